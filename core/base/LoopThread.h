@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/base/Time.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace quillmere {
+
+// The loop job of a service: a thread that runs a step, then waits as long as the step asks
+// before running it again. `signal` cuts a wait short; `stop` ends the loop at once.
+class LoopThread {
+public:
+    LoopThread() = default;
+    LoopThread(const LoopThread&) = delete;
+    LoopThread& operator=(const LoopThread&) = delete;
+    ~LoopThread();
+
+    // Starts the loop unless it runs already. The step returns the wait before its next run.
+    void start(std::function<Seconds()> step);
+    // Wakes the loop so that its next step runs now.
+    void signal();
+    // Ends the loop and joins its thread; the step in progress finishes first. Not from the step itself.
+    void stop();
+    bool isRunning() const;
+
+private:
+    void run(std::stop_token stop, std::function<Seconds()> step);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    bool m_signalled = false;
+    std::jthread m_thread;
+};
+
+} // namespace quillmere

@@ -1,0 +1,56 @@
+#include "core/storage/AppClock.h"
+
+#include <ctime>
+
+namespace quillmere {
+
+Instant SystemClock::now() const
+{
+    return std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now());
+}
+
+double SystemClock::uptime() const
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+TestClock::TestClock(Instant start)
+    : m_current(start)
+{
+}
+
+Instant TestClock::now() const
+{
+    std::lock_guard lock(m_lock);
+    return m_current;
+}
+
+double TestClock::uptime() const
+{
+    std::lock_guard lock(m_lock);
+    return m_up;
+}
+
+void TestClock::advance(double seconds)
+{
+    std::lock_guard lock(m_lock);
+    m_current += Seconds(seconds);
+    m_up += seconds;
+}
+
+void TestClock::set(Instant instant)
+{
+    std::lock_guard lock(m_lock);
+    m_up += (instant - m_current).count();
+    m_current = instant;
+}
+
+void TestClock::sleep(double seconds)
+{
+    std::lock_guard lock(m_lock);
+    m_current += Seconds(seconds);
+}
+
+} // namespace quillmere

@@ -1,0 +1,33 @@
+#include "tests/support/ManualMainLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace quillmere;
+
+TEST(ManualMainLoop, firesTimersInTimeOrderAsTheClockAdvances)
+{
+    TestClock clock(instantFromEpochSeconds(0));
+    test::ManualMainLoop loop(clock);
+    std::vector<std::string> fired;
+    auto every5 = loop.repeat(Seconds(5), [&] { fired.push_back("5@" + std::to_string(int(clock.uptime()))); });
+    auto after7 = loop.once(Seconds(7), [&] { fired.push_back("7@" + std::to_string(int(clock.uptime()))); });
+    loop.advance(12);
+    EXPECT_EQ(fired, (std::vector<std::string>{"5@1005", "7@1007", "5@1010"}));
+    EXPECT_EQ(clock.uptime(), 1012.0);
+    EXPECT_EQ(loop.activeTimerCount(), 1u);
+}
+
+TEST(ManualMainLoop, aDestroyedTimerHandleCancelsItsTimer)
+{
+    TestClock clock(instantFromEpochSeconds(0));
+    test::ManualMainLoop loop(clock);
+    int fired = 0;
+    {
+        auto timer = loop.repeat(Seconds(1), [&] { ++fired; });
+    }
+    loop.post([&] { fired += 10; });
+    loop.advance(5);
+    EXPECT_EQ(fired, 10);
+}

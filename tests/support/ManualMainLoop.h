@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/base/MainLoop.h"
+#include "core/storage/AppClock.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace quillmere::test {
+
+// A main loop for tests: posted tasks run on `runPending`, timers fire as `advance` moves the test clock.
+class ManualMainLoop final : public MainLoop {
+public:
+    explicit ManualMainLoop(TestClock& clock);
+    ~ManualMainLoop() override;
+
+    void post(std::function<void()> task) override;
+    Timer repeat(Seconds interval, std::function<void()> task) override;
+    Timer once(Seconds delay, std::function<void()> task) override;
+
+    // Runs posted tasks until none is left.
+    void runPending();
+    // Advances the clock in steps to each due timer, firing timers in time order, then runs posted tasks.
+    void advance(double seconds);
+    std::size_t activeTimerCount() const;
+
+private:
+    struct Entry {
+        double due = 0;
+        double interval = 0; // 0 for a one-shot timer
+        std::function<void()> task;
+    };
+
+    Timer schedule(double delay, double interval, std::function<void()> task);
+
+    TestClock& m_clock;
+    mutable std::mutex m_mutex;
+    std::deque<std::function<void()>> m_posted;
+    std::map<std::uint64_t, Entry> m_timers;
+    std::uint64_t m_nextId = 1;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace quillmere::test
