@@ -54,8 +54,8 @@ void onContextState(pa_context* context, void*)
 {
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY: {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, 16000, 1};
-        pa_stream* stream = pa_stream_new(context, "call", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_S16LE, 16000, 1};
+        pa_stream* stream = pa_stream_new(context, "call", &format, nullptr);
         recording = stream;
         if (!stream) {
             quit("cannot create a stream", context);
