@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/base/LoopThread.h"
+#include "core/base/Time.h"
+#include "core/storage/AppClock.h"
+
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace quillmere {
+
+// Decides when a periodic screenshot is due. Once a second it checks: while active, with no capture
+// running and the next capture time reached, it moves the next time one interval ahead and then,
+// when the permission callback allows, runs the capture callback and waits for it to end.
+// A serial context: every operation may be called from any thread.
+class CaptureScheduler {
+public:
+    // `interval` is used as given (the owner passes at least 60 s). `clock` outlives the scheduler.
+    // Both callbacks are called from the loop thread (or whoever calls tick) without the scheduler's lock;
+    // `capture` blocks until the capture is done and reports its own failures.
+    CaptureScheduler(Seconds interval, const AppClock& clock, std::function<bool()> hasPermission,
+                     std::function<void()> capture);
+    ~CaptureScheduler();
+    CaptureScheduler(const CaptureScheduler&) = delete;
+    CaptureScheduler& operator=(const CaptureScheduler&) = delete;
+
+    // Starts the once-a-second loop unless it runs; its first tick comes one second from now.
+    void start();
+    // Ends the loop; a capture in progress finishes first. Not from inside the capture callback.
+    void stop();
+
+    std::optional<Instant> nextCaptureAt() const;
+    // Captures are wanted from now on; the next is due one interval after `at`.
+    void becameActive(Instant at);
+    // No captures are wanted; the next capture time is forgotten, the last capture kept.
+    void becameInactive();
+    // A new interval, counted from the last capture (or now) when active; never due in the past.
+    void setInterval(Seconds interval);
+
+    // One check; true when a capture ran.
+    bool tick();
+
+private:
+    const AppClock& m_clock;
+    const std::function<bool()> m_hasPermission;
+    const std::function<void()> m_capture;
+
+    mutable std::mutex m_mutex;
+    Seconds m_interval;
+    bool m_isActive = false;
+    std::optional<Instant> m_lastCapture;  // the tick that last started a capture
+    std::optional<Instant> m_nextCapture;  // none while inactive
+    bool m_capturing = false;              // also set while the permission is asked
+
+    LoopThread m_loop;
+};
+
+} // namespace quillmere
