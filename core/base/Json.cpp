@@ -12,10 +12,11 @@ std::string compact(const Value& value)
     return value.dump(-1, ' ', false, Value::error_handler_t::replace);
 }
 
-std::string compactEscapingSlashes(const Value& value)
+namespace {
+
+// Outside strings JSON has no "/", so every one in the text belongs to a string.
+std::string escapingSlashes(const std::string& text)
 {
-    // Outside strings JSON has no "/", so every one in the text belongs to a string.
-    const std::string text = compact(value);
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     for (char c : text) {
@@ -25,6 +26,18 @@ std::string compactEscapingSlashes(const Value& value)
             out += c;
     }
     return out;
+}
+
+} // namespace
+
+std::string compactEscapingSlashes(const Value& value)
+{
+    return escapingSlashes(compact(value));
+}
+
+std::string compactEscapingSlashes(const nlohmann::ordered_json& value)
+{
+    return escapingSlashes(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 std::optional<Value> parse(std::string_view text)

@@ -17,6 +17,8 @@ std::string pretty(const Value& value);
 std::string compact(const Value& value);
 // Compact output with every "/" written as "\/", as some peers expect it.
 std::string compactEscapingSlashes(const Value& value);
+// The same for an object that keeps its keys in insertion order.
+std::string compactEscapingSlashes(const nlohmann::ordered_json& value);
 // Parses text; nothing when it is not JSON.
 std::optional<Value> parse(std::string_view text);
 

@@ -1,0 +1,227 @@
+#include "core/llm/LLMClient.h"
+
+#include "core/llm/ChatWire.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace quillmere {
+
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct HeaderDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Url = std::unique_ptr<CURLU, UrlDeleter>;
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using Headers = std::unique_ptr<curl_slist, HeaderDeleter>;
+
+struct Endpoint {
+    Url url;
+    std::string text;
+    std::string scheme;
+    // The host as written, percent escapes kept, for error messages.
+    std::string hostLabel;
+};
+
+bool isSchemeCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+}
+
+// The host part of "scheme://user@host:port/…" exactly as typed.
+std::string hostAsWritten(std::string_view url)
+{
+    std::string_view authority = url.substr(url.find("://") + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    if (authority.starts_with('['))
+        return std::string(authority.substr(0, authority.find(']') + 1));
+    return std::string(authority.substr(0, authority.find(':')));
+}
+
+std::optional<Endpoint> endpoint(const LLMConfig& config)
+{
+    std::string text = config.trimmedBaseURL();
+    while (text.ends_with('/'))
+        text.pop_back();
+    text += "/chat/completions";
+
+    // libcurl's parser also accepts "http:/host" and "http:host"; a URL needs "scheme://" before its host.
+    const auto separator = text.find("://");
+    if (separator == std::string::npos || separator == 0
+        || !std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(separator), isSchemeCharacter))
+        return std::nullopt;
+
+    Url url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return std::nullopt;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    const bool complete = curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK
+        && curl_url_get(url.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
+    Endpoint result{std::move(url), text, scheme ? scheme : "", hostAsWritten(text)};
+    curl_free(scheme);
+    curl_free(host);
+    if (!complete)
+        return std::nullopt;
+    return result;
+}
+
+void initialiseCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* body)
+{
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+// The time-out with its fraction dropped; 0 for one that is no finite number of seconds.
+long long wholeSeconds(Seconds timeout)
+{
+    const double seconds = std::trunc(timeout.count());
+    return std::isfinite(seconds) && std::abs(seconds) < 1e15 ? static_cast<long long>(seconds) : 0;
+}
+
+LLMError transportError(CURLcode code, const char* detail, const Endpoint& endpoint, Seconds timeout)
+{
+    const std::string description = *detail ? detail : curl_easy_strerror(code);
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return LLMError::transient("Cannot connect to " + endpoint.hostLabel);
+    case CURLE_OPERATION_TIMEDOUT:
+        return LLMError::transient("Request to " + endpoint.hostLabel + " timed out after "
+                                   + std::to_string(wholeSeconds(timeout)) + " s");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        // With an http or https URL this is a peer that did not answer in HTTP at all.
+        if (endpoint.scheme == "http" || endpoint.scheme == "https")
+            return LLMError::transient("No HTTP response");
+        return LLMError::permanent("Invalid URL: " + description);
+    case CURLE_URL_MALFORMAT:
+        return LLMError::permanent("Invalid URL: " + description);
+    default:
+        return LLMError::transient(description);
+    }
+}
+
+long timeoutMillis(Seconds timeout)
+{
+    // libcurl reads 0 as "no time-out"; a time-out that is not positive expires at once instead.
+    const double millis = timeout.count() * 1000.0;
+    if (!(millis >= 1.0))
+        return 1;
+    return static_cast<long>(std::min(millis, 24.0 * 3600.0 * 1000.0));
+}
+
+} // namespace
+
+LLMClient::LLMClient()
+{
+    initialiseCurlOnce();
+}
+
+std::optional<std::string> LLMClient::endpointURL(const LLMConfig& config)
+{
+    auto found = endpoint(config);
+    if (!found)
+        return std::nullopt;
+    return found->text;
+}
+
+LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config) const
+{
+    const auto target = endpoint(config);
+    if (!target) {
+        if (!config.isConfigured())
+            throw LLMError::permanent("No LLM base URL configured");
+        throw LLMError::permanent("Invalid base URL: " + config.baseURL);
+    }
+    const std::optional<std::string> body = ChatWire::requestBody(request, config);
+
+    Easy easy(curl_easy_init());
+    if (!easy)
+        throw LLMError::transient("Cannot start an HTTP request");
+    curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/json");
+    // No "Expect: 100-continue" round trip before a large body.
+    list = curl_slist_append(list, "Expect:");
+    if (!config.apiKey.empty())
+        list = curl_slist_append(list, ("Authorization: Bearer " + config.apiKey).c_str());
+    const Headers headers(list);
+
+    std::string reply;
+    char detail[CURL_ERROR_SIZE] = {};
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_CURLU, target->url.get());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMillis(request.timeout));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body ? body->c_str() : "");
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+
+    const auto start = std::chrono::steady_clock::now();
+    const CURLcode code = curl_easy_perform(h);
+    const auto duration = std::chrono::steady_clock::now() - start;
+    if (code != CURLE_OK)
+        throw transportError(code, detail, *target, request.timeout);
+
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 0)
+        throw LLMError::transient("No HTTP response");
+    if (request.onResponse)
+        request.onResponse(static_cast<int>(status), reply);
+
+    if (status < 200 || status > 299) {
+        const std::string message = "HTTP " + std::to_string(status) + ": " + ChatWire::errorDetail(reply);
+        if (status == 400 && ChatWire::isContextExceeded(reply))
+            throw LLMError::contextExceeded(message);
+        if (status == 408 || status == 429 || status >= 500)
+            throw LLMError::transient(message);
+        throw LLMError::permanent(message);
+    }
+
+    const auto response = ChatWire::decodeResponse(reply);
+    if (!response || response->choices.empty())
+        throw LLMError::permanent("Response without content");
+    const ChatWire::Choice& choice = response->choices.front();
+    if (!choice.content)
+        throw LLMError::permanent(
+            ChatWire::withFinishReason("Response without content", choice.finishReason, request.maxTokens));
+    std::string text = ChatWire::stripThinking(*choice.content);
+    if (text.empty())
+        throw LLMError::permanent(ChatWire::withFinishReason("Empty response", choice.finishReason, request.maxTokens));
+    return LLMReply(std::move(text), std::chrono::duration_cast<std::chrono::nanoseconds>(duration), response->model,
+                    choice.finishReason);
+}
+
+} // namespace quillmere

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/llm/LLMCompleting.h"
+
+#include <optional>
+#include <string>
+
+namespace quillmere {
+
+// The chat completions client: one HTTP POST per call over libcurl, no retries. Only http and
+// https are spoken, redirects are not followed and TLS certificates are verified. The key goes
+// only into the Authorization header, never into an error text. Calls may run concurrently.
+class LLMClient final : public LLMCompleting {
+public:
+    // The system's standard request time-out.
+    static constexpr Seconds timeout{180.0};
+
+    LLMClient();
+
+    LLMReply complete(const LLMRequest& request, const LLMConfig& config) const override;
+
+    // The base URL, trimmed of spaces and tabs and of every trailing "/", followed by
+    // "/chat/completions"; nothing when that is not a URL with a scheme and a host.
+    static std::optional<std::string> endpointURL(const LLMConfig& config);
+};
+
+} // namespace quillmere
