@@ -1,0 +1,92 @@
+#include "core/platform/Preferences.h"
+
+#include "core/base/AtomicFile.h"
+#include "core/platform/HomeFolder.h"
+#include "tests/support/Sandbox.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace quillmere;
+
+class PreferencesTest : public test::Sandbox {
+protected:
+    std::filesystem::path config() const { return sandbox() / "config"; }
+};
+
+TEST_F(PreferencesTest, keepsEachKindOfValueAcrossInstances)
+{
+    {
+        Preferences preferences(config(), "de.orvanto.Quillmere");
+        preferences.setText("dataDirectory", "~/Diary");
+        preferences.setFlag("openStorageSettings", true);
+        preferences.setInteger("firstRunSetupState", 2);
+        preferences.setNumber("overview.split", 0.25);
+        preferences.setText("gone", "soon");
+        preferences.remove("gone");
+    }
+    const Preferences reopened(config(), "de.orvanto.Quillmere");
+    EXPECT_EQ(reopened.text("dataDirectory"), "~/Diary");
+    EXPECT_EQ(reopened.flag("openStorageSettings"), true);
+    EXPECT_EQ(reopened.integer("firstRunSetupState"), 2);
+    EXPECT_EQ(reopened.number("overview.split"), 0.25);
+    EXPECT_EQ(reopened.text("gone"), std::nullopt);
+    EXPECT_EQ(reopened.text("firstRunSetupState"), std::nullopt);
+    EXPECT_EQ(reopened.flag("dataDirectory"), std::nullopt);
+}
+
+TEST_F(PreferencesTest, writesOneOwnerOnlyFilePerApplication)
+{
+    Preferences preferences(config(), "de.orvanto.Quillmere");
+    preferences.setText("settings.pane", "storage");
+    const auto file = config() / "de.orvanto.Quillmere" / "preferences.json";
+    EXPECT_EQ(preferences.filePath(), file);
+    struct stat info{};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(file.parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(Json::parse(readFile(file)), Json::parse(R"({"settings.pane": "storage"})"));
+
+    EXPECT_EQ(Preferences(config(), "other.app").text("settings.pane"), std::nullopt);
+}
+
+TEST_F(PreferencesTest, anUnreadableFileGivesNoValuesAndIsReplacedByTheNextChange)
+{
+    std::filesystem::create_directories(config() / "app");
+    std::ofstream(config() / "app" / "preferences.json") << "[1, 2";
+    Preferences preferences(config(), "app");
+    EXPECT_EQ(preferences.text("dataDirectory"), std::nullopt);
+    preferences.setFlag("x", false);
+    EXPECT_EQ(Preferences(config(), "app").flag("x"), false);
+}
+
+TEST_F(PreferencesTest, refusesIdsThatAreNotAFolderName)
+{
+    for (const char* id : {"", ".", "..", "../app", "a/b"})
+        EXPECT_THROW(Preferences(config(), id), std::invalid_argument) << id;
+}
+
+TEST_F(PreferencesTest, aFailedWriteThrowsAndKeepsTheValueInMemory)
+{
+    std::ofstream(sandbox() / "file") << "";
+    Preferences preferences(sandbox() / "file", "app");
+    EXPECT_THROW(preferences.setText("key", "value"), std::system_error);
+    EXPECT_EQ(preferences.text("key"), "value");
+}
+
+TEST_F(PreferencesTest, theDefaultFolderFollowsXdgConfigHome)
+{
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string previous = saved ? saved : "";
+    ::setenv("XDG_CONFIG_HOME", config().c_str(), 1);
+    EXPECT_EQ(Preferences::defaultFolder(), config());
+    ::setenv("XDG_CONFIG_HOME", "relative", 1);
+    EXPECT_EQ(Preferences::defaultFolder(), homeFolder() / ".config");
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
