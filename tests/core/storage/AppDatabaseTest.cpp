@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -180,6 +181,29 @@ TEST_F(AppDatabaseTest, aReadSeesOneCommittedStateWhileAWriteCommitsBesideIt)
 
     EXPECT_EQ(counts, std::pair(1, 1));
     EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM focus_spans"), 2);
+}
+
+TEST_F(AppDatabaseTest, moreReadsThanReaderConnectionsAllCompleteBesideWrites)
+{
+    auto db = AppDatabase::open(sandbox());
+    SpanStore spans(db);
+    std::atomic<int> completed{0};
+
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 8; ++thread)
+        threads.emplace_back([&] {
+            for (int read = 0; read < 10; ++read) {
+                spans.all();
+                ++completed;
+            }
+        });
+    for (int write = 0; write < 10; ++write)
+        spans.open(editor, instantFromEpochSeconds(1000 + write), TimeZone::fixed(0));
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(completed, 80);
+    EXPECT_EQ(spans.all().size(), 10u);
 }
 
 TEST_F(AppDatabaseTest, readerConnectionsCannotWrite)
