@@ -1,0 +1,41 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <string>
+#include <string_view>
+
+namespace quillmere {
+
+class AppDatabase;
+
+// The search documents (search_docs, with the full-text index search_fts over them) mirror every
+// searchable record through triggers that run in the transaction of the write to the source row.
+// Besides the hash fill nothing else writes search_docs.
+class SearchIndex {
+public:
+    // The 24 triggers that keep the documents of screenshots, analyses, notes, voice notes, meetings,
+    // meeting digests, summaries and focus spans current; run once by the schema migration.
+    static const std::string& triggerSQL();
+    // The eight statements that index the rows existing when the search tables are created.
+    static const std::string& backfillSQL();
+
+    // Sets text_hash of every document that has none, in one write transaction.
+    static void fillHashes(AppDatabase& database);
+    // The same inside a write transaction the caller holds; returns how many documents it hashed.
+    static int fillHashes(SQLite::Database& connection);
+
+    // The text_hash of a document: hexadecimal SHA-256 of title, U+001F and body.
+    static std::string hash(std::string_view title, std::string_view body);
+
+    // Trigger statements shared with the web clip triggers. `select` yields the document's ten
+    // columns (kind to body) for the one source row, or nothing when that row gives no document.
+    static std::string refreshSQL(std::string_view kind, std::string_view source, std::string_view select);
+    static std::string removalSQL(std::string_view kind, std::string_view source);
+    // `expression` with ß written ss and ẞ written SS, as every indexed text is stored.
+    static std::string foldedSQL(std::string_view expression);
+    // The SQL test that `expression` is not blank (spaces, tabs, line feeds, carriage returns).
+    static std::string notBlankSQL(std::string_view expression);
+};
+
+} // namespace quillmere

@@ -1,0 +1,161 @@
+#include "core/storage/AppDatabase.h"
+
+#include "core/search/SearchIndex.h"
+#include "core/storage/Migrator.h"
+#include "core/storage/Schema.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace quillmere {
+
+namespace {
+
+// Long enough for the other process's write transaction (the clip host's or the application's) to end.
+constexpr int writerBusyTimeoutMs = 5000;
+constexpr int readerBusyTimeoutMs = 10000;
+constexpr std::size_t maximumReaders = 5;
+
+// SQLite creates files 0644 less the umask, and gives its -wal and -shm files the database file's
+// mode; creating the empty file first keeps all three private.
+void createPrivately(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::unique_ptr<SQLite::Database> openWriter(const std::filesystem::path& file)
+{
+    createPrivately(file);
+    auto connection = std::make_unique<SQLite::Database>(
+        file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, writerBusyTimeoutMs);
+    const std::string mode = connection->execAndGet("PRAGMA journal_mode = WAL").getString();
+    if (mode != "wal")
+        throw SQLite::Exception("cannot switch the database to write-ahead logging (journal mode " + mode + ")",
+                                SQLITE_ERROR);
+    connection->exec("PRAGMA synchronous = NORMAL");
+    connection->exec("PRAGMA foreign_keys = ON");
+    return connection;
+}
+
+std::unique_ptr<SQLite::Database> openReader(const std::filesystem::path& file)
+{
+    auto connection = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READONLY, readerBusyTimeoutMs);
+    connection->exec("PRAGMA foreign_keys = ON");
+    return connection;
+}
+
+} // namespace
+
+struct AppDatabase::Connections {
+    std::optional<std::filesystem::path> file; // none in memory
+    std::unique_ptr<SQLite::Database> writer;
+    std::mutex writerMutex;
+
+    std::mutex readersMutex;
+    std::condition_variable readerReturned;
+    std::vector<std::unique_ptr<SQLite::Database>> idleReaders;
+    std::size_t openReaders = 0;
+
+    std::unique_ptr<SQLite::Database> takeReader()
+    {
+        std::unique_lock lock(readersMutex);
+        readerReturned.wait(lock, [this] { return !idleReaders.empty() || openReaders < maximumReaders; });
+        if (!idleReaders.empty()) {
+            auto reader = std::move(idleReaders.back());
+            idleReaders.pop_back();
+            return reader;
+        }
+        ++openReaders;
+        lock.unlock();
+        try {
+            return openReader(*file);
+        } catch (...) {
+            lock.lock();
+            --openReaders;
+            readerReturned.notify_one();
+            throw;
+        }
+    }
+
+    void returnReader(std::unique_ptr<SQLite::Database> reader)
+    {
+        {
+            std::lock_guard lock(readersMutex);
+            idleReaders.push_back(std::move(reader));
+        }
+        readerReturned.notify_one();
+    }
+};
+
+std::shared_ptr<AppDatabase> AppDatabase::open(const std::filesystem::path& folder)
+{
+    auto connections = std::make_unique<Connections>();
+    connections->file = folder / fileName;
+    connections->writer = openWriter(*connections->file);
+    return construct(std::move(connections));
+}
+
+std::shared_ptr<AppDatabase> AppDatabase::inMemory()
+{
+    auto connections = std::make_unique<Connections>();
+    connections->writer = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    connections->writer->exec("PRAGMA foreign_keys = ON");
+    return construct(std::move(connections));
+}
+
+std::shared_ptr<AppDatabase> AppDatabase::construct(std::unique_ptr<Connections> connections)
+{
+    Migrator::apply(*connections->writer, Schema::migrations());
+    std::shared_ptr<AppDatabase> database(new AppDatabase(std::move(connections)));
+    SearchIndex::fillHashes(*database);
+    return database;
+}
+
+AppDatabase::AppDatabase(std::unique_ptr<Connections> connections)
+    : m_connections(std::move(connections))
+{
+}
+
+AppDatabase::~AppDatabase() = default;
+
+void AppDatabase::runWrite(const std::function<void(SQLite::Database&)>& job)
+{
+    std::lock_guard lock(m_connections->writerMutex);
+    SQLite::Database& connection = *m_connections->writer;
+    SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
+    job(connection);
+    transaction.commit();
+}
+
+void AppDatabase::runRead(const std::function<void(SQLite::Database&)>& job)
+{
+    if (!m_connections->file) {
+        std::lock_guard lock(m_connections->writerMutex);
+        SQLite::Transaction transaction(*m_connections->writer);
+        job(*m_connections->writer);
+        transaction.commit();
+        return;
+    }
+    std::unique_ptr<SQLite::Database> reader = m_connections->takeReader();
+    try {
+        SQLite::Transaction transaction(*reader);
+        job(*reader);
+        transaction.commit();
+    } catch (...) {
+        m_connections->returnReader(std::move(reader));
+        throw;
+    }
+    m_connections->returnReader(std::move(reader));
+}
+
+} // namespace quillmere

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace quillmere {
+
+// The one database of a data folder, shared by every store and service of a process.
+// A file database runs in write-ahead-log mode with one writer connection and up to five
+// read-only reader connections; the in-memory form is one connection for both. Opening applies
+// the pending schema migrations and then fills missing search text hashes. Database errors
+// (SQLite::Exception) pass through unchanged.
+class AppDatabase {
+public:
+    static constexpr const char* fileName = "quillmere.db";
+
+    // Opens quillmere.db in an existing folder, creating the file (0600) when missing.
+    static std::shared_ptr<AppDatabase> open(const std::filesystem::path& folder);
+    // An unnamed in-memory database on one connection; for tests.
+    static std::shared_ptr<AppDatabase> inMemory();
+
+    ~AppDatabase();
+    AppDatabase(const AppDatabase&) = delete;
+    AppDatabase& operator=(const AppDatabase&) = delete;
+
+    // Runs `job(connection)` in one write transaction on the writer connection, begun IMMEDIATE so it
+    // never fails half-way on another process's commit; jobs run one at a time. A job that throws rolls
+    // back and its exception passes on. Returns what the job returns. A job must not call read or write.
+    template <typename Job>
+    auto write(Job&& job);
+
+    // Runs `job(connection)` on a reader connection inside one read transaction, so the job sees one
+    // committed state throughout; runs beside writes and other reads. A job must not call read or write.
+    template <typename Job>
+    auto read(Job&& job);
+
+private:
+    struct Connections;
+    explicit AppDatabase(std::unique_ptr<Connections> connections);
+    static std::shared_ptr<AppDatabase> construct(std::unique_ptr<Connections> connections);
+
+    void runWrite(const std::function<void(SQLite::Database&)>& job);
+    void runRead(const std::function<void(SQLite::Database&)>& job);
+
+    template <typename Job, typename Runner>
+    static auto run(Job& job, Runner runner);
+
+    std::unique_ptr<Connections> m_connections;
+};
+
+template <typename Job, typename Runner>
+auto AppDatabase::run(Job& job, Runner runner)
+{
+    using Result = std::invoke_result_t<Job&, SQLite::Database&>;
+    if constexpr (std::is_void_v<Result>) {
+        runner([&job](SQLite::Database& connection) { job(connection); });
+    } else {
+        std::optional<Result> result;
+        runner([&](SQLite::Database& connection) { result.emplace(job(connection)); });
+        return std::move(*result);
+    }
+}
+
+template <typename Job>
+auto AppDatabase::write(Job&& job)
+{
+    return run(job, [this](const std::function<void(SQLite::Database&)>& wrapped) { runWrite(wrapped); });
+}
+
+template <typename Job>
+auto AppDatabase::read(Job&& job)
+{
+    return run(job, [this](const std::function<void(SQLite::Database&)>& wrapped) { runRead(wrapped); });
+}
+
+} // namespace quillmere

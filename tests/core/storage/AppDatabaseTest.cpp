@@ -1,0 +1,314 @@
+#include "core/search/SearchIndex.h"
+#include "core/storage/AppDatabase.h"
+#include "core/storage/Migrator.h"
+#include "core/tracking/SpanStore.h"
+#include "tests/support/DatabaseQueries.h"
+#include "tests/support/Sandbox.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quillmere;
+using namespace quillmere::test;
+using ::testing::ElementsAre;
+
+namespace {
+
+const std::vector<std::string> allMigrations{"v1", "v2", "v3", "v4", "v5", "v6", "v7",
+                                             "v8", "v9", "v10", "v11", "v12", "v13"};
+
+std::vector<std::string> applied(AppDatabase& db)
+{
+    return db.read([](SQLite::Database& connection) { return Migrator::applied(connection); });
+}
+
+std::vector<Row> columnsOf(AppDatabase& db, const std::string& table)
+{
+    return queryRows(db, "SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info('" + table + "')");
+}
+
+mode_t permissions(const std::filesystem::path& file)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+    return status.st_mode & 0777;
+}
+
+const ForegroundState editor{"org.gnome.TextEditor", "Text Editor", "plan.md", std::nullopt};
+
+class AppDatabaseTest : public Sandbox {};
+
+} // namespace
+
+TEST_F(AppDatabaseTest, createsAPrivateDatabaseWithEveryMigrationAndItsLogBeside)
+{
+    auto db = AppDatabase::open(sandbox());
+
+    EXPECT_EQ(applied(*db), allMigrations);
+    EXPECT_THAT(queryRows(*db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'search_fts_%' "
+                               "ORDER BY name"),
+                ElementsAre(Row{"analyses"}, Row{"focus_spans"}, Row{"meeting_digests"}, Row{"meetings"},
+                            Row{"notes"}, Row{"page_digests"}, Row{"schema_migrations"}, Row{"screenshots"},
+                            Row{"search_docs"}, Row{"search_fts"}, Row{"summaries"}, Row{"voice_notes"},
+                            Row{"web_clips"}));
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 3 + 24 + 6);
+    EXPECT_EQ(permissions(sandbox() / "quillmere.db"), 0600u);
+    EXPECT_EQ(permissions(sandbox() / "quillmere.db-wal"), 0600u);
+}
+
+TEST_F(AppDatabaseTest, putsColumnsAddedByLaterMigrationsAfterTheFirstOnes)
+{
+    auto db = AppDatabase::inMemory();
+
+    const auto screenshots = columnsOf(*db, "screenshots");
+    ASSERT_EQ(screenshots.size(), 18u);
+    EXPECT_EQ(screenshots[15], (Row{"kind", "TEXT", "1", "'periodic'"}));
+    EXPECT_EQ(screenshots[16], (Row{"note", "TEXT", "0", "NULL"}));
+    EXPECT_EQ(screenshots[17], (Row{"scope", "TEXT", "0", "NULL"}));
+    EXPECT_EQ(columnsOf(*db, "summaries").back(), (Row{"truncated", "INTEGER", "1", "0"}));
+    EXPECT_EQ(columnsOf(*db, "voice_notes")[4], (Row{"audio_path", "TEXT", "0", "NULL"}));
+}
+
+TEST_F(AppDatabaseTest, failsWithCannotOpenInAFolderThatDoesNotExist)
+{
+    try {
+        AppDatabase::open(sandbox() / "missing");
+        FAIL() << "opened a database in a missing folder";
+    } catch (const SQLite::Exception& error) {
+        EXPECT_EQ(error.getErrorCode(), SQLITE_CANTOPEN);
+    }
+}
+
+TEST_F(AppDatabaseTest, migratesAVersion6DatabaseInPlaceKeepingEveryRow)
+{
+    std::filesystem::copy_file(std::filesystem::path(QUILLMERE_TEST_DATA_DIR) / "quillmere-v6.db",
+                               sandbox() / "quillmere.db");
+
+    auto db = AppDatabase::open(sandbox());
+
+    EXPECT_EQ(applied(*db), allMigrations);
+    EXPECT_THAT(queryRows(*db, "SELECT * FROM voice_notes ORDER BY id"),
+                ElementsAre(Row{"4", "1709636400000", "1709636460000", "3600", "voice/2024-03-05/11-00-00.m4a",
+                                "en_US", "Call the printer.", "done", "1", "NULL"},
+                            Row{"9", "1709637000000", "1709637030000", "3600", "voice/2024-03-05/11-10-00.m4a",
+                                "de_DE", "", "failed", "0", "no speech"}));
+    execute(*db, "UPDATE voice_notes SET audio_path = NULL WHERE id = 4");
+    EXPECT_THAT(queryRows(*db, "SELECT id, kind, scope FROM screenshots ORDER BY id"),
+                ElementsAre(Row{"1", "periodic", "display"}, Row{"2", "periodic", "display"},
+                            Row{"3", "marked", "NULL"}));
+    EXPECT_THAT(queryRows(*db, "SELECT id, truncated FROM summaries ORDER BY id"),
+                ElementsAre(Row{"1", "0"}, Row{"2", "0"}, Row{"3", "0"}));
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM focus_spans"), 3);
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM analyses"), 3);
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM meetings"), 1);
+    // Blank texts, a shot without analysis and a span without title or URL have no document.
+    EXPECT_THAT(queryRows(*db, "SELECT kind, source_id, started_at, title, body FROM search_docs ORDER BY kind, "
+                               "source_id"),
+                ElementsAre(Row{"marked", "3", "1709629700000", "Check the release date", "Release notes of version 2."},
+                            Row{"meeting", "1", "1709632800000", "Planning", "- [ ] send the agenda"},
+                            Row{"screen", "1", "1709629260000", "", "Editing the plan for the Strasse project."},
+                            Row{"span", "1", "1709629200000", "Strasse plan.md", ""},
+                            Row{"span", "3", "1709629800000", "Release notes", "https://example.org/notes"},
+                            Row{"summary", "20240305", "1709659000000", "", "Second summary."},
+                            Row{"voice", "4", "1709636400000", "", "Call the printer."}));
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM search_docs WHERE text_hash IS NULL"), 0);
+    EXPECT_THAT(queryRows(*db, "SELECT d.kind, d.source_id FROM search_fts f JOIN search_docs d ON d.doc_id = f.rowid "
+                               "WHERE search_fts MATCH 'strasse' ORDER BY d.kind"),
+                ElementsAre(Row{"screen", "1"}, Row{"span", "1"}));
+}
+
+TEST_F(AppDatabaseTest, reopeningAppliesNothingAndStillFillsMissingTextHashes)
+{
+    {
+        auto db = AppDatabase::open(sandbox());
+        SpanStore(db).open(editor, instantFromEpochSeconds(1000), TimeZone::fixed(0));
+        execute(*db, "UPDATE search_docs SET text_hash = NULL");
+    }
+
+    auto db = AppDatabase::open(sandbox());
+
+    EXPECT_EQ(applied(*db), allMigrations);
+    EXPECT_THAT(queryRows(*db, "SELECT text_hash FROM search_docs"), ElementsAre(Row{SearchIndex::hash("plan.md", "")}));
+}
+
+TEST_F(AppDatabaseTest, theInMemoryFormIsMigratedToo)
+{
+    auto db = AppDatabase::inMemory();
+
+    EXPECT_EQ(applied(*db), allMigrations);
+    SpanStore(db).open(editor, instantFromEpochSeconds(1000), TimeZone::fixed(0));
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM search_docs WHERE text_hash IS NULL"), 1);
+}
+
+TEST_F(AppDatabaseTest, aWriteThatThrowsLeavesNothingBehind)
+{
+    auto db = AppDatabase::open(sandbox());
+
+    EXPECT_THROW(db->write([](SQLite::Database& connection) {
+        connection.exec("INSERT INTO meetings (started_at, last_seen_at, tz_offset, title) VALUES (1, 1, 0, 'Call')");
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM meetings"), 0);
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM search_docs"), 0);
+}
+
+TEST_F(AppDatabaseTest, aReadSeesOneCommittedStateWhileAWriteCommitsBesideIt)
+{
+    auto db = AppDatabase::open(sandbox());
+    SpanStore spans(db);
+    spans.open(editor, instantFromEpochSeconds(1000), TimeZone::fixed(0));
+
+    const auto counts = db->read([&](SQLite::Database& connection) {
+        const int before = connection.execAndGet("SELECT count(*) FROM focus_spans").getInt();
+        std::thread([&] { spans.open(editor, instantFromEpochSeconds(2000), TimeZone::fixed(0)); }).join();
+        const int after = connection.execAndGet("SELECT count(*) FROM focus_spans").getInt();
+        return std::pair(before, after);
+    });
+
+    EXPECT_EQ(counts, std::pair(1, 1));
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM focus_spans"), 2);
+}
+
+TEST_F(AppDatabaseTest, moreReadsThanReaderConnectionsAllCompleteBesideWrites)
+{
+    auto db = AppDatabase::open(sandbox());
+    SpanStore spans(db);
+    std::atomic<int> completed{0};
+
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 8; ++thread)
+        threads.emplace_back([&] {
+            for (int read = 0; read < 10; ++read) {
+                spans.all();
+                ++completed;
+            }
+        });
+    for (int write = 0; write < 10; ++write)
+        spans.open(editor, instantFromEpochSeconds(1000 + write), TimeZone::fixed(0));
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(completed, 80);
+    EXPECT_EQ(spans.all().size(), 10u);
+}
+
+TEST_F(AppDatabaseTest, readerConnectionsCannotWrite)
+{
+    auto db = AppDatabase::open(sandbox());
+
+    try {
+        db->read([](SQLite::Database& connection) {
+            connection.exec("INSERT INTO meetings (started_at, last_seen_at, tz_offset, title) VALUES (1, 1, 0, 'x')");
+        });
+        FAIL() << "a reader wrote";
+    } catch (const SQLite::Exception& error) {
+        EXPECT_EQ(error.getErrorCode(), SQLITE_READONLY);
+    }
+}
+
+TEST_F(AppDatabaseTest, deletingAClipDeletesItsDigestsButAMeetingWithDigestsStays)
+{
+    auto db = AppDatabase::inMemory();
+    execute(*db, R"sql(
+INSERT INTO web_clips (id, first_clipped_at, clipped_at, tz_offset, bundle_id, url, page_url, title, content)
+VALUES (1, 1000, 1000, 0, 'com.google.Chrome', 'https://example.org', 'https://example.org', 'Example', 'Text');
+INSERT INTO page_digests (clip_id, created_at, model, prompt, response, thinking, duration_ms, truncated, fingerprint)
+VALUES (1, 2000, 'm', 'p', 'A digest.', 0, 10, 0, 'f');
+INSERT INTO meetings (id, started_at, last_seen_at, tz_offset, title) VALUES (1, 1000, 1000, 0, 'Call');
+INSERT INTO meeting_digests (meeting_id, created_at, model, prompt, response, thinking, duration_ms, truncated, fingerprint)
+VALUES (1, 2000, 'm', 'p', 'A digest.', 0, 10, 0, 'f');
+)sql");
+
+    execute(*db, "DELETE FROM web_clips WHERE id = 1");
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM page_digests"), 0);
+
+    try {
+        execute(*db, "DELETE FROM meetings WHERE id = 1");
+        FAIL() << "deleted a meeting that has digests";
+    } catch (const SQLite::Exception& error) {
+        EXPECT_EQ(error.getExtendedErrorCode(), SQLITE_CONSTRAINT_FOREIGNKEY);
+    }
+    execute(*db, "DELETE FROM meeting_digests WHERE meeting_id = 1; DELETE FROM meetings WHERE id = 1");
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM meetings"), 0);
+}
+
+namespace {
+
+// Each write first reads, holds its transaction a moment and then inserts: without a busy timeout
+// the other process's write would fail at once with SQLITE_BUSY (or SQLITE_BUSY_SNAPSHOT had the
+// transaction begun deferred).
+void writeOverlappingSpans(const std::filesystem::path& folder, const std::string& app)
+{
+    auto db = AppDatabase::open(folder);
+    for (int i = 0; i < 20; ++i) {
+        db->write([&](SQLite::Database& connection) {
+            const int seen = connection.execAndGet("SELECT count(*) FROM focus_spans").getInt();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            SQLite::Statement insert(connection, "INSERT INTO focus_spans (started_at, last_seen_at, tz_offset, "
+                                                 "bundle_id, app_name, window_title) VALUES (?, ?, 0, ?, ?, ?)");
+            insert.bind(1, static_cast<std::int64_t>(i));
+            insert.bind(2, static_cast<std::int64_t>(i));
+            insert.bind(3, app);
+            insert.bind(4, app);
+            insert.bind(5, "seen " + std::to_string(seen));
+            insert.exec();
+        });
+    }
+}
+
+} // namespace
+
+TEST_F(AppDatabaseTest, twoProcessesWritingTheSameDatabaseAtTheSameMomentBothSucceed)
+{
+    AppDatabase::open(sandbox());
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(start[1]);
+        char go = 0;
+        int status = ::read(start[0], &go, 1) == 1 ? 0 : 3;
+        try {
+            if (status == 0)
+                writeOverlappingSpans(sandbox(), "child");
+        } catch (const std::exception& error) {
+            std::cerr << "child: " << error.what() << '\n';
+            status = 1;
+        }
+        ::_exit(status);
+    }
+    ::close(start[0]);
+    ASSERT_EQ(::write(start[1], "g", 1), 1);
+    ::close(start[1]);
+    std::string parentError;
+    try {
+        writeOverlappingSpans(sandbox(), "parent");
+    } catch (const std::exception& error) {
+        parentError = error.what();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    EXPECT_EQ(parentError, "");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto db = AppDatabase::open(sandbox());
+    EXPECT_THAT(queryRows(*db, "SELECT bundle_id, count(*) FROM focus_spans GROUP BY bundle_id ORDER BY bundle_id"),
+                ElementsAre(Row{"child", "20"}, Row{"parent", "20"}));
+}

@@ -1,0 +1,34 @@
+#include "tests/support/DatabaseQueries.h"
+
+#include <SQLiteCpp/Statement.h>
+
+namespace quillmere::test {
+
+std::vector<Row> queryRows(AppDatabase& db, const std::string& sql)
+{
+    return db.read([&](SQLite::Database& connection) {
+        SQLite::Statement query(connection, sql);
+        std::vector<Row> rows;
+        while (query.executeStep()) {
+            Row row;
+            for (int column = 0; column < query.getColumnCount(); ++column) {
+                const SQLite::Column value = query.getColumn(column);
+                row.push_back(value.isNull() ? "NULL" : value.getString());
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    });
+}
+
+std::int64_t queryInt(AppDatabase& db, const std::string& sql)
+{
+    return db.read([&](SQLite::Database& connection) { return connection.execAndGet(sql).getInt64(); });
+}
+
+void execute(AppDatabase& db, const std::string& sql)
+{
+    db.write([&](SQLite::Database& connection) { connection.exec(sql); });
+}
+
+} // namespace quillmere::test
