@@ -2,6 +2,7 @@
 
 #include "core/base/Text.h"
 #include "core/storage/AppDatabase.h"
+#include "core/storage/PrivateRules.h"
 #include "core/storage/Sql.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -177,6 +178,19 @@ void ScreenshotStore::updateNote(std::int64_t id, const std::optional<std::strin
         sql::bind(update, 1, cleanedNote(note));
         update.bind(2, id);
         update.exec();
+    });
+}
+
+int ScreenshotStore::requeueSkipped(const PrivateRules& keeping)
+{
+    return m_db->write([&](SQLite::Database& connection) {
+        SQLite::Statement query(connection, "SELECT * FROM screenshots WHERE status = 'skipped' AND path IS NOT NULL");
+        std::vector<std::int64_t> chosen;
+        for (const Screenshot& shot : screenshots(query))
+            if (!keeping.matches(shot.window))
+                chosen.push_back(shot.id);
+        requeue(connection, chosen);
+        return static_cast<int>(chosen.size());
     });
 }
 

@@ -15,6 +15,7 @@
 namespace quillmere {
 
 class AppDatabase;
+struct PrivateRules;
 
 // Owns the SQL of `screenshots` and `analyses`; the screenshots double as the analysis queue.
 // Each write operation is one write transaction and each read one read; database errors pass on.
@@ -43,6 +44,9 @@ public:
     int releaseAwaitingNote();
     // Replaces a marked moment's note and, while its image exists, queues it afresh.
     void updateNote(std::int64_t id, const std::optional<std::string>& note);
+    // Queues afresh every skipped row with an image whose window `keeping` no longer matches
+    // (rows without a window included); returns how many.
+    int requeueSkipped(const PrivateRules& keeping);
     // Queues afresh every failed row whose image `imageExists` (given the relative path) confirms.
     int retryFailed(const std::function<bool(const std::string& path)>& imageExists);
     // Clears the back-off of every pending row.

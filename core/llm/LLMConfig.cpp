@@ -1,9 +1,12 @@
 #include "core/llm/LLMConfig.h"
 
+#include "core/storage/Settings.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace quillmere {
 
@@ -23,6 +26,11 @@ LLMConfig::LLMConfig(std::string baseURL, std::string model, std::string apiKey)
 {
 }
 
+LLMConfig::LLMConfig(const Settings& settings)
+    : LLMConfig(settings.llmBaseURL, settings.llmModel, settings.llmAPIKey)
+{
+}
+
 bool LLMConfig::isConfigured() const
 {
     return !trimmedBaseURL().empty();
@@ -31,24 +39,18 @@ bool LLMConfig::isConfigured() const
 std::string LLMConfig::trimmedBaseURL() const
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(baseURL.data());
-    const auto length = static_cast<int32_t>(baseURL.size());
     int32_t begin = 0;
-    while (begin < length) {
-        int32_t next = begin;
-        UChar32 c;
-        U8_NEXT(bytes, next, length, c);
+    auto end = static_cast<int32_t>(baseURL.size());
+    UChar32 c;
+    for (int32_t next = begin; begin < end; begin = next) {
+        U8_NEXT(bytes, next, end, c);
         if (!isBlank(c))
             break;
-        begin = next;
     }
-    int32_t end = length;
-    while (end > begin) {
-        int32_t previous = end;
-        UChar32 c;
+    for (int32_t previous = end; end > begin; end = previous) {
         U8_PREV(bytes, begin, previous, c);
         if (!isBlank(c))
             break;
-        end = previous;
     }
     return baseURL.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
 }

@@ -4,10 +4,14 @@
 
 namespace quillmere {
 
+struct Settings;
+
 // The model server settings of one call. The key lives in memory only; it is never logged.
 struct LLMConfig {
     LLMConfig() = default;
     LLMConfig(std::string baseURL, std::string model, std::string apiKey);
+    // The settings' server, model and key, copied unchanged (no trimming).
+    explicit LLMConfig(const Settings& settings);
 
     // As the user entered it, API version prefix included; the client appends "/chat/completions".
     std::string baseURL;

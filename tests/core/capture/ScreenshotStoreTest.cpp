@@ -1,5 +1,6 @@
 #include "core/capture/ScreenshotStore.h"
 #include "core/storage/AppDatabase.h"
+#include "core/storage/PrivateRules.h"
 #include "tests/support/DatabaseQueries.h"
 
 #include <SQLiteCpp/Exception.h>
@@ -233,6 +234,41 @@ TEST_F(ScreenshotStoreTest, retriesOnlyFailedRowsWhoseImageStillExists)
     EXPECT_EQ(store.get(kept)->status, ScreenshotStatus::pending);
     EXPECT_EQ(store.get(kept)->attempts, 0);
     EXPECT_EQ(store.get(missing)->status, ScreenshotStatus::failed);
+}
+
+TEST_F(ScreenshotStoreTest, requeuesSkippedShotsWithImagesThatTheRulesNoLongerKeep)
+{
+    const auto skippedAs = [&](std::optional<ForegroundState> window) {
+        auto shot = shotAt(ten);
+        shot.window = std::move(window);
+        const auto id = store.insert(shot);
+        store.reschedule(id, ten + Seconds(60), "offline");
+        store.markSkipped(id);
+        return id;
+    };
+    const auto stillPrivate = skippedAs(browser);
+    const auto nowAllowed = skippedAs(ForegroundState{"org.gnome.Terminal", "Terminal", "~", std::nullopt});
+    const auto withoutWindow = skippedAs(std::nullopt);
+    const auto imageGone = skippedAs(ForegroundState{"org.gnome.Terminal", "Terminal", "~", std::nullopt});
+    store.clearPath(imageGone);
+    const auto failed = store.insert(shotAt(ten));
+    store.markFailed(failed, "refused");
+    const PrivateRules keeping({PrivateRule(Uuid::random(), std::nullopt, std::nullopt, "example.org", std::nullopt)});
+
+    EXPECT_EQ(store.requeueSkipped(keeping), 2);
+
+    EXPECT_EQ(store.get(stillPrivate)->status, ScreenshotStatus::skipped);
+    EXPECT_EQ(store.get(imageGone)->status, ScreenshotStatus::skipped);
+    EXPECT_EQ(store.get(failed)->status, ScreenshotStatus::failed);
+    for (const auto id : {nowAllowed, withoutWindow}) {
+        const auto shot = store.get(id);
+        EXPECT_EQ(shot->status, ScreenshotStatus::pending);
+        EXPECT_EQ(shot->attempts, 0);
+    }
+
+    EXPECT_EQ(store.requeueSkipped(PrivateRules::none), 1);
+    EXPECT_EQ(store.get(stillPrivate)->status, ScreenshotStatus::pending);
+    EXPECT_EQ(store.get(imageGone)->status, ScreenshotStatus::skipped);
 }
 
 TEST_F(ScreenshotStoreTest, clearingTheBackOffKeepsAttemptsAndErrors)

@@ -2,6 +2,7 @@
 #include "core/llm/LLMError.h"
 #include "core/llm/LLMReply.h"
 #include "core/llm/LLMRequest.h"
+#include "core/storage/Settings.h"
 
 #include "tests/support/LLMPrinters.h"
 
@@ -21,6 +22,15 @@ TEST(LLMConfig, countsOnlySpacesAndTabsAsBlank)
     for (const auto& [baseURL, configured] : cases)
         EXPECT_EQ(LLMConfig(baseURL, "", "").isConfigured(), configured) << baseURL;
     EXPECT_EQ(LLMConfig("\t http://h/v1\u2003", "", "").trimmedBaseURL(), "http://h/v1");
+}
+
+TEST(LLMConfig, takesTheServerModelAndKeyOfTheSettingsUntrimmed)
+{
+    Settings settings;
+    settings.llmBaseURL = " http://127.0.0.1:8080/v1\t";
+    settings.llmModel = " qwen ";
+    settings.llmAPIKey = "key ";
+    EXPECT_EQ(LLMConfig(settings), LLMConfig(" http://127.0.0.1:8080/v1\t", " qwen ", "key "));
 }
 
 TEST(LLMRequest, recordsTheSystemTextOnlyWhenThereIsOne)
