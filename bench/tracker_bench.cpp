@@ -1,0 +1,77 @@
+// The tracker's half-second tick while the same window stays in front: what recording costs
+// when nothing happens, on a database file as the application uses it.
+#include "core/storage/AppDatabase.h"
+#include "core/tracking/TrackerActor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+using namespace quillmere;
+
+namespace {
+
+const ForegroundState browser{"com.google.Chrome", "Google Chrome", "Quarterly report – Docs",
+                              "https://docs.example.com/d/quarterly"};
+
+// A fresh data folder, removed with this object.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-bench.XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a temporary folder");
+        m_path = pattern;
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(m_path); }
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Active with the browser in front and its span open.
+void recordBrowser(TrackerActor& tracker, const AppClock& clock)
+{
+    const Instant since = clock.now() - Seconds(10);
+    tracker.becameActive(since);
+    tracker.observe(browser, since);
+    tracker.tick();
+    if (!tracker.openSpanId())
+        throw std::runtime_error("the span did not open");
+}
+
+// One tick on the system clock: no database work (a heartbeat is due only every 30 s).
+void trackerTickUnchangedForeground(benchmark::State& state)
+{
+    TemporaryFolder folder;
+    SystemClock clock;
+    TrackerActor tracker(SpanStore(AppDatabase::open(folder.path())), clock, Seconds(5), "de.orvanto.Quillmere");
+    recordBrowser(tracker, clock);
+    for (auto _ : state)
+        tracker.tick();
+}
+
+// Ticks half a second apart as the loop makes them, so every sixtieth writes the span's heartbeat.
+void trackerTickUnchangedForegroundWithHeartbeats(benchmark::State& state)
+{
+    TemporaryFolder folder;
+    TestClock clock(instantFromEpochSeconds(1'700'000'000));
+    TrackerActor tracker(SpanStore(AppDatabase::open(folder.path())), clock, Seconds(5), "de.orvanto.Quillmere");
+    recordBrowser(tracker, clock);
+    for (auto _ : state) {
+        clock.advance(TrackerActor::tickInterval.count());
+        tracker.tick();
+    }
+}
+
+} // namespace
+
+BENCHMARK(trackerTickUnchangedForeground);
+BENCHMARK(trackerTickUnchangedForegroundWithHeartbeats)->UseRealTime();
+
+BENCHMARK_MAIN();
