@@ -15,8 +15,10 @@ std::string responseRecord(const std::optional<LLMError>& error, const RawRespon
     const auto status = raw.status();
     record += "HTTP status: " + (status ? std::to_string(*status) : std::string("none")) + "\n";
     record += "Duration: " + std::to_string(millis) + " ms\n";
-    if (const auto body = raw.body())
-        record += "\n" + SummaryRunLog::bodyText(*body);
+    if (const auto body = raw.body()) {
+        record += '\n';
+        record += SummaryRunLog::bodyText(*body);
+    }
     return record;
 }
 
