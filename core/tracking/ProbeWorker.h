@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/base/Time.h"
+#include "core/platform/BrowserUrlReader.h"
+#include "core/platform/WindowSystem.h"
+#include "core/tracking/ForegroundState.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace quillmere {
+
+// What the main thread learned about the application in front, handed to the worker.
+struct AppSnapshot {
+    std::int32_t pid = 0;
+    WindowSystem::WindowId window = 0;
+    std::string bundleId;
+    std::string name;
+
+    friend bool operator==(const AppSnapshot&, const AppSnapshot&) = default;
+};
+
+// The slow half of the foreground probe: reads the window title and, for a browser, the page URL on one
+// background thread, one read at a time. A request that arrives during a read waits; further ones replace
+// it, keeping the oldest waiting instant, so at most one read runs and one waits.
+class ProbeWorker {
+public:
+    using Completion = std::function<void(const ForegroundState&, Instant)>;
+
+    ProbeWorker(WindowSystem& windows, BrowserUrlReader& urls);
+    // Lets the read in progress finish; a waiting request is dropped.
+    ~ProbeWorker();
+    ProbeWorker(const ProbeWorker&) = delete;
+    ProbeWorker& operator=(const ProbeWorker&) = delete;
+
+    // Any thread. The completion is called on the worker's thread with the state read and `at`.
+    void submit(AppSnapshot snapshot, Instant at, Completion completion);
+
+private:
+    struct Request {
+        AppSnapshot snapshot;
+        Instant at;
+        Completion completion;
+    };
+
+    void run(std::stop_token stop);
+    ForegroundState read(const AppSnapshot& snapshot);
+
+    WindowSystem& m_windows;
+    BrowserUrlReader& m_urls;
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    bool m_inFlight = false;
+    std::optional<Request> m_queued;  // handed to the thread, not yet taken
+    std::optional<Request> m_pending; // waiting behind the running read
+
+    // Touched only on the worker's thread.
+    std::optional<std::string> m_lastKey;
+    std::optional<BrowserUrlResult> m_lastResult;
+
+    std::jthread m_thread; // last: it stops before the state above goes
+};
+
+} // namespace quillmere

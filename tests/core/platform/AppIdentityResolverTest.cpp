@@ -1,0 +1,92 @@
+#include "core/platform/AppIdentityResolver.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillmere;
+
+namespace {
+
+DesktopEntries installedApplications()
+{
+    return DesktopEntries({
+        {.id = "debian-xterm", .name = "XTerm", .startupWmClass = "XTerm", .executable = "xterm"},
+        {.id = "org.gnome.TextEditor", .name = "Text Editor", .startupWmClass = "", .executable = "gnome-text-editor"},
+        {.id = "org.kde.dolphin", .name = "Dolphin", .startupWmClass = "", .executable = "dolphin"},
+        {.id = "code", .name = "Visual Studio Code", .startupWmClass = "Code", .executable = "code"},
+        {.id = "firefox-esr", .name = "Firefox ESR", .startupWmClass = "", .executable = "firefox-esr"},
+        {.id = "org.gnome.Calculator", .name = "Calculator", .startupWmClass = "", .executable = "gnome-calculator"},
+        {.id = "chromium", .name = "Chromium Web Browser", .startupWmClass = "chromium", .executable = "chromium"},
+        {.id = "gimp", .name = "GNU Image Manipulation Program", .startupWmClass = "", .executable = "gimp-2.10"},
+    });
+}
+
+struct Case {
+    const char* what;
+    AppClues clues;
+    std::optional<AppIdentity> expected;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class AppIdentityResolution : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AppIdentityResolution, resolvesTheApplicationFromItsClues)
+{
+    const AppIdentityResolver resolver(installedApplications());
+    EXPECT_EQ(resolver.resolve(GetParam().clues), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppIdentityResolution,
+    ::testing::Values(
+        Case{"a desktop entry found by StartupWMClass, whatever the case",
+             {.wmClassInstance = "xterm", .wmClassName = "xterm", .binary = "xterm"},
+             AppIdentity{"debian-xterm", "XTerm"}},
+        Case{"the GTK application id names the desktop file",
+             {.gtkApplicationId = "org.gnome.TextEditor", .wmClassInstance = "gnome-text-editor", .wmClassName = "Gnome-text-editor"},
+             AppIdentity{"org.gnome.TextEditor", "Text Editor"}},
+        Case{"the KDE desktop file hint, with its suffix",
+             {.kdeDesktopFile = "org.kde.dolphin.desktop", .wmClassInstance = "dolphin", .wmClassName = "dolphin"},
+             AppIdentity{"org.kde.dolphin", "Dolphin"}},
+        Case{"a GTK id without an installed entry is still the id",
+             {.gtkApplicationId = "org.example.Unlisted", .wmClassName = "Unlisted"},
+             AppIdentity{"org.example.Unlisted", "Unlisted"}},
+        Case{"a desktop entry whose id is the WM_CLASS class",
+             {.wmClassInstance = "Navigator", .wmClassName = "firefox-esr", .binary = "firefox-esr"},
+             AppIdentity{"firefox-esr", "Firefox ESR"}},
+        Case{"a desktop entry found by the executable alone",
+             {.wmClassInstance = "gimp", .wmClassName = "Gimp", .binary = "gimp-2.10"},
+             AppIdentity{"gimp", "GNU Image Manipulation Program"}},
+        Case{"a Flatpak application with its exported entry",
+             {.wmClassInstance = "gnome-calculator", .wmClassName = "Gnome-calculator", .flatpakId = "org.gnome.Calculator"},
+             AppIdentity{"org.gnome.Calculator", "Calculator"}},
+        Case{"a Flatpak application without an entry is its Flatpak id",
+             {.wmClassInstance = "tool", .wmClassName = "Tool", .flatpakId = "org.example.Tool"},
+             AppIdentity{"org.example.Tool", "Tool"}},
+        Case{"nothing installed: the WM_CLASS class",
+             {.wmClassInstance = "scratch", .wmClassName = "Scratch", .binary = "scratch-bin"},
+             AppIdentity{"Scratch", "Scratch"}},
+        Case{"a process known only by its binary", {.binary = "recorder"}, AppIdentity{"recorder", "recorder"}},
+        Case{"Chromium is known as Google Chrome's id, even with a profile in its instance",
+             {.wmClassInstance = "chromium (/tmp/profile)", .wmClassName = "Chromium", .binary = "chromium"},
+             AppIdentity{"com.google.Chrome", "Chromium"}},
+        Case{"Google Chrome", {.wmClassInstance = "google-chrome", .wmClassName = "Google-chrome", .binary = "chrome"},
+             AppIdentity{"com.google.Chrome", "Google Chrome"}},
+        Case{"Chromium as a Flatpak", {.wmClassName = "Chromium-browser", .flatpakId = "org.chromium.Chromium"},
+             AppIdentity{"com.google.Chrome", "Chromium"}},
+        Case{"Brave", {.wmClassInstance = "brave-browser", .wmClassName = "Brave-browser", .binary = "brave"},
+             AppIdentity{"com.brave.Browser", "Brave Browser"}},
+        Case{"the Teams binary of an audio stream", {.binary = "teams"}, AppIdentity{"com.microsoft.teams2", "Microsoft Teams"}},
+        Case{"Teams for Linux", {.wmClassInstance = "teams-for-linux", .wmClassName = "teams-for-linux"},
+             AppIdentity{"com.microsoft.teams2", "Teams for Linux"}},
+        Case{"the Microsoft Teams class", {.wmClassInstance = "microsoft teams - preview", .wmClassName = "Microsoft Teams - Preview"},
+             AppIdentity{"com.microsoft.teams2", "Microsoft Teams"}},
+        Case{"this application", {.wmClassInstance = "quillmere", .wmClassName = "Quillmere", .binary = "quillmere"},
+             AppIdentity{"de.orvanto.Quillmere", "Quillmere"}},
+        Case{"Safari has no Linux form", {.wmClassName = "Safari"}, AppIdentity{"Safari", "Safari"}},
+        Case{"no clue at all", {}, std::nullopt}));
+
+} // namespace

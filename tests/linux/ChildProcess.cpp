@@ -1,0 +1,94 @@
+#include "tests/linux/ChildProcess.h"
+
+#include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace quillmere::test {
+
+namespace {
+
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> merged(extra);
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry(*variable);
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const auto& added : extra)
+            replaced = replaced || added.starts_with(name);
+        if (!replaced)
+            merged.push_back(entry);
+    }
+    return merged;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> out;
+    for (auto& s : strings)
+        out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+} // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment, bool ownGroup)
+    : m_ownGroup(ownGroup)
+{
+    std::vector<std::string> args(argv);
+    std::vector<std::string> env = mergedEnvironment(environment);
+    auto argp = pointers(args);
+    auto envp = pointers(env);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    const int error = posix_spawnp(&m_pid, argp[0], nullptr, &attributes, argp.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + argv.front());
+}
+
+ChildProcess::~ChildProcess()
+{
+    stop();
+}
+
+void ChildProcess::stop()
+{
+    if (m_pid <= 0)
+        return;
+    const pid_t target = m_ownGroup ? -m_pid : m_pid;
+    ::kill(target, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            if (m_ownGroup)
+                ::kill(target, SIGKILL); // helpers the program left behind
+            m_pid = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(target, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+}
+
+int ChildProcess::wait()
+{
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace quillmere::test
