@@ -71,7 +71,19 @@ std::string trimmed(std::string_view text)
 
 bool canonicallyEqual(std::string_view a, std::string_view b)
 {
-    return a == b || normalizedUnicode(a) == normalizedUnicode(b);
+    if (a == b)
+        return true;
+    // Different texts that are both well-formed and already in NFC cannot be equivalent; spans and
+    // window states are compared often, and this spares their usual case the conversions.
+    UErrorCode status = U_ZERO_ERROR;
+    const auto isNfc = [&](std::string_view text) {
+        return isValidUtf8(text)
+            && nfc().isNormalizedUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status)
+            && U_SUCCESS(status);
+    };
+    if (isNfc(a) && isNfc(b))
+        return false;
+    return normalizedUnicode(a) == normalizedUnicode(b);
 }
 
 std::string normalized(std::string_view text)

@@ -215,11 +215,15 @@ void ScreenshotStore::clearBackoff()
     });
 }
 
-bool ScreenshotStore::clearPath(std::int64_t id)
+bool ScreenshotStore::clearPath(std::int64_t id, const std::function<bool(const std::string& path)>& removeImage)
 {
     return m_db->write([&](SQLite::Database& connection) {
-        SQLite::Statement update(connection, "UPDATE screenshots SET path = NULL WHERE id = ? AND path IS NOT NULL AND "
-                                             "status IN ('done', 'skipped')");
+        SQLite::Statement query(connection, "SELECT path FROM screenshots WHERE id = ? AND path IS NOT NULL AND "
+                                            "status IN ('done', 'skipped')");
+        query.bind(1, id);
+        if (!query.executeStep() || !removeImage(sql::text(query, "path")))
+            return false;
+        SQLite::Statement update(connection, "UPDATE screenshots SET path = NULL WHERE id = ?");
         update.bind(1, id);
         return update.exec() > 0;
     });

@@ -51,8 +51,10 @@ public:
     int retryFailed(const std::function<bool(const std::string& path)>& imageExists);
     // Clears the back-off of every pending row.
     void clearBackoff();
-    // Forgets the image path of a done or skipped row; true when a row changed.
-    bool clearPath(std::int64_t id);
+    // Forgets the image path of a done or skipped row once `removeImage`, given the stored path, reports
+    // the image gone. One write transaction, so a row queued again meanwhile keeps its image and its
+    // path. True when the path was cleared.
+    bool clearPath(std::int64_t id, const std::function<bool(const std::string& path)>& removeImage);
 
     // The next row to analyse at `at`: marked moments first, then oldest, then lowest id.
     std::optional<Screenshot> nextDue(Instant at, const std::optional<InstantRange>& in = std::nullopt);

@@ -37,7 +37,7 @@ std::unique_ptr<SQLite::Database> openWriter(const std::filesystem::path& file)
 {
     createPrivately(file);
     auto connection = std::make_unique<SQLite::Database>(
-        file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, writerBusyTimeoutMs);
+        file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, writerBusyTimeoutMs);
     const std::string mode = connection->execAndGet("PRAGMA journal_mode = WAL").getString();
     if (mode != "wal")
         throw SQLite::Exception("cannot switch the database to write-ahead logging (journal mode " + mode + ")",
@@ -49,13 +49,17 @@ std::unique_ptr<SQLite::Database> openWriter(const std::filesystem::path& file)
 
 std::unique_ptr<SQLite::Database> openReader(const std::filesystem::path& file)
 {
-    auto connection = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READONLY, readerBusyTimeoutMs);
+    auto connection = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX,
+                                                         readerBusyTimeoutMs);
     connection->exec("PRAGMA foreign_keys = ON");
     return connection;
 }
 
 } // namespace
 
+// Every connection serves one job at a time (the writer under its mutex, each reader taken from the
+// pool), so they are opened without SQLite's per-call connection mutex, which a day's read of
+// thousands of rows otherwise takes for every column.
 struct AppDatabase::Connections {
     std::optional<std::filesystem::path> file; // none in memory
     std::unique_ptr<SQLite::Database> writer;
@@ -108,7 +112,8 @@ std::shared_ptr<AppDatabase> AppDatabase::open(const std::filesystem::path& fold
 std::shared_ptr<AppDatabase> AppDatabase::inMemory()
 {
     auto connections = std::make_unique<Connections>();
-    connections->writer = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    connections->writer = std::make_unique<SQLite::Database>(
+        ":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
     connections->writer->exec("PRAGMA foreign_keys = ON");
     return construct(std::move(connections));
 }

@@ -1,13 +1,12 @@
 #include "core/storage/PrivateRule.h"
 
 #include "core/base/Text.h"
+#include "core/base/UrlHost.h"
 
-#include <curl/curl.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <functional>
-#include <memory>
 
 namespace quillmere {
 
@@ -30,28 +29,11 @@ std::string lowercased(const std::string& text)
     return out;
 }
 
-// The host of a URL as written in it; nothing when the text is not an absolute URL with a host.
-std::optional<std::string> hostOf(const std::string& url)
-{
-    struct UrlFree {
-        void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-    };
-    std::unique_ptr<CURLU, UrlFree> handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return std::nullopt;
-    char* host = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || !host)
-        return std::nullopt;
-    std::string out(host);
-    curl_free(host);
-    return out;
-}
-
 bool domainMatches(const std::string& domain, const std::optional<std::string>& url)
 {
     if (!url)
         return false;
-    const auto host = hostOf(*url);
+    const auto host = urlHost(*url);
     if (!host || host->empty())
         return false;
     const std::string lowerHost = lowercased(*host);

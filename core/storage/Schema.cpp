@@ -223,6 +223,12 @@ CREATE TABLE page_digests (
 CREATE INDEX page_digests_clip ON page_digests(clip_id, created_at);
 )sql";
 
+// Lets a day find the spans that began before it and still reach into it: the longest closed span
+// bounds how far back they can start, and the rows without a length are the open spans.
+const char* const v14 = R"sql(
+CREATE INDEX focus_spans_length ON focus_spans(ended_at - started_at);
+)sql";
+
 std::vector<Migration> build()
 {
     return {
@@ -241,6 +247,7 @@ std::vector<Migration> build()
         // therefore also fills the full-text index through search_docs_ai.
         {"v12", std::string(v12Tables) + "\n" + SearchIndex::triggerSQL() + "\n" + SearchIndex::backfillSQL()},
         {"v13", std::string(v13Tables) + "\n" + ClipStore::searchTriggerSQL()},
+        {"v14", v14},
     };
 }
 

@@ -40,9 +40,10 @@ void bind(SQLite::Statement& statement, int index, const std::optional<std::stri
 std::optional<std::int64_t> optionalInteger(const SQLite::Statement& row, const char* column)
 {
     const SQLite::Column value = row.getColumn(column);
-    if (value.isNull())
+    const int type = value.getType();
+    if (type == SQLITE_NULL)
         return std::nullopt;
-    if (!value.isInteger())
+    if (type != SQLITE_INTEGER)
         mismatch(column, "an integer");
     return value.getInt64();
 }
@@ -58,9 +59,10 @@ std::int64_t integer(const SQLite::Statement& row, const char* column)
 std::optional<std::string> optionalText(const SQLite::Statement& row, const char* column)
 {
     const SQLite::Column value = row.getColumn(column);
-    if (value.isNull())
+    const int type = value.getType();
+    if (type == SQLITE_NULL)
         return std::nullopt;
-    if (!value.isText())
+    if (type != SQLITE_TEXT)
         mismatch(column, "a text");
     return value.getString();
 }

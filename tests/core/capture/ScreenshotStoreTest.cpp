@@ -208,7 +208,7 @@ TEST_F(ScreenshotStoreTest, updatingANoteQueuesAMarkedMomentAgainWhileItsImageEx
         store.setNote(id, "First");
         store.markDone(analysisOf(id, ten, "Described"));
     }
-    store.clearPath(withoutImage);
+    store.clearPath(withoutImage, [](const std::string&) { return true; });
     store.reschedule(withImage, ten, "kept until the note changes");
 
     for (auto id : {periodic, withImage, withoutImage})
@@ -299,7 +299,7 @@ TEST_F(ScreenshotStoreTest, theEarliestNextAttemptLooksOnlyAtPendingRows)
     EXPECT_EQ(store.earliestNextAttempt(), ten + Seconds(90));
 }
 
-TEST_F(ScreenshotStoreTest, forgetsTheImageOfADoneOrSkippedRowOnce)
+TEST_F(ScreenshotStoreTest, forgetsTheImageOfADoneOrSkippedRowOnceItIsGone)
 {
     const auto pending = store.insert(shotAt(ten));
     const auto failed = store.insert(shotAt(ten));
@@ -308,13 +308,28 @@ TEST_F(ScreenshotStoreTest, forgetsTheImageOfADoneOrSkippedRowOnce)
     store.markFailed(failed, "refused");
     store.markDone(analysisOf(done, ten, "Mail"));
     store.markSkipped(skipped);
+    std::vector<std::string> removed;
+    const auto remove = [&](const std::string& path) {
+        removed.push_back(path);
+        return true;
+    };
 
-    EXPECT_FALSE(store.clearPath(pending));
-    EXPECT_FALSE(store.clearPath(failed));
-    EXPECT_TRUE(store.clearPath(done));
-    EXPECT_FALSE(store.clearPath(done));
-    EXPECT_TRUE(store.clearPath(skipped));
+    EXPECT_FALSE(store.clearPath(pending, remove));
+    EXPECT_FALSE(store.clearPath(failed, remove));
+    EXPECT_TRUE(store.clearPath(done, remove));
+    EXPECT_FALSE(store.clearPath(done, remove));
+    EXPECT_TRUE(store.clearPath(skipped, remove));
     EXPECT_EQ(store.get(done)->path, std::nullopt);
+    EXPECT_THAT(removed, ElementsAre("shots/2024-03-05/11-00-00.jpg", "shots/2024-03-05/11-00-00.jpg"));
+}
+
+TEST_F(ScreenshotStoreTest, keepsThePathWhenTheImageCouldNotBeRemoved)
+{
+    const auto done = store.insert(shotAt(ten));
+    store.markDone(analysisOf(done, ten, "Mail"));
+
+    EXPECT_FALSE(store.clearPath(done, [](const std::string&) { return false; }));
+    EXPECT_EQ(store.get(done)->path, "shots/2024-03-05/11-00-00.jpg");
 }
 
 TEST_F(ScreenshotStoreTest, countsAndListsPendingRowsOfARange)

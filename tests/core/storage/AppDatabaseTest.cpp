@@ -27,7 +27,7 @@ using ::testing::ElementsAre;
 namespace {
 
 const std::vector<std::string> allMigrations{"v1", "v2", "v3", "v4", "v5", "v6", "v7",
-                                             "v8", "v9", "v10", "v11", "v12", "v13"};
+                                             "v8", "v9", "v10", "v11", "v12", "v13", "v14"};
 
 std::vector<std::string> applied(AppDatabase& db)
 {
