@@ -250,7 +250,7 @@ TEST_F(ScreenshotStoreTest, requeuesSkippedShotsWithImagesThatTheRulesNoLongerKe
     const auto nowAllowed = skippedAs(ForegroundState{"org.gnome.Terminal", "Terminal", "~", std::nullopt});
     const auto withoutWindow = skippedAs(std::nullopt);
     const auto imageGone = skippedAs(ForegroundState{"org.gnome.Terminal", "Terminal", "~", std::nullopt});
-    store.clearPath(imageGone);
+    store.clearPath(imageGone, [](const std::string&) { return true; });
     const auto failed = store.insert(shotAt(ten));
     store.markFailed(failed, "refused");
     const PrivateRules keeping({PrivateRule(Uuid::random(), std::nullopt, std::nullopt, "example.org", std::nullopt)});
