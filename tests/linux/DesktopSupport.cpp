@@ -31,8 +31,9 @@ std::string commandOutput(const std::string& command)
     return output;
 }
 
-xcb_window_t windowOfProcess(XcbConnection& connection, pid_t pid)
+std::vector<xcb_window_t> windowsOfProcess(XcbConnection& connection, pid_t pid)
 {
+    std::vector<xcb_window_t> found;
     xcb_connection_t* c = connection.get();
     const xcb_atom_t clientList = [&] {
         auto reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 16, "_NET_CLIENT_LIST"), nullptr);
@@ -45,9 +46,15 @@ xcb_window_t windowOfProcess(XcbConnection& connection, pid_t pid)
         const auto owner = XcbProperty::take(
             c, XcbProperty::request(c, window, connection.atom(XcbConnection::Atom::netWmPid), XCB_ATOM_CARDINAL, 4));
         if (owner && owner->word() == static_cast<std::uint32_t>(pid))
-            return window;
+            found.push_back(window);
     }
-    return 0;
+    return found;
+}
+
+xcb_window_t windowOfProcess(XcbConnection& connection, pid_t pid)
+{
+    const auto windows = windowsOfProcess(connection, pid);
+    return windows.empty() ? 0 : windows.front();
 }
 
 xcb_window_t activeWindow(XcbConnection& connection)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace quillmere::test {
 
@@ -14,7 +15,9 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 // Runs a shell command built from the test's own words and returns its standard output.
 std::string commandOutput(const std::string& command);
 
-// The window in _NET_CLIENT_LIST that belongs to the process; 0 when there is none (yet).
+// The windows in _NET_CLIENT_LIST that belong to the process.
+std::vector<xcb_window_t> windowsOfProcess(XcbConnection& connection, pid_t pid);
+// The first of them; 0 when there is none (yet).
 xcb_window_t windowOfProcess(XcbConnection& connection, pid_t pid);
 xcb_window_t activeWindow(XcbConnection& connection);
 // Asks the window manager to activate the window (xdotool, without --sync, which hangs on windows that
