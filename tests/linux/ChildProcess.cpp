@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -46,14 +47,20 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     std::vector<std::string> env = mergedEnvironment(environment);
     auto argp = pointers(args);
     auto envp = pointers(env);
+    // Output goes nowhere: a child that outlives a crashed test must not hold the test's output open.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     if (ownGroup) {
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup(&attributes, 0);
     }
-    const int error = posix_spawnp(&m_pid, argp[0], nullptr, &attributes, argp.data(), envp.data());
+    const int error = posix_spawnp(&m_pid, argp[0], &files, &attributes, argp.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
     if (error != 0)
         throw std::runtime_error("cannot start " + argv.front());
 }

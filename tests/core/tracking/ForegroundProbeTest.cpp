@@ -3,10 +3,10 @@
 #include "tests/support/FakeBrowserUrlReader.h"
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/ManualMainLoop.h"
+#include "tests/support/Printers.h"
+#include "tests/support/ProbeReports.h"
 
 #include <gtest/gtest.h>
-
-#include <condition_variable>
 
 using namespace quillmere;
 
@@ -15,51 +15,13 @@ namespace {
 const AppIdentity xterm{"debian-xterm", "XTerm"};
 const AppIdentity chromium{"com.google.Chrome", "Chromium"};
 
-struct Report {
-    ForegroundState state;
-    Instant at;
-};
-
-// Collects the reports that arrive on the worker's thread.
-class Reports {
-public:
-    void add(const ForegroundState& state, Instant at)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_reports.push_back({state, at});
-        }
-        m_changed.notify_all();
-    }
-
-    // Waits until `count` reports have arrived; false after a few seconds.
-    bool waitFor(std::size_t count)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_reports.size() >= count; });
-    }
-
-    std::vector<Report> all() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_reports;
-    }
-
-    Report last() const { return all().back(); }
-
-private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<Report> m_reports;
-};
-
 class ForegroundProbeTest : public ::testing::Test {
 protected:
     TestClock clock{instantFromEpochSeconds(1'000'000)};
     test::ManualMainLoop loop{clock};
     test::FakeWindowSystem windows;
     test::FakeBrowserUrlReader urls;
-    Reports reports;
+    test::ProbeReports reports;
     ForegroundProbe probe{loop, windows, urls, clock, "de.orvanto.Quillmere",
                           [this](const ForegroundState& state, Instant at) { reports.add(state, at); }};
 

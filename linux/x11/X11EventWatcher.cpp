@@ -1,0 +1,146 @@
+#include "linux/x11/X11EventWatcher.h"
+
+#include "core/base/Log.h"
+#include "linux/x11/XcbReply.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <system_error>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace quillmere {
+
+X11EventWatcher::X11EventWatcher(MainLoop& mainLoop, const std::string& display)
+    : m_mainLoop(mainLoop)
+    , m_connection(display)
+    , m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (m_wakeFd < 0)
+        throw std::system_error(errno, std::generic_category(), "eventfd");
+    m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
+}
+
+X11EventWatcher::~X11EventWatcher()
+{
+    m_thread.request_stop();
+    wake();
+    m_thread.join();
+    ::close(m_wakeFd);
+}
+
+WindowSystem::Observation X11EventWatcher::observeActivation(std::function<void()> changed)
+{
+    return add(m_connection.root(), std::move(changed));
+}
+
+WindowSystem::Observation X11EventWatcher::observeWindow(xcb_window_t window, std::function<void()> changed)
+{
+    if (window == XCB_WINDOW_NONE || window == m_connection.root())
+        return {};
+    return add(window, std::move(changed));
+}
+
+WindowSystem::Observation X11EventWatcher::add(xcb_window_t window, std::function<void()> changed)
+{
+    std::uint64_t id = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        id = m_nextId++;
+        m_registrations[id] = Registration{window, std::make_shared<std::function<void()>>(std::move(changed)),
+                                           std::make_shared<std::atomic<bool>>(false)};
+    }
+    wake();
+    return WindowSystem::Observation([this, id, alive = std::weak_ptr(m_alive)] {
+        if (!alive.lock())
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_registrations.erase(id);
+        }
+        wake();
+    });
+}
+
+void X11EventWatcher::wake()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void X11EventWatcher::run(std::stop_token stop)
+{
+    xcb_connection_t* const connection = m_connection.get();
+    pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    while (!stop.stop_requested()) {
+        updateSelections();
+        xcb_flush(connection);
+        // Drain what xcb has queued before sleeping: poll(2) only sees bytes still in the socket.
+        while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+                dispatch(notify->window, notify->atom);
+            }
+        }
+        if (xcb_connection_has_error(connection)) {
+            Log::line("Quillmere: watching windows failed: the X connection was lost");
+            return;
+        }
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t read = ::read(m_wakeFd, &count, sizeof count);
+    }
+}
+
+void X11EventWatcher::updateSelections()
+{
+    std::set<xcb_window_t> wanted;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [id, registration] : m_registrations)
+            wanted.insert(registration.window);
+    }
+    const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+    for (xcb_window_t window : wanted) {
+        if (!m_selected.contains(window))
+            xcb_change_window_attributes(m_connection.get(), window, XCB_CW_EVENT_MASK, &watch);
+    }
+    for (xcb_window_t window : m_selected) {
+        // A window that is gone answers with an error event, which the loop drops.
+        if (!wanted.contains(window))
+            xcb_change_window_attributes(m_connection.get(), window, XCB_CW_EVENT_MASK, &none);
+    }
+    m_selected = std::move(wanted);
+}
+
+void X11EventWatcher::dispatch(xcb_window_t window, xcb_atom_t property)
+{
+    const bool relevant = window == m_connection.root()
+        ? property == m_connection.atom(XcbConnection::Atom::netActiveWindow)
+        : property == m_connection.atom(XcbConnection::Atom::netWmName) || property == XCB_ATOM_WM_NAME;
+    if (!relevant)
+        return;
+    // Weak: an observer that goes away meanwhile is released on the main thread, not here.
+    std::vector<std::pair<std::weak_ptr<std::function<void()>>, std::shared_ptr<std::atomic<bool>>>> targets;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [id, registration] : m_registrations) {
+            if (registration.window == window)
+                targets.emplace_back(registration.changed, registration.posted);
+        }
+    }
+    for (auto& [changed, posted] : targets) {
+        if (posted->exchange(true))
+            continue;
+        m_mainLoop.post([changed = std::move(changed), posted = posted] {
+            posted->store(false);
+            if (auto call = changed.lock())
+                (*call)();
+        });
+    }
+}
+
+} // namespace quillmere

@@ -1,0 +1,55 @@
+#include "tests/linux/Chromium.h"
+
+#include "tests/linux/DesktopSupport.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace quillmere::test {
+
+Chromium::Chromium(XcbConnection& connection, const std::filesystem::path& folder, const std::vector<std::string>& urls)
+    : m_folder(folder)
+{
+    std::filesystem::create_directories(m_folder / "tmp");
+    std::vector<std::string> argv = arguments();
+    argv.insert(argv.end(), urls.begin(), urls.end());
+    // ACCESSIBILITY_ENABLED makes Chromium join the accessibility bus even while the bus reports it disabled.
+    m_process = std::make_unique<ChildProcess>(
+        argv, std::vector<std::string>{"TMPDIR=" + (m_folder / "tmp").string(), "ACCESSIBILITY_ENABLED=1"}, true);
+    if (!eventually([&] { return (m_window = windowOfProcess(connection, m_process->pid())) != 0; }, std::chrono::seconds(20)))
+        throw std::runtime_error("Chromium showed no window");
+}
+
+std::vector<std::string> Chromium::arguments() const
+{
+    return {"chromium",
+            "--force-renderer-accessibility",
+            "--no-sandbox",
+            "--password-store=basic",
+            "--user-data-dir=" + (m_folder / "profile").string(),
+            "--no-first-run",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+            "--disable-gpu"};
+}
+
+xcb_window_t Chromium::openPrivateWindow(XcbConnection& connection, const std::string& url)
+{
+    const auto before = windowsOfProcess(connection, pid());
+    std::vector<std::string> argv = arguments();
+    argv.push_back("--incognito");
+    argv.push_back(url);
+    ChildProcess(argv, {"TMPDIR=" + (m_folder / "tmp").string()}).wait();
+    xcb_window_t opened = 0;
+    eventually([&] {
+        for (xcb_window_t window : windowsOfProcess(connection, pid())) {
+            if (std::find(before.begin(), before.end(), window) == before.end())
+                opened = window;
+        }
+        return opened != 0;
+    });
+    return opened;
+}
+
+} // namespace quillmere::test

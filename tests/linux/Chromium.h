@@ -1,0 +1,34 @@
+#pragma once
+
+#include "linux/x11/XcbConnection.h"
+#include "tests/linux/ChildProcess.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillmere::test {
+
+// Chromium as the foreground tests need it: a visible window, accessibility exposed over AT-SPI, a fresh
+// profile and temporary folder of its own, no network use of its own. Stopped with its helpers when destroyed.
+class Chromium {
+public:
+    // Opens the URLs as tabs, the first one in front; waits for the window (fails after 20 s).
+    Chromium(XcbConnection& connection, const std::filesystem::path& folder, const std::vector<std::string>& urls);
+
+    pid_t pid() const { return m_process->pid(); }
+    xcb_window_t window() const { return m_window; }
+    // Opens a private window of the running browser showing the URL; returns that window (0 on failure).
+    xcb_window_t openPrivateWindow(XcbConnection& connection, const std::string& url);
+
+    // The flags of every start; the same profile folder routes a second start to the running browser.
+    std::vector<std::string> arguments() const;
+
+private:
+    std::filesystem::path m_folder;
+    std::unique_ptr<ChildProcess> m_process;
+    xcb_window_t m_window = 0;
+};
+
+} // namespace quillmere::test

@@ -1,0 +1,98 @@
+#include "linux/atspi/AtspiBrowserUrlReader.h"
+
+#include "linux/x11/X11WindowSystem.h"
+#include "tests/linux/Chromium.h"
+#include "tests/linux/DesktopSupport.h"
+#include "tests/linux/PageServer.h"
+#include "tests/linux/XTerm.h"
+#include "tests/support/Printers.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/ThreadMainLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+using namespace quillmere;
+
+namespace {
+
+class AtspiBrowserUrlReaderTest : public test::Sandbox {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs the desktop session (scripts/desktop-session)";
+        test::Sandbox::SetUp();
+        connection = std::make_unique<XcbConnection>();
+        windows = std::make_unique<X11WindowSystem>(*connection, loop, resolver);
+    }
+
+    BrowserUrlResult readFront(const test::Chromium& chromium, xcb_window_t window)
+    {
+        return reader.read(chromium.pid(), windows->windowTitle(window));
+    }
+
+    test::PageServer server{{{"/alpha.html", "Alpha page"}, {"/beta.html", "Beta page"}}};
+    test::ThreadMainLoop loop;
+    const AppIdentityResolver resolver{DesktopEntries()};
+    std::unique_ptr<XcbConnection> connection;
+    std::unique_ptr<X11WindowSystem> windows;
+    AtspiBrowserUrlReader reader;
+};
+
+TEST_F(AtspiBrowserUrlReaderTest, readsTheFrontTabsUrlAndFollowsATabSwitch)
+{
+    test::Chromium chromium(*connection, sandbox(), {server.url("/alpha.html"), server.url("/beta.html")});
+    ASSERT_TRUE(test::activate(*connection, chromium.window()));
+    // A first start takes a while to fill its accessibility tree.
+    ASSERT_TRUE(test::eventually([&] { return readFront(chromium, chromium.window()) == BrowserUrlResult::page(server.url("/alpha.html")); },
+                                 std::chrono::seconds(20)));
+
+    test::commandOutput("xdotool key ctrl+Tab");
+    ASSERT_TRUE(test::eventually([&] { return windows->windowTitle(chromium.window()) == "Beta page - Chromium"; }));
+    EXPECT_TRUE(test::eventually([&] { return readFront(chromium, chromium.window()) == BrowserUrlResult::page(server.url("/beta.html")); },
+                                 std::chrono::seconds(5)));
+}
+
+TEST_F(AtspiBrowserUrlReaderTest, aPrivateWindowAndOneOfTheSameTitleAreIncognitoAndAStoppedBrowserDidNotAnswerInTime)
+{
+    test::Chromium chromium(*connection, sandbox(), {server.url("/alpha.html")});
+    ASSERT_TRUE(test::activate(*connection, chromium.window()));
+    ASSERT_TRUE(test::eventually([&] { return readFront(chromium, chromium.window()) == BrowserUrlResult::page(server.url("/alpha.html")); },
+                                 std::chrono::seconds(20)));
+
+    // The private window shows the same title on X as the normal one.
+    const xcb_window_t privateWindow = chromium.openPrivateWindow(*connection, server.url("/alpha.html"));
+    ASSERT_NE(privateWindow, 0u);
+    ASSERT_TRUE(test::activate(*connection, privateWindow));
+    ASSERT_TRUE(test::eventually([&] { return windows->windowTitle(privateWindow) == "Alpha page - Chromium"; }));
+    EXPECT_TRUE(test::eventually([&] { return readFront(chromium, privateWindow) == BrowserUrlResult::privateWindow(); }));
+    // Which of the two is which cannot be told safely by the title: neither is recorded.
+    EXPECT_EQ(readFront(chromium, chromium.window()), BrowserUrlResult::privateWindow());
+
+    const auto title = windows->windowTitle(privateWindow);
+    ::kill(chromium.pid(), SIGSTOP);
+    const auto before = std::chrono::steady_clock::now();
+    const BrowserUrlResult stopped = reader.read(chromium.pid(), title);
+    const auto waited = std::chrono::steady_clock::now() - before;
+    ::kill(chromium.pid(), SIGCONT);
+    EXPECT_EQ(stopped, BrowserUrlResult::unavailable(BrowserUrlResult::timedOut));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    EXPECT_TRUE(test::eventually([&] { return readFront(chromium, privateWindow) == BrowserUrlResult::privateWindow(); }));
+}
+
+TEST_F(AtspiBrowserUrlReaderTest, aBrowserThatIsGoneIsNotRunningAndOneWithoutAccessibilityIsNotPermitted)
+{
+    test::ChildProcess gone({"true"});
+    const pid_t pid = gone.pid();
+    gone.wait();
+    EXPECT_EQ(reader.read(pid, "Alpha page - Chromium"), BrowserUrlResult::unavailable(BrowserUrlResult::notRunning));
+
+    // xterm never joins the accessibility bus, like a browser started with accessibility off.
+    test::XTerm xterm(*connection, "not a browser", "80x24+50+50");
+    EXPECT_EQ(reader.read(xterm.pid(), "not a browser"), BrowserUrlResult::unavailable(BrowserUrlResult::notPermitted));
+}
+
+} // namespace
