@@ -22,8 +22,7 @@ class AtspiBrowserUrlReaderTest : public test::Sandbox {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the desktop session (scripts/desktop-session)";
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the desktop session (scripts/desktop-session)";
         test::Sandbox::SetUp();
         connection = std::make_unique<XcbConnection>();
         windows = std::make_unique<X11WindowSystem>(*connection, loop, resolver);
