@@ -112,4 +112,15 @@ std::optional<AppIdentity> AppIdentityResolver::resolve(const AppClues& clues) c
     return std::nullopt;
 }
 
+bool AppIdentityResolver::isInstalled(std::string_view bundleId) const
+{
+    for (const DesktopEntry& entry : m_entries.all()) {
+        // An entry's id is the desktop-file hint its windows may carry.
+        const auto identity = resolve({.kdeDesktopFile = entry.id, .wmClassName = entry.startupWmClass, .binary = entry.executable});
+        if (identity && identity->bundleId == bundleId)
+            return true;
+    }
+    return false;
+}
+
 } // namespace quillmere

@@ -5,6 +5,7 @@
 #include "core/platform/DesktopEntries.h"
 
 #include <optional>
+#include <string_view>
 
 namespace quillmere {
 
@@ -19,6 +20,9 @@ public:
 
     // Nothing when every clue is empty.
     std::optional<AppIdentity> resolve(const AppClues& clues) const;
+    // True when the desktop entry of an installed application resolves to this identity, as the
+    // application's windows would.
+    bool isInstalled(std::string_view bundleId) const;
 
 private:
     DesktopEntries m_entries;

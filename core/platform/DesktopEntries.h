@@ -31,6 +31,8 @@ public:
     const DesktopEntry* byWmClass(std::string_view wmClass) const;
     const DesktopEntry* byExecutable(std::string_view binary) const;
 
+    // Every entry, in order of precedence.
+    const std::vector<DesktopEntry>& all() const { return m_entries; }
     std::size_t size() const { return m_entries.size(); }
 
 private:

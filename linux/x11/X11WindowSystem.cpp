@@ -1,12 +1,11 @@
 #include "linux/x11/X11WindowSystem.h"
 
-#include "core/base/Text.h"
-#include "linux/proc/ProcessIdentity.h"
+#include "linux/x11/X11WindowOwner.h"
+#include "linux/x11/X11WindowTitle.h"
 #include "linux/x11/XcbProperty.h"
 #include "linux/x11/XcbReply.h"
 
 #include <xcb/randr.h>
-#include <xcb/res.h>
 
 #include <algorithm>
 
@@ -15,30 +14,6 @@ namespace quillmere {
 namespace {
 
 using Atom = XcbConnection::Atom;
-
-// Titles come as UTF8_STRING, as STRING (Latin-1 by the rules, though tools write UTF-8 bytes there)
-// or as COMPOUND_TEXT; bytes that are not UTF-8 are read as Latin-1.
-std::string decodedText(const std::string& bytes)
-{
-    std::string text = bytes.substr(0, bytes.find('\0'));
-    if (Text::isValidUtf8(text))
-        return text;
-    std::string latin1;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            latin1 += static_cast<char>(c);
-        } else {
-            latin1 += static_cast<char>(0xC0 | (c >> 6));
-            latin1 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return latin1;
-}
-
-std::string textOf(const std::optional<XcbProperty>& property)
-{
-    return property && property->format == 8 ? decodedText(property->bytes) : std::string();
-}
 
 // The frame in root coordinates: the window's origin translated to the root, and its size.
 struct FrameRequest {
@@ -88,60 +63,15 @@ std::optional<WindowSystem::FrontWindow> X11WindowSystem::frontWindow()
         if (m_lastFront && m_lastFront->window == window)
             return m_lastFront;
     }
-    FrontWindow front = describe(window);
+    FrontWindow front = X11WindowOwner(m_connection, window).take(m_resolver);
     std::lock_guard lock(m_frontMutex);
     m_lastFront = front;
     return front;
 }
 
-WindowSystem::FrontWindow X11WindowSystem::describe(xcb_window_t window)
-{
-    xcb_connection_t* const c = m_connection.get();
-    const auto pidCookie = XcbProperty::request(c, window, m_connection.atom(Atom::netWmPid), XCB_ATOM_CARDINAL, 4);
-    const auto classCookie = XcbProperty::request(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
-    const auto gtkCookie = XcbProperty::request(c, window, m_connection.atom(Atom::gtkApplicationId));
-    const auto kdeCookie = XcbProperty::request(c, window, m_connection.atom(Atom::kdeNetWmDesktopFile));
-    const auto netWmPid = XcbProperty::take(c, pidCookie);
-    const auto wmClass = XcbProperty::take(c, classCookie);
-    AppClues clues;
-    clues.gtkApplicationId = textOf(XcbProperty::take(c, gtkCookie));
-    clues.kdeDesktopFile = textOf(XcbProperty::take(c, kdeCookie));
-    if (wmClass) {
-        const auto parts = wmClass->texts();
-        clues.wmClassInstance = parts.size() > 0 ? decodedText(parts[0]) : std::string();
-        clues.wmClassName = parts.size() > 1 ? decodedText(parts[1]) : std::string();
-    }
-    const std::int32_t pid = pidOf(window, netWmPid ? netWmPid->word() : std::nullopt);
-    return FrontWindow{window, pid, ProcessIdentity::of(m_resolver, pid, std::move(clues))};
-}
-
-std::int32_t X11WindowSystem::pidOf(xcb_window_t window, const std::optional<std::uint32_t>& netWmPid)
-{
-    if (netWmPid && *netWmPid > 0)
-        return static_cast<std::int32_t>(*netWmPid);
-    // Clients that set no _NET_WM_PID are still known to the server by their connection.
-    xcb_connection_t* const c = m_connection.get();
-    const xcb_query_extension_reply_t* resource = xcb_get_extension_data(c, &xcb_res_id);
-    if (!resource || !resource->present)
-        return 0;
-    const xcb_res_client_id_spec_t wanted{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    XcbReply<xcb_res_query_client_ids_reply_t> reply(
-        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &wanted), nullptr));
-    if (!reply)
-        return 0;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) > 0)
-            return static_cast<std::int32_t>(*xcb_res_client_id_value_value(it.data));
-    }
-    return 0;
-}
-
 std::optional<std::string> X11WindowSystem::windowTitle(WindowId window)
 {
-    xcb_connection_t* const c = m_connection.get();
-    std::string title = textOf(XcbProperty::take(c, XcbProperty::request(c, window, m_connection.atom(Atom::netWmName))));
-    if (title.empty())
-        title = textOf(XcbProperty::take(c, XcbProperty::request(c, window, XCB_ATOM_WM_NAME)));
+    std::string title = X11WindowTitle(m_connection, window).take();
     return title.empty() ? std::nullopt : std::optional(std::move(title));
 }
 
@@ -197,7 +127,7 @@ std::vector<WindowInfo> X11WindowSystem::onScreenWindows()
         const auto opacityValue = opacity ? opacity->word() : std::nullopt;
         result.push_back(WindowInfo{
             windows[i],
-            pidOf(windows[i], pid ? pid->word() : std::nullopt),
+            X11WindowOwner::pidOf(m_connection, windows[i], pid ? pid->word() : std::nullopt),
             ordinary ? 0 : 1,
             *frame,
             opacityValue ? double(*opacityValue) / 0xFFFFFFFFu : 1.0,

@@ -31,9 +31,6 @@ public:
     Observation observeWindow(WindowId window, std::function<void()> changed) override;
 
 private:
-    FrontWindow describe(xcb_window_t window);
-    std::int32_t pidOf(xcb_window_t window, const std::optional<std::uint32_t>& netWmPid);
-
     XcbConnection& m_connection;
     const AppIdentityResolver& m_resolver;
     X11EventWatcher m_events;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::array<const char*, static_cast<std::size_t>(XcbConnection::Atom::count)> atomNames{
     "_NET_ACTIVE_WINDOW",
+    "_NET_CLIENT_LIST",
     "_NET_CLIENT_LIST_STACKING",
     "_NET_WM_NAME",
     "_NET_WM_PID",

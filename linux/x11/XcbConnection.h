@@ -14,6 +14,7 @@ class XcbConnection {
 public:
     enum class Atom {
         netActiveWindow,
+        netClientList,
         netClientListStacking,
         netWmName,
         netWmPid,

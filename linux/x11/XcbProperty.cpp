@@ -1,10 +1,32 @@
 #include "linux/x11/XcbProperty.h"
 
+#include "core/base/Text.h"
 #include "linux/x11/XcbReply.h"
 
 #include <cstring>
 
 namespace quillmere {
+
+namespace {
+
+std::string decodedText(std::string_view bytes)
+{
+    std::string text(bytes.substr(0, bytes.find('\0')));
+    if (Text::isValidUtf8(text))
+        return text;
+    std::string latin1;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            latin1 += static_cast<char>(c);
+        } else {
+            latin1 += static_cast<char>(0xC0 | (c >> 6));
+            latin1 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return latin1;
+}
+
+} // namespace
 
 xcb_get_property_cookie_t XcbProperty::request(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                                xcb_atom_t type, std::uint32_t maxBytes)
@@ -44,6 +66,11 @@ std::optional<std::uint32_t> XcbProperty::word() const
     return all.empty() ? std::nullopt : std::optional(all.front());
 }
 
+std::string XcbProperty::text() const
+{
+    return format == 8 ? decodedText(bytes) : std::string();
+}
+
 std::vector<std::string> XcbProperty::texts() const
 {
     std::vector<std::string> out;
@@ -52,7 +79,7 @@ std::vector<std::string> XcbProperty::texts() const
         std::size_t end = bytes.find('\0', start);
         if (end == std::string::npos)
             end = bytes.size();
-        out.push_back(bytes.substr(start, end - start));
+        out.push_back(decodedText(std::string_view(bytes).substr(start, end - start)));
         start = end + 1;
     }
     return out;

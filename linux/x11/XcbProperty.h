@@ -25,7 +25,11 @@ struct XcbProperty {
     std::vector<std::uint32_t> words() const;
     // The first 32-bit item.
     std::optional<std::uint32_t> word() const;
-    // The texts of a list of NUL-separated texts (WM_CLASS).
+    // An 8-bit value as UTF-8 text, up to its first NUL; empty for another format. Titles come as
+    // UTF8_STRING, as STRING (Latin-1 by the rules, though tools write UTF-8 bytes there) or as
+    // COMPOUND_TEXT: bytes that are not UTF-8 are read as Latin-1.
+    std::string text() const;
+    // The texts of a list of NUL-separated texts (WM_CLASS), read as `text` reads one.
     std::vector<std::string> texts() const;
 };
 

@@ -6,8 +6,21 @@
 
 namespace quillmere::test {
 
-XTerm::XTerm(XcbConnection& connection, const std::string& title, const std::string& geometry)
-    : m_process(std::make_unique<ChildProcess>(std::vector<std::string>{"xterm", "-T", title, "-geometry", geometry}))
+namespace {
+
+std::vector<std::string> commandLine(const std::string& title, const std::string& geometry,
+                                     const std::vector<std::string>& options)
+{
+    std::vector<std::string> argv{"xterm", "-T", title, "-geometry", geometry};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return argv;
+}
+
+} // namespace
+
+XTerm::XTerm(XcbConnection& connection, const std::string& title, const std::string& geometry,
+             const std::vector<std::string>& options)
+    : m_process(std::make_unique<ChildProcess>(commandLine(title, geometry, options)))
 {
     if (!eventually([&] { return (m_window = windowOfProcess(connection, m_process->pid())) != 0; }))
         throw std::runtime_error("xterm showed no window");

@@ -5,13 +5,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quillmere::test {
 
 // An xterm with a set title and geometry ("COLSxROWS+X+Y"), waited for until its window is listed.
+// `options` go on its command line too (e.g. "-class", "teams" for another WM_CLASS class).
 class XTerm {
 public:
-    XTerm(XcbConnection& connection, const std::string& title, const std::string& geometry);
+    XTerm(XcbConnection& connection, const std::string& title, const std::string& geometry,
+          const std::vector<std::string>& options = {});
 
     pid_t pid() const { return m_process->pid(); }
     xcb_window_t window() const { return m_window; }

@@ -89,4 +89,51 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Safari has no Linux form", {.wmClassName = "Safari"}, AppIdentity{"Safari", "Safari"}},
         Case{"no clue at all", {}, std::nullopt}));
 
+struct InstalledCase {
+    const char* what;
+    DesktopEntry entry;
+    std::string_view bundleId;
+};
+
+void PrintTo(const InstalledCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class InstalledApplication : public ::testing::TestWithParam<InstalledCase> {};
+
+TEST_P(InstalledApplication, isInstalledUnderTheIdItsWindowsWouldHave)
+{
+    const AppIdentityResolver resolver(DesktopEntries({GetParam().entry}));
+    EXPECT_TRUE(resolver.isInstalled(GetParam().bundleId));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstalledApplication,
+    ::testing::Values(
+        InstalledCase{"Chromium's entry", {.id = "chromium", .name = "Chromium", .startupWmClass = "chromium", .executable = "chromium"},
+                      "com.google.Chrome"},
+        InstalledCase{"Google Chrome's entry, started through a wrapper",
+                      {.id = "google-chrome", .name = "Google Chrome", .executable = "google-chrome-stable"},
+                      "com.google.Chrome"},
+        InstalledCase{"an entry of an unknown id that starts Brave",
+                      {.id = "web-browser", .name = "Web", .executable = "brave-browser"}, "com.brave.Browser"},
+        InstalledCase{"Brave as an exported Flatpak", {.id = "com.brave.Browser", .name = "Brave", .executable = "flatpak"},
+                      "com.brave.Browser"},
+        InstalledCase{"a Teams client", {.id = "teams-for-linux", .name = "Teams for Linux", .executable = "teams-for-linux"},
+                      "com.microsoft.teams2"},
+        InstalledCase{"any other application under its desktop-file id",
+                      {.id = "org.gnome.TextEditor", .name = "Text Editor", .executable = "gnome-text-editor"},
+                      "org.gnome.TextEditor"}));
+
+TEST(AppIdentityResolver, knowsNoApplicationThatNoEntryResolvesTo)
+{
+    const AppIdentityResolver resolver(installedApplications());
+    EXPECT_TRUE(resolver.isInstalled("com.google.Chrome"));
+    EXPECT_FALSE(resolver.isInstalled("com.brave.Browser"));
+    EXPECT_FALSE(resolver.isInstalled("com.apple.Safari"));
+    EXPECT_FALSE(resolver.isInstalled(""));
+    EXPECT_FALSE(AppIdentityResolver(DesktopEntries()).isInstalled("com.google.Chrome"));
+}
+
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+namespace quillmere {
+
+// What this session lets Quillmere reach. Linux asks no one for permission: each answer is whether the
+// facility can be reached right now. Nothing is prompted or remembered; each call looks afresh, waits
+// briefly at most, and may run on any thread.
+class SystemAccess {
+public:
+    virtual ~SystemAccess() = default;
+
+    // A display whose windows and pixels can be read: window titles, the window list and screenshots.
+    virtual bool displayReachable() = 0;
+    // The accessibility bus answers and accessibility is switched on, so browsers started now expose their pages.
+    virtual bool accessibilityEnabled() = 0;
+    // A running application with this identity shows itself on the accessibility bus (one started before
+    // accessibility was switched on does not).
+    virtual bool exposesAccessibility(std::string_view bundleId) = 0;
+    // A sound source to record from that is not the monitor of an output.
+    virtual bool microphoneReachable() = 0;
+    // An installed application has this identity.
+    virtual bool isInstalled(std::string_view bundleId) = 0;
+};
+
+} // namespace quillmere

@@ -1,0 +1,63 @@
+#include "linux/access/LinuxSystemAccess.h"
+
+#include "linux/atspi/AccessibilityBus.h"
+#include "linux/proc/ProcessIdentity.h"
+#include "linux/pulse/PulseMicrophone.h"
+#include "linux/x11/X11Error.h"
+#include "linux/x11/XcbConnection.h"
+
+namespace quillmere {
+
+LinuxSystemAccess::LinuxSystemAccess(const AppIdentityResolver& resolver)
+    : m_resolver(resolver)
+{
+}
+
+bool LinuxSystemAccess::displayReachable()
+{
+    try {
+        XcbConnection connection;
+        return true;
+    } catch (const X11Error&) {
+        return false;
+    }
+}
+
+bool LinuxSystemAccess::accessibilityEnabled()
+{
+    const auto deadline = AccessibilityBus::Clock::now() + timeout;
+    return AccessibilityBus::isEnabled(deadline) && AccessibilityBus::connect(deadline) != nullptr;
+}
+
+bool LinuxSystemAccess::exposesAccessibility(std::string_view bundleId)
+{
+    const auto deadline = AccessibilityBus::Clock::now() + timeout;
+    const auto bus = AccessibilityBus::connect(deadline);
+    if (!bus)
+        return false;
+    bus->setDeadline(deadline);
+    const auto applications = bus->applications();
+    if (!applications)
+        return false;
+    for (const auto& application : *applications) {
+        const auto pid = bus->processOf(application.bus);
+        if (!pid)
+            continue;
+        const auto identity = ProcessIdentity::of(m_resolver, static_cast<std::int32_t>(*pid));
+        if (identity && identity->bundleId == bundleId)
+            return true;
+    }
+    return false;
+}
+
+bool LinuxSystemAccess::microphoneReachable()
+{
+    return PulseMicrophone::isReachable(timeout);
+}
+
+bool LinuxSystemAccess::isInstalled(std::string_view bundleId)
+{
+    return m_resolver.isInstalled(bundleId);
+}
+
+} // namespace quillmere

@@ -1,0 +1,138 @@
+#include "linux/access/LinuxSystemAccess.h"
+
+#include "core/storage/Permissions.h"
+#include "tests/linux/Chromium.h"
+#include "tests/linux/DesktopSupport.h"
+#include "tests/support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace quillmere;
+
+namespace {
+
+// Sets an environment variable for the rest of a test. Only while no other thread of ours reads it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// Switches the session's accessibility as a settings panel would, and back off at the end.
+class SessionAccessibility {
+public:
+    ~SessionAccessibility() { set(false); }
+
+    void set(bool enabled)
+    {
+        test::commandOutput(std::string("dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "
+                                        "org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled "
+                                        "variant:boolean:")
+                            + (enabled ? "true" : "false"));
+    }
+};
+
+class LinuxSystemAccessTest : public test::Sandbox {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs the desktop session (scripts/desktop-session)";
+        test::Sandbox::SetUp();
+    }
+
+    const AppIdentityResolver resolver{DesktopEntries::load()};
+    LinuxSystemAccess access{resolver};
+};
+
+TEST_F(LinuxSystemAccessTest, grantsScreenRecordingAndWindowTitlesWithTheSessionsDisplayOnly)
+{
+    EXPECT_EQ(Permissions::screenRecording(access), PermissionState::granted);
+    EXPECT_EQ(Permissions::accessibility(access), PermissionState::granted);
+    EXPECT_TRUE(Permissions::requestScreenRecording(access));
+
+    int unused = 90;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(unused)))
+        ++unused;
+    {
+        ScopedVariable nowhere("DISPLAY", ":" + std::to_string(unused));
+        EXPECT_EQ(Permissions::screenRecording(access), PermissionState::denied);
+        EXPECT_EQ(Permissions::accessibility(access), PermissionState::denied);
+        EXPECT_FALSE(Permissions::requestScreenRecording(access));
+    }
+    {
+        ScopedVariable none("DISPLAY", "");
+        EXPECT_EQ(Permissions::screenRecording(access), PermissionState::denied);
+    }
+}
+
+TEST_F(LinuxSystemAccessTest, grantsTheMicrophoneWithTheSessionsSoundServerOnly)
+{
+    EXPECT_EQ(Permissions::microphone(access), PermissionState::granted);
+    EXPECT_TRUE(Permissions::requestMicrophone(access));
+
+    ScopedVariable nowhere("PULSE_SERVER", "unix:" + (sandbox() / "no-server").string());
+    EXPECT_EQ(Permissions::microphone(access), PermissionState::denied);
+}
+
+TEST_F(LinuxSystemAccessTest, deniesTheMicrophoneWhenTheOnlySourceIsAMonitor)
+{
+    const std::string module = test::commandOutput("pactl list short modules | awk '$2 == \"module-remap-source\" {print $1}'");
+    ASSERT_FALSE(module.empty());
+    test::commandOutput("pactl unload-module " + module);
+    const PermissionState onlyMonitor = Permissions::microphone(access);
+    test::commandOutput("pactl load-module module-remap-source source_name=quillmere_microphone "
+                        "master=quillmere_speaker.monitor source_properties=device.description=Microphone");
+    test::commandOutput("pactl set-default-source quillmere_microphone");
+    EXPECT_EQ(onlyMonitor, PermissionState::denied);
+    EXPECT_EQ(Permissions::microphone(access), PermissionState::granted);
+}
+
+TEST_F(LinuxSystemAccessTest, automationIsUnknownUntilTheBrowserRunsAndDeniedWhileAccessibilityIsOff)
+{
+    SessionAccessibility accessibility;
+    accessibility.set(true);
+    ASSERT_TRUE(test::eventually([&] { return access.accessibilityEnabled(); }));
+    EXPECT_EQ(Permissions::automation(access, Browser::chrome), PermissionState::unknown);
+    EXPECT_EQ(Permissions::automation(access, Browser::safari), PermissionState::unknown);
+
+    XcbConnection connection;
+    test::Chromium chromium(connection, sandbox(), {"about:blank"});
+    // Chromium joins the accessibility bus a moment after its window shows.
+    EXPECT_TRUE(test::eventually([&] { return Permissions::automation(access, Browser::chrome) == PermissionState::granted; },
+                                 std::chrono::seconds(20)));
+    EXPECT_EQ(Permissions::automation(access, Browser::brave), PermissionState::unknown);
+
+    accessibility.set(false);
+    EXPECT_EQ(Permissions::automation(access, Browser::chrome), PermissionState::denied);
+}
+
+TEST_F(LinuxSystemAccessTest, knowsTheInstalledChromiumAsGoogleChrome)
+{
+    const bool chromiumEntry = std::filesystem::exists("/usr/share/applications/chromium.desktop");
+    if (!chromiumEntry)
+        GTEST_SKIP() << "Chromium's desktop entry is not installed";
+    EXPECT_TRUE(Permissions::isInstalled(access, Browser::chrome));
+    EXPECT_FALSE(Permissions::isInstalled(access, Browser::safari));
+}
+
+} // namespace
