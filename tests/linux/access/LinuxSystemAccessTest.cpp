@@ -55,8 +55,7 @@ class LinuxSystemAccessTest : public test::Sandbox {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the desktop session (scripts/desktop-session)";
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the desktop session (scripts/desktop-session)";
         test::Sandbox::SetUp();
     }
 
@@ -128,9 +127,8 @@ TEST_F(LinuxSystemAccessTest, automationIsUnknownUntilTheBrowserRunsAndDeniedWhi
 
 TEST_F(LinuxSystemAccessTest, knowsTheInstalledChromiumAsGoogleChrome)
 {
-    const bool chromiumEntry = std::filesystem::exists("/usr/share/applications/chromium.desktop");
-    if (!chromiumEntry)
-        GTEST_SKIP() << "Chromium's desktop entry is not installed";
+    ASSERT_TRUE(std::filesystem::exists("/usr/share/applications/chromium.desktop"))
+        << "scripts/install-deps installs Chromium";
     EXPECT_TRUE(Permissions::isInstalled(access, Browser::chrome));
     EXPECT_FALSE(Permissions::isInstalled(access, Browser::safari));
 }

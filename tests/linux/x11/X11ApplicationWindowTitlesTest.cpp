@@ -20,8 +20,7 @@ class X11ApplicationWindowTitlesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs the desktop session (scripts/desktop-session)";
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the desktop session (scripts/desktop-session)";
         connection = std::make_unique<XcbConnection>();
     }
 
