@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace quillmere {
@@ -12,11 +14,13 @@ namespace {
 
 // The source pixels each output pixel covers along one side, with the covered lengths as weights.
 // Lengths are whole numbers: with g the greatest common divisor of the two sides, an output pixel
-// measures span = source / g units and a source pixel target / g units.
+// measures span = source / g units and a source pixel target / g units. Every output reads the same
+// number of source pixels, some with weight 0, so that the loops over them run alike.
 struct Axis {
-    std::vector<int> first;             // per output: the first source pixel it covers
-    std::vector<std::size_t> taps;      // per output: where its weights start; one more entry at the end
-    std::vector<std::uint32_t> weights; // per covered source pixel, in order
+    int taps = 0;                       // source pixels read per output: the most any output covers
+    std::vector<int> first;             // per output: the first source pixel it reads
+    std::vector<std::uint32_t> weights; // per output, one for each pixel it reads
+    std::vector<float> floatWeights;    // the same as floats
     std::int64_t span = 1;              // what every output's weights add up to
 
     Axis(int source, int target)
@@ -24,27 +28,59 @@ struct Axis {
         const std::int64_t g = std::gcd(source, target);
         span = source / g;
         const std::int64_t pixel = target / g;
+        const auto covered = [&](std::int64_t o) {
+            return std::pair{o * span / pixel, (o * span + span - 1) / pixel};
+        };
+        for (std::int64_t o = 0; o < target; ++o) {
+            const auto [low, high] = covered(o);
+            taps = std::max(taps, static_cast<int>(high - low + 1));
+        }
         first.reserve(static_cast<std::size_t>(target));
-        taps.reserve(static_cast<std::size_t>(target) + 1);
+        weights.reserve(static_cast<std::size_t>(target) * static_cast<std::size_t>(taps));
         for (std::int64_t o = 0; o < target; ++o) {
             const std::int64_t start = o * span;
             const std::int64_t end = start + span;
-            std::int64_t i = start / pixel;
-            first.push_back(static_cast<int>(i));
-            taps.push_back(weights.size());
-            for (; i * pixel < end; ++i)
-                weights.push_back(static_cast<std::uint32_t>(std::min(end, (i + 1) * pixel) - std::max(start, i * pixel)));
+            const std::int64_t from = std::min(covered(o).first, static_cast<std::int64_t>(source - taps));
+            first.push_back(static_cast<int>(from));
+            for (std::int64_t i = from; i < from + taps; ++i) {
+                const std::int64_t overlap = std::min(end, (i + 1) * pixel) - std::max(start, i * pixel);
+                weights.push_back(static_cast<std::uint32_t>(std::max<std::int64_t>(overlap, 0)));
+            }
         }
-        taps.push_back(weights.size());
+        floatWeights.assign(weights.begin(), weights.end());
     }
 };
 
-// The mean's level: a whole-number sum times 1 / total, rounded half up. The sum is exact in a double,
-// and the nudge outweighs the product's rounding error while staying below the distance 1 / (2 × total)
-// of any other sum from a half.
-std::uint8_t level(std::uint64_t sum, double reciprocal)
+// Each output value of one row: the weighted sum of the source values it covers, across the columns.
+// All four bytes of a pixel alike, so that the compiler can treat a pixel as one vector of floats;
+// a tap count known at compile time (`Taps`; 0: the axis's) lets it unroll the taps as well.
+template <int Taps>
+void sumAcross(const std::uint32_t* sums, const Axis& columns, float* out, int width)
 {
-    return static_cast<std::uint8_t>(static_cast<double>(static_cast<std::int64_t>(sum)) * reciprocal + (0.5 + 1e-10));
+    const int taps = Taps > 0 ? Taps : columns.taps;
+    const int* first = columns.first.data();
+    const float* weight = columns.floatWeights.data();
+    for (int x = 0; x < width; ++x, out += Bitmap::bytesPerPixel) {
+        const std::uint32_t* in = sums + static_cast<std::size_t>(first[x]) * Bitmap::bytesPerPixel;
+        float pixel[Bitmap::bytesPerPixel] = {0, 0, 0, 0};
+        for (int tap = 0; tap < taps; ++tap, ++weight, in += Bitmap::bytesPerPixel)
+            for (int c = 0; c < Bitmap::bytesPerPixel; ++c)
+                pixel[c] += *weight * static_cast<float>(static_cast<std::int32_t>(in[c]));
+        std::memcpy(out, pixel, sizeof pixel);
+    }
+}
+
+// Shrinking by up to a factor of about 5 reads 2 to 6 source pixels per output pixel.
+void sumAcrossAnyTaps(const std::uint32_t* sums, const Axis& columns, float* out, int width)
+{
+    switch (columns.taps) {
+    case 2: return sumAcross<2>(sums, columns, out, width);
+    case 3: return sumAcross<3>(sums, columns, out, width);
+    case 4: return sumAcross<4>(sums, columns, out, width);
+    case 5: return sumAcross<5>(sums, columns, out, width);
+    case 6: return sumAcross<6>(sums, columns, out, width);
+    default: return sumAcross<0>(sums, columns, out, width);
+    }
 }
 
 } // namespace
@@ -52,52 +88,48 @@ std::uint8_t level(std::uint64_t sum, double reciprocal)
 Bitmap Downscaler::downscale(const Bitmap& source, int width, int height)
 {
     if (source.width < 1 || source.height < 1 || width < 1 || height < 1 || width > source.width
-        || height > source.height)
+        || height > source.height || source.width > 0xFFFF || source.height > 0xFFFF)
         throw std::invalid_argument("a downscale needs a size between 1 pixel and the source's");
     if (width == source.width && height == source.height)
         return source;
 
     const Axis columns(source.width, width);
     const Axis rows(source.height, height);
-    const double reciprocal = 1.0 / (static_cast<double>(columns.span) * static_cast<double>(rows.span));
+    // A mean is sum / total rounded half up: floor((2 sum + total) / (2 total)), computed in floats.
+    const float total = static_cast<float>(columns.span) * static_cast<float>(rows.span);
+    const float twiceTotal = 2 * total;
     const std::size_t rowValues = static_cast<std::size_t>(source.width) * Bitmap::bytesPerPixel;
-    // One output row's source rows summed by their weights, every byte of a pixel alike.
-    std::vector<std::uint32_t> sums(rowValues);
+    const std::size_t outValues = static_cast<std::size_t>(width) * Bitmap::bytesPerPixel;
+    std::vector<std::uint32_t> down(rowValues); // one output row's source rows, summed by their weights
+    std::vector<float> across(outValues);       // those sums summed across by the columns' weights
 
     Bitmap result(width, height);
+    std::uint32_t* sums = down.data();
     for (int y = 0; y < height; ++y) {
-        const std::size_t begin = rows.taps[static_cast<std::size_t>(y)];
-        const std::size_t end = rows.taps[static_cast<std::size_t>(y) + 1];
-        const int firstRow = rows.first[static_cast<std::size_t>(y)];
-        {
-            const std::uint8_t* in = source.pixel(0, firstRow);
-            const std::uint32_t weight = rows.weights[begin];
-            for (std::size_t k = 0; k < rowValues; ++k)
-                sums[k] = weight * in[k];
-        }
-        for (std::size_t tap = begin + 1; tap < end; ++tap) {
-            const std::uint8_t* in = source.pixel(0, firstRow + static_cast<int>(tap - begin));
-            const std::uint32_t weight = rows.weights[tap];
-            for (std::size_t k = 0; k < rowValues; ++k)
-                sums[k] += weight * in[k];
-        }
-
-        std::uint8_t* out = result.pixel(0, y);
-        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x, out += Bitmap::bytesPerPixel) {
-            const std::uint32_t* in = sums.data() + static_cast<std::size_t>(columns.first[x]) * Bitmap::bytesPerPixel;
-            std::uint64_t red = 0;
-            std::uint64_t green = 0;
-            std::uint64_t blue = 0;
-            for (std::size_t tap = columns.taps[x]; tap < columns.taps[x + 1]; ++tap, in += Bitmap::bytesPerPixel) {
-                const std::uint64_t weight = columns.weights[tap];
-                red += weight * in[0];
-                green += weight * in[1];
-                blue += weight * in[2];
+        const std::uint32_t* weight = rows.weights.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.taps);
+        const std::uint8_t* in = source.pixel(0, rows.first[static_cast<std::size_t>(y)]);
+        // A weight is at most a source pixel's length, the output side divided by a common divisor, so it
+        // fits 16 bits; products of 16-bit values are what vector units multiply fastest.
+        bool started = false;
+        for (int tap = 0; tap < rows.taps; ++tap, in += rowValues) {
+            const std::uint16_t w = static_cast<std::uint16_t>(weight[tap]);
+            if (w == 0)
+                continue;
+            if (!started) {
+                for (std::size_t k = 0; k < rowValues; ++k)
+                    sums[k] = static_cast<std::uint32_t>(w) * static_cast<std::uint16_t>(in[k]);
+                started = true;
+            } else {
+                for (std::size_t k = 0; k < rowValues; ++k)
+                    sums[k] += static_cast<std::uint32_t>(w) * static_cast<std::uint16_t>(in[k]);
             }
-            out[0] = level(red, reciprocal);
-            out[1] = level(green, reciprocal);
-            out[2] = level(blue, reciprocal);
         }
+        sumAcrossAnyTaps(sums, columns, across.data(), width);
+        std::uint8_t* out = result.pixel(0, y);
+        for (std::size_t k = 0; k < outValues; ++k)
+            out[k] = static_cast<std::uint8_t>(static_cast<std::int32_t>((2 * across[k] + total) / twiceTotal));
+        for (std::size_t k = 3; k < outValues; k += Bitmap::bytesPerPixel)
+            out[k] = 0;
     }
     return result;
 }
