@@ -26,9 +26,12 @@ std::string ScreenshotFiles::relativePath(Instant takenAt, const TimeZone& timeZ
     char name[64];
     std::snprintf(name, sizeof name, "/%04d-%02d-%02d/%02d%02d%02d", year, month, day, hour, minute, second);
     std::string path = std::string(folder) + name;
-    if (suffix > 0)
-        path += "-" + std::to_string(suffix);
-    return path + ".jpg";
+    if (suffix > 0) {
+        path += '-';
+        path += std::to_string(suffix);
+    }
+    path += ".jpg";
+    return path;
 }
 
 std::string ScreenshotFiles::write(std::string_view bytes, Instant takenAt, const TimeZone& timeZone,
