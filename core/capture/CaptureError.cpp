@@ -10,6 +10,8 @@ CaptureError::CaptureError(Kind kind)
 const char* CaptureError::what() const noexcept
 {
     switch (m_kind) {
+    case Kind::noDisplay:
+        return "No display to capture";
     case Kind::encodingFailed:
         return "JPEG encoding failed";
     }

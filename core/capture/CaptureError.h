@@ -8,6 +8,7 @@ namespace quillmere {
 class CaptureError : public std::exception {
 public:
     enum class Kind {
+        noDisplay,
         encodingFailed,
     };
 

@@ -12,6 +12,7 @@ const char* X11Error::what() const noexcept
 {
     switch (m_case) {
     case Case::cannotConnect: return "Cannot connect to the X display";
+    case Case::cannotReadScreen: return "Cannot read the screen image";
     }
     return "X11 error";
 }

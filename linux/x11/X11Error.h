@@ -9,7 +9,8 @@ namespace quillmere {
 class X11Error : public std::exception {
 public:
     enum class Case {
-        cannotConnect, // "Cannot connect to the X display"
+        cannotConnect,    // "Cannot connect to the X display"
+        cannotReadScreen, // "Cannot read the screen image"
     };
 
     X11Error(Case errorCase, std::string display);

@@ -30,6 +30,18 @@ void FakeWindowSystem::setTitle(WindowId window, std::optional<std::string> titl
     notify(window);
 }
 
+void FakeWindowSystem::setOnScreenWindows(std::vector<WindowInfo> windows)
+{
+    std::lock_guard lock(m_mutex);
+    m_onScreen = std::move(windows);
+}
+
+void FakeWindowSystem::setScreens(std::vector<Screen> screens)
+{
+    std::lock_guard lock(m_mutex);
+    m_screens = std::move(screens);
+}
+
 void FakeWindowSystem::holdTitleReads()
 {
     std::lock_guard lock(m_mutex);
@@ -95,19 +107,25 @@ std::optional<std::string> FakeWindowSystem::windowTitle(WindowId window)
     return it == m_windows.end() ? std::nullopt : it->second.title;
 }
 
-std::optional<Rect> FakeWindowSystem::windowFrame(WindowId)
+std::optional<Rect> FakeWindowSystem::windowFrame(WindowId window)
 {
+    std::lock_guard lock(m_mutex);
+    for (const WindowInfo& listed : m_onScreen)
+        if (listed.id == window)
+            return listed.bounds;
     return std::nullopt;
 }
 
 std::vector<WindowInfo> FakeWindowSystem::onScreenWindows()
 {
-    return {};
+    std::lock_guard lock(m_mutex);
+    return m_onScreen;
 }
 
 std::vector<Screen> FakeWindowSystem::screens()
 {
-    return {};
+    std::lock_guard lock(m_mutex);
+    return m_screens;
 }
 
 WindowSystem::Observation FakeWindowSystem::observeActivation(std::function<void()> changed)

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace quillmere::test {
 
@@ -19,6 +20,9 @@ public:
     void activate(std::optional<WindowId> window);
     // Changes the title and reports it to the window's observers.
     void setTitle(WindowId window, std::optional<std::string> title);
+    // The on-screen list, front to back; a listed window's frame is its bounds.
+    void setOnScreenWindows(std::vector<WindowInfo> windows);
+    void setScreens(std::vector<Screen> screens);
 
     void holdTitleReads();
     // Waits until a read is held; false after a few seconds without one.
@@ -53,6 +57,8 @@ private:
     std::condition_variable m_heldChanged;
     std::map<WindowId, Window> m_windows;
     std::optional<WindowId> m_active;
+    std::vector<WindowInfo> m_onScreen;
+    std::vector<Screen> m_screens;
     std::map<int, Observer> m_observers;
     int m_nextObserver = 1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/base/Time.h"
+#include "core/base/TimeZone.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quillmere {
+
+// Where screenshot images live in the data folder: one folder per calendar date of capture (midnight in
+// the given zone, not the user's day start), one file per capture named after its time,
+// e.g. "shots/2026-03-07/090503.jpg", then "090503-1.jpg", "090503-2.jpg" in the same second.
+class ScreenshotFiles {
+public:
+    static constexpr std::string_view folder = "shots";       // periodic captures
+    static constexpr std::string_view markedFolder = "marked"; // marked moments
+
+    // The path relative to the data folder; a suffix of 0 or less adds nothing.
+    static std::string relativePath(Instant takenAt, const TimeZone& timeZone, int suffix, std::string_view folder);
+
+    // Writes the bytes atomically at the first free relative path under `dataDirectory`, creating missing
+    // folders 0700 and the file 0600, and returns that path. Fails with std::system_error.
+    static std::string write(std::string_view bytes, Instant takenAt, const TimeZone& timeZone,
+                             const std::filesystem::path& dataDirectory, std::string_view folder);
+};
+
+} // namespace quillmere

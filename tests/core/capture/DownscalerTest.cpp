@@ -1,0 +1,106 @@
+#include "core/capture/Downscaler.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace quillmere;
+
+namespace {
+
+// A grey-level fixture: red carries the levels, green stays 0 and blue 255.
+Bitmap levels(int width, int height, const std::vector<int>& red)
+{
+    Bitmap image(width, height);
+    for (int i = 0; i < width * height; ++i) {
+        std::uint8_t* p = image.pixel(i % width, i / width);
+        p[0] = static_cast<std::uint8_t>(red[static_cast<std::size_t>(i)]);
+        p[1] = 0;
+        p[2] = 255;
+        p[3] = 0x77;
+    }
+    return image;
+}
+
+struct Case {
+    std::string name;
+    int width, height;
+    std::vector<int> source; // rows top to bottom
+    int toWidth, toHeight;
+    std::vector<int> expected;
+};
+
+TEST(Downscaler, averagesTheAreaEachOutputPixelCovers)
+{
+    const std::vector<Case> cases{
+        {"two by two to one pixel", 2, 2, {10, 20, 30, 41}, 1, 1, {25}},
+        {"pairs of a row", 4, 1, {0, 100, 200, 50}, 2, 1, {50, 125}},
+        {"pairs of a column", 1, 4, {10, 20, 30, 40}, 1, 2, {15, 35}},
+        {"a middle pixel shared in halves", 3, 1, {0, 90, 180}, 2, 1, {30, 150}},
+        {"two and a half pixels each", 5, 1, {10, 20, 30, 40, 50}, 2, 1, {18, 42}},
+        {"four to three", 4, 1, {0, 40, 80, 120}, 3, 1, {10, 60, 110}},
+        {"nine pixels to one", 3, 3, {0, 10, 20, 30, 40, 50, 60, 70, 80}, 1, 1, {40}},
+        {"nine pixels to four, shared both ways", 3, 3, {0, 30, 60, 90, 120, 150, 180, 210, 240}, 2, 2,
+         {40, 80, 160, 200}},
+        {"a half rounds up", 2, 1, {0, 1}, 1, 1, {1}},
+        {"the top half rounds up to the top", 2, 1, {254, 255}, 1, 1, {255}},
+        {"a third stays down", 3, 1, {0, 0, 1}, 1, 1, {0}},
+        {"two thirds round up", 3, 1, {0, 1, 1}, 1, 1, {1}},
+    };
+    for (const Case& c : cases) {
+        const Bitmap scaled = Downscaler::downscale(levels(c.width, c.height, c.source), c.toWidth, c.toHeight);
+        ASSERT_EQ(scaled.width, c.toWidth) << c.name;
+        ASSERT_EQ(scaled.height, c.toHeight) << c.name;
+        for (int i = 0; i < c.toWidth * c.toHeight; ++i) {
+            const std::uint8_t* p = scaled.pixel(i % c.toWidth, i / c.toWidth);
+            EXPECT_EQ(p[0], c.expected[static_cast<std::size_t>(i)]) << c.name << ", pixel " << i;
+            EXPECT_EQ(p[1], 0) << c.name;
+            EXPECT_EQ(p[2], 255) << c.name;
+        }
+    }
+}
+
+TEST(Downscaler, averagesEachColourOnItsOwn)
+{
+    Bitmap image(2, 1);
+    image.pixel(0, 0)[0] = 255;
+    image.pixel(1, 0)[2] = 255;
+    const Bitmap scaled = Downscaler::downscale(image, 1, 1);
+    EXPECT_EQ(scaled.pixel(0, 0)[0], 128);
+    EXPECT_EQ(scaled.pixel(0, 0)[1], 0);
+    EXPECT_EQ(scaled.pixel(0, 0)[2], 128);
+}
+
+TEST(Downscaler, keepsAFlatColourFlatAtAnUnevenRatio)
+{
+    Bitmap image(1920, 1080);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        image.pixels[i] = 201;
+        image.pixels[i + 1] = 13;
+        image.pixels[i + 2] = 77;
+    }
+    const Bitmap scaled = Downscaler::downscale(image, 1500, 844);
+    for (std::size_t i = 0; i < scaled.pixels.size(); i += 4) {
+        ASSERT_EQ(scaled.pixels[i], 201) << i;
+        ASSERT_EQ(scaled.pixels[i + 1], 13) << i;
+        ASSERT_EQ(scaled.pixels[i + 2], 77) << i;
+    }
+}
+
+TEST(Downscaler, returnsTheImageUnchangedAtItsOwnSize)
+{
+    const Bitmap image = levels(3, 2, {1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(Downscaler::downscale(image, 3, 2).pixels, image.pixels);
+}
+
+TEST(Downscaler, neverEnlarges)
+{
+    const Bitmap image = levels(3, 2, {1, 2, 3, 4, 5, 6});
+    EXPECT_THROW(Downscaler::downscale(image, 4, 2), std::invalid_argument);
+    EXPECT_THROW(Downscaler::downscale(image, 3, 3), std::invalid_argument);
+    EXPECT_THROW(Downscaler::downscale(image, 0, 1), std::invalid_argument);
+}
+
+} // namespace
