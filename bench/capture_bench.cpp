@@ -1,6 +1,7 @@
 // One screenshot as the recorder takes it on an X display ($DISPLAY; run inside scripts/desktop-session):
 // read the screen, paint our windows over, scale down, encode and store; and each step on its own.
 // The CPU column is this process's: the X server's share of the copy is not the recorder's.
+#include "bench/support/TemporaryFolder.h"
 #include "core/capture/Downscaler.h"
 #include "core/capture/JpegEncoder.h"
 #include "core/capture/ScreenCapturer.h"
@@ -33,22 +34,6 @@ public:
     void post(std::function<void()>) override {}
     Timer repeat(Seconds, std::function<void()>) override { return {}; }
     Timer once(Seconds, std::function<void()>) override { return {}; }
-};
-
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-bench.XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_path = pattern;
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(m_path); }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
 };
 
 // Something like a page of text: dark words of speckled strokes on white lines, with a coloured band.

@@ -1,5 +1,6 @@
 // The tracker's half-second tick while the same window stays in front: what recording costs
 // when nothing happens, on a database file as the application uses it.
+#include "bench/support/TemporaryFolder.h"
 #include "core/storage/AppDatabase.h"
 #include "core/tracking/TrackerActor.h"
 
@@ -16,23 +17,6 @@ namespace {
 
 const ForegroundState browser{"com.google.Chrome", "Google Chrome", "Quarterly report – Docs",
                               "https://docs.example.com/d/quarterly"};
-
-// A fresh data folder, removed with this object.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-bench.XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_path = pattern;
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(m_path); }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Active with the browser in front and its span open.
 void recordBrowser(TrackerActor& tracker, const AppClock& clock)

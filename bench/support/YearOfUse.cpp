@@ -1,5 +1,6 @@
 #include "bench/support/YearOfUse.h"
 
+#include "bench/support/TemporaryFolder.h"
 #include "core/base/TimeZone.h"
 #include "core/search/SearchIndex.h"
 #include "core/storage/AppDatabase.h"
@@ -187,22 +188,9 @@ void fillDay(SQLite::Database& connection, int day, Instant dayStart, const Time
 }
 
 struct SharedFolder {
-    std::filesystem::path path;
+    TemporaryFolder folder;
 
-    SharedFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-year-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        path = pattern;
-        YearOfUse::build(path, YearOfUse::sharedDays());
-    }
-
-    ~SharedFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
+    SharedFolder() { YearOfUse::build(folder.path(), YearOfUse::sharedDays()); }
 };
 
 } // namespace
@@ -223,8 +211,8 @@ void YearOfUse::build(const std::filesystem::path& folder, const InstantRange& d
 
 const std::filesystem::path& YearOfUse::shared()
 {
-    static const SharedFolder folder;
-    return folder.path;
+    static const SharedFolder shared;
+    return shared.folder.path();
 }
 
 InstantRange YearOfUse::sharedDays()

@@ -31,4 +31,24 @@ void execute(AppDatabase& db, const std::string& sql)
     db.write([&](SQLite::Database& connection) { connection.exec(sql); });
 }
 
+namespace {
+
+std::string refusalName(const std::string& table, const std::string& operation)
+{
+    return "refuse_" + table + "_" + operation;
+}
+
+} // namespace
+
+void refuseWrites(AppDatabase& db, const std::string& table, const std::string& operation, const std::string& when)
+{
+    execute(db, "CREATE TRIGGER " + refusalName(table, operation) + " BEFORE " + operation + " ON " + table +
+                    " WHEN " + when + " BEGIN SELECT RAISE(ABORT, '" + refusedWrite + "'); END");
+}
+
+void allowWrites(AppDatabase& db, const std::string& table, const std::string& operation)
+{
+    execute(db, "DROP TRIGGER " + refusalName(table, operation));
+}
+
 } // namespace quillmere::test

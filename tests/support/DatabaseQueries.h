@@ -17,4 +17,12 @@ std::int64_t queryInt(AppDatabase& db, const std::string& sql);
 // Runs statements in one write.
 void execute(AppDatabase& db, const std::string& sql);
 
+// What a database made to refuse writes answers them with.
+inline const std::string refusedWrite = "the disk is on fire";
+// Makes the database refuse, with `refusedWrite`, the `operation` ("INSERT", "UPDATE") writes of `table` that
+// match `when` (an SQL condition on NEW), until `allowWrites` with the same table and operation.
+void refuseWrites(AppDatabase& db, const std::string& table, const std::string& operation,
+                  const std::string& when = "1");
+void allowWrites(AppDatabase& db, const std::string& table, const std::string& operation);
+
 } // namespace quillmere::test

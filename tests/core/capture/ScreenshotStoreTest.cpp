@@ -2,6 +2,7 @@
 #include "core/storage/AppDatabase.h"
 #include "core/storage/PrivateRules.h"
 #include "tests/support/DatabaseQueries.h"
+#include "tests/support/ScreenshotRows.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <gmock/gmock.h>
@@ -28,16 +29,6 @@ NewScreenshot shotAt(Instant takenAt, ScreenshotKind kind = ScreenshotKind::peri
                          .window = browser,
                          .kind = kind,
                          .scope = kind == ScreenshotKind::marked ? ScreenshotScope::window : ScreenshotScope::display};
-}
-
-Analysis analysisOf(std::int64_t id, Instant createdAt, const std::string& response)
-{
-    return Analysis{.screenshotId = id,
-                    .createdAt = createdAt,
-                    .model = "local",
-                    .prompt = "Describe.",
-                    .response = response,
-                    .durationMs = 1500};
 }
 
 class ScreenshotStoreTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "core/tracking/MeetingStore.h"
 #include "core/tracking/SpanStore.h"
 #include "tests/support/DatabaseQueries.h"
+#include "tests/support/ScreenshotRows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,25 +42,12 @@ protected:
 
     std::int64_t insertShot(ScreenshotKind kind)
     {
-        return ScreenshotStore(db).insert(NewScreenshot{.takenAt = nine,
-                                                        .tzOffset = 3600,
-                                                        .displayId = 1,
-                                                        .path = "shots/a.jpg",
-                                                        .width = 10,
-                                                        .height = 10,
-                                                        .window = editor,
-                                                        .kind = kind,
-                                                        .scope = ScreenshotScope::window});
+        return ScreenshotStore(db).insert(smallShot(nine, editor, kind));
     }
 
     void analyse(std::int64_t shot, double secondsAfterNine, const std::string& response)
     {
-        ScreenshotStore(db).markDone(Analysis{.screenshotId = shot,
-                                              .createdAt = nine + Seconds(secondsAfterNine),
-                                              .model = "m",
-                                              .prompt = "p",
-                                              .response = response,
-                                              .durationMs = 5});
+        ScreenshotStore(db).markDone(analysisOf(shot, nine + Seconds(secondsAfterNine), response));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/tracking/MeetingStore.h"
 #include "core/tracking/SpanStore.h"
 #include "tests/support/DatabaseQueries.h"
+#include "tests/support/ScreenshotRows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -171,29 +172,16 @@ TEST_F(DayQueryTest, makesNoGapAfterAnOverlappedOrOpenRow)
 TEST_F(DayQueryTest, readsScreenshotsOfTheDayWithTheirNewestAnalysis)
 {
     ScreenshotStore shots(db);
-    const auto add = [&](Instant at) {
-        return shots.insert(NewScreenshot{.takenAt = at,
-                                          .tzOffset = 3600,
-                                          .displayId = 1,
-                                          .path = "shots/a.jpg",
-                                          .width = 10,
-                                          .height = 10,
-                                          .window = browser,
-                                          .kind = ScreenshotKind::periodic,
-                                          .scope = ScreenshotScope::window});
-    };
+    const auto add = [&](Instant at) { return shots.insert(smallShot(at, browser)); };
     const auto atStart = add(wednesday.start());
     const auto twice = add(march(12, 9));
     add(wednesday.end());
     for (const auto& [response, createdAt] :
          std::vector<std::pair<std::string, Instant>>{{"older", march(12, 9.1)}, {"newer", march(12, 9.2)}})
-        shots.markDone(Analysis{.screenshotId = twice, .createdAt = createdAt, .model = "m", .prompt = "p",
-                                .response = response, .durationMs = 1});
+        shots.markDone(analysisOf(twice, createdAt, response));
     // Created in the same millisecond: the higher analysis id wins.
-    shots.markDone(Analysis{.screenshotId = atStart, .createdAt = march(12, 5), .model = "m", .prompt = "p",
-                            .response = "first", .durationMs = 1});
-    shots.markDone(Analysis{.screenshotId = atStart, .createdAt = march(12, 5), .model = "m", .prompt = "p",
-                            .response = "second", .durationMs = 1});
+    shots.markDone(analysisOf(atStart, march(12, 5), "first"));
+    shots.markDone(analysisOf(atStart, march(12, 5), "second"));
     const auto none = add(march(12, 10));
 
     const DayData data = load();

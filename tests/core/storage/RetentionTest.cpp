@@ -4,6 +4,7 @@
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/ScreenshotRows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -59,20 +60,11 @@ protected:
     std::int64_t shot(const std::string& path, double age, ScreenshotKind kind = ScreenshotKind::periodic,
                       std::optional<ScreenshotStatus> status = ScreenshotStatus::done)
     {
-        const auto id = store.insert(NewScreenshot{.takenAt = daysAgo(age),
-                                                   .tzOffset = 3600,
-                                                   .displayId = 1,
-                                                   .path = path,
-                                                   .width = 10,
-                                                   .height = 10,
-                                                   .window = std::nullopt,
-                                                   .kind = kind,
-                                                   .scope = ScreenshotScope::window});
+        const auto id = store.insert(smallShot(daysAgo(age), std::nullopt, kind, path));
         if (kind == ScreenshotKind::marked)
             store.setNote(id, "note");
         if (status == ScreenshotStatus::done)
-            store.markDone(Analysis{.screenshotId = id, .createdAt = daysAgo(age), .model = "m", .prompt = "p",
-                                    .response = "A described screen", .durationMs = 1});
+            store.markDone(analysisOf(id, daysAgo(age), "A described screen"));
         else if (status == ScreenshotStatus::skipped)
             store.markSkipped(id);
         else if (status == ScreenshotStatus::failed)
@@ -144,15 +136,7 @@ TEST_F(RetentionTest, plansMarkedMomentsApartFromScreenshots)
 {
     shot("shots/a/1.jpg", 40);
     const auto marked = shot("marked/a/1.jpg", 40, ScreenshotKind::marked);
-    const auto awaiting = store.insert(NewScreenshot{.takenAt = daysAgo(40),
-                                                     .tzOffset = 3600,
-                                                     .displayId = 1,
-                                                     .path = "marked/a/2.jpg",
-                                                     .width = 10,
-                                                     .height = 10,
-                                                     .window = std::nullopt,
-                                                     .kind = ScreenshotKind::marked,
-                                                     .scope = ScreenshotScope::window});
+    const auto awaiting = store.insert(smallShot(daysAgo(40), std::nullopt, ScreenshotKind::marked, "marked/a/2.jpg"));
     writeFile(data / "marked/a/2.jpg");
     ASSERT_EQ(store.get(awaiting)->status, ScreenshotStatus::awaitingNote); // never planned
 

@@ -26,7 +26,6 @@ namespace {
 const Instant t0 = instantFromEpochSeconds(1'709'625'600); // 2024-03-05 09:00:00 at UTC+1
 const TimeZone calendar = TimeZone::fixed(3600);
 const std::string teams = "com.microsoft.teams2";
-const std::string diskOnFire = "the disk is on fire";
 
 Instant at(double seconds)
 {
@@ -39,18 +38,6 @@ std::string secondsOf(Instant instant)
     std::ostringstream text;
     text << epochSeconds(instant) - epochSeconds(t0);
     return text.str();
-}
-
-// The database refuses the writes of `meetings` that match `when` (an SQL condition on NEW).
-void breakWrites(AppDatabase& db, const std::string& name, const std::string& event, const std::string& when)
-{
-    execute(db, "CREATE TRIGGER " + name + " BEFORE " + event + " ON meetings WHEN " + when
-                    + " BEGIN SELECT RAISE(ABORT, '" + diskOnFire + "'); END");
-}
-
-void heal(AppDatabase& db, const std::string& name)
-{
-    execute(db, "DROP TRIGGER " + name);
 }
 
 // The tracker as the application runs it: the microphone monitor samples Teams' use of the
@@ -301,14 +288,14 @@ TEST_F(MeetingTrackerTest, theNextStartEndsMeetingsACrashLeftOpenAtTheirLastHear
 
 TEST_F(MeetingTrackerTest, aRefusedInsertIsLoggedAndItsCallIsNeitherReportedNorEnded)
 {
-    breakWrites(*db, "refuse_insert", "INSERT", "1");
+    refuseWrites(*db, "meetings", "INSERT");
     teamsWindows({"Meeting join | Planning"});
     micOn(true);
     runUntil(30);
     micOn(false);
     runUntil(60);
 
-    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: recording meeting failed: " + diskOnFire));
+    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: recording meeting failed: " + refusedWrite));
     EXPECT_THAT(reports, IsEmpty());
     EXPECT_THAT(meetings(), IsEmpty());
     EXPECT_EQ(titleReads(), 0u);
@@ -317,7 +304,7 @@ TEST_F(MeetingTrackerTest, aRefusedInsertIsLoggedAndItsCallIsNeitherReportedNorE
 
 TEST_F(MeetingTrackerTest, aRefusedHeartbeatLeavesTheMeetingCurrentAndIsTriedAgainThirtySecondsLater)
 {
-    breakWrites(*db, "refuse_heartbeat", "UPDATE", "NEW.ended_at IS NULL");
+    refuseWrites(*db, "meetings", "UPDATE", "NEW.ended_at IS NULL");
     teamsWindows({"Meeting join | Planning"});
     micOn(true);
     runUntil(10);
@@ -327,9 +314,9 @@ TEST_F(MeetingTrackerTest, aRefusedHeartbeatLeavesTheMeetingCurrentAndIsTriedAga
     EXPECT_EQ(tracker.currentMeetingId(), 1);
 
     runUntil(69);
-    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: recording meeting failed: " + diskOnFire,
-                                         "Quillmere: meeting heartbeat failed: " + diskOnFire));
-    heal(*db, "refuse_heartbeat");
+    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: recording meeting failed: " + refusedWrite,
+                                         "Quillmere: meeting heartbeat failed: " + refusedWrite));
+    allowWrites(*db, "meetings", "UPDATE");
     runUntil(70);
     EXPECT_THAT(meetings(), ElementsAre("1 0- seen 70 Teams meeting 09:00"));
     EXPECT_EQ(log.lines().size(), 2u);
@@ -337,21 +324,21 @@ TEST_F(MeetingTrackerTest, aRefusedHeartbeatLeavesTheMeetingCurrentAndIsTriedAga
 
 TEST_F(MeetingTrackerTest, aRefusedEndIsLoggedAndReportedAndTheRowIsClosedAtTheNextStart)
 {
-    breakWrites(*db, "refuse_end", "UPDATE", "NEW.ended_at IS NOT NULL");
+    refuseWrites(*db, "meetings", "UPDATE", "NEW.ended_at IS NOT NULL");
     micOn(true);
     runUntil(20);
     micOn(false);
     runUntil(36);
-    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: ending meeting failed: " + diskOnFire));
+    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: ending meeting failed: " + refusedWrite));
     EXPECT_THAT(reports, ElementsAre("started 1 0 seen 10 Teams meeting 09:00", "ended 1 21"));
     EXPECT_EQ(tracker.currentMeetingId(), std::nullopt);
     runUntil(100);
     EXPECT_THAT(meetings(), ElementsAre("1 0- seen 10 Teams meeting 09:00"));
 
     tracker.recoverFromCrash();
-    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: ending meeting failed: " + diskOnFire,
-                                         "Quillmere: meeting crash recovery failed: " + diskOnFire));
-    heal(*db, "refuse_end");
+    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: ending meeting failed: " + refusedWrite,
+                                         "Quillmere: meeting crash recovery failed: " + refusedWrite));
+    allowWrites(*db, "meetings", "UPDATE");
     tracker.recoverFromCrash();
     EXPECT_THAT(meetings(), ElementsAre("1 0-10 Teams meeting 09:00"));
 }

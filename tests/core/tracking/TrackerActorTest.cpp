@@ -28,18 +28,6 @@ Instant at(double seconds)
     return t0 + Seconds(seconds);
 }
 
-// The database refuses the writes that match `when` (an SQL condition on NEW) until `heal`.
-void breakWrites(AppDatabase& db, const std::string& event, const std::string& when = "1")
-{
-    execute(db, "CREATE TRIGGER refuse_" + event + " BEFORE " + event + " ON focus_spans WHEN " + when
-                    + " BEGIN SELECT RAISE(ABORT, 'the disk is on fire'); END");
-}
-
-void heal(AppDatabase& db, const std::string& event)
-{
-    execute(db, "DROP TRIGGER refuse_" + event);
-}
-
 const std::string writingFailed = "Quillmere: writing span failed: the disk is on fire";
 
 class TrackerActorTest : public ::testing::Test {
@@ -230,19 +218,19 @@ TEST_F(TrackerActorTest, recoveryClosesSpansLeftOpenAtTheirLastHeartbeatBeforeRe
 TEST_F(TrackerActorTest, aFailedRecoveryIsLogged)
 {
     store.open(browser, at(-600), TimeZone::fixed(0));
-    breakWrites(*db, "UPDATE");
+    refuseWrites(*db, "focus_spans", "UPDATE");
     tracker.recoverFromCrash();
     EXPECT_THAT(log.lines(), ElementsAre("Quillmere: crash recovery failed: the disk is on fire"));
 }
 
 TEST_F(TrackerActorTest, aSpanThatCouldNotBeOpenedIsNeitherHeartbeatNorClosed)
 {
-    breakWrites(*db, "INSERT");
+    refuseWrites(*db, "focus_spans", "INSERT");
     tracker.becameActive(at(0));
     tracker.observe(editor, at(0));
     tickAt(5);
     EXPECT_EQ(tracker.openSpanId(), std::nullopt);
-    heal(*db, "INSERT");
+    allowWrites(*db, "focus_spans", "INSERT");
     tickUntil(5.5, 40);
     clock.set(at(40));
     tracker.becameInactive(at(40), InactiveReason::idle);
@@ -254,10 +242,10 @@ TEST_F(TrackerActorTest, aSpanThatCouldNotBeOpenedIsNeitherHeartbeatNorClosed)
 TEST_F(TrackerActorTest, aFailedHeartbeatIsLoggedAndTriedAgainThirtySecondsLater)
 {
     recordEditorFrom(0);
-    breakWrites(*db, "UPDATE", "NEW.ended_at IS NULL");
+    refuseWrites(*db, "focus_spans", "UPDATE", "NEW.ended_at IS NULL");
     tickUntil(29.5, 59.5);
     EXPECT_THAT(log.lines(), ElementsAre("Quillmere: heartbeat failed: the disk is on fire"));
-    heal(*db, "UPDATE");
+    allowWrites(*db, "focus_spans", "UPDATE");
     tickAt(60);
     EXPECT_THAT(spans(), ElementsAre("org.gnome.TextEditor 0- open, seen 60"));
 }
@@ -268,7 +256,7 @@ TEST_F(TrackerActorTest, aFailedCloseStopsTheHeartbeatsAndIsWrittenLaterWithItsO
 {
     recordEditorFrom(0);
     tickAt(30);
-    breakWrites(*db, "UPDATE", "NEW.ended_at IS NOT NULL");
+    refuseWrites(*db, "focus_spans", "UPDATE", "NEW.ended_at IS NOT NULL");
     clock.set(at(40));
     tracker.becameInactive(at(40), InactiveReason::idle);
     EXPECT_EQ(tracker.openSpanId(), std::nullopt);
@@ -280,7 +268,7 @@ TEST_F(TrackerActorTest, aFailedCloseStopsTheHeartbeatsAndIsWrittenLaterWithItsO
     tickUntil(50.5, 90);
     EXPECT_THAT(spans(), ElementsAre("org.gnome.TextEditor 0- open, seen 30", "com.google.Chrome 50- open, seen 80"));
 
-    heal(*db, "UPDATE");
+    allowWrites(*db, "focus_spans", "UPDATE");
     tickAt(90.5);
     EXPECT_THAT(spans(), ElementsAre("org.gnome.TextEditor 0-40 idle", "com.google.Chrome 50- open, seen 80"));
     EXPECT_THAT(log.lines(), ElementsAre(writingFailed));
@@ -289,10 +277,10 @@ TEST_F(TrackerActorTest, aFailedCloseStopsTheHeartbeatsAndIsWrittenLaterWithItsO
 TEST_F(TrackerActorTest, quitWritesACloseThatFailedBefore)
 {
     recordEditorFrom(0);
-    breakWrites(*db, "UPDATE", "NEW.ended_at IS NOT NULL");
+    refuseWrites(*db, "focus_spans", "UPDATE", "NEW.ended_at IS NOT NULL");
     clock.set(at(20));
     tracker.becameInactive(at(20), InactiveReason::lock);
-    heal(*db, "UPDATE");
+    allowWrites(*db, "focus_spans", "UPDATE");
     clock.set(at(20.2));
     tracker.quit();
     EXPECT_THAT(spans(), ElementsAre("org.gnome.TextEditor 0-20 lock"));

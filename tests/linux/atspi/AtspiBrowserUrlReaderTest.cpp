@@ -4,29 +4,21 @@
 #include "tests/linux/Chromium.h"
 #include "tests/linux/DesktopSupport.h"
 #include "tests/linux/PageServer.h"
+#include "tests/linux/X11DesktopTest.h"
 #include "tests/linux/XTerm.h"
 #include "tests/support/Printers.h"
-#include "tests/support/Sandbox.h"
-#include "tests/support/ThreadMainLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 
 using namespace quillmere;
 
 namespace {
 
-class AtspiBrowserUrlReaderTest : public test::Sandbox {
+class AtspiBrowserUrlReaderTest : public test::X11DesktopTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the desktop session (scripts/desktop-session)";
-        test::Sandbox::SetUp();
-        connection = std::make_unique<XcbConnection>();
-        windows = std::make_unique<X11WindowSystem>(*connection, loop, resolver);
-    }
+    AtspiBrowserUrlReaderTest() : X11DesktopTest(DesktopEntries()) {}
 
     BrowserUrlResult readFront(const test::Chromium& chromium, xcb_window_t window)
     {
@@ -34,10 +26,6 @@ protected:
     }
 
     test::PageServer server{{{"/alpha.html", "Alpha page"}, {"/beta.html", "Beta page"}}};
-    test::ThreadMainLoop loop;
-    const AppIdentityResolver resolver{DesktopEntries()};
-    std::unique_ptr<XcbConnection> connection;
-    std::unique_ptr<X11WindowSystem> windows;
     AtspiBrowserUrlReader reader;
 };
 

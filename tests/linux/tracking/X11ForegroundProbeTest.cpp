@@ -5,10 +5,9 @@
 #include "tests/linux/Chromium.h"
 #include "tests/linux/DesktopSupport.h"
 #include "tests/linux/PageServer.h"
+#include "tests/linux/X11DesktopTest.h"
 #include "tests/linux/XTerm.h"
 #include "tests/support/ProbeReports.h"
-#include "tests/support/Sandbox.h"
-#include "tests/support/ThreadMainLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +27,13 @@ double cpuSeconds()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-class X11ForegroundProbeTest : public test::Sandbox {
+class X11ForegroundProbeTest : public test::X11DesktopTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the desktop session (scripts/desktop-session)";
-        test::Sandbox::SetUp();
-        connection = std::make_unique<XcbConnection>();
-        windows = std::make_unique<X11WindowSystem>(*connection, loop, resolver);
+        X11DesktopTest::SetUp();
+        if (HasFatalFailure())
+            return;
         probe = std::make_unique<ForegroundProbe>(loop, *windows, reader, clock, std::string(AppIdentity::quillmereBundleId),
                                                   [this](const ForegroundState& state, Instant at) { reports.add(state, at); });
     }
@@ -52,11 +50,7 @@ protected:
         loop.invoke([&] { probe->start(); });
     }
 
-    test::ThreadMainLoop loop;
     SystemClock clock;
-    const AppIdentityResolver resolver{DesktopEntries::load()};
-    std::unique_ptr<XcbConnection> connection;
-    std::unique_ptr<X11WindowSystem> windows;
     AtspiBrowserUrlReader reader;
     test::ProbeReports reports;
     std::unique_ptr<ForegroundProbe> probe;
