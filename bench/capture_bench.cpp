@@ -8,6 +8,7 @@
 #include "core/storage/AppDatabase.h"
 #include "linux/x11/X11ScreenGrabber.h"
 #include "linux/x11/X11WindowSystem.h"
+#include "tests/support/TestClock.h"
 
 #include <benchmark/benchmark.h>
 

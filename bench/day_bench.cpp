@@ -1,11 +1,11 @@
 // What the overview reads about a day: the day query with the aggregation of its spans, and the
 // recent days of the sidebar, on a database that holds a year of heavy use and one very busy day.
 #include "bench/support/YearOfUse.h"
-#include "core/storage/ActivityAggregator.h"
-#include "core/storage/AppClock.h"
+#include "core/base/DayRange.h"
+#include "core/day/ActivityAggregator.h"
+#include "core/day/DayQuery.h"
 #include "core/storage/AppDatabase.h"
-#include "core/storage/DayQuery.h"
-#include "core/storage/DayRange.h"
+#include "tests/support/TestClock.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <benchmark/benchmark.h>

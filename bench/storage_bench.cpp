@@ -82,9 +82,11 @@ void screenshotInsertWithAnalysis(benchmark::State& state)
 
 void openDatabase(benchmark::State& state)
 {
-    AppDatabase::open(YearOfUse::shared()); // fills the hashes the other benchmarks left, outside the timing
+    // Opened as the application opens it, with the search index's hash fill.
+    const auto fillHashes = [](AppDatabase& db) { SearchIndex::fillHashes(db); };
+    AppDatabase::open(YearOfUse::shared(), fillHashes); // fills the hashes the other benchmarks left, outside the timing
     for (auto _ : state)
-        benchmark::DoNotOptimize(AppDatabase::open(YearOfUse::shared()));
+        benchmark::DoNotOptimize(AppDatabase::open(YearOfUse::shared(), fillHashes));
 }
 
 } // namespace

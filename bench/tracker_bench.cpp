@@ -3,6 +3,7 @@
 #include "bench/support/TemporaryFolder.h"
 #include "core/storage/AppDatabase.h"
 #include "core/tracking/TrackerActor.h"
+#include "tests/support/TestClock.h"
 
 #include <benchmark/benchmark.h>
 

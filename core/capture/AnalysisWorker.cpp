@@ -3,8 +3,8 @@
 #include "core/base/AtomicFile.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
-#include "core/llm/PromptTemplate.h"
-#include "core/storage/Settings.h"
+#include "core/capture/AnalysisPromptValues.h"
+#include "core/settings/Settings.h"
 #include "core/storage/StoredPath.h"
 
 #include <algorithm>
@@ -69,12 +69,12 @@ LLMRequest requestFor(const Screenshot& shot, const AnalysisWorker::Job& job, st
 {
     const TimeZone zone = zoneOf(shot);
     if (shot.kind == ScreenshotKind::marked) {
-        const auto values = PromptTemplate::markedValues(shot.takenAt, zone, shot.window, shot.scope, shot.note);
+        const auto values = AnalysisPromptValues::markedValues(shot.takenAt, zone, shot.window, shot.scope, shot.note);
         return LLMRequest(job.userContext, PromptTemplate::render(job.markedPrompt, values), std::move(image),
                           AnalysisWorker::markedMaxTokens(job.markedThinking), job.markedThinking,
                           AnalysisWorker::temperature, AnalysisWorker::markedTimeout);
     }
-    const auto values = PromptTemplate::analysisValues(shot.takenAt, zone, shot.window, shot.scope);
+    const auto values = AnalysisPromptValues::analysisValues(shot.takenAt, zone, shot.window, shot.scope);
     return LLMRequest(job.userContext, PromptTemplate::render(job.prompt, values), std::move(image),
                       AnalysisWorker::periodicMaxTokens, false, AnalysisWorker::temperature,
                       AnalysisWorker::periodicTimeout);

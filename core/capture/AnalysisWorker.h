@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/AppClock.h"
 #include "core/base/FifoGate.h"
 #include "core/base/InstantRange.h"
 #include "core/base/LoopThread.h"
@@ -9,8 +10,7 @@
 #include "core/capture/ScreenshotStore.h"
 #include "core/llm/LLMCompleting.h"
 #include "core/platform/NetworkPathMonitor.h"
-#include "core/storage/AppClock.h"
-#include "core/storage/PrivateRules.h"
+#include "core/settings/PrivateRules.h"
 
 #include <cstddef>
 #include <cstdint>

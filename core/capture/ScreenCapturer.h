@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/base/AppClock.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/Screenshot.h"
 #include "core/capture/ScreenshotStore.h"
 #include "core/platform/ScreenGrabber.h"
 #include "core/platform/WindowSystem.h"
-#include "core/storage/AppClock.h"
 #include "core/tracking/ForegroundState.h"
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 
 #include "core/base/Time.h"
 #include "core/base/TimeZone.h"
+#include "core/storage/DataDirectory.h"
 
 #include <filesystem>
 #include <string>
@@ -14,8 +15,8 @@ namespace quillmere {
 // e.g. "shots/2026-03-07/090503.jpg", then "090503-1.jpg", "090503-2.jpg" in the same second.
 class ScreenshotFiles {
 public:
-    static constexpr std::string_view folder = "shots";       // periodic captures
-    static constexpr std::string_view markedFolder = "marked"; // marked moments
+    static constexpr std::string_view folder = DataDirectory::shotsFolder;
+    static constexpr std::string_view markedFolder = DataDirectory::markedFolder;
 
     // The path relative to the data folder; a suffix of 0 or less adds nothing.
     static std::string relativePath(Instant takenAt, const TimeZone& timeZone, int suffix, std::string_view folder);

@@ -1,8 +1,8 @@
 #include "core/capture/ScreenshotStore.h"
 
 #include "core/base/Text.h"
+#include "core/settings/PrivateRules.h"
 #include "core/storage/AppDatabase.h"
-#include "core/storage/PrivateRules.h"
 #include "core/storage/Sql.h"
 
 #include <SQLiteCpp/Statement.h>

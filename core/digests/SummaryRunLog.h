@@ -2,6 +2,7 @@
 
 #include "core/base/Time.h"
 #include "core/base/TimeZone.h"
+#include "core/storage/DataDirectory.h"
 
 #include <filesystem>
 #include <string>
@@ -14,7 +15,7 @@ namespace quillmere {
 // "response.txt". An immutable value; services share it across threads.
 class SummaryRunLog {
 public:
-    static constexpr std::string_view directoryName = "summary-runs";
+    static constexpr std::string_view directoryName = DataDirectory::summaryRunsFolder;
 
     // Creates nothing on disk.
     explicit SummaryRunLog(const std::filesystem::path& dataDirectory);

@@ -1,6 +1,6 @@
 #include "core/llm/LLMConfig.h"
 
-#include "core/storage/Settings.h"
+#include "core/settings/Settings.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

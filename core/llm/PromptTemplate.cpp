@@ -22,19 +22,6 @@ void replaceAll(std::string& text, const std::string& pattern, const std::string
         text.replace(at, pattern.size(), replacement);
 }
 
-std::string scopeText(std::optional<ScreenshotScope> scope)
-{
-    if (!scope)
-        return "the screen";
-    switch (*scope) {
-    case ScreenshotScope::window:
-        return "one window";
-    case ScreenshotScope::display:
-        return "the whole screen";
-    }
-    return "the screen";
-}
-
 } // namespace
 
 std::string render(std::string_view templateText, const std::vector<Value>& values)
@@ -71,25 +58,6 @@ std::string renderAppendingMissing(std::string_view templateText, const std::vec
         }
     }
     return text;
-}
-
-std::vector<Value> analysisValues(Instant takenAt, const TimeZone& zone, const std::optional<ForegroundState>& window,
-                                  std::optional<ScreenshotScope> scope)
-{
-    return {
-        {"time", "Time", timeText(takenAt, zone)},
-        {"window", "Window", windowText(window)},
-        {"scope", "Captured", scopeText(scope)},
-    };
-}
-
-std::vector<Value> markedValues(Instant takenAt, const TimeZone& zone, const std::optional<ForegroundState>& window,
-                                std::optional<ScreenshotScope> scope, const std::optional<std::string>& note)
-{
-    std::vector<Value> values = analysisValues(takenAt, zone, window, scope);
-    std::string noteText = note ? Text::trimmed(*note) : std::string();
-    values.push_back({"note", "Note", noteText.empty() ? "none" : std::move(noteText)});
-    return values;
 }
 
 std::string timeText(Instant at, const TimeZone& zone)

@@ -2,7 +2,6 @@
 
 #include "core/base/Time.h"
 #include "core/base/TimeZone.h"
-#include "core/capture/Screenshot.h"
 #include "core/tracking/ForegroundState.h"
 
 #include <optional>
@@ -30,14 +29,6 @@ std::string render(std::string_view templateText, const std::vector<Value>& valu
 // Each value on its own: mentioned placeholders are replaced, and every value the template does not
 // mention is appended as a block "label: text" (or "label:\ntext" when the text spans lines).
 std::string renderAppendingMissing(std::string_view templateText, const std::vector<Value>& values);
-
-// "time" (Time), "window" (Window) and "scope" (Captured) of a screenshot; no scope reads "the screen".
-std::vector<Value> analysisValues(Instant takenAt, const TimeZone& zone, const std::optional<ForegroundState>& window,
-                                  std::optional<ScreenshotScope> scope);
-
-// The screenshot's values, then "note" (Note): the note trimmed, "none" when absent or blank.
-std::vector<Value> markedValues(Instant takenAt, const TimeZone& zone, const std::optional<ForegroundState>& window,
-                                std::optional<ScreenshotScope> scope, const std::optional<std::string>& note);
 
 // "yyyy-MM-dd HH:mm" of the instant in the Gregorian calendar of the zone.
 std::string timeText(Instant at, const TimeZone& zone);

@@ -2,7 +2,7 @@
 
 #include "core/base/Json.h"
 #include "core/llm/PromptsFileError.h"
-#include "core/storage/Settings.h"
+#include "core/settings/Settings.h"
 
 #include <cmath>
 #include <limits>

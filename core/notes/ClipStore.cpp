@@ -1,6 +1,6 @@
 #include "core/notes/ClipStore.h"
 
-#include "core/search/SearchIndex.h"
+#include "core/storage/SearchDocumentSql.h"
 #include "core/storage/Sql.h"
 
 #include <string_view>
@@ -12,27 +12,27 @@ namespace {
 std::string pageQuery(std::string_view condition)
 {
     return "SELECT 'page', id, first_clipped_at, NULL, tz_offset, bundle_id, title, url,\n       "
-        + SearchIndex::foldedSQL("title") + ", " + SearchIndex::foldedSQL("url || char(10) || content")
+        + SearchDocumentSql::folded("title") + ", " + SearchDocumentSql::folded("url || char(10) || content")
         + "\nFROM web_clips WHERE " + std::string(condition);
 }
 
 std::string pageDigestQuery(std::string_view condition)
 {
     return "SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', "
-        + SearchIndex::foldedSQL("d.response")
+        + SearchDocumentSql::folded("d.response")
         + "\nFROM web_clips c JOIN page_digests d\n  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id "
           "ORDER BY created_at DESC, id DESC LIMIT 1)\nWHERE "
-        + SearchIndex::notBlankSQL("d.response") + " AND " + std::string(condition);
+        + SearchDocumentSql::notBlank("d.response") + " AND " + std::string(condition);
 }
 
 std::string pageDigestRefresh(const std::string& clipId)
 {
-    return SearchIndex::refreshSQL("page_digest", clipId, pageDigestQuery("c.id = " + clipId));
+    return SearchDocumentSql::refresh("page_digest", clipId, pageDigestQuery("c.id = " + clipId));
 }
 
 std::string clipRefreshes()
 {
-    return SearchIndex::refreshSQL("page", "new.id", pageQuery("id = new.id")) + "\n" + pageDigestRefresh("new.id");
+    return SearchDocumentSql::refresh("page", "new.id", pageQuery("id = new.id")) + "\n" + pageDigestRefresh("new.id");
 }
 
 std::string buildSearchTriggerSQL()
@@ -42,7 +42,7 @@ std::string buildSearchTriggerSQL()
         + "CREATE TRIGGER search_clips_au AFTER UPDATE OF first_clipped_at, tz_offset, bundle_id, url, title, "
           "content ON web_clips BEGIN\n"
         + clipRefreshes() + end + "\n" + "CREATE TRIGGER search_clips_ad AFTER DELETE ON web_clips BEGIN\n"
-        + SearchIndex::removalSQL("page", "old.id") + "\n" + SearchIndex::removalSQL("page_digest", "old.id") + end
+        + SearchDocumentSql::removal("page", "old.id") + "\n" + SearchDocumentSql::removal("page_digest", "old.id") + end
         + "\n" + "CREATE TRIGGER search_page_digests_ai AFTER INSERT ON page_digests BEGIN\n"
         + pageDigestRefresh("new.clip_id") + end + "\n"
         + "CREATE TRIGGER search_page_digests_au AFTER UPDATE ON page_digests BEGIN\n"

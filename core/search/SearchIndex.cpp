@@ -3,6 +3,7 @@
 #include "core/base/Sha256.h"
 #include "core/search/SearchKind.h"
 #include "core/storage/AppDatabase.h"
+#include "core/storage/SearchDocumentSql.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -14,22 +15,14 @@ namespace quillmere {
 
 namespace {
 
-const std::string documentColumns =
-    "kind, source_id, started_at, ended_at, tz_offset, bundle_id, window_title, url, title, body";
-
 const std::string latestAnalysis =
     "(SELECT a.response FROM analyses a WHERE a.screenshot_id = s.id ORDER BY a.created_at DESC, a.id DESC LIMIT 1)";
-
-std::string str(std::string_view text)
-{
-    return std::string(text);
-}
 
 // The document of kind `kind` for the source rows that satisfy `condition`.
 std::string selectSQL(SearchKind kind, std::string_view condition)
 {
-    const auto folded = SearchIndex::foldedSQL;
-    const auto notBlank = SearchIndex::notBlankSQL;
+    const auto folded = SearchDocumentSql::folded;
+    const auto notBlank = SearchDocumentSql::notBlank;
     const std::string c(condition);
     switch (kind) {
     case SearchKind::screen:
@@ -76,17 +69,17 @@ std::string selectSQL(SearchKind kind, std::string_view condition)
 
 std::string refresh(SearchKind kind, std::string_view source, std::string_view condition)
 {
-    return SearchIndex::refreshSQL(searchKindText(kind), source, selectSQL(kind, condition));
+    return SearchDocumentSql::refresh(searchKindText(kind), source, selectSQL(kind, condition));
 }
 
 std::string removal(SearchKind kind, std::string_view source)
 {
-    return SearchIndex::removalSQL(searchKindText(kind), source);
+    return SearchDocumentSql::removal(searchKindText(kind), source);
 }
 
 std::string trigger(std::string_view header, std::initializer_list<std::string> statements)
 {
-    std::string text = str(header) + "\n";
+    std::string text = std::string(header) + "\n";
     bool first = true;
     for (const std::string& statement : statements) {
         if (!first)
@@ -191,7 +184,7 @@ std::string buildBackfillSQL()
                             SearchKind::meeting, SearchKind::digest, SearchKind::summary, SearchKind::span}) {
         if (!text.empty())
             text += "\n";
-        text += "INSERT INTO search_docs (" + documentColumns + ")\n" + selectSQL(kind, "1") + ";";
+        text += "INSERT INTO search_docs (" + SearchDocumentSql::columns() + ")\n" + selectSQL(kind, "1") + ";";
     }
     return text;
 }
@@ -238,34 +231,6 @@ std::string SearchIndex::hash(std::string_view title, std::string_view body)
     text.reserve(title.size() + 1 + body.size());
     text.append(title).append("\x1f").append(body);
     return hexDigits(sha256(text));
-}
-
-std::string SearchIndex::refreshSQL(std::string_view kind, std::string_view source, std::string_view select)
-{
-    return "DELETE FROM search_docs WHERE kind = '" + str(kind) + "' AND source_id = " + str(source)
-        + "\n  AND NOT EXISTS (SELECT 1 FROM (" + str(select) + "));\nINSERT INTO search_docs (" + documentColumns
-        + ")\n" + str(select)
-        + "\nON CONFLICT (kind, source_id) DO UPDATE SET\n"
-          "  started_at = excluded.started_at, ended_at = excluded.ended_at, tz_offset = excluded.tz_offset,\n"
-          "  bundle_id = excluded.bundle_id, window_title = excluded.window_title, url = excluded.url,\n"
-          "  title = excluded.title, body = excluded.body,\n"
-          "  text_hash = CASE WHEN search_docs.title IS excluded.title AND search_docs.body IS excluded.body\n"
-          "                   THEN search_docs.text_hash END;";
-}
-
-std::string SearchIndex::removalSQL(std::string_view kind, std::string_view source)
-{
-    return "DELETE FROM search_docs WHERE kind = '" + str(kind) + "' AND source_id = " + str(source) + ";";
-}
-
-std::string SearchIndex::foldedSQL(std::string_view expression)
-{
-    return "replace(replace(" + str(expression) + ", 'ß', 'ss'), 'ẞ', 'SS')";
-}
-
-std::string SearchIndex::notBlankSQL(std::string_view expression)
-{
-    return "trim(" + str(expression) + ", ' ' || char(9, 10, 13)) <> ''";
 }
 
 } // namespace quillmere

@@ -27,15 +27,6 @@ public:
 
     // The text_hash of a document: hexadecimal SHA-256 of title, U+001F and body.
     static std::string hash(std::string_view title, std::string_view body);
-
-    // Trigger statements shared with the web clip triggers. `select` yields the document's ten
-    // columns (kind to body) for the one source row, or nothing when that row gives no document.
-    static std::string refreshSQL(std::string_view kind, std::string_view source, std::string_view select);
-    static std::string removalSQL(std::string_view kind, std::string_view source);
-    // `expression` with ß written ss and ẞ written SS, as every indexed text is stored.
-    static std::string foldedSQL(std::string_view expression);
-    // The SQL test that `expression` is not blank (spaces, tabs, line feeds, carriage returns).
-    static std::string notBlankSQL(std::string_view expression);
 };
 
 } // namespace quillmere

@@ -1,6 +1,5 @@
 #include "core/storage/AppDatabase.h"
 
-#include "core/search/SearchIndex.h"
 #include "core/storage/Migrator.h"
 #include "core/storage/Schema.h"
 
@@ -101,28 +100,30 @@ struct AppDatabase::Connections {
     }
 };
 
-std::shared_ptr<AppDatabase> AppDatabase::open(const std::filesystem::path& folder)
+std::shared_ptr<AppDatabase> AppDatabase::open(const std::filesystem::path& folder, const AfterMigrating& afterMigrating)
 {
     auto connections = std::make_unique<Connections>();
     connections->file = folder / fileName;
     connections->writer = openWriter(*connections->file);
-    return construct(std::move(connections));
+    return construct(std::move(connections), afterMigrating);
 }
 
-std::shared_ptr<AppDatabase> AppDatabase::inMemory()
+std::shared_ptr<AppDatabase> AppDatabase::inMemory(const AfterMigrating& afterMigrating)
 {
     auto connections = std::make_unique<Connections>();
     connections->writer = std::make_unique<SQLite::Database>(
         ":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
     connections->writer->exec("PRAGMA foreign_keys = ON");
-    return construct(std::move(connections));
+    return construct(std::move(connections), afterMigrating);
 }
 
-std::shared_ptr<AppDatabase> AppDatabase::construct(std::unique_ptr<Connections> connections)
+std::shared_ptr<AppDatabase> AppDatabase::construct(std::unique_ptr<Connections> connections,
+                                                    const AfterMigrating& afterMigrating)
 {
     Migrator::apply(*connections->writer, Schema::migrations());
     std::shared_ptr<AppDatabase> database(new AppDatabase(std::move(connections)));
-    SearchIndex::fillHashes(*database);
+    if (afterMigrating)
+        afterMigrating(*database);
     return database;
 }
 

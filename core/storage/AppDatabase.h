@@ -14,16 +14,20 @@ namespace quillmere {
 // The one database of a data folder, shared by every store and service of a process.
 // A file database runs in write-ahead-log mode with one writer connection and up to five
 // read-only reader connections; the in-memory form is one connection for both. Opening applies
-// the pending schema migrations and then fills missing search text hashes. Database errors
-// (SQLite::Exception) pass through unchanged.
+// the pending schema migrations and then runs what the opening program hands in (the search
+// index's hash fill). Database errors (SQLite::Exception) pass through unchanged.
 class AppDatabase {
 public:
     static constexpr const char* fileName = "quillmere.db";
 
+    // Work that runs once the migrations are applied, before the database is handed out.
+    using AfterMigrating = std::function<void(AppDatabase&)>;
+
     // Opens quillmere.db in an existing folder, creating the file (0600) when missing.
-    static std::shared_ptr<AppDatabase> open(const std::filesystem::path& folder);
+    static std::shared_ptr<AppDatabase> open(const std::filesystem::path& folder,
+                                             const AfterMigrating& afterMigrating = {});
     // An unnamed in-memory database on one connection; for tests.
-    static std::shared_ptr<AppDatabase> inMemory();
+    static std::shared_ptr<AppDatabase> inMemory(const AfterMigrating& afterMigrating = {});
 
     ~AppDatabase();
     AppDatabase(const AppDatabase&) = delete;
@@ -43,7 +47,8 @@ public:
 private:
     struct Connections;
     explicit AppDatabase(std::unique_ptr<Connections> connections);
-    static std::shared_ptr<AppDatabase> construct(std::unique_ptr<Connections> connections);
+    static std::shared_ptr<AppDatabase> construct(std::unique_ptr<Connections> connections,
+                                                  const AfterMigrating& afterMigrating);
 
     void runWrite(const std::function<void(SQLite::Database&)>& job);
     void runRead(const std::function<void(SQLite::Database&)>& job);

@@ -22,6 +22,14 @@ inline constexpr std::string_view lockFileName = "quillmere.lock";
 // The holder's name written into the lock file.
 inline constexpr std::string_view applicationName = "Quillmere";
 
+// The folders inside the data folder, named here for the services that write them and for the
+// housekeeping that reads them all.
+inline constexpr std::string_view shotsFolder = "shots";               // periodic screenshots
+inline constexpr std::string_view markedFolder = "marked";             // marked moments
+inline constexpr std::string_view voiceFolder = "voice";               // older voice notes' recordings
+inline constexpr std::string_view dictationFolder = "dictation";       // recordings of running dictations
+inline constexpr std::string_view summaryRunsFolder = "summary-runs";  // prompts and replies of model runs
+
 // The holder named in a lock file.
 struct Owner {
     std::int32_t pid = 0;

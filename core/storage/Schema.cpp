@@ -1,7 +1,6 @@
 #include "core/storage/Schema.h"
 
-#include "core/notes/ClipStore.h"
-#include "core/search/SearchIndex.h"
+#include "core/storage/FrozenSearchSql.h"
 
 namespace quillmere {
 
@@ -245,8 +244,10 @@ std::vector<Migration> build()
         {"v11", v11},
         // The three texts run as one batch each in the migration's one transaction; the back-fill
         // therefore also fills the full-text index through search_docs_ai.
-        {"v12", std::string(v12Tables) + "\n" + SearchIndex::triggerSQL() + "\n" + SearchIndex::backfillSQL()},
-        {"v13", std::string(v13Tables) + "\n" + ClipStore::searchTriggerSQL()},
+        {"v12",
+         std::string(v12Tables) + "\n" + std::string(FrozenSearchSql::v12Triggers) + "\n"
+             + std::string(FrozenSearchSql::v12Backfill)},
+        {"v13", std::string(v13Tables) + "\n" + std::string(FrozenSearchSql::v13ClipTriggers)},
         {"v14", v14},
     };
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/base/AppClock.h"
 #include "core/base/MainLoop.h"
 #include "core/base/Time.h"
 #include "core/platform/BrowserUrlReader.h"
 #include "core/platform/WindowSystem.h"
-#include "core/storage/AppClock.h"
 #include "core/tracking/ForegroundState.h"
 #include "core/tracking/ProbeWorker.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/base/AppClock.h"
 #include "core/base/Time.h"
 #include "core/base/TimeZone.h"
-#include "core/storage/AppClock.h"
 #include "core/tracking/Meeting.h"
 #include "core/tracking/MeetingDetector.h"
 #include "core/tracking/MeetingStore.h"

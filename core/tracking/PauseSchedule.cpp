@@ -1,6 +1,6 @@
 #include "core/tracking/PauseSchedule.h"
 
-#include "core/storage/DayRange.h"
+#include "core/base/DayRange.h"
 
 namespace quillmere::PauseSchedule {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/base/AppClock.h"
 #include "core/base/MainLoop.h"
 #include "core/base/Time.h"
 #include "core/platform/IdleTimeSource.h"
 #include "core/platform/SessionEvents.h"
-#include "core/storage/AppClock.h"
 #include "core/tracking/IdleState.h"
 #include "core/tracking/InactiveReason.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/base/AppClock.h"
 #include "core/base/LoopThread.h"
 #include "core/base/Time.h"
-#include "core/storage/AppClock.h"
 #include "core/tracking/InactiveReason.h"
 #include "core/tracking/SpanRecorder.h"
 #include "core/tracking/SpanStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/MainLoop.h"
-#include "core/storage/AppClock.h"
+#include "tests/support/TestClock.h"
 
 #include <cstdint>
 #include <deque>

@@ -9,6 +9,7 @@
 #include "tests/support/FakeNetworkPathMonitor.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/TestClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/core/capture/AnalysisWorkerFixture.h"
 
-#include "core/storage/Settings.h"
+#include "core/settings/Settings.h"
 
 #include <gmock/gmock.h>
 

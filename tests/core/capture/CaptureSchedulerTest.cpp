@@ -1,4 +1,5 @@
 #include "core/capture/CaptureScheduler.h"
+#include "tests/support/TestClock.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "tests/support/FakeWindowSystem.h"
 #include "tests/support/JpegDecoding.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/TestClock.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/capture/ScreenshotStore.h"
+#include "core/settings/PrivateRules.h"
 #include "core/storage/AppDatabase.h"
-#include "core/storage/PrivateRules.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/ScreenshotRows.h"
 

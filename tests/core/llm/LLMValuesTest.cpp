@@ -2,7 +2,7 @@
 #include "core/llm/LLMError.h"
 #include "core/llm/LLMReply.h"
 #include "core/llm/LLMRequest.h"
-#include "core/storage/Settings.h"
+#include "core/settings/Settings.h"
 
 #include "tests/support/LLMPrinters.h"
 

@@ -1,6 +1,6 @@
 #include "core/llm/PromptsFile.h"
 #include "core/llm/PromptsFileError.h"
-#include "core/storage/Settings.h"
+#include "core/settings/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -29,6 +29,12 @@ namespace {
 const std::vector<std::string> allMigrations{"v1", "v2", "v3", "v4", "v5", "v6", "v7",
                                              "v8", "v9", "v10", "v11", "v12", "v13", "v14"};
 
+// What the application hands in when it opens the database.
+void fillHashes(AppDatabase& db)
+{
+    SearchIndex::fillHashes(db);
+}
+
 std::vector<std::string> applied(AppDatabase& db)
 {
     return db.read([](SQLite::Database& connection) { return Migrator::applied(connection); });
@@ -96,7 +102,7 @@ TEST_F(AppDatabaseTest, migratesAVersion6DatabaseInPlaceKeepingEveryRow)
     std::filesystem::copy_file(std::filesystem::path(QUILLMERE_TEST_DATA_DIR) / "quillmere-v6.db",
                                sandbox() / "quillmere.db");
 
-    auto db = AppDatabase::open(sandbox());
+    auto db = AppDatabase::open(sandbox(), fillHashes);
 
     EXPECT_EQ(applied(*db), allMigrations);
     EXPECT_THAT(queryRows(*db, "SELECT * FROM voice_notes ORDER BY id"),
@@ -129,7 +135,7 @@ TEST_F(AppDatabaseTest, migratesAVersion6DatabaseInPlaceKeepingEveryRow)
                 ElementsAre(Row{"screen", "1"}, Row{"span", "1"}));
 }
 
-TEST_F(AppDatabaseTest, reopeningAppliesNothingAndStillFillsMissingTextHashes)
+TEST_F(AppDatabaseTest, reopeningAppliesNothingAndRunsTheWorkHandedIn)
 {
     {
         auto db = AppDatabase::open(sandbox());
@@ -137,7 +143,7 @@ TEST_F(AppDatabaseTest, reopeningAppliesNothingAndStillFillsMissingTextHashes)
         execute(*db, "UPDATE search_docs SET text_hash = NULL");
     }
 
-    auto db = AppDatabase::open(sandbox());
+    auto db = AppDatabase::open(sandbox(), fillHashes);
 
     EXPECT_EQ(applied(*db), allMigrations);
     EXPECT_THAT(queryRows(*db, "SELECT text_hash FROM search_docs"), ElementsAre(Row{SearchIndex::hash("plan.md", "")}));

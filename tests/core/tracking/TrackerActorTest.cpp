@@ -3,6 +3,7 @@
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SpanText.h"
+#include "tests/support/TestClock.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "linux/access/LinuxSystemAccess.h"
 
-#include "core/storage/Permissions.h"
+#include "core/tracking/Permissions.h"
 #include "tests/linux/Chromium.h"
 #include "tests/linux/DesktopSupport.h"
 #include "tests/support/Sandbox.h"

@@ -1,0 +1,19 @@
+#include "core/base/AppClock.h"
+
+#include <ctime>
+
+namespace quillmere {
+
+Instant SystemClock::now() const
+{
+    return std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now());
+}
+
+double SystemClock::uptime() const
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+} // namespace quillmere

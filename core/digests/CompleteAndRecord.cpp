@@ -1,0 +1,59 @@
+#include "core/digests/CompleteAndRecord.h"
+
+#include "core/llm/RawResponse.h"
+
+#include <chrono>
+#include <memory>
+
+namespace quillmere {
+
+namespace {
+
+std::string responseRecord(const std::optional<LLMError>& error, const RawResponse& raw, std::int64_t millis)
+{
+    std::string record = "Result: " + (error ? "error: " + error->message() : std::string("ok")) + "\n";
+    const auto status = raw.status();
+    record += "HTTP status: " + (status ? std::to_string(*status) : std::string("none")) + "\n";
+    record += "Duration: " + std::to_string(millis) + " ms\n";
+    if (const auto body = raw.body()) {
+        record += '\n';
+        record += SummaryRunLog::bodyText(*body);
+    }
+    return record;
+}
+
+} // namespace
+
+LLMReply completeAndRecord(LLMRequest request, const LLMCompleting& llm, const LLMConfig& config,
+                           const std::optional<SummaryRunLog>& runLog,
+                           const std::optional<std::filesystem::path>& folder)
+{
+    if (!runLog || !folder)
+        return llm.complete(request, config);
+
+    auto raw = std::make_shared<RawResponse>();
+    SummaryRunLog::write(request.recordedPrompt(), *folder / "prompt.txt");
+    request.onResponse = [raw, previous = std::move(request.onResponse)](int status, std::string_view body) {
+        raw->store(status, body);
+        if (previous)
+            previous(status, body);
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<LLMReply> reply;
+    std::optional<LLMError> error;
+    try {
+        reply = llm.complete(request, config);
+    } catch (const LLMError& failure) {
+        error = failure;
+    }
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    SummaryRunLog::write(responseRecord(error, *raw, millis), *folder / "response.txt");
+
+    if (error)
+        throw *error;
+    return std::move(*reply);
+}
+
+} // namespace quillmere
