@@ -53,4 +53,14 @@ Sink setSink(Sink sink)
     return std::exchange(currentSink(), std::move(sink));
 }
 
+void failure(std::string_view work, std::string_view error)
+{
+    line("Quillmere: " + std::string(work) + " failed: " + std::string(error));
+}
+
+void failure(std::string_view work, const std::exception& error)
+{
+    failure(work, std::string_view(error.what()));
+}
+
 } // namespace quillmere::Log

@@ -19,11 +19,6 @@ namespace {
 constexpr std::string_view imageMissing = "image missing";
 constexpr std::string_view imageOutsideDataFolder = "image path leads outside the data folder";
 
-void logFailure(std::string_view work, const std::exception& error)
-{
-    Log::line("Quillmere: " + std::string(work) + " failed: " + error.what());
-}
-
 // One turn at the gate, given back when it goes out of scope.
 class GateTurn {
 public:
@@ -165,7 +160,7 @@ void AnalysisWorker::networkBecameAvailable()
     try {
         m_store.clearBackoff();
     } catch (const std::exception& error) {
-        logFailure("clearing backoff", error);
+        Log::failure("clearing backoff", error);
     }
     signal();
 }
@@ -180,7 +175,7 @@ int AnalysisWorker::retryFailed()
             return file && std::filesystem::is_regular_file(*file, error);
         });
     } catch (const std::exception& error) {
-        logFailure("retry", error);
+        Log::failure("retry", error);
         return 0;
     }
     m_onChange();
@@ -201,7 +196,7 @@ AnalysisWorker::Outcome AnalysisWorker::processNext()
     try {
         due = m_store.nextDue(m_clock.now());
     } catch (const std::exception& error) {
-        logFailure("reading queue", error);
+        Log::failure("reading queue", error);
         return Outcome::idle;
     }
     if (!due)
@@ -328,7 +323,7 @@ AnalysisWorker::Result AnalysisWorker::analyseUnnotified(const Screenshot& shot,
             operation();
             return outcome;
         } catch (const std::exception& error) {
-            logFailure("updating analysis queue", error);
+            Log::failure("updating analysis queue", error);
             return Outcome::failed;
         }
     };

@@ -11,15 +11,6 @@
 
 namespace quillmere {
 
-namespace {
-
-void logFailure(std::string_view work, const std::exception& error)
-{
-    Log::line("Quillmere: " + std::string(work) + " failed: " + error.what());
-}
-
-} // namespace
-
 MeetingTracker::MeetingTracker(MeetingStore store, const AppClock& clock, TimeZone calendar, TitleSource titleSource)
     : m_store(std::move(store))
     , m_clock(clock)
@@ -38,7 +29,7 @@ void MeetingTracker::recoverFromCrash()
     try {
         m_store.closeDangling();
     } catch (const std::exception& error) {
-        logFailure("meeting crash recovery", error);
+        Log::failure("meeting crash recovery", error);
     }
 }
 
@@ -59,7 +50,7 @@ void MeetingTracker::sample(bool micOn)
         try {
             m_store.heartbeat(*m_currentMeetingId, now);
         } catch (const std::exception& error) {
-            logFailure("meeting heartbeat", error);
+            Log::failure("meeting heartbeat", error);
         }
     }
     if (m_lastTitleRead && now - *m_lastTitleRead >= titleRetryInterval)
@@ -123,7 +114,7 @@ void MeetingTracker::handle(const MeetingDetector::Event& event, const std::opti
     try {
         m_store.end(id, event.at);
     } catch (const std::exception& error) {
-        logFailure("ending meeting", error);
+        Log::failure("ending meeting", error);
     }
     if (m_handlers.ended)
         m_handlers.ended(id, event.at);
@@ -137,7 +128,7 @@ void MeetingTracker::record(Instant start, const std::optional<std::string>& tit
         m_currentMeetingId = m_store.insert(start, defaultTitle(start, m_calendar), m_calendar);
         m_lastHeartbeat = m_clock.now();
     } catch (const std::exception& error) {
-        logFailure("recording meeting", error);
+        Log::failure("recording meeting", error);
         return;
     }
     try {
@@ -146,7 +137,7 @@ void MeetingTracker::record(Instant start, const std::optional<std::string>& tit
         if (const auto meeting = m_store.get(*m_currentMeetingId); meeting && m_handlers.started)
             m_handlers.started(*meeting);
     } catch (const std::exception& error) {
-        logFailure("recording meeting", error);
+        Log::failure("recording meeting", error);
     }
     const Instant now = m_clock.now();
     if (title) {

@@ -10,15 +10,6 @@
 
 namespace quillmere {
 
-namespace {
-
-void logFailure(std::string_view work, const std::exception& error)
-{
-    Log::line("Quillmere: " + std::string(work) + " failed: " + error.what());
-}
-
-} // namespace
-
 TrackerActor::TrackerActor(SpanStore store, const AppClock& clock, Seconds debounce,
                            std::optional<std::string> ownBundleId)
     : m_store(std::move(store))
@@ -44,7 +35,7 @@ void TrackerActor::recoverFromCrash()
     try {
         m_store.closeDanglingSpans();
     } catch (const std::exception& error) {
-        logFailure("crash recovery", error);
+        Log::failure("crash recovery", error);
     }
 }
 
@@ -102,7 +93,7 @@ void TrackerActor::tick()
     try {
         m_store.heartbeat(*m_openSpanId, now);
     } catch (const std::exception& error) {
-        logFailure("heartbeat", error);
+        Log::failure("heartbeat", error);
     }
 }
 
@@ -138,7 +129,7 @@ void TrackerActor::apply(const SpanRecorder::Commands& commands)
             try {
                 m_store.close(id, close->at, close->reason);
             } catch (const std::exception& error) {
-                logFailure("writing span", error);
+                Log::failure("writing span", error);
                 // No more heartbeats for it: the span ended, and only its close waits to be written.
                 m_unwrittenCloses.push_back({id, close->at, close->reason});
             }
@@ -147,7 +138,7 @@ void TrackerActor::apply(const SpanRecorder::Commands& commands)
                 m_openSpanId = m_store.open(open->state, open->at, TimeZone::current());
                 m_lastHeartbeat = open->at;
             } catch (const std::exception& error) {
-                logFailure("writing span", error);
+                Log::failure("writing span", error);
             }
         }
     }
