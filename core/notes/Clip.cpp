@@ -1,6 +1,10 @@
 #include "core/notes/Clip.h"
 
+#include "core/base/UrlHost.h"
+#include "core/notes/ClipBrowser.h"
 #include "core/storage/Sql.h"
+
+#include <algorithm>
 
 namespace quillmere {
 
@@ -17,6 +21,27 @@ Clip Clip::fromRow(const SQLite::Statement& row)
         .title = sql::text(row, "title"),
         .content = sql::text(row, "content"),
     };
+}
+
+std::string Clip::domain() const
+{
+    auto host = urlHost(url);
+    if (!host || host->empty())
+        return url;
+    std::transform(host->begin(), host->end(), host->begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return *host;
+}
+
+ForegroundState Clip::state() const
+{
+    const auto browser = clipBrowserFromBundleId(bundleId);
+    return ForegroundState{bundleId, browser ? std::string(clipBrowserName(*browser)) : bundleId, title, url};
+}
+
+bool Clip::isPrivate(const PrivateRules& rules) const
+{
+    return rules.matches(state());
 }
 
 } // namespace quillmere

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/base/Time.h"
+#include "core/settings/PrivateRules.h"
+#include "core/tracking/ForegroundState.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -23,6 +25,15 @@ struct Clip {
 
     // Decodes the current row by column name.
     static Clip fromRow(const SQLite::Statement& row);
+
+    // The page was clipped again after its first clip of the day.
+    bool wasUpdated() const { return clippedAt > firstClippedAt; }
+    // The lower-cased host of `url` when it parses with a host; else `url` unchanged.
+    std::string domain() const;
+    // The clip as the window it came from, for the private rules: the browser's name as app name
+    // (the bundle id itself for an unknown browser), the title and the address.
+    ForegroundState state() const;
+    bool isPrivate(const PrivateRules& rules) const;
 
     friend bool operator==(const Clip&, const Clip&) = default;
 };
