@@ -6,6 +6,7 @@
 #include "core/day/FirstSentence.h"
 #include "core/notes/ClipStore.h"
 #include "core/notes/NoteStore.h"
+#include "core/notes/Utf16.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/Sql.h"
 #include "core/tracking/FocusSpan.h"
@@ -121,7 +122,8 @@ std::vector<DayNote> readNotes(SQLite::Database& connection, const InstantRange&
 {
     std::vector<DayNote> notes;
     for (WrittenNote& note : NoteStore::fetchNotes(connection, range))
-        notes.emplace_back(note.id, note.createdAt, note.updatedAt, std::move(note.title), std::move(note.body));
+        notes.emplace_back(note.id, note.createdAt, note.updatedAt, Utf16::toUtf8(note.title),
+                           Utf16::toUtf8(note.body));
     return notes;
 }
 

@@ -1,8 +1,122 @@
 #include "core/notes/NoteStore.h"
 
+#include "core/notes/TodoAppend.h"
+#include "core/notes/Utf16.h"
+#include "core/storage/AppDatabase.h"
 #include "core/storage/Sql.h"
 
+#include <SQLiteCpp/Statement.h>
+
 namespace quillmere {
+
+namespace {
+
+std::int64_t insertNote(SQLite::Database& connection, Instant createdAt, const std::u16string& title,
+                        const std::u16string& body, std::optional<Instant> savedAt, int tzOffset)
+{
+    SQLite::Statement insert(
+        connection, "INSERT INTO notes (created_at, updated_at, tz_offset, title, body) VALUES (?, ?, ?, ?, ?)");
+    sql::bind(insert, 1, createdAt);
+    sql::bind(insert, 2, savedAt.value_or(createdAt));
+    insert.bind(3, tzOffset);
+    insert.bind(4, Utf16::toUtf8(title));
+    insert.bind(5, Utf16::toUtf8(body));
+    insert.exec();
+    return connection.getLastInsertRowid();
+}
+
+void updateNote(SQLite::Database& connection, std::int64_t id, const std::u16string& title,
+                const std::u16string& body, Instant at)
+{
+    SQLite::Statement update(connection, "UPDATE notes SET title = ?, body = ?, updated_at = ? WHERE id = ?");
+    update.bind(1, Utf16::toUtf8(title));
+    update.bind(2, Utf16::toUtf8(body));
+    sql::bind(update, 3, at);
+    update.bind(4, id);
+    update.exec();
+}
+
+std::optional<WrittenNote> fetchLatest(SQLite::Database& connection, const std::u16string& title,
+                                       const InstantRange& createdIn)
+{
+    SQLite::Statement query(connection, "SELECT * FROM notes WHERE title = ? AND created_at >= ? AND created_at < ?\n"
+                                        "ORDER BY created_at DESC, id DESC LIMIT 1");
+    query.bind(1, Utf16::toUtf8(title));
+    sql::bind(query, 2, createdIn.start);
+    sql::bind(query, 3, createdIn.end);
+    if (!query.executeStep())
+        return std::nullopt;
+    return WrittenNote::fromRow(query);
+}
+
+} // namespace
+
+NoteStore::NoteStore(std::shared_ptr<AppDatabase> db)
+    : m_db(std::move(db))
+{
+}
+
+std::int64_t NoteStore::insert(Instant createdAt, const std::u16string& title, const std::u16string& body,
+                               std::optional<Instant> savedAt, const TimeZone& timeZone, std::optional<int> tzOffset)
+{
+    const int offset = tzOffset.value_or(timeZone.offsetSeconds(createdAt));
+    return m_db->write([&](SQLite::Database& connection) {
+        return insertNote(connection, createdAt, title, body, savedAt, offset);
+    });
+}
+
+void NoteStore::update(std::int64_t id, const std::u16string& title, const std::u16string& body, Instant at)
+{
+    m_db->write([&](SQLite::Database& connection) { updateNote(connection, id, title, body, at); });
+}
+
+void NoteStore::remove(std::int64_t id)
+{
+    m_db->write([&](SQLite::Database& connection) {
+        SQLite::Statement statement(connection, "DELETE FROM notes WHERE id = ?");
+        statement.bind(1, id);
+        statement.exec();
+    });
+}
+
+std::optional<WrittenNote> NoteStore::get(std::int64_t id) const
+{
+    return m_db->read([&](SQLite::Database& connection) -> std::optional<WrittenNote> {
+        SQLite::Statement query(connection, "SELECT * FROM notes WHERE id = ?");
+        query.bind(1, id);
+        if (!query.executeStep())
+            return std::nullopt;
+        return WrittenNote::fromRow(query);
+    });
+}
+
+std::vector<WrittenNote> NoteStore::notes(const InstantRange& range) const
+{
+    return m_db->read([&](SQLite::Database& connection) { return fetchNotes(connection, range); });
+}
+
+std::optional<WrittenNote> NoteStore::latest(const std::u16string& title, const InstantRange& createdIn) const
+{
+    return m_db->read([&](SQLite::Database& connection) { return fetchLatest(connection, title, createdIn); });
+}
+
+std::optional<std::int64_t> NoteStore::appendTodo(const std::u16string& text, const InstantRange& day, Instant at,
+                                                  const TimeZone& timeZone)
+{
+    const std::u16string title(TodoAppend::noteTitle);
+    const int offset = timeZone.offsetSeconds(at);
+    return m_db->write([&](SQLite::Database& connection) -> std::optional<std::int64_t> {
+        const std::optional<WrittenNote> note = fetchLatest(connection, title, day);
+        const std::u16string body = note ? note->body : std::u16string();
+        const auto edit = TodoAppend::edit(body, text);
+        if (!edit)
+            return std::nullopt;
+        if (!note)
+            return insertNote(connection, at, title, edit->applied(body), std::nullopt, offset);
+        updateNote(connection, note->id, note->title, edit->applied(body), at);
+        return note->id;
+    });
+}
 
 std::vector<WrittenNote> NoteStore::fetchNotes(SQLite::Database& connection, const InstantRange& range)
 {

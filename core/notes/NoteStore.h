@@ -1,19 +1,55 @@
 #pragma once
 
 #include "core/base/InstantRange.h"
+#include "core/base/TimeZone.h"
 #include "core/notes/WrittenNote.h"
 
 #include <SQLiteCpp/Database.h>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace quillmere {
 
-// Owns the SQL of `notes`.
+class AppDatabase;
+
+// Owns the SQL of `notes`. Texts come and go as UTF-16 and are stored as UTF-8. Each write is one
+// write transaction, each read one read; database errors pass on unchanged. The schema's triggers keep
+// the notes' search documents in step. No state of its own: usable from any thread.
 class NoteStore {
 public:
+    explicit NoteStore(std::shared_ptr<AppDatabase> db);
+
+    // Stores a new note and returns its id: saved at `savedAt`, else at `createdAt`; its offset is
+    // `tzOffset`, else the zone's offset at `createdAt`.
+    std::int64_t insert(Instant createdAt, const std::u16string& title, const std::u16string& body,
+                        std::optional<Instant> savedAt, const TimeZone& timeZone,
+                        std::optional<int> tzOffset = std::nullopt);
+    // Saves title and body at `at`; creation instant and offset never change. An unknown id changes nothing.
+    void update(std::int64_t id, const std::u16string& title, const std::u16string& body, Instant at);
+    // An unknown id is no error.
+    void remove(std::int64_t id);
+    std::optional<WrittenNote> get(std::int64_t id) const;
+    // The notes created in the range, by creation then id.
+    std::vector<WrittenNote> notes(const InstantRange& range) const;
+    // The note with exactly this title (case-sensitive) created in the range, the latest created, of
+    // equal ones the highest id.
+    std::optional<WrittenNote> latest(const std::u16string& title, const InstantRange& createdIn) const;
+
+    // Appends a todo to the day's note titled "Todos" (the latest created in `day`), creating that note
+    // at `at` when the day has none; finding and writing are one transaction, so a day gets one such
+    // note. Returns the note's id, or nothing, writing nothing, when the text is blank.
+    std::optional<std::int64_t> appendTodo(const std::u16string& text, const InstantRange& day, Instant at,
+                                           const TimeZone& timeZone);
+
     // The notes created in the range, by creation then id; runs inside the caller's read.
     static std::vector<WrittenNote> fetchNotes(SQLite::Database& connection, const InstantRange& range);
+
+private:
+    std::shared_ptr<AppDatabase> m_db;
 };
 
 } // namespace quillmere

@@ -1,5 +1,6 @@
 #include "core/notes/WrittenNote.h"
 
+#include "core/notes/Utf16.h"
 #include "core/storage/Sql.h"
 
 namespace quillmere {
@@ -11,8 +12,8 @@ WrittenNote WrittenNote::fromRow(const SQLite::Statement& row)
         .createdAt = sql::instant(row, "created_at"),
         .updatedAt = sql::instant(row, "updated_at"),
         .tzOffset = static_cast<int>(sql::integer(row, "tz_offset")),
-        .title = sql::text(row, "title"),
-        .body = sql::text(row, "body"),
+        .title = Utf16::fromUtf8(sql::text(row, "title")),
+        .body = Utf16::fromUtf8(sql::text(row, "body")),
     };
 }
 

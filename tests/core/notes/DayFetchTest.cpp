@@ -45,11 +45,11 @@ INSERT INTO notes (id, created_at, updated_at, tz_offset, title, body) VALUES
 
     EXPECT_THAT(notes(day),
                 ElementsAre(WrittenNote{3, instantFromEpochMillis(1000000), instantFromEpochMillis(1000000), 3600,
-                                        "At the start", ""},
+                                        u"At the start", u""},
                             WrittenNote{2, instantFromEpochMillis(1500000), instantFromEpochMillis(1900000), 3600,
-                                        "Later", "text"},
+                                        u"Later", u"text"},
                             WrittenNote{5, instantFromEpochMillis(1500000), instantFromEpochMillis(1500000), 0,
-                                        "Same time, higher id", ""}));
+                                        u"Same time, higher id", u""}));
 }
 
 TEST_F(DayFetchTest, fetchesTheClipsFirstClippedInARange)
