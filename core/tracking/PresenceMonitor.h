@@ -2,6 +2,7 @@
 
 #include "core/base/AppClock.h"
 #include "core/base/MainLoop.h"
+#include "core/base/Subscription.h"
 #include "core/base/Time.h"
 #include "core/platform/IdleTimeSource.h"
 #include "core/platform/SessionEvents.h"
@@ -72,8 +73,8 @@ private:
     bool m_screensaver = false;
     bool m_asleep = false;
     std::optional<Instant> m_pausedUntil;
-    MainLoop::Timer m_idleTimer;
-    MainLoop::Timer m_pauseTimer;
+    Subscription m_idleTimer;
+    Subscription m_pauseTimer;
     // Session events hold the monitor through this and do nothing once it is gone.
     std::shared_ptr<PresenceMonitor*> m_self;
 };

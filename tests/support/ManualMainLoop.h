@@ -19,8 +19,8 @@ public:
     ~ManualMainLoop() override;
 
     void post(std::function<void()> task) override;
-    Timer repeat(Seconds interval, std::function<void()> task) override;
-    Timer once(Seconds delay, std::function<void()> task) override;
+    Subscription repeat(Seconds interval, std::function<void()> task) override;
+    Subscription once(Seconds delay, std::function<void()> task) override;
 
     // Runs posted tasks until none is left.
     void runPending();
@@ -35,7 +35,7 @@ private:
         std::function<void()> task;
     };
 
-    Timer schedule(double delay, double interval, std::function<void()> task);
+    Subscription schedule(double delay, double interval, std::function<void()> task);
 
     TestClock& m_clock;
     mutable std::mutex m_mutex;
