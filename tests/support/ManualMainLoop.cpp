@@ -105,4 +105,10 @@ std::size_t ManualMainLoop::activeTimerCount() const
     return m_timers.size();
 }
 
+std::size_t ManualMainLoop::pendingCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_posted.size();
+}
+
 } // namespace quillmere::test

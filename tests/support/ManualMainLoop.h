@@ -27,6 +27,8 @@ public:
     // Advances the clock in steps to each due timer, firing timers in time order, then runs posted tasks.
     void advance(double seconds);
     std::size_t activeTimerCount() const;
+    // Posted tasks not run yet; any thread.
+    std::size_t pendingCount() const;
 
 private:
     struct Entry {
