@@ -33,8 +33,8 @@ constexpr int maxEdge = 1500; // the settings' default longest side
 class IdleMainLoop final : public MainLoop {
 public:
     void post(std::function<void()>) override {}
-    Timer repeat(Seconds, std::function<void()>) override { return {}; }
-    Timer once(Seconds, std::function<void()>) override { return {}; }
+    Subscription repeat(Seconds, std::function<void()>) override { return {}; }
+    Subscription once(Seconds, std::function<void()>) override { return {}; }
 };
 
 // Something like a page of text: dark words of speckled strokes on white lines, with a coloured band.

@@ -3,7 +3,6 @@
 #include "core/base/Log.h"
 
 #include <exception>
-#include <string>
 
 namespace quillmere {
 
@@ -32,7 +31,7 @@ void CaptureScheduler::start()
         try {
             tick();
         } catch (const std::exception& error) {
-            Log::line(std::string("Quillmere: capture failed: ") + error.what());
+            Log::failure("capture", error);
         }
         return Seconds(1.0);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Subscription.h"
 #include "core/platform/AppIdentity.h"
 #include "core/platform/Rect.h"
 #include "core/platform/Screen.h"
@@ -27,24 +28,6 @@ public:
         friend bool operator==(const FrontWindow&, const FrontWindow&) = default;
     };
 
-    // A registration for change reports; reports stop when it is destroyed or reset. Main thread only.
-    class Observation {
-    public:
-        Observation() = default;
-        explicit Observation(std::function<void()> cancel);
-        Observation(Observation&& other) noexcept;
-        Observation& operator=(Observation&& other) noexcept;
-        Observation(const Observation&) = delete;
-        Observation& operator=(const Observation&) = delete;
-        ~Observation();
-
-        void reset();
-        bool isActive() const { return static_cast<bool>(m_cancel); }
-
-    private:
-        std::function<void()> m_cancel;
-    };
-
     virtual ~WindowSystem() = default;
 
     // The active window and its application; none while no window is active
@@ -59,11 +42,12 @@ public:
     // The monitors, the primary (main) one first. Any thread.
     virtual std::vector<Screen> screens() = 0;
 
-    // `changed` runs on the main thread after another window became active. Main thread only.
-    [[nodiscard]] virtual Observation observeActivation(std::function<void()> changed) = 0;
-    // `changed` runs on the main thread after the window's title changed; an inactive registration when
-    // the window cannot be watched. Main thread only.
-    [[nodiscard]] virtual Observation observeWindow(WindowId window, std::function<void()> changed) = 0;
+    // `changed` runs on the main thread after another window became active, until the subscription ends.
+    // Main thread only.
+    [[nodiscard]] virtual Subscription observeActivation(std::function<void()> changed) = 0;
+    // `changed` runs on the main thread after the window's title changed, until the subscription ends; an
+    // inactive subscription when the window cannot be watched. Main thread only.
+    [[nodiscard]] virtual Subscription observeWindow(WindowId window, std::function<void()> changed) = 0;
 };
 
 } // namespace quillmere

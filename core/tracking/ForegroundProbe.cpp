@@ -27,7 +27,7 @@ void ForegroundProbe::start()
 
 void ForegroundProbe::stop()
 {
-    m_activation.reset();
+    m_activation.cancel();
     m_pollTimer.cancel();
     stopObservingWindow();
 }
@@ -67,7 +67,7 @@ void ForegroundProbe::observeWindow(WindowSystem::WindowId window)
 
 void ForegroundProbe::stopObservingWindow()
 {
-    m_windowObservation.reset();
+    m_windowObservation.cancel();
     m_observedWindow.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/AppClock.h"
 #include "core/base/MainLoop.h"
+#include "core/base/Subscription.h"
 #include "core/base/Time.h"
 #include "core/platform/BrowserUrlReader.h"
 #include "core/platform/WindowSystem.h"
@@ -54,10 +55,10 @@ private:
     const std::string m_ownBundleId;
     const Handler m_handler;
 
-    WindowSystem::Observation m_activation;
-    WindowSystem::Observation m_windowObservation;
+    Subscription m_activation;
+    Subscription m_windowObservation;
     std::optional<WindowSystem::WindowId> m_observedWindow; // set even when the window could not be watched
-    MainLoop::Timer m_pollTimer;
+    Subscription m_pollTimer;
 
     mutable std::mutex m_latestMutex;
     std::optional<ForegroundState> m_latestForeign;

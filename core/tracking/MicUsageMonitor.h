@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/MainLoop.h"
+#include "core/base/Subscription.h"
 #include "core/platform/AudioInputProcesses.h"
 
 #include <functional>
@@ -31,7 +32,7 @@ private:
     std::set<std::string> m_bundleIds;
     const AudioInputProcesses& m_processes;
     MainLoop& m_loop;
-    MainLoop::Timer m_timer;
+    Subscription m_timer;
 };
 
 // The Teams application and its module host process.

@@ -12,7 +12,6 @@ PresenceMonitor::PresenceMonitor(Seconds idleThreshold, Handlers handlers, MainL
     , m_idleTime(idleTime)
     , m_sessionEvents(sessionEvents)
     , m_idleState(idleThreshold)
-    , m_self(std::make_shared<PresenceMonitor*>(this))
 {
 }
 
@@ -23,10 +22,7 @@ void PresenceMonitor::start()
     if (m_started)
         return;
     m_started = true;
-    m_sessionEvents.start([self = std::weak_ptr<PresenceMonitor*>(m_self)](SessionEvents::Event event) {
-        if (const auto monitor = self.lock())
-            (*monitor)->handle(event);
-    });
+    m_sessionReports = m_sessionEvents.start([this](SessionEvents::Event event) { handle(event); });
     m_idleTimer = m_loop.repeat(idleCheckInterval, [this] { checkIdle(); });
     update(InactiveReason::idle, m_clock.now());
 }

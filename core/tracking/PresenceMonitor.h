@@ -2,6 +2,7 @@
 
 #include "core/base/AppClock.h"
 #include "core/base/MainLoop.h"
+#include "core/base/Subscription.h"
 #include "core/base/Time.h"
 #include "core/platform/IdleTimeSource.h"
 #include "core/platform/SessionEvents.h"
@@ -9,7 +10,6 @@
 #include "core/tracking/InactiveReason.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace quillmere {
@@ -29,7 +29,8 @@ public:
     static constexpr Seconds idleCheckInterval{5.0};
 
     // `loop`, `clock`, `idleTime` and `sessionEvents` outlive the monitor; `sessionEvents` is started
-    // by `start`, and by nothing else. Registers nothing and reports nothing.
+    // by `start`, and by nothing else. Registers nothing and reports nothing. Its timers and session
+    // reports end with it.
     PresenceMonitor(Seconds idleThreshold, Handlers handlers, MainLoop& loop, const AppClock& clock,
                     IdleTimeSource& idleTime, SessionEvents& sessionEvents);
     ~PresenceMonitor();
@@ -72,10 +73,9 @@ private:
     bool m_screensaver = false;
     bool m_asleep = false;
     std::optional<Instant> m_pausedUntil;
-    MainLoop::Timer m_idleTimer;
-    MainLoop::Timer m_pauseTimer;
-    // Session events hold the monitor through this and do nothing once it is gone.
-    std::shared_ptr<PresenceMonitor*> m_self;
+    Subscription m_sessionReports;
+    Subscription m_idleTimer;
+    Subscription m_pauseTimer;
 };
 
 } // namespace quillmere

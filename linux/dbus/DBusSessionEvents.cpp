@@ -20,8 +20,34 @@ namespace {
 
 void logFailure(const std::string& what, int r)
 {
-    Log::line("Quillmere: session events failed: " + what + ": " + std::strerror(r < 0 ? -r : r));
+    Log::failure("session events", what + ": " + std::strerror(r < 0 ? -r : r));
 }
+
+// An event descriptor that a stop request writes to, ending the event loop that reads it.
+class StopSignal {
+public:
+    StopSignal()
+        : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+    }
+    StopSignal(const StopSignal&) = delete;
+    StopSignal& operator=(const StopSignal&) = delete;
+    ~StopSignal()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    int fd() const { return m_fd; }
+    void raise() const
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_fd, &one, sizeof one);
+    }
+
+private:
+    const int m_fd;
+};
 
 sdbus::Bus connect(int (*open)(sd_bus**), sd_event* event, const char* name)
 {
@@ -50,31 +76,14 @@ DBusSessionEvents::DBusSessionEvents(MainLoop& loop)
 {
 }
 
-DBusSessionEvents::~DBusSessionEvents()
+Subscription DBusSessionEvents::start(Handler handler)
 {
-    if (m_thread.joinable()) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = write(m_stopFd, &one, sizeof one);
-        m_thread.join();
-    }
-    if (m_stopFd >= 0)
-        close(m_stopFd);
-    // Events still queued on the main loop find no handler and are dropped.
-    m_handler.reset();
-}
-
-void DBusSessionEvents::start(Handler handler)
-{
-    if (m_handler)
-        return;
-    m_handler = std::make_shared<Handler>(std::move(handler));
-    m_stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_stopFd < 0) {
-        logFailure("starting", -errno);
-        markSubscribed();
-        return;
-    }
-    m_thread = std::thread([this] { run(); });
+    if (m_thread.joinable())
+        return {};
+    // The subscription owns the handler; the thread's events reach it only while that lasts.
+    auto owned = std::make_shared<Handler>(std::move(handler));
+    m_thread = std::jthread([this, target = std::weak_ptr(owned)](std::stop_token stop) { run(stop, target); });
+    return Subscription([owned]() mutable { owned.reset(); });
 }
 
 bool DBusSessionEvents::waitUntilSubscribed(Seconds timeout)
@@ -83,8 +92,14 @@ bool DBusSessionEvents::waitUntilSubscribed(Seconds timeout)
     return m_subscribedChanged.wait_for(lock, timeout, [this] { return m_subscribed; });
 }
 
-void DBusSessionEvents::run()
+void DBusSessionEvents::run(std::stop_token stop, std::weak_ptr<Handler> handler)
 {
+    const StopSignal stopSignal;
+    if (stopSignal.fd() < 0) {
+        logFailure("starting", -errno);
+        markSubscribed();
+        return;
+    }
     sd_event* rawEvent = nullptr;
     if (int r = sd_event_new(&rawEvent); r < 0) {
         logFailure("starting", r);
@@ -93,14 +108,21 @@ void DBusSessionEvents::run()
     }
     sdbus::Event event(rawEvent);
     sd_event_source* rawStop = nullptr;
-    if (int r = sd_event_add_io(event.get(), &rawStop, m_stopFd, EPOLLIN, onStop, nullptr); r < 0) {
+    if (int r = sd_event_add_io(event.get(), &rawStop, stopSignal.fd(), EPOLLIN, onStop, nullptr); r < 0) {
         logFailure("starting", r);
         markSubscribed();
         return;
     }
-    sdbus::EventSource stop(rawStop);
+    sdbus::EventSource stopSource(rawStop);
+    // Raised at once when the stop was requested before.
+    const std::stop_callback stopWaiting(stop, [&stopSignal] { stopSignal.raise(); });
 
-    const auto emit = [this](Event happened) { post(happened); };
+    const auto emit = [this, handler = std::move(handler)](Event happened) {
+        m_loop.post([handler, happened] {
+            if (const auto held = handler.lock())
+                (*held)(happened);
+        });
+    };
     // The buses are declared before the watches, whose subscriptions end first.
     sdbus::Bus system = connect(sd_bus_open_system, event.get(), "system bus");
     sdbus::Bus session = connect(sd_bus_open_user, event.get(), "session bus");
@@ -114,14 +136,6 @@ void DBusSessionEvents::run()
 
     if (int r = sd_event_loop(event.get()); r < 0)
         logFailure("listening", r);
-}
-
-void DBusSessionEvents::post(Event event)
-{
-    m_loop.post([handler = std::weak_ptr<Handler>(m_handler), event] {
-        if (auto alive = handler.lock())
-            (*alive)(event);
-    });
 }
 
 void DBusSessionEvents::markSubscribed()

@@ -18,11 +18,6 @@ constexpr const char* managerPath = "/org/freedesktop/login1";
 constexpr const char* managerInterface = "org.freedesktop.login1.Manager";
 constexpr const char* sessionInterface = "org.freedesktop.login1.Session";
 
-void logFailure(const std::string& what)
-{
-    Log::line("Quillmere: session events failed: " + what);
-}
-
 } // namespace
 
 LogindWatch::LogindWatch(Emit emit)
@@ -38,7 +33,7 @@ void LogindWatch::subscribe(sd_bus* bus)
                                               "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='")
         + logind + "'";
     if (int r = sd_bus_add_match(bus, &slot, ownerRule.c_str(), onOwnerChanged, this); r < 0) {
-        logFailure(std::string("following logind: ") + std::strerror(-r));
+        Log::failure("session events", std::string("following logind: ") + std::strerror(-r));
         return;
     }
     m_slots.emplace_back(slot);
@@ -48,7 +43,7 @@ void LogindWatch::subscribe(sd_bus* bus)
     if (int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                    "GetNameOwner", error.get(), &reply, "s", logind);
         r < 0) {
-        logFailure("logind is not running: " + error.text(r));
+        Log::failure("session events", "logind is not running: " + error.text(r));
         return;
     }
     sdbus::Message owned(reply);
@@ -65,7 +60,7 @@ void LogindWatch::subscribe(sd_bus* bus)
         + "',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',arg0='" + sessionInterface + "'";
     slot = nullptr;
     if (int r = sd_bus_add_match(bus, &slot, propertiesRule.c_str(), onPropertiesChanged, this); r < 0) {
-        logFailure(std::string("following the session's lock: ") + std::strerror(-r));
+        Log::failure("session events", std::string("following the session's lock: ") + std::strerror(-r));
         return;
     }
     m_slots.emplace_back(slot);
@@ -80,7 +75,7 @@ bool LogindWatch::matchSignal(sd_bus* bus, const char* path, const char* interfa
 {
     sd_bus_slot* slot = nullptr;
     if (int r = sd_bus_match_signal(bus, &slot, logind, path, interface, member, handler, this); r < 0) {
-        logFailure(std::string("following logind's ") + member + ": " + std::strerror(-r));
+        Log::failure("session events", std::string("following logind's ") + member + ": " + std::strerror(-r));
         return false;
     }
     m_slots.emplace_back(slot);
@@ -101,7 +96,7 @@ std::string LogindWatch::findSession(sd_bus* bus) const
                                "u", static_cast<std::uint32_t>(getpid()));
     }
     if (r < 0) {
-        logFailure("no login session: " + error.text(r));
+        Log::failure("session events", "no login session: " + error.text(r));
         return {};
     }
     sdbus::Message owned(reply);

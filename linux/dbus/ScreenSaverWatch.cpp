@@ -18,7 +18,7 @@ void ScreenSaverWatch::subscribe(sd_bus* bus)
     if (int r = sd_bus_match_signal(bus, &slot, nullptr, nullptr, "org.freedesktop.ScreenSaver", "ActiveChanged",
                                     onActiveChanged, this);
         r < 0) {
-        Log::line(std::string("Quillmere: session events failed: following the screensaver: ") + std::strerror(-r));
+        Log::failure("session events", std::string("following the screensaver: ") + std::strerror(-r));
         return;
     }
     m_slot.reset(slot);

@@ -154,11 +154,6 @@ void discardPending(int socket)
     }
 }
 
-void logFailure(const std::exception& error)
-{
-    Log::line(std::string("Quillmere: network path monitor failed: ") + error.what());
-}
-
 void watch(const Descriptor& changes, const Descriptor& dumps, int wakeFd, const NetworkPathMonitor::Handler& handler)
 {
     std::uint32_t sequence = 0;
@@ -171,7 +166,7 @@ void watch(const Descriptor& changes, const Descriptor& dumps, int wakeFd, const
                 handler(satisfied);
             }
         } catch (const std::exception& error) {
-            logFailure(error);
+            Log::failure("network path monitor", error);
         }
     };
     check();
@@ -180,7 +175,8 @@ void watch(const Descriptor& changes, const Descriptor& dumps, int wakeFd, const
         if (::poll(watched, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
-            logFailure(std::system_error(errno, std::generic_category(), "waiting for route changes"));
+            Log::failure("network path monitor",
+                         std::system_error(errno, std::generic_category(), "waiting for route changes"));
             return;
         }
         if (watched[1].revents != 0)
@@ -213,7 +209,7 @@ void NetlinkPathMonitor::start(Handler handler)
                                  handler = std::move(handler)] { watch(changes, dumps, wakeFd, handler); });
         m_wakeFd = wake.release();
     } catch (const std::exception& error) {
-        logFailure(error);
+        Log::failure("network path monitor", error);
     }
 }
 

@@ -3,7 +3,11 @@
 #include "core/base/Log.h"
 #include "linux/x11/XcbReply.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <poll.h>
 #include <system_error>
 #include <sys/eventfd.h>
@@ -12,67 +16,100 @@
 
 namespace quillmere {
 
+struct X11EventWatcher::Registry {
+    struct Registration {
+        xcb_window_t window = 0;
+        std::shared_ptr<std::function<void()>> changed;
+        std::shared_ptr<std::atomic<bool>> posted; // a report waits on the main loop
+    };
+
+    explicit Registry(int wakeFd)
+        : wakeFd(wakeFd)
+    {
+    }
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+    ~Registry() { ::close(wakeFd); }
+
+    void wake() const
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wakeFd, &one, sizeof one);
+    }
+
+    const int wakeFd;
+    std::mutex mutex;
+    std::map<std::uint64_t, Registration> registrations;
+    std::uint64_t nextId = 1;
+};
+
+namespace {
+
+int newWakeFd()
+{
+    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), "eventfd");
+    return fd;
+}
+
+} // namespace
+
 X11EventWatcher::X11EventWatcher(MainLoop& mainLoop, const std::string& display)
     : m_mainLoop(mainLoop)
     , m_connection(display)
-    , m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    , m_registry(std::make_shared<Registry>(newWakeFd()))
 {
-    if (m_wakeFd < 0)
-        throw std::system_error(errno, std::generic_category(), "eventfd");
     m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
 }
 
 X11EventWatcher::~X11EventWatcher()
 {
     m_thread.request_stop();
-    wake();
+    m_registry->wake();
     m_thread.join();
-    ::close(m_wakeFd);
 }
 
-WindowSystem::Observation X11EventWatcher::observeActivation(std::function<void()> changed)
+Subscription X11EventWatcher::observeActivation(std::function<void()> changed)
 {
     return add(m_connection.root(), std::move(changed));
 }
 
-WindowSystem::Observation X11EventWatcher::observeWindow(xcb_window_t window, std::function<void()> changed)
+Subscription X11EventWatcher::observeWindow(xcb_window_t window, std::function<void()> changed)
 {
     if (window == XCB_WINDOW_NONE || window == m_connection.root())
         return {};
     return add(window, std::move(changed));
 }
 
-WindowSystem::Observation X11EventWatcher::add(xcb_window_t window, std::function<void()> changed)
+Subscription X11EventWatcher::add(xcb_window_t window, std::function<void()> changed)
 {
     std::uint64_t id = 0;
     {
-        std::lock_guard lock(m_mutex);
-        id = m_nextId++;
-        m_registrations[id] = Registration{window, std::make_shared<std::function<void()>>(std::move(changed)),
-                                           std::make_shared<std::atomic<bool>>(false)};
+        std::lock_guard lock(m_registry->mutex);
+        id = m_registry->nextId++;
+        m_registry->registrations[id] =
+            Registry::Registration{window, std::make_shared<std::function<void()>>(std::move(changed)),
+                                   std::make_shared<std::atomic<bool>>(false)};
     }
-    wake();
-    return WindowSystem::Observation([this, id, alive = std::weak_ptr(m_alive)] {
-        if (!alive.lock())
+    m_registry->wake();
+    return Subscription([id, weak = std::weak_ptr(m_registry)] {
+        const std::shared_ptr<Registry> registry = weak.lock();
+        if (!registry)
             return;
         {
-            std::lock_guard lock(m_mutex);
-            m_registrations.erase(id);
+            std::lock_guard lock(registry->mutex);
+            registry->registrations.erase(id);
         }
-        wake();
+        registry->wake();
     });
-}
-
-void X11EventWatcher::wake()
-{
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
 }
 
 void X11EventWatcher::run(std::stop_token stop)
 {
     xcb_connection_t* const connection = m_connection.get();
-    pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    const int wakeFd = m_registry->wakeFd;
+    pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {wakeFd, POLLIN, 0}};
     while (!stop.stop_requested()) {
         updateSelections();
         xcb_flush(connection);
@@ -84,13 +121,13 @@ void X11EventWatcher::run(std::stop_token stop)
             }
         }
         if (xcb_connection_has_error(connection)) {
-            Log::line("Quillmere: watching windows failed: the X connection was lost");
+            Log::failure("watching windows", "the X connection was lost");
             return;
         }
         if (::poll(fds, 2, -1) < 0 && errno != EINTR)
             return;
         std::uint64_t count = 0;
-        [[maybe_unused]] const ssize_t read = ::read(m_wakeFd, &count, sizeof count);
+        [[maybe_unused]] const ssize_t read = ::read(wakeFd, &count, sizeof count);
     }
 }
 
@@ -98,8 +135,8 @@ void X11EventWatcher::updateSelections()
 {
     std::set<xcb_window_t> wanted;
     {
-        std::lock_guard lock(m_mutex);
-        for (const auto& [id, registration] : m_registrations)
+        std::lock_guard lock(m_registry->mutex);
+        for (const auto& [id, registration] : m_registry->registrations)
             wanted.insert(registration.window);
     }
     const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -126,8 +163,8 @@ void X11EventWatcher::dispatch(xcb_window_t window, xcb_atom_t property)
     // Weak: an observer that goes away meanwhile is released on the main thread, not here.
     std::vector<std::pair<std::weak_ptr<std::function<void()>>, std::shared_ptr<std::atomic<bool>>>> targets;
     {
-        std::lock_guard lock(m_mutex);
-        for (const auto& [id, registration] : m_registrations) {
+        std::lock_guard lock(m_registry->mutex);
+        for (const auto& [id, registration] : m_registry->registrations) {
             if (registration.window == window)
                 targets.emplace_back(registration.changed, registration.posted);
         }

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "core/base/MainLoop.h"
-#include "core/platform/WindowSystem.h"
+#include "core/base/Subscription.h"
 #include "linux/x11/XcbConnection.h"
 
-#include <atomic>
-#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <set>
+#include <stop_token>
+#include <string>
 #include <thread>
 
 namespace quillmere {
@@ -27,30 +25,24 @@ public:
     X11EventWatcher(const X11EventWatcher&) = delete;
     X11EventWatcher& operator=(const X11EventWatcher&) = delete;
 
-    WindowSystem::Observation observeActivation(std::function<void()> changed);
-    WindowSystem::Observation observeWindow(xcb_window_t window, std::function<void()> changed);
+    // Reports reach `changed` until the subscription ends; a subscription may outlive the watcher.
+    Subscription observeActivation(std::function<void()> changed);
+    Subscription observeWindow(xcb_window_t window, std::function<void()> changed);
 
 private:
-    struct Registration {
-        xcb_window_t window = 0;
-        std::shared_ptr<std::function<void()>> changed;
-        std::shared_ptr<std::atomic<bool>> posted; // a report waits on the main loop
-    };
+    // The observers and the event thread's wake-up: all that ending a subscription touches.
+    struct Registry;
 
-    WindowSystem::Observation add(xcb_window_t window, std::function<void()> changed);
-    void wake();
+    Subscription add(xcb_window_t window, std::function<void()> changed);
     void run(std::stop_token stop);
     void updateSelections();
     void dispatch(xcb_window_t window, xcb_atom_t property);
 
     MainLoop& m_mainLoop;
     XcbConnection m_connection;
-    int m_wakeFd = -1;
-
-    std::mutex m_mutex;
-    std::map<std::uint64_t, Registration> m_registrations;
-    std::uint64_t m_nextId = 1;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Shared with the subscriptions, each of which holds it while it ends, so that the watcher may go
+    // meanwhile.
+    const std::shared_ptr<Registry> m_registry;
 
     std::set<xcb_window_t> m_selected; // the event thread's own
 

@@ -169,12 +169,12 @@ std::vector<Screen> X11WindowSystem::screens()
     return result;
 }
 
-WindowSystem::Observation X11WindowSystem::observeActivation(std::function<void()> changed)
+Subscription X11WindowSystem::observeActivation(std::function<void()> changed)
 {
     return m_events.observeActivation(std::move(changed));
 }
 
-WindowSystem::Observation X11WindowSystem::observeWindow(WindowId window, std::function<void()> changed)
+Subscription X11WindowSystem::observeWindow(WindowId window, std::function<void()> changed)
 {
     return m_events.observeWindow(window, std::move(changed));
 }

@@ -38,25 +38,29 @@ FakeSessionEvents::FakeSessionEvents(MainLoop& loop)
 
 FakeSessionEvents::~FakeSessionEvents() = default;
 
-void FakeSessionEvents::start(Handler handler)
+Subscription FakeSessionEvents::start(Handler handler)
 {
-    if (!m_handler)
-        m_handler = std::make_shared<Handler>(std::move(handler));
+    if (m_started)
+        return {};
+    m_started = true;
+    auto owned = std::make_shared<Handler>(std::move(handler));
+    m_handler = owned;
+    return Subscription([owned]() mutable { owned.reset(); });
 }
 
 void FakeSessionEvents::emit(Event event)
 {
-    if (!m_handler)
+    if (!m_started)
         return;
-    m_loop.post([handler = std::weak_ptr<Handler>(m_handler), event] {
-        if (auto alive = handler.lock())
-            (*alive)(event);
+    m_loop.post([handler = m_handler, event] {
+        if (const auto held = handler.lock())
+            (*held)(event);
     });
 }
 
 bool FakeSessionEvents::isStarted() const
 {
-    return static_cast<bool>(m_handler);
+    return m_started;
 }
 
 } // namespace quillmere::test

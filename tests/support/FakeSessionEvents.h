@@ -16,13 +16,13 @@ void PrintTo(SessionEvents::Event event, std::ostream* out);
 namespace quillmere::test {
 
 // Session events that tests emit; like the real source, each reaches the handler through the main loop
-// (with a ManualMainLoop: at its next runPending or advance) and none after the fake is destroyed.
+// (with a ManualMainLoop: at its next runPending or advance) and none after the subscription has ended.
 class FakeSessionEvents final : public SessionEvents {
 public:
     explicit FakeSessionEvents(MainLoop& loop);
     ~FakeSessionEvents() override;
 
-    void start(Handler handler) override;
+    Subscription start(Handler handler) override;
 
     // Posts the event to the handler; dropped before `start`, as the system's would be.
     void emit(Event event);
@@ -30,7 +30,8 @@ public:
 
 private:
     MainLoop& m_loop;
-    std::shared_ptr<Handler> m_handler;
+    bool m_started = false;
+    std::weak_ptr<Handler> m_handler; // owned by the subscription
 };
 
 } // namespace quillmere::test

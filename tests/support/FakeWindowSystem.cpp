@@ -128,12 +128,12 @@ std::vector<Screen> FakeWindowSystem::screens()
     return m_screens;
 }
 
-WindowSystem::Observation FakeWindowSystem::observeActivation(std::function<void()> changed)
+Subscription FakeWindowSystem::observeActivation(std::function<void()> changed)
 {
     std::lock_guard lock(m_mutex);
     const int id = m_nextObserver++;
     m_observers[id] = Observer{std::nullopt, std::move(changed)};
-    return Observation([this, id, alive = std::weak_ptr(m_alive)] {
+    return Subscription([this, id, alive = std::weak_ptr(m_alive)] {
         if (alive.lock()) {
             std::lock_guard lock(m_mutex);
             m_observers.erase(id);
@@ -141,12 +141,12 @@ WindowSystem::Observation FakeWindowSystem::observeActivation(std::function<void
     });
 }
 
-WindowSystem::Observation FakeWindowSystem::observeWindow(WindowId window, std::function<void()> changed)
+Subscription FakeWindowSystem::observeWindow(WindowId window, std::function<void()> changed)
 {
     std::lock_guard lock(m_mutex);
     const int id = m_nextObserver++;
     m_observers[id] = Observer{window, std::move(changed)};
-    return Observation([this, id, alive = std::weak_ptr(m_alive)] {
+    return Subscription([this, id, alive = std::weak_ptr(m_alive)] {
         if (alive.lock()) {
             std::lock_guard lock(m_mutex);
             m_observers.erase(id);

@@ -38,8 +38,8 @@ public:
     std::optional<Rect> windowFrame(WindowId window) override;
     std::vector<WindowInfo> onScreenWindows() override;
     std::vector<Screen> screens() override;
-    Observation observeActivation(std::function<void()> changed) override;
-    Observation observeWindow(WindowId window, std::function<void()> changed) override;
+    Subscription observeActivation(std::function<void()> changed) override;
+    Subscription observeWindow(WindowId window, std::function<void()> changed) override;
 
 private:
     struct Window {

@@ -20,23 +20,23 @@ void ManualMainLoop::post(std::function<void()> task)
     m_posted.push_back(std::move(task));
 }
 
-MainLoop::Timer ManualMainLoop::repeat(Seconds interval, std::function<void()> task)
+Subscription ManualMainLoop::repeat(Seconds interval, std::function<void()> task)
 {
     return schedule(interval.count(), interval.count(), std::move(task));
 }
 
-MainLoop::Timer ManualMainLoop::once(Seconds delay, std::function<void()> task)
+Subscription ManualMainLoop::once(Seconds delay, std::function<void()> task)
 {
     return schedule(delay.count(), 0, std::move(task));
 }
 
-MainLoop::Timer ManualMainLoop::schedule(double delay, double interval, std::function<void()> task)
+Subscription ManualMainLoop::schedule(double delay, double interval, std::function<void()> task)
 {
     std::lock_guard lock(m_mutex);
     const std::uint64_t id = m_nextId++;
     m_timers[id] = Entry{m_clock.uptime() + delay, interval, std::move(task)};
     std::weak_ptr<bool> alive = m_alive;
-    return Timer([this, id, alive] {
+    return Subscription([this, id, alive] {
         if (alive.lock()) {
             std::lock_guard lock(m_mutex);
             m_timers.erase(id);
@@ -103,6 +103,12 @@ std::size_t ManualMainLoop::activeTimerCount() const
 {
     std::lock_guard lock(m_mutex);
     return m_timers.size();
+}
+
+std::size_t ManualMainLoop::pendingCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_posted.size();
 }
 
 } // namespace quillmere::test

@@ -19,14 +19,16 @@ public:
     ~ManualMainLoop() override;
 
     void post(std::function<void()> task) override;
-    Timer repeat(Seconds interval, std::function<void()> task) override;
-    Timer once(Seconds delay, std::function<void()> task) override;
+    Subscription repeat(Seconds interval, std::function<void()> task) override;
+    Subscription once(Seconds delay, std::function<void()> task) override;
 
     // Runs posted tasks until none is left.
     void runPending();
     // Advances the clock in steps to each due timer, firing timers in time order, then runs posted tasks.
     void advance(double seconds);
     std::size_t activeTimerCount() const;
+    // Posted tasks not run yet; any thread.
+    std::size_t pendingCount() const;
 
 private:
     struct Entry {
@@ -35,7 +37,7 @@ private:
         std::function<void()> task;
     };
 
-    Timer schedule(double delay, double interval, std::function<void()> task);
+    Subscription schedule(double delay, double interval, std::function<void()> task);
 
     TestClock& m_clock;
     mutable std::mutex m_mutex;

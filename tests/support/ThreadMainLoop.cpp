@@ -25,12 +25,12 @@ void ThreadMainLoop::post(std::function<void()> task)
     m_wake.notify_all();
 }
 
-MainLoop::Timer ThreadMainLoop::repeat(Seconds interval, std::function<void()> task)
+Subscription ThreadMainLoop::repeat(Seconds interval, std::function<void()> task)
 {
     return schedule(interval, interval, std::move(task));
 }
 
-MainLoop::Timer ThreadMainLoop::once(Seconds delay, std::function<void()> task)
+Subscription ThreadMainLoop::once(Seconds delay, std::function<void()> task)
 {
     return schedule(delay, Seconds(0), std::move(task));
 }
@@ -45,7 +45,7 @@ void ThreadMainLoop::invoke(const std::function<void()>& task)
     done.get_future().wait();
 }
 
-MainLoop::Timer ThreadMainLoop::schedule(Seconds delay, Seconds interval, std::function<void()> task)
+Subscription ThreadMainLoop::schedule(Seconds delay, Seconds interval, std::function<void()> task)
 {
     std::uint64_t id = 0;
     {
@@ -56,7 +56,7 @@ MainLoop::Timer ThreadMainLoop::schedule(Seconds delay, Seconds interval, std::f
         m_changed = true;
     }
     m_wake.notify_all();
-    return Timer([this, id, alive = std::weak_ptr(m_alive)] {
+    return Subscription([this, id, alive = std::weak_ptr(m_alive)] {
         if (alive.lock()) {
             std::lock_guard lock(m_mutex);
             m_timers.erase(id);

@@ -21,8 +21,8 @@ public:
     ~ThreadMainLoop() override;
 
     void post(std::function<void()> task) override;
-    Timer repeat(Seconds interval, std::function<void()> task) override;
-    Timer once(Seconds delay, std::function<void()> task) override;
+    Subscription repeat(Seconds interval, std::function<void()> task) override;
+    Subscription once(Seconds delay, std::function<void()> task) override;
 
     // Runs the task on the loop's thread and waits until it has run.
     void invoke(const std::function<void()>& task);
@@ -35,7 +35,7 @@ private:
         std::function<void()> task;
     };
 
-    Timer schedule(Seconds delay, Seconds interval, std::function<void()> task);
+    Subscription schedule(Seconds delay, Seconds interval, std::function<void()> task);
     void run(std::stop_token stop);
 
     std::mutex m_mutex;

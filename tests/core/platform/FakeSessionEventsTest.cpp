@@ -24,7 +24,7 @@ TEST_F(FakeSessionEventsTest, deliversEventsInOrderOnlyWhenTheMainLoopRuns)
 {
     test::FakeSessionEvents events(m_loop);
     events.emit(Event::locked); // before start: the system has no one to tell
-    events.start([this](Event event) { m_seen.push_back(event); });
+    const Subscription reports = events.start([this](Event event) { m_seen.push_back(event); });
     events.emit(Event::willSleep);
     events.emit(Event::didWake);
     EXPECT_TRUE(m_seen.empty());
@@ -32,12 +32,24 @@ TEST_F(FakeSessionEventsTest, deliversEventsInOrderOnlyWhenTheMainLoopRuns)
     EXPECT_EQ(m_seen, (std::vector<Event>{Event::willSleep, Event::didWake}));
 }
 
-TEST_F(FakeSessionEventsTest, dropsEventsStillQueuedWhenItIsDestroyed)
+TEST_F(FakeSessionEventsTest, dropsEventsStillQueuedWhenTheSubscriptionEnds)
+{
+    test::FakeSessionEvents events(m_loop);
+    Subscription reports = events.start([this](Event event) { m_seen.push_back(event); });
+    events.emit(Event::locked);
+    reports.cancel();
+    events.emit(Event::unlocked);
+    m_loop.runPending();
+    EXPECT_TRUE(m_seen.empty());
+}
+
+TEST_F(FakeSessionEventsTest, aSubscriptionMayEndAfterTheSourceIsGone)
 {
     auto events = std::make_unique<test::FakeSessionEvents>(m_loop);
-    events->start([this](Event event) { m_seen.push_back(event); });
+    Subscription reports = events->start([this](Event event) { m_seen.push_back(event); });
     events->emit(Event::locked);
     events.reset();
     m_loop.runPending();
-    EXPECT_TRUE(m_seen.empty());
+    reports.cancel();
+    EXPECT_EQ(m_seen, std::vector<Event>{Event::locked});
 }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,7 @@ protected:
 
     void start()
     {
-        m_events.start([this](Event event) { m_seen.push_back(event); });
+        m_reports = m_events.start([this](Event event) { m_seen.push_back(event); });
         ASSERT_TRUE(m_events.waitUntilSubscribed(Seconds(5)));
     }
 
@@ -85,6 +87,7 @@ protected:
     test::ManualMainLoop m_loop{m_clock};
     std::vector<Event> m_seen;
     DBusSessionEvents m_events{m_loop};
+    Subscription m_reports;
 };
 
 } // namespace
@@ -147,6 +150,29 @@ TEST_F(DBusSessionEventsTest, ignoresTheLockOfAnotherSession)
     EXPECT_EQ(awaitEvents(1), (std::vector<Event>{Event::unlocked}));
     m_loop.runPending();
     EXPECT_EQ(m_seen, (std::vector<Event>{Event::unlocked}));
+}
+
+TEST_F(DBusSessionEventsTest, dropsEventsStillQueuedAndLaterOnesOnceTheSubscriptionHasEnded)
+{
+    start();
+    m_logind.lock();
+    ASSERT_TRUE(test::waitUntil([&] { return m_loop.pendingCount() == 1; }));
+    m_reports.cancel();
+    m_logind.unlock();
+    ASSERT_TRUE(test::waitUntil([&] { return m_loop.pendingCount() == 2; }));
+    m_loop.runPending();
+    EXPECT_TRUE(m_seen.empty());
+}
+
+TEST_F(DBusSessionEventsTest, endsItsThreadAtOnceWhenDestroyedAndItsSubscriptionMayOutliveIt)
+{
+    auto events = std::make_unique<DBusSessionEvents>(m_loop);
+    Subscription reports = events->start([this](Event event) { m_seen.push_back(event); });
+    ASSERT_TRUE(events->waitUntilSubscribed(Seconds(5)));
+    const auto before = std::chrono::steady_clock::now();
+    events.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+    reports.cancel();
 }
 
 TEST_F(DBusSessionEventsTest, keepsFollowingTheScreensaverWithoutASystemBus)

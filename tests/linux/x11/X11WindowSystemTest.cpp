@@ -87,7 +87,7 @@ TEST_F(X11WindowSystemTest, readsATitleWrittenAsPlainStringAndReportsItsChangeOn
     std::atomic<bool> onLoop{true};
     std::thread::id loopThread;
     loop.invoke([&] { loopThread = std::this_thread::get_id(); });
-    WindowSystem::Observation observation;
+    Subscription observation;
     loop.invoke([&] {
         observation = windows->observeWindow(xterm.window(), [&] {
             onLoop = onLoop && std::this_thread::get_id() == loopThread;
@@ -99,7 +99,7 @@ TEST_F(X11WindowSystemTest, readsATitleWrittenAsPlainStringAndReportsItsChangeOn
     EXPECT_TRUE(onLoop);
     EXPECT_EQ(windows->windowTitle(xterm.window()), "Überblick — notes");
 
-    loop.invoke([&] { observation.reset(); });
+    loop.invoke([&] { observation.cancel(); });
     const int seen = changes;
     test::renameWindow(xterm.window(), "after");
     EXPECT_EQ(windows->windowTitle(xterm.window()), "after");
@@ -113,11 +113,28 @@ TEST_F(X11WindowSystemTest, reportsActivationsWhileObserved)
     XTerm second(*connection, "second", "80x24+600+300");
     ASSERT_TRUE(test::activate(*connection, first.window()));
     std::atomic<int> activations{0};
-    WindowSystem::Observation observation;
+    Subscription observation;
     loop.invoke([&] { observation = windows->observeActivation([&] { ++activations; }); });
     ASSERT_TRUE(test::activate(*connection, second.window()));
     EXPECT_TRUE(test::eventually([&] { return activations > 0; }));
-    loop.invoke([&] { observation.reset(); });
+    loop.invoke([&] { observation.cancel(); });
+}
+
+TEST_F(X11WindowSystemTest, aSubscriptionThatOutlivesTheWindowSystemEndsQuietly)
+{
+    XTerm xterm(*connection, "outlived", "80x24+50+50");
+    Subscription activations;
+    Subscription titles;
+    loop.invoke([&] {
+        activations = windows->observeActivation([] {});
+        titles = windows->observeWindow(xterm.window(), [] {});
+    });
+    windows.reset();
+    // Ending them must touch nothing of the gone watcher: the sanitizers fail the test if they do.
+    loop.invoke([&] {
+        activations.cancel();
+        titles.cancel();
+    });
 }
 
 TEST_F(X11WindowSystemTest, asksTheServerOnceAWhileTheSameWindowStaysInFront)
