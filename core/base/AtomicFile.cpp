@@ -16,10 +16,39 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
+// The file a write to `path` means: a symbolic link (or a chain of them) is followed to the file it
+// names, existing or not, so that the link survives and its target gets the new content.
+std::filesystem::path writtenFile(const std::filesystem::path& path)
+{
+    // The same bound on links followed as the kernel's for one path.
+    constexpr int maxLinks = 40;
+    std::filesystem::path file = path;
+    for (int followed = 0;; ++followed) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return file;
+            fail("cannot inspect " + file.string());
+        }
+        if (!S_ISLNK(info.st_mode))
+            return file;
+        if (followed == maxLinks) {
+            errno = ELOOP;
+            fail("cannot follow the links of " + path.string());
+        }
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error)
+            throw std::system_error(error, "cannot read the link " + file.string());
+        file = file.parent_path() / target;
+    }
+}
+
 } // namespace
 
-void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode)
+void writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes, mode_t mode)
 {
+    const std::filesystem::path path = writtenFile(requested);
     std::string temporary = path.string() + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)

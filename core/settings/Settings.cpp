@@ -11,8 +11,14 @@ namespace quillmere {
 
 namespace {
 
-// Thrown inside fromJson only, where it turns into "not a valid record".
-struct Undecodable {};
+// Thrown inside fromJson only, where it leaves one key at its default or one rule out.
+struct Undecodable {
+    std::string reason;
+};
+
+const char* const notAnInteger = "not a whole number within 64 bits";
+const char* const notADate = "not a date-time such as 2025-03-07T09:30:00Z";
+const char* const notAHotkey = "not null or an object with the whole numbers keyCode and modifiers";
 
 // "2025-03-07T09:30:00Z": UTC, whole seconds.
 std::string internetDateTime(Instant instant)
@@ -38,14 +44,14 @@ Instant parseInternetDateTime(const std::string& text)
         int value = 0;
         for (std::size_t i = at; i < at + count; ++i) {
             if (i >= text.size() || text[i] < '0' || text[i] > '9')
-                throw Undecodable{};
+                throw Undecodable{notADate};
             value = value * 10 + (text[i] - '0');
         }
         return value;
     };
     const auto expect = [&](std::size_t at, char c) {
         if (at >= text.size() || text[at] != c)
-            throw Undecodable{};
+            throw Undecodable{notADate};
     };
     const int y = digits(0, 4);
     expect(4, '-');
@@ -66,14 +72,14 @@ Instant parseInternetDateTime(const std::string& text)
         const int oh = digits(20, 2);
         const int om = digits(23, 2);
         if (oh > 23 || om > 59)
-            throw Undecodable{};
+            throw Undecodable{notADate};
         offsetMinutes = (text[19] == '+' ? 1 : -1) * (oh * 60 + om);
     } else {
-        throw Undecodable{};
+        throw Undecodable{notADate};
     }
     const year_month_day date{year(y), month(static_cast<unsigned>(mo)), day(static_cast<unsigned>(d))};
     if (!date.ok() || h > 23 || mi > 59 || s > 59)
-        throw Undecodable{};
+        throw Undecodable{notADate};
     const auto utc = sys_days(date) + hours(h) + minutes(mi) + seconds(s) - minutes(offsetMinutes);
     return Instant(duration_cast<Seconds>(utc.time_since_epoch()));
 }
@@ -103,7 +109,7 @@ std::int64_t integerValue(const Json::Value& value)
 {
     if (value.is_number_unsigned()) {
         if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            throw Undecodable{};
+            throw Undecodable{notAnInteger};
         return value.get<std::int64_t>();
     }
     if (value.is_number_integer())
@@ -112,10 +118,10 @@ std::int64_t integerValue(const Json::Value& value)
         // A whole number written with a fraction part ("300.0") still counts as an integer.
         const double number = value.get<double>();
         if (std::trunc(number) != number || number < -9.2e18 || number > 9.2e18)
-            throw Undecodable{};
+            throw Undecodable{notAnInteger};
         return static_cast<std::int64_t>(number);
     }
-    throw Undecodable{};
+    throw Undecodable{notAnInteger};
 }
 
 std::optional<std::string> optionalString(const Json::Value& object, const char* key)
@@ -124,18 +130,20 @@ std::optional<std::string> optionalString(const Json::Value& object, const char*
     if (found == object.end() || found->is_null())
         return std::nullopt;
     if (!found->is_string())
-        throw Undecodable{};
+        throw Undecodable{std::string(key) + " is not a string"};
     return found->get<std::string>();
 }
 
 PrivateRule ruleFromJson(const Json::Value& value)
 {
     if (!value.is_object())
-        throw Undecodable{};
+        throw Undecodable{"not an object"};
+    // White space around the id is forgiven: it is plainly the same id, and the rule is the user's
+    // protection of private material.
     const auto idText = optionalString(value, "id");
-    const auto id = idText ? Uuid::parse(*idText) : std::nullopt;
+    const auto id = idText ? Uuid::parse(Text::trimmed(*idText)) : std::nullopt;
     if (!id)
-        throw Undecodable{};
+        throw Undecodable{"id is missing or not a UUID"};
     // Stored texts are used as they are: no trimming or lower-casing here.
     PrivateRule rule;
     rule.id = *id;
@@ -146,7 +154,8 @@ PrivateRule ruleFromJson(const Json::Value& value)
     return rule;
 }
 
-// Reads each key present in the object into its field; absent or null keys keep the field as it is.
+// Reads each key present in the object into its field; absent or null keys keep the field as it is,
+// and so does a key whose value cannot be decoded, which is noted as a problem.
 class Reader {
 public:
     explicit Reader(const Json::Value& object)
@@ -154,70 +163,105 @@ public:
     {
     }
 
-    void read(const char* key, std::int64_t& field) const
+    void read(const char* key, std::int64_t& field)
     {
-        if (const Json::Value* value = present(key))
-            field = integerValue(*value);
+        decode(key, field, [](const Json::Value& value) { return integerValue(value); });
     }
 
-    void read(const char* key, bool& field) const
+    void read(const char* key, bool& field)
     {
-        if (const Json::Value* value = present(key)) {
-            if (!value->is_boolean())
-                throw Undecodable{};
-            field = value->get<bool>();
+        decode(key, field, [](const Json::Value& value) {
+            if (!value.is_boolean())
+                throw Undecodable{"not true or false"};
+            return value.get<bool>();
+        });
+    }
+
+    void read(const char* key, std::string& field)
+    {
+        decode(key, field, [](const Json::Value& value) {
+            if (!value.is_string())
+                throw Undecodable{"not a string"};
+            return value.get<std::string>();
+        });
+    }
+
+    void read(const char* key, std::optional<Instant>& field)
+    {
+        decode(key, field, [](const Json::Value& value) -> std::optional<Instant> {
+            if (!value.is_string())
+                throw Undecodable{notADate};
+            return parseInternetDateTime(value.get<std::string>());
+        });
+    }
+
+    // Each rule stands alone: one that cannot be decoded is left out, the others are kept.
+    void read(const char* key, std::vector<PrivateRule>& field)
+    {
+        const Json::Value* value = present(key);
+        if (!value)
+            return;
+        if (!value->is_array()) {
+            m_problems.push_back({key, "not an array"});
+            return;
         }
-    }
-
-    void read(const char* key, std::string& field) const
-    {
-        if (const Json::Value* value = present(key)) {
-            if (!value->is_string())
-                throw Undecodable{};
-            field = value->get<std::string>();
-        }
-    }
-
-    void read(const char* key, std::optional<Instant>& field) const
-    {
-        if (const Json::Value* value = present(key)) {
-            if (!value->is_string())
-                throw Undecodable{};
-            field = parseInternetDateTime(value->get<std::string>());
-        }
-    }
-
-    void read(const char* key, std::vector<PrivateRule>& field) const
-    {
-        if (const Json::Value* value = present(key)) {
-            if (!value->is_array())
-                throw Undecodable{};
-            field.clear();
-            for (const auto& rule : *value)
-                field.push_back(ruleFromJson(rule));
+        field.clear();
+        for (std::size_t index = 0; index < value->size(); ++index) {
+            try {
+                field.push_back(ruleFromJson((*value)[index]));
+            } catch (const Undecodable& undecodable) {
+                m_problems.push_back({std::string(key) + "[" + std::to_string(index) + "]", undecodable.reason});
+            }
         }
     }
 
     // A hotkey given as null is switched off; only an absent key keeps the default.
-    void read(const char* key, std::optional<Hotkey>& field) const
+    void read(const char* key, std::optional<Hotkey>& field)
     {
         const auto found = m_object.find(key);
         if (found == m_object.end())
             return;
-        if (found->is_null()) {
-            field.reset();
-            return;
+        try {
+            field = hotkeyFromJson(*found);
+        } catch (const Undecodable& undecodable) {
+            m_problems.push_back({key, undecodable.reason});
         }
-        if (!found->is_object())
-            throw Undecodable{};
-        const auto keyCode = found->find("keyCode");
-        const auto modifiers = found->find("modifiers");
-        if (keyCode == found->end() || modifiers == found->end())
-            throw Undecodable{};
-        field = Hotkey{integerValue(*keyCode), integerValue(*modifiers)};
     }
 
+    std::vector<Settings::Problem> problems() && { return std::move(m_problems); }
+
 private:
+    static std::optional<Hotkey> hotkeyFromJson(const Json::Value& value)
+    {
+        if (value.is_null())
+            return std::nullopt;
+        if (!value.is_object())
+            throw Undecodable{notAHotkey};
+        const auto keyCode = value.find("keyCode");
+        const auto modifiers = value.find("modifiers");
+        if (keyCode == value.end() || modifiers == value.end())
+            throw Undecodable{notAHotkey};
+        try {
+            return Hotkey{integerValue(*keyCode), integerValue(*modifiers)};
+        } catch (const Undecodable&) {
+            throw Undecodable{notAHotkey};
+        }
+    }
+
+    // The field changes only when the whole value could be decoded.
+    template <typename Field, typename Decode>
+    void decode(const char* key, Field& field, Decode decodeValue)
+    {
+        const Json::Value* value = present(key);
+        if (!value)
+            return;
+        try {
+            field = decodeValue(*value);
+        } catch (const Undecodable& undecodable) {
+            m_problems.push_back({key, undecodable.reason});
+        }
+    }
+
     const Json::Value* present(const char* key) const
     {
         const auto found = m_object.find(key);
@@ -227,6 +271,7 @@ private:
     }
 
     const Json::Value& m_object;
+    std::vector<Settings::Problem> m_problems;
 };
 
 // The prompt with its first line replaced.
@@ -321,51 +366,47 @@ Json::Value Settings::toJson() const
     return object;
 }
 
-std::optional<Settings> Settings::fromJson(const Json::Value& value)
+std::optional<Settings::Decoded> Settings::fromJson(const Json::Value& value)
 {
     if (!value.is_object())
         return std::nullopt;
     Settings settings;
-    try {
-        const Reader reader(value);
-        reader.read("idleThresholdSeconds", settings.idleThresholdSeconds);
-        reader.read("switchDelaySeconds", settings.switchDelaySeconds);
-        reader.read("pausedUntil", settings.pausedUntil);
-        reader.read("captureIntervalSeconds", settings.captureIntervalSeconds);
-        reader.read("maxImageEdge", settings.maxImageEdge);
-        reader.read("captureActiveWindowOnly", settings.captureActiveWindowOnly);
-        reader.read("retentionDays", settings.retentionDays);
-        reader.read("markedRetentionDays", settings.markedRetentionDays);
-        reader.read("summaryLogRetentionDays", settings.summaryLogRetentionDays);
-        reader.read("llmBaseURL", settings.llmBaseURL);
-        reader.read("llmModel", settings.llmModel);
-        // Files written before the key moved to the credential store still hold it.
-        reader.read("llmAPIKey", settings.llmAPIKey);
-        reader.read("analysisPrompt", settings.analysisPrompt);
-        reader.read("dayStartMinutes", settings.dayStartMinutes);
-        reader.read("summaryPrompt", settings.summaryPrompt);
-        reader.read("summaryThinking", settings.summaryThinking);
-        reader.read("markHotkey", settings.markHotkey);
-        reader.read("markedPrompt", settings.markedPrompt);
-        reader.read("markedThinking", settings.markedThinking);
-        reader.read("meetingPrompt", settings.meetingPrompt);
-        reader.read("meetingThinking", settings.meetingThinking);
-        reader.read("voiceHotkey", settings.voiceHotkey);
-        reader.read("voicePrimaryLocale", settings.voicePrimaryLocale);
-        reader.read("voiceSecondaryLocale", settings.voiceSecondaryLocale);
-        reader.read("noteHotkey", settings.noteHotkey);
-        reader.read("searchHotkey", settings.searchHotkey);
-        reader.read("searchAnswerPrompt", settings.searchAnswerPrompt);
-        reader.read("searchAnswerThinking", settings.searchAnswerThinking);
-        reader.read("pagePrompt", settings.pagePrompt);
-        reader.read("pageThinking", settings.pageThinking);
-        reader.read("userContext", settings.userContext);
-        reader.read("privateRules", settings.privateRules);
-    } catch (const Undecodable&) {
-        return std::nullopt;
-    }
+    Reader reader(value);
+    reader.read("idleThresholdSeconds", settings.idleThresholdSeconds);
+    reader.read("switchDelaySeconds", settings.switchDelaySeconds);
+    reader.read("pausedUntil", settings.pausedUntil);
+    reader.read("captureIntervalSeconds", settings.captureIntervalSeconds);
+    reader.read("maxImageEdge", settings.maxImageEdge);
+    reader.read("captureActiveWindowOnly", settings.captureActiveWindowOnly);
+    reader.read("retentionDays", settings.retentionDays);
+    reader.read("markedRetentionDays", settings.markedRetentionDays);
+    reader.read("summaryLogRetentionDays", settings.summaryLogRetentionDays);
+    reader.read("llmBaseURL", settings.llmBaseURL);
+    reader.read("llmModel", settings.llmModel);
+    // Files written before the key moved to the credential store still hold it.
+    reader.read("llmAPIKey", settings.llmAPIKey);
+    reader.read("analysisPrompt", settings.analysisPrompt);
+    reader.read("dayStartMinutes", settings.dayStartMinutes);
+    reader.read("summaryPrompt", settings.summaryPrompt);
+    reader.read("summaryThinking", settings.summaryThinking);
+    reader.read("markHotkey", settings.markHotkey);
+    reader.read("markedPrompt", settings.markedPrompt);
+    reader.read("markedThinking", settings.markedThinking);
+    reader.read("meetingPrompt", settings.meetingPrompt);
+    reader.read("meetingThinking", settings.meetingThinking);
+    reader.read("voiceHotkey", settings.voiceHotkey);
+    reader.read("voicePrimaryLocale", settings.voicePrimaryLocale);
+    reader.read("voiceSecondaryLocale", settings.voiceSecondaryLocale);
+    reader.read("noteHotkey", settings.noteHotkey);
+    reader.read("searchHotkey", settings.searchHotkey);
+    reader.read("searchAnswerPrompt", settings.searchAnswerPrompt);
+    reader.read("searchAnswerThinking", settings.searchAnswerThinking);
+    reader.read("pagePrompt", settings.pagePrompt);
+    reader.read("pageThinking", settings.pageThinking);
+    reader.read("userContext", settings.userContext);
+    reader.read("privateRules", settings.privateRules);
     settings.upgradeRetiredDefaults();
-    return settings;
+    return Decoded{std::move(settings), std::move(reader).problems()};
 }
 
 } // namespace quillmere

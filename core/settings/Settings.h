@@ -84,13 +84,30 @@ struct Settings {
     // Replaces prompts still holding a built-in text of an earlier version with the current default.
     void upgradeRetiredDefaults();
 
+    // A key of the file form, or one private rule ("privateRules[2]"), that could not be decoded.
+    struct Problem {
+        std::string key;
+        // A fixed text; never the value read, which may be anything the user typed.
+        std::string reason;
+
+        friend bool operator==(const Problem&, const Problem&) = default;
+    };
+    struct Decoded;
+
     // The file form: every field by its name except llmAPIKey; pausedUntil only while set.
     Json::Value toJson() const;
-    // Reads the file form: missing keys keep their defaults; nothing when the value is not a valid
-    // record. Retired default prompts are upgraded.
-    static std::optional<Settings> fromJson(const Json::Value& value);
+    // Reads the file form. A missing or null key keeps its default, and so does a key whose value
+    // cannot be decoded; a private rule that cannot be decoded is left out alone. Both are reported
+    // as problems. Nothing when the value is not an object. Retired default prompts are upgraded.
+    static std::optional<Decoded> fromJson(const Json::Value& value);
 
     friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+struct Settings::Decoded {
+    Settings settings;
+    // In the order of the keys read; empty when the whole object was used.
+    std::vector<Problem> problems;
 };
 
 } // namespace quillmere

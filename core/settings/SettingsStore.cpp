@@ -3,46 +3,36 @@
 #include "core/base/AtomicFile.h"
 #include "core/base/Log.h"
 
+#include <cstdint>
+#include <map>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 namespace quillmere {
 
-struct SettingsStore::Observation::Registry {
-    std::map<std::uint64_t, std::function<void()>> observers;
+struct SettingsStore::Observers {
+    std::map<std::uint64_t, Observer> observers;
     std::uint64_t nextId = 1;
 };
 
-SettingsStore::Observation::Observation(std::weak_ptr<Registry> registry, std::uint64_t id)
-    : m_registry(std::move(registry))
-    , m_id(id)
-{
-}
-
-SettingsStore::Observation& SettingsStore::Observation::operator=(Observation&& other) noexcept
-{
-    if (this != &other) {
-        if (auto registry = m_registry.lock())
-            registry->observers.erase(m_id);
-        m_registry = std::move(other.m_registry);
-        m_id = std::exchange(other.m_id, 0);
-    }
-    return *this;
-}
-
-SettingsStore::Observation::~Observation()
-{
-    if (auto registry = m_registry.lock())
-        registry->observers.erase(m_id);
-}
-
 namespace {
 
-enum class FileState { missing, undecodable, decoded };
+enum class FileState { missing, decoded, partlyDecoded, undecodable };
 
-// Reading fails quietly: a missing or unreadable file means defaults.
-std::pair<FileState, Settings> load(const std::filesystem::path& file)
+struct Loaded {
+    FileState state = FileState::missing;
+    Settings settings;
+};
+
+void logReadFailure(std::string_view what, std::string_view reason)
+{
+    Log::failure("reading settings", std::string(what) + ": " + std::string(reason));
+}
+
+// A missing or unreadable file means defaults, quietly. Whatever the file holds that cannot be
+// decoded is logged once, here, so the application and every other reader of the folder say the same.
+Loaded load(const std::filesystem::path& file)
 {
     std::string bytes;
     try {
@@ -51,10 +41,18 @@ std::pair<FileState, Settings> load(const std::filesystem::path& file)
         return {FileState::missing, Settings()};
     }
     const auto json = Json::parse(bytes);
-    auto settings = json ? Settings::fromJson(*json) : std::nullopt;
-    if (!settings)
+    if (!json) {
+        logReadFailure(file.string(), "not JSON");
         return {FileState::undecodable, Settings()};
-    return {FileState::decoded, std::move(*settings)};
+    }
+    auto decoded = Settings::fromJson(*json);
+    if (!decoded) {
+        logReadFailure(file.string(), "not a JSON object");
+        return {FileState::undecodable, Settings()};
+    }
+    for (const auto& problem : decoded->problems)
+        logReadFailure(problem.key, problem.reason);
+    return {decoded->problems.empty() ? FileState::decoded : FileState::partlyDecoded, std::move(decoded->settings)};
 }
 
 // Settings hold URLs; the file writes their slashes escaped ("http:\/\/host").
@@ -75,7 +73,7 @@ std::string encoded(const Settings& settings)
 
 void logSaveFailure(const std::exception& error)
 {
-    Log::line(std::string("Quillmere: saving settings failed: ") + error.what());
+    Log::failure("saving settings", error);
 }
 
 } // namespace
@@ -84,13 +82,14 @@ SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& c
     : m_directory(std::move(directory))
     , m_file(m_directory / fileName)
     , m_credentials(credentials)
-    , m_observers(std::make_shared<Observation::Registry>())
+    , m_observers(std::make_shared<Observers>())
 {
-    auto [state, settings] = load(m_file);
-    m_settings = std::move(settings);
-    m_loadedFromInvalidFile = state == FileState::undecodable;
+    Loaded loaded = load(m_file);
+    m_loadedFromInvalidFile = loaded.state == FileState::undecodable;
+    m_keepFileBeforeWriting = loaded.state == FileState::undecodable || loaded.state == FileState::partlyDecoded;
 
-    if (!m_settings.llmAPIKey.empty()) {
+    if (!loaded.settings.llmAPIKey.empty()) {
+        publish(std::move(loaded.settings));
         // An older file still holds the key: move it into the credential store and out of the file.
         try {
             m_credentials.store(credentialService, credentialAccount(), m_settings.llmAPIKey);
@@ -100,23 +99,30 @@ SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& c
             return;
         }
         try {
-            writeFileAtomically(m_file, encoded(m_settings));
+            writeFile();
         } catch (const std::system_error& error) {
             logSaveFailure(error);
         }
         return;
     }
     try {
-        m_settings.llmAPIKey = m_credentials.read(credentialService, credentialAccount()).value_or("");
+        loaded.settings.llmAPIKey = m_credentials.read(credentialService, credentialAccount()).value_or("");
     } catch (const CredentialStoreError&) {
         // Nothing can be read back; a key typed now lasts for this run only.
     }
-    m_storedKey = m_settings.llmAPIKey;
+    m_storedKey = loaded.settings.llmAPIKey;
+    publish(std::move(loaded.settings));
 }
 
 Settings SettingsStore::read(const std::filesystem::path& directory)
 {
-    return load(directory / fileName).second;
+    return load(directory / fileName).settings;
+}
+
+std::shared_ptr<const Settings> SettingsStore::snapshot() const
+{
+    std::lock_guard lock(m_snapshotLock);
+    return m_snapshot;
 }
 
 bool SettingsStore::apiKeyInMemoryOnly() const
@@ -128,25 +134,38 @@ void SettingsStore::setSettings(Settings settings)
 {
     if (settings == m_settings)
         return;
-    m_settings = std::move(settings);
+    publish(std::move(settings));
     save();
     notify();
 }
 
 void SettingsStore::update(const std::function<void(Settings&)>& change)
 {
-    const Settings before = m_settings;
-    change(m_settings);
-    if (m_settings != before)
+    Settings changed = m_settings;
+    change(changed);
+    if (changed != m_settings) {
+        publish(std::move(changed));
         save();
+    }
     notify();
 }
 
-SettingsStore::Observation SettingsStore::observe(std::function<void()> observer)
+Subscription SettingsStore::observe(Observer observer)
 {
     const std::uint64_t id = m_observers->nextId++;
     m_observers->observers.emplace(id, std::move(observer));
-    return Observation(m_observers, id);
+    return Subscription([observers = std::weak_ptr<Observers>(m_observers), id] {
+        if (auto alive = observers.lock())
+            alive->observers.erase(id);
+    });
+}
+
+void SettingsStore::publish(Settings settings)
+{
+    auto snapshot = std::make_shared<const Settings>(settings);
+    m_settings = std::move(settings);
+    std::lock_guard lock(m_snapshotLock);
+    m_snapshot = std::move(snapshot);
 }
 
 void SettingsStore::save()
@@ -165,21 +184,54 @@ void SettingsStore::save()
         }
     }
     try {
-        writeFileAtomically(m_file, encoded(m_settings));
+        writeFile();
         m_loadedFromInvalidFile = false;
     } catch (const std::system_error& error) {
         logSaveFailure(error);
     }
 }
 
+void SettingsStore::writeFile()
+{
+    if (m_keepFileBeforeWriting)
+        keepFileAside();
+    writeFileAtomically(m_file, encoded(m_settings));
+    m_keepFileBeforeWriting = false;
+}
+
+// What the record could not take in would be lost for good by the write: the user's file is kept
+// beside it as it is on disk now. Without a copy the file is not replaced (the failure propagates).
+void SettingsStore::keepFileAside()
+{
+    std::string bytes;
+    try {
+        bytes = readFile(m_file);
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::no_such_file_or_directory)
+            return;
+        throw;
+    }
+    const auto kept = m_directory / keptFileName;
+    writeFileAtomically(kept, bytes, 0600);
+    Log::line("Quillmere: kept the settings file as it was before saving in " + kept.string());
+}
+
 void SettingsStore::notify()
 {
-    std::vector<std::function<void()>> observers;
-    observers.reserve(m_observers->observers.size());
-    for (const auto& [id, observer] : m_observers->observers)
-        observers.push_back(observer);
-    for (const auto& observer : observers)
-        observer();
+    // An observer may end another's subscription (or its own) while the change is being told.
+    std::vector<std::uint64_t> ids;
+    ids.reserve(m_observers->observers.size());
+    for (const auto& entry : m_observers->observers)
+        ids.push_back(entry.first);
+    const auto observers = m_observers;
+    const auto snapshot = m_snapshot;
+    for (const auto id : ids) {
+        const auto found = observers->observers.find(id);
+        if (found == observers->observers.end())
+            continue;
+        const Observer observer = found->second;
+        observer(snapshot);
+    }
 }
 
 std::string SettingsStore::credentialAccount() const

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/base/Subscription.h"
 #include "core/platform/CredentialStore.h"
 #include "core/settings/Settings.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -16,45 +15,40 @@ namespace quillmere {
 
 // The settings of one data folder for the application: loads "settings.json", holds the record,
 // tells observers of changes and writes the file (mode 0600, atomically) after each change.
-// The model server key lives only in the credential store, never in the file. Main thread only.
+// The model server key lives only in the credential store, never in the file. Used from the main
+// thread, except snapshot(), which background jobs call from any thread.
 class SettingsStore {
 public:
     static constexpr std::string_view fileName = "settings.json";
+    // Where the file as it was is kept before a write replaces content that could not be read.
+    static constexpr std::string_view keptFileName = "settings.json.unreadable";
     // The credential store entry of a data folder: this service, with the folder's path as the account.
     static constexpr std::string_view credentialService = "de.orvanto.Quillmere.llmAPIKey";
 
-    // Keeps an observer registered until it is destroyed.
-    class Observation {
-    public:
-        Observation() = default;
-        Observation(Observation&&) noexcept = default;
-        Observation& operator=(Observation&&) noexcept;
-        Observation(const Observation&) = delete;
-        Observation& operator=(const Observation&) = delete;
-        ~Observation();
+    // Told the record in use after a change, on the main thread.
+    using Observer = std::function<void(const std::shared_ptr<const Settings>& settings)>;
 
-    private:
-        friend class SettingsStore;
-        struct Registry;
-        Observation(std::weak_ptr<Registry> registry, std::uint64_t id);
-        std::weak_ptr<Registry> m_registry;
-        std::uint64_t m_id = 0;
-    };
-
-    // Loads the record: defaults for a missing or unreadable file, defaults and loadedFromInvalidFile()
-    // for an undecodable one. A key found in an older file is moved into the credential store and the
-    // file rewritten without it (the only write loading makes); when that fails the key stays in memory
-    // for this run. Otherwise the key is read from the credential store.
+    // Loads the record: defaults for a missing or unreadable file. A key whose value cannot be
+    // decoded keeps its default and a private rule that cannot be decoded is left out, each logged;
+    // a file that cannot be decoded at all gives defaults and loadedFromInvalidFile(). In both cases
+    // the file as it was is copied to keptFileName before a write first replaces it. A key found in
+    // an older file is moved into the credential store and the file rewritten without it (the only
+    // write loading makes); when that fails the key stays in memory for this run. Otherwise the key
+    // is read from the credential store.
     SettingsStore(std::filesystem::path directory, CredentialStore& credentials);
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // The record a store of this folder would load, without the credential store (the key only when
-    // the file still holds one).
+    // The record a store of this folder would load, decoded and logged alike, without the credential
+    // store (the key only when the file still holds one). Any thread.
     static Settings read(const std::filesystem::path& directory);
 
     const std::filesystem::path& fileURL() const { return m_file; }
+    // The current record; the reference lasts as long as the store and follows each change.
     const Settings& settings() const { return m_settings; }
+    // Any thread: the current record as one value that never changes, replaced as a whole by each
+    // change. A job takes one snapshot and reads everything it needs from it.
+    std::shared_ptr<const Settings> snapshot() const;
     // True while the record came from defaults because the file could not be decoded.
     bool loadedFromInvalidFile() const { return m_loadedFromInvalidFile; }
     // True while a non-empty key could not be put into the credential store: it lasts for this run only.
@@ -66,11 +60,17 @@ public:
     // record changed.
     void update(const std::function<void(Settings&)>& change);
 
-    // The observer runs after every change of settings() or loadedFromInvalidFile().
-    [[nodiscard]] Observation observe(std::function<void()> observer);
+    // The observer runs after every change of settings() or loadedFromInvalidFile(), with the
+    // snapshot then current, until the subscription ends.
+    [[nodiscard]] Subscription observe(Observer observer);
 
 private:
+    struct Observers;
+
+    void publish(Settings settings);
     void save();
+    void writeFile();
+    void keepFileAside();
     void notify();
     std::string credentialAccount() const;
 
@@ -78,10 +78,15 @@ private:
     std::filesystem::path m_file;
     CredentialStore& m_credentials;
     Settings m_settings;
+    // The same record for other threads; replaced under the lock, only on the main thread.
+    mutable std::mutex m_snapshotLock;
+    std::shared_ptr<const Settings> m_snapshot;
     bool m_loadedFromInvalidFile = false;
+    // True while the file on disk holds content the record could not take in.
+    bool m_keepFileBeforeWriting = false;
     // What the credential store holds for this folder, as far as this store knows.
     std::string m_storedKey;
-    std::shared_ptr<Observation::Registry> m_observers;
+    std::shared_ptr<Observers> m_observers;
 };
 
 } // namespace quillmere

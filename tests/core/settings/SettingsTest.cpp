@@ -1,23 +1,47 @@
 #include "core/settings/Settings.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <ostream>
+#include <string>
 
 using namespace quillmere;
+using ::testing::ElementsAre;
+
+namespace quillmere {
+
+void PrintTo(const Settings::Problem& problem, std::ostream* out)
+{
+    *out << problem.key << ": " << problem.reason;
+}
+
+} // namespace quillmere
 
 namespace {
 
-std::optional<Settings> decode(const char* text)
+std::optional<Settings::Decoded> decode(const std::string& text)
 {
     const auto json = Json::parse(text);
     return json ? Settings::fromJson(*json) : std::nullopt;
 }
 
+Settings::Problem problem(std::string key, std::string reason)
+{
+    return {std::move(key), std::move(reason)};
+}
+
+const std::string notAnInteger = "not a whole number within 64 bits";
+const std::string notADate = "not a date-time such as 2025-03-07T09:30:00Z";
+const std::string notAHotkey = "not null or an object with the whole numbers keyCode and modifiers";
+
 } // namespace
 
 TEST(Settings, anEmptyObjectGivesEveryDefault)
 {
-    const auto settings = decode("{}");
-    ASSERT_TRUE(settings.has_value());
+    const auto decoded = decode("{}");
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_TRUE(decoded->problems.empty());
+    const Settings* settings = &decoded->settings;
     EXPECT_EQ(*settings, Settings());
     EXPECT_EQ(settings->markHotkey, (Hotkey{46, 6400}));
     EXPECT_EQ(settings->dayStartMinutes, 240);
@@ -47,11 +71,13 @@ TEST(Settings, accessorsNormaliseWhatIsStored)
 
 TEST(Settings, keepsStoredValuesWithoutClampingAndHonoursAHotkeySwitchedOff)
 {
-    const auto settings = decode(R"({"captureIntervalSeconds": 30, "dayStartMinutes": 2000, "markHotkey": null,
+    const auto decoded = decode(R"({"captureIntervalSeconds": 30, "dayStartMinutes": 2000, "markHotkey": null,
         "voiceHotkey": {"keyCode": 1, "modifiers": 256}, "noteHotkey": {"keyCode": 2, "modifiers": 512, "extra": 1},
         "pausedUntil": "2025-03-07T09:30:00+01:00", "retentionDays": 7.0, "unknownKey": [1, 2],
         "privateRules": [{"id": "0f8fad5b-d9cb-469f-a165-70867728950e", "domain": " Bank.COM ", "bundleId": null}]})");
-    ASSERT_TRUE(settings.has_value());
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_TRUE(decoded->problems.empty());
+    const Settings* settings = &decoded->settings;
     EXPECT_EQ(settings->captureIntervalSeconds, 30);
     EXPECT_EQ(settings->dayStartMinutes, 2000);
     EXPECT_EQ(settings->markHotkey, std::nullopt);
@@ -66,27 +92,71 @@ TEST(Settings, keepsStoredValuesWithoutClampingAndHonoursAHotkeySwitchedOff)
     EXPECT_EQ(settings->privateRules[0].bundleId, std::nullopt);
 }
 
-TEST(Settings, aValueOfTheWrongFormSpoilsTheWholeRecord)
+TEST(Settings, onlyAnObjectIsARecord)
 {
-    for (const char* text : {
-             "[]",
-             R"({"idleThresholdSeconds": "300"})",
-             R"({"idleThresholdSeconds": 300.5})",
-             R"({"captureActiveWindowOnly": 1})",
-             R"({"llmModel": 5})",
-             R"({"markHotkey": {"keyCode": 46}})",
-             R"({"markHotkey": {"keyCode": 46, "modifiers": null}})",
-             R"({"markHotkey": 46})",
-             R"({"privateRules": [{"domain": "bank.com"}]})",
-             R"({"privateRules": [{"id": "not-a-uuid"}]})",
-             R"({"privateRules": [{"id": "0F8FAD5B-D9CB-469F-A165-70867728950E", "appName": 3}]})",
-             R"({"privateRules": {}})",
-             R"({"pausedUntil": "2025-03-07 09:30:00"})",
-             R"({"pausedUntil": "2025-03-07T09:30:00.250Z"})",
-             R"({"pausedUntil": "2025-02-30T09:30:00Z"})",
-             R"({"pausedUntil": 1741336200})",
-         })
+    for (const char* text : {"[]", "null", "1500", R"("settings")"})
         EXPECT_EQ(decode(text), std::nullopt) << text;
+}
+
+TEST(Settings, aValueOfTheWrongFormLeavesOnlyItsKeyAtTheDefault)
+{
+    struct Case {
+        std::string entry;
+        Settings::Problem problem;
+    };
+    const Case cases[] = {
+        {R"("idleThresholdSeconds": "300")", problem("idleThresholdSeconds", notAnInteger)},
+        {R"("idleThresholdSeconds": 300.5)", problem("idleThresholdSeconds", notAnInteger)},
+        {R"("idleThresholdSeconds": 9223372036854775808)", problem("idleThresholdSeconds", notAnInteger)},
+        {R"("maxImageEdge": "1500")", problem("maxImageEdge", notAnInteger)},
+        {R"("captureActiveWindowOnly": 1)", problem("captureActiveWindowOnly", "not true or false")},
+        {R"("llmModel": 5)", problem("llmModel", "not a string")},
+        {R"("userContext": ["a"])", problem("userContext", "not a string")},
+        {R"("markHotkey": {"keyCode": 46})", problem("markHotkey", notAHotkey)},
+        {R"("markHotkey": {"keyCode": 46, "modifiers": null})", problem("markHotkey", notAHotkey)},
+        {R"("markHotkey": {"keyCode": "46", "modifiers": 6400})", problem("markHotkey", notAHotkey)},
+        {R"("markHotkey": 46)", problem("markHotkey", notAHotkey)},
+        {R"("privateRules": [{"domain": "bank.example"}])", problem("privateRules[0]", "id is missing or not a UUID")},
+        {R"("privateRules": [{"id": "not-a-uuid"}])", problem("privateRules[0]", "id is missing or not a UUID")},
+        {R"("privateRules": [{"id": "0F8FAD5B-D9CB-469F-A165-70867728950E", "appName": 3}])",
+         problem("privateRules[0]", "appName is not a string")},
+        {R"("privateRules": ["bank.example"])", problem("privateRules[0]", "not an object")},
+        {R"("privateRules": {})", problem("privateRules", "not an array")},
+        {R"("pausedUntil": "2025-03-07 09:30:00")", problem("pausedUntil", notADate)},
+        {R"("pausedUntil": "2025-03-07T09:30:00.250Z")", problem("pausedUntil", notADate)},
+        {R"("pausedUntil": "2025-02-30T09:30:00Z")", problem("pausedUntil", notADate)},
+        {R"("pausedUntil": 1741336200)", problem("pausedUntil", notADate)},
+    };
+    Settings expected;
+    expected.retentionDays = 30;
+    expected.llmBaseURL = "http://localhost:8080/v1";
+    for (const auto& [entry, expectedProblem] : cases) {
+        const auto decoded =
+            decode(R"({"retentionDays": 30, )" + entry + R"(, "llmBaseURL": "http://localhost:8080/v1"})");
+        ASSERT_TRUE(decoded.has_value()) << entry;
+        EXPECT_EQ(decoded->settings, expected) << entry;
+        EXPECT_THAT(decoded->problems, ElementsAre(expectedProblem)) << entry;
+    }
+}
+
+TEST(Settings, aRuleThatCannotBeDecodedIsLeftOutAlone)
+{
+    const auto decoded = decode(R"({"privateRules": [
+        {"id": "0F8FAD5B-D9CB-469F-A165-70867728950E", "domain": "bank.example"},
+        {"id": "7C9E6679-7425-40DE-944B-E07FC1F90AE7", "domain": 7},
+        {"id": "16FD2706-8BAF-433B-82EB-8C7FADA847DA ", "titleContains": "Payslip"}],
+        "markHotkey": "M", "switchDelaySeconds": 2})");
+    ASSERT_TRUE(decoded.has_value());
+    const auto& rules = decoded->settings.privateRules;
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0].domain, "bank.example");
+    // White space around an id is forgiven; the rule is kept with its id.
+    EXPECT_EQ(rules[1].id.text(), "16FD2706-8BAF-433B-82EB-8C7FADA847DA");
+    EXPECT_EQ(rules[1].titleContains, "Payslip");
+    EXPECT_EQ(decoded->settings.markHotkey, Hotkey::defaultMark);
+    EXPECT_EQ(decoded->settings.switchDelaySeconds, 2);
+    EXPECT_THAT(decoded->problems,
+                ElementsAre(problem("markHotkey", notAHotkey), problem("privateRules[1]", "domain is not a string")));
 }
 
 TEST(Settings, roundTripsThroughTheFileForm)
@@ -103,7 +173,10 @@ TEST(Settings, roundTripsThroughTheFileForm)
     EXPECT_EQ(json["pausedUntil"], "2025-03-07T08:30:00Z");
     EXPECT_TRUE(json["markHotkey"].is_null());
     EXPECT_EQ(json["privateRules"][0].size(), 3u);
-    EXPECT_EQ(Settings::fromJson(json), settings);
+    const auto decoded = Settings::fromJson(json);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->settings, settings);
+    EXPECT_TRUE(decoded->problems.empty());
 }
 
 TEST(Settings, theFileFormLeavesOutTheKeyAndAnUnsetPause)
@@ -119,9 +192,9 @@ TEST(Settings, theFileFormLeavesOutTheKeyAndAnUnsetPause)
 
 TEST(Settings, readsTheKeyOfAnOlderFile)
 {
-    const auto settings = decode(R"({"llmAPIKey": "sk-old"})");
-    ASSERT_TRUE(settings.has_value());
-    EXPECT_EQ(settings->llmAPIKey, "sk-old");
+    const auto decoded = decode(R"({"llmAPIKey": "sk-old"})");
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->settings.llmAPIKey, "sk-old");
 }
 
 TEST(Settings, upgradesPromptsLeftAtARetiredBuiltInText)
@@ -150,5 +223,5 @@ TEST(Settings, upgradesPromptsLeftAtARetiredBuiltInText)
 
     Json::Value file = Json::Value::object();
     file["analysisPrompt"] = retiredAnalysis;
-    EXPECT_EQ(Settings::fromJson(file)->analysisPrompt, Settings::defaultAnalysisPrompt);
+    EXPECT_EQ(Settings::fromJson(file)->settings.analysisPrompt, Settings::defaultAnalysisPrompt);
 }
