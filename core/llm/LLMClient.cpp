@@ -23,9 +23,16 @@ struct EasyDeleter {
 struct HeaderDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 using Url = std::unique_ptr<CURLU, UrlDeleter>;
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using Headers = std::unique_ptr<curl_slist, HeaderDeleter>;
+using Multi = std::unique_ptr<CURLM, MultiDeleter>;
+
+// The longest wait for the socket between two looks at the transfer; a stop request cuts it short.
+constexpr int pollMillis = 1000;
 
 struct Endpoint {
     Url url;
@@ -92,6 +99,39 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* bo
     return size * count;
 }
 
+int abortWhenStopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+}
+
+// Runs the transfer to its end. A stop request wakes the wait for the socket at once, and the
+// progress callback then aborts the transfer (CURLE_ABORTED_BY_CALLBACK).
+CURLcode perform(CURL* easy, const std::stop_token& stop)
+{
+    const Multi multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    CURLcode result = CURLE_OK;
+    {
+        const std::stop_callback wake(stop, [&multi] { curl_multi_wakeup(multi.get()); });
+        int running = 1;
+        while (running > 0) {
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK
+                || (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, pollMillis, nullptr) != CURLM_OK)) {
+                result = CURLE_OUT_OF_MEMORY;
+                break;
+            }
+        }
+    }
+    int queued = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE)
+            result = message->data.result;
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    return result;
+}
+
 // The time-out with its fraction dropped; 0 for one that is no finite number of seconds.
 long long wholeSeconds(Seconds timeout)
 {
@@ -150,8 +190,10 @@ std::optional<std::string> LLMClient::endpointURL(const LLMConfig& config)
     return found->text;
 }
 
-LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config) const
+LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config, std::stop_token stop) const
 {
+    if (stop.stop_requested())
+        throw LLMCancelled();
     const auto target = endpoint(config);
     if (!target) {
         if (!config.isConfigured())
@@ -187,10 +229,15 @@ LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config)
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abortWhenStopped);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stop);
 
     const auto start = std::chrono::steady_clock::now();
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = perform(h, stop);
     const auto duration = std::chrono::steady_clock::now() - start;
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        throw LLMCancelled();
     if (code != CURLE_OK)
         throw transportError(code, detail, *target, request.timeout);
 

@@ -9,7 +9,8 @@ namespace quillmere {
 
 // The chat completions client: one HTTP POST per call over libcurl, no retries. Only http and
 // https are spoken, redirects are not followed and TLS certificates are verified. The key goes
-// only into the Authorization header, never into an error text. Calls may run concurrently.
+// only into the Authorization header, never into an error text. Calls may run concurrently; a call
+// whose stop is requested ends within a few milliseconds.
 class LLMClient final : public LLMCompleting {
 public:
     // The system's standard request time-out.
@@ -17,7 +18,7 @@ public:
 
     LLMClient();
 
-    LLMReply complete(const LLMRequest& request, const LLMConfig& config) const override;
+    LLMReply complete(const LLMRequest& request, const LLMConfig& config, std::stop_token stop = {}) const override;
 
     // The base URL, trimmed of spaces and tabs and of every trailing "/", followed by
     // "/chat/completions"; nothing when that is not a URL with a scheme and a host.

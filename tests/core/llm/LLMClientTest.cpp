@@ -2,16 +2,21 @@
 
 #include "tests/support/LLMPrinters.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/Polling.h"
 #include "tests/support/RefusingLoopbackPort.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <limits>
+#include <stop_token>
 #include <variant>
 
 using namespace quillmere;
 using quillmere::test::LoopbackHttpServer;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -28,14 +33,16 @@ std::string chatReply(const std::string& choice)
 }
 
 // The outcome of one call, comparable in one expectation.
-using Outcome = std::variant<LLMReply, LLMError>;
+using Outcome = std::variant<LLMReply, LLMError, LLMCancelled>;
 
-Outcome call(const LLMRequest& request, const LLMConfig& config)
+Outcome call(const LLMRequest& request, const LLMConfig& config, std::stop_token stop = {})
 {
     try {
-        return LLMClient().complete(request, config);
+        return LLMClient().complete(request, config, std::move(stop));
     } catch (const LLMError& error) {
         return error;
+    } catch (const LLMCancelled& cancelled) {
+        return cancelled;
     }
 }
 
@@ -265,6 +272,33 @@ TEST_F(LLMClientTest, speaksOnlyHttpAndHttps)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), LLMError::Kind::permanent);
     EXPECT_TRUE(error->message().starts_with("Invalid URL: ")) << error->message();
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(LLMClientTest, endsAHeldCallPromptlyAsCancelledOnceItsStopIsRequested)
+{
+    server.respond(LoopbackHttpServer::stall());
+    std::stop_source stop;
+    auto outcome = std::async(std::launch::async,
+                              [&] { return call(plainRequest(LLMClient::timeout), config(), stop.get_token()); });
+    ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() == 1; }));
+
+    const auto requested = std::chrono::steady_clock::now();
+    stop.request_stop();
+    ASSERT_EQ(outcome.wait_for(5s), std::future_status::ready);
+    const auto elapsed = std::chrono::steady_clock::now() - requested;
+
+    EXPECT_EQ(outcome.get(), Outcome(LLMCancelled()));
+    // A stop wakes the transfer at once; the bound leaves room for a busy machine under the sanitizers.
+    EXPECT_LT(elapsed, 500ms);
+}
+
+TEST_F(LLMClientTest, sendsNothingWhenItsStopWasRequestedBeforeTheCall)
+{
+    std::stop_source stop;
+    stop.request_stop();
+
+    EXPECT_EQ(call(plainRequest(), config(), stop.get_token()), Outcome(LLMCancelled()));
     EXPECT_TRUE(server.requests().empty());
 }
 
