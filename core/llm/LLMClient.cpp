@@ -93,10 +93,34 @@ void initialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* body)
+// The reply body as it arrives, never more than `limit` bytes.
+struct ReplyBody {
+    std::string bytes;
+    std::size_t limit = 0;
+    bool overLimit = false;
+};
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target)
 {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
+    auto& body = *static_cast<ReplyBody*>(target);
+    const std::size_t length = size * count;
+    if (length > body.limit - body.bytes.size()) {
+        body.overLimit = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    // Grown by doubling, but never past the limit.
+    if (body.bytes.size() + length > body.bytes.capacity())
+        body.bytes.reserve(std::min(body.limit, std::max(body.bytes.size() + length, 2 * body.bytes.capacity())));
+    body.bytes.append(data, length);
+    return length;
+}
+
+std::string sizeText(std::size_t bytes)
+{
+    constexpr std::size_t mebibyte = 1024 * 1024;
+    if (bytes % mebibyte == 0)
+        return std::to_string(bytes / mebibyte) + " MiB";
+    return std::to_string(bytes) + " bytes";
 }
 
 int abortWhenStopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -177,7 +201,8 @@ long timeoutMillis(Seconds timeout)
 
 } // namespace
 
-LLMClient::LLMClient()
+LLMClient::LLMClient(std::size_t replyLimit)
+    : m_replyLimit(replyLimit)
 {
     initialiseCurlOnce();
 }
@@ -212,7 +237,7 @@ LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config,
         list = curl_slist_append(list, ("Authorization: Bearer " + config.apiKey).c_str());
     const Headers headers(list);
 
-    std::string reply;
+    ReplyBody reply{.bytes = {}, .limit = m_replyLimit, .overLimit = false};
     char detail[CURL_ERROR_SIZE] = {};
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_CURLU, target->url.get());
@@ -238,6 +263,8 @@ LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config,
     const auto duration = std::chrono::steady_clock::now() - start;
     if (code == CURLE_ABORTED_BY_CALLBACK)
         throw LLMCancelled();
+    if (code == CURLE_WRITE_ERROR && reply.overLimit)
+        throw LLMError::transient("Response larger than " + sizeText(m_replyLimit));
     if (code != CURLE_OK)
         throw transportError(code, detail, *target, request.timeout);
 
@@ -246,18 +273,18 @@ LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config,
     if (status == 0)
         throw LLMError::transient("No HTTP response");
     if (request.onResponse)
-        request.onResponse(static_cast<int>(status), reply);
+        request.onResponse(static_cast<int>(status), reply.bytes);
 
     if (status < 200 || status > 299) {
-        const std::string message = "HTTP " + std::to_string(status) + ": " + ChatWire::errorDetail(reply);
-        if (status == 400 && ChatWire::isContextExceeded(reply))
+        const std::string message = "HTTP " + std::to_string(status) + ": " + ChatWire::errorDetail(reply.bytes);
+        if (status == 400 && ChatWire::isContextExceeded(reply.bytes))
             throw LLMError::contextExceeded(message);
         if (status == 408 || status == 429 || status >= 500)
             throw LLMError::transient(message);
         throw LLMError::permanent(message);
     }
 
-    const auto response = ChatWire::decodeResponse(reply);
+    const auto response = ChatWire::decodeResponse(reply.bytes);
     if (!response || response->choices.empty())
         throw LLMError::permanent("Response without content");
     const ChatWire::Choice& choice = response->choices.front();
