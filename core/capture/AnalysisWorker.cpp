@@ -188,7 +188,7 @@ AnalysisWorker::Outcome AnalysisWorker::processNext()
     const std::stop_token stop = passStopToken();
     const GateTurn turn(m_gate, stop);
     if (!turn || stop.stop_requested())
-        return Outcome::idle;
+        return Outcome::cancelled;
     const Job job = m_job();
     if (!job.config.isConfigured())
         return Outcome::notConfigured;
@@ -201,7 +201,7 @@ AnalysisWorker::Outcome AnalysisWorker::processNext()
     }
     if (!due)
         return Outcome::idle;
-    return analyse(*due, job).outcome;
+    return analyse(*due, job, stop).outcome;
 }
 
 Seconds AnalysisWorker::waitAfter(Outcome outcome)
@@ -214,6 +214,8 @@ Seconds AnalysisWorker::waitAfter(Outcome outcome)
     case Outcome::failed:
         return failurePause;
     case Outcome::notConfigured:
+    // Only a stopping loop has its pass cancelled, and the stop ends the wait too.
+    case Outcome::cancelled:
         return longestIdleWait;
     case Outcome::idle:
         break;
@@ -229,7 +231,8 @@ Seconds AnalysisWorker::waitAfter(Outcome outcome)
     return std::clamp(Seconds(*next - m_clock.now()), shortestIdleWait, longestIdleWait);
 }
 
-DrainResult AnalysisWorker::drainPending(const InstantRange& range, bool stopWhenUnreachable, const Progress& progress)
+DrainResult AnalysisWorker::drainPending(const InstantRange& range, bool stopWhenUnreachable, const Progress& progress,
+                                         std::stop_token stop)
 {
     std::vector<std::int64_t> ids;
     try {
@@ -245,7 +248,7 @@ DrainResult AnalysisWorker::drainPending(const InstantRange& range, bool stopWhe
     report(0);
     DrainResult result;
     for (int i = 0; i < total; ++i) {
-        const auto [outcome, transientError] = drainOne(ids[static_cast<std::size_t>(i)]);
+        const auto [outcome, transientError] = drainOne(ids[static_cast<std::size_t>(i)], stop);
         switch (outcome) {
         case Outcome::done:
             ++result.analysed;
@@ -261,6 +264,11 @@ DrainResult AnalysisWorker::drainPending(const InstantRange& range, bool stopWhe
         case Outcome::notConfigured:
             ++result.skipped;
             break;
+        case Outcome::cancelled:
+            // This shot and every one after it are left for later.
+            result.skipped += total - i;
+            result.stoppedWith = LLMCancelled().what();
+            return result;
         }
         const bool unreachable = transientError && transientError->isUnreachable();
         if (stopWhenUnreachable && outcome == Outcome::rescheduled && unreachable) {
@@ -278,9 +286,11 @@ std::size_t AnalysisWorker::waitingForGate() const
     return m_gate.waiting();
 }
 
-AnalysisWorker::Result AnalysisWorker::drainOne(std::int64_t id)
+AnalysisWorker::Result AnalysisWorker::drainOne(std::int64_t id, const std::stop_token& stop)
 {
-    const GateTurn turn(m_gate);
+    const GateTurn turn(m_gate, stop);
+    if (!turn || stop.stop_requested())
+        return {Outcome::cancelled, std::nullopt};
     const Job job = m_job();
     if (!job.config.isConfigured())
         return {Outcome::notConfigured, std::nullopt};
@@ -305,17 +315,18 @@ AnalysisWorker::Result AnalysisWorker::drainOne(std::int64_t id)
     case ScreenshotStatus::pending:
         break;
     }
-    return analyse(*shot, job);
+    return analyse(*shot, job, stop);
 }
 
-AnalysisWorker::Result AnalysisWorker::analyse(const Screenshot& shot, const Job& job)
+AnalysisWorker::Result AnalysisWorker::analyse(const Screenshot& shot, const Job& job, const std::stop_token& stop)
 {
-    Result result = analyseUnnotified(shot, job);
+    Result result = analyseUnnotified(shot, job, stop);
     m_onChange();
     return result;
 }
 
-AnalysisWorker::Result AnalysisWorker::analyseUnnotified(const Screenshot& shot, const Job& job)
+AnalysisWorker::Result AnalysisWorker::analyseUnnotified(const Screenshot& shot, const Job& job,
+                                                         const std::stop_token& stop)
 {
     // Every write leaves the row as it was when it fails, so the row stays due and comes back.
     const auto write = [](const auto& operation, Outcome outcome) {
@@ -350,7 +361,7 @@ AnalysisWorker::Result AnalysisWorker::analyseUnnotified(const Screenshot& shot,
         analysis = unstored.mapped().analysis;
     } else {
         try {
-            const LLMReply reply = m_llm->complete(request, job.config);
+            const LLMReply reply = m_llm->complete(request, job.config, stop);
             analysis = Analysis{.screenshotId = shot.id,
                                 .createdAt = m_clock.now(),
                                 .model = !job.config.model.empty() ? job.config.model : reply.model.value_or(""),
@@ -364,6 +375,9 @@ AnalysisWorker::Result AnalysisWorker::analyseUnnotified(const Screenshot& shot,
                 return {write(reschedule, Outcome::rescheduled), error};
             }
             return {write([&] { m_store.markFailed(shot.id, error.message()); }, Outcome::failed), std::nullopt};
+        } catch (const LLMCancelled&) {
+            // Neither an answer nor a failure: the row stays as it was and comes back after a start.
+            return {Outcome::cancelled, std::nullopt};
         }
     }
     const Outcome outcome = write([&] { m_store.markDone(analysis); }, Outcome::done);

@@ -58,6 +58,7 @@ public:
         skipped,       // a private rule covers the shot
         idle,          // nothing due, or the queue could not be read
         notConfigured, // no model server base URL
+        cancelled,     // stopped before its turn or during its model call; the shot is left as it was
     };
 
     using JobSource = std::function<Job()>;
@@ -93,8 +94,9 @@ public:
 
     // Starts the loop, whose first pass runs at once, and the path monitor; nothing while started.
     void start();
-    // Ends the loop and the path monitor. A wait, or a wait for the gate, ends at once; an analysis in
-    // progress is finished first (the model call's time-out bounds it). Not from `onChange` or `job`.
+    // Ends the loop and the path monitor. A wait, a wait for the gate, or a model call in progress
+    // ends at once; the shot of a cancelled call is left as it was (no attempt counted, no error or
+    // retry time stored), so it is analysed again after the next start. Not from `onChange` or `job`.
     void stop();
     // Ends the loop's wait now, or its next wait at once when it is busy.
     void signal();
@@ -109,8 +111,10 @@ public:
     // How long the loop waits after a pass with that outcome.
     Seconds waitAfter(Outcome outcome);
     // Analyses every shot of `range` that is pending now, oldest first, due or not, on the calling
-    // thread. With `stopWhenUnreachable`, a server that cannot be reached ends the drain.
-    DrainResult drainPending(const InstantRange& range, bool stopWhenUnreachable, const Progress& progress);
+    // thread. With `stopWhenUnreachable`, a server that cannot be reached ends the drain. A request of
+    // `stop` ends it at once, cancelling a model call in progress and leaving that shot as it was.
+    DrainResult drainPending(const InstantRange& range, bool stopWhenUnreachable, const Progress& progress,
+                             std::stop_token stop = {});
 
     // How many passes and drains wait for their turn to analyse.
     std::size_t waitingForGate() const;
@@ -126,9 +130,9 @@ private:
         Analysis analysis;
     };
 
-    Result analyse(const Screenshot& shot, const Job& job);
-    Result analyseUnnotified(const Screenshot& shot, const Job& job);
-    Result drainOne(std::int64_t id);
+    Result analyse(const Screenshot& shot, const Job& job, const std::stop_token& stop);
+    Result analyseUnnotified(const Screenshot& shot, const Job& job, const std::stop_token& stop);
+    Result drainOne(std::int64_t id, const std::stop_token& stop);
     void pathReported(bool satisfied);
     std::stop_token passStopToken() const;
 
@@ -145,7 +149,7 @@ private:
 
     mutable std::mutex m_mutex;
     bool m_started = false;
-    std::stop_source m_passStop;         // requested while `stop` ends the loop
+    std::stop_source m_passStop;         // requested while `stop` ends the loop; cancels its model call
     std::optional<bool> m_pathSatisfied; // the last path report; none before the first
 
     LoopThread m_loop; // last, so it stops before the state its passes use goes

@@ -95,7 +95,7 @@ Bitmap ConnectionTest::testImage()
     return image;
 }
 
-ConnectionTest::Report ConnectionTest::run(const LLMConfig& config, const LLMCompleting& client)
+ConnectionTest::Report ConnectionTest::run(const LLMConfig& config, const LLMCompleting& client, std::stop_token stop)
 {
     std::string jpeg;
     try {
@@ -109,13 +109,15 @@ ConnectionTest::Report ConnectionTest::run(const LLMConfig& config, const LLMCom
                              LLMClient::timeout);
     Report report;
     try {
-        const LLMReply reply = client.complete(request, config);
+        const LLMReply reply = client.complete(request, config, std::move(stop));
         report.reply = reply.text;
         report.duration = reply.duration;
     } catch (const LLMError& error) {
         report.error = error.message();
         if (isVisionError(error.message()))
             report.hint = std::string(visionHint);
+    } catch (const LLMCancelled& cancelled) {
+        report.error = cancelled.what();
     }
     return report;
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,9 @@ public:
         friend bool operator==(const Report&, const Report&) = default;
     };
 
-    // Sends the test request and blocks until its outcome; never fails.
-    static Report run(const LLMConfig& config, const LLMCompleting& client);
+    // Sends the test request and blocks until its outcome; never fails. A test whose stop is
+    // requested ends soon after with the cancellation's text as its error.
+    static Report run(const LLMConfig& config, const LLMCompleting& client, std::stop_token stop = {});
 
     // 256 × 128, white, with a red circle on the left and a blue square on the right.
     static Bitmap testImage();

@@ -12,11 +12,12 @@ struct DrainResult {
     // Shots that ended failed, and shots whose row could not be read or no longer exists.
     int failed = 0;
     // Shots left for later: rescheduled after a transient error, still waiting for a note, no server
-    // configured, and every shot not yet handled when the drain stopped early.
+    // configured, cancelled, and every shot not yet handled when the drain stopped early.
     int skipped = 0;
     // Shots a private rule kept from the model.
     int skippedPrivate = 0;
-    // The error message that stopped the drain early; none when it went through.
+    // The error message that stopped the drain early, or the cancellation's text when its stop was
+    // requested; none when it went through.
     std::optional<std::string> stoppedWith;
 
     friend bool operator==(const DrainResult&, const DrainResult&) = default;

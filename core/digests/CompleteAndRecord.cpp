@@ -9,9 +9,10 @@ namespace quillmere {
 
 namespace {
 
-std::string responseRecord(const std::optional<LLMError>& error, const RawResponse& raw, std::int64_t millis)
+// `result` is "ok", "error: " and the message, or "cancelled".
+std::string responseRecord(const std::string& result, const RawResponse& raw, std::int64_t millis)
 {
-    std::string record = "Result: " + (error ? "error: " + error->message() : std::string("ok")) + "\n";
+    std::string record = "Result: " + result + "\n";
     const auto status = raw.status();
     record += "HTTP status: " + (status ? std::to_string(*status) : std::string("none")) + "\n";
     record += "Duration: " + std::to_string(millis) + " ms\n";
@@ -26,10 +27,10 @@ std::string responseRecord(const std::optional<LLMError>& error, const RawRespon
 
 LLMReply completeAndRecord(LLMRequest request, const LLMCompleting& llm, const LLMConfig& config,
                            const std::optional<SummaryRunLog>& runLog,
-                           const std::optional<std::filesystem::path>& folder)
+                           const std::optional<std::filesystem::path>& folder, std::stop_token stop)
 {
     if (!runLog || !folder)
-        return llm.complete(request, config);
+        return llm.complete(request, config, std::move(stop));
 
     auto raw = std::make_shared<RawResponse>();
     SummaryRunLog::write(request.recordedPrompt(), *folder / "prompt.txt");
@@ -42,17 +43,23 @@ LLMReply completeAndRecord(LLMRequest request, const LLMCompleting& llm, const L
     const auto start = std::chrono::steady_clock::now();
     std::optional<LLMReply> reply;
     std::optional<LLMError> error;
+    std::string result = "ok";
     try {
-        reply = llm.complete(request, config);
+        reply = llm.complete(request, config, std::move(stop));
     } catch (const LLMError& failure) {
         error = failure;
+        result = "error: " + failure.message();
+    } catch (const LLMCancelled&) {
+        result = "cancelled";
     }
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    SummaryRunLog::write(responseRecord(error, *raw, millis), *folder / "response.txt");
+    SummaryRunLog::write(responseRecord(result, *raw, millis), *folder / "response.txt");
 
     if (error)
         throw *error;
+    if (!reply)
+        throw LLMCancelled();
     return std::move(*reply);
 }
 

@@ -129,9 +129,24 @@ bool isContextExceeded(std::string_view body)
 
 std::string stripThinking(std::string_view content)
 {
-    static const Text::Regex reasoning("<think>[\\s\\S]*?</think>");
-    std::string text = Text::trimmed(reasoning.replaceAll(content, ""));
-    return text.starts_with("<think>") ? std::string() : text;
+    constexpr std::string_view opening = "<think>";
+    constexpr std::string_view closing = "</think>";
+    // One pass: each block ends at the first closing tag after its opening tag, and once no closing
+    // tag follows an opening one, none follows any later opening tag either.
+    std::string kept;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t open = content.find(opening, from);
+        const std::size_t close =
+            open == std::string_view::npos ? std::string_view::npos : content.find(closing, open + opening.size());
+        if (close == std::string_view::npos)
+            break;
+        kept.append(content.substr(from, open - from));
+        from = close + closing.size();
+    }
+    kept.append(content.substr(from));
+    std::string text = Text::trimmed(kept);
+    return text.starts_with(opening) ? std::string() : text;
 }
 
 std::string withFinishReason(std::string message, const std::optional<std::string>& finishReason,

@@ -23,9 +23,16 @@ struct EasyDeleter {
 struct HeaderDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 using Url = std::unique_ptr<CURLU, UrlDeleter>;
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using Headers = std::unique_ptr<curl_slist, HeaderDeleter>;
+using Multi = std::unique_ptr<CURLM, MultiDeleter>;
+
+// The longest wait for the socket between two looks at the transfer; a stop request cuts it short.
+constexpr int pollMillis = 1000;
 
 struct Endpoint {
     Url url;
@@ -86,10 +93,67 @@ void initialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* body)
+// The reply body as it arrives, never more than `limit` bytes.
+struct ReplyBody {
+    std::string bytes;
+    std::size_t limit = 0;
+    bool overLimit = false;
+};
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target)
 {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
+    auto& body = *static_cast<ReplyBody*>(target);
+    const std::size_t length = size * count;
+    if (length > body.limit - body.bytes.size()) {
+        body.overLimit = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    // Grown by doubling, but never past the limit.
+    if (body.bytes.size() + length > body.bytes.capacity())
+        body.bytes.reserve(std::min(body.limit, std::max(body.bytes.size() + length, 2 * body.bytes.capacity())));
+    body.bytes.append(data, length);
+    return length;
+}
+
+std::string sizeText(std::size_t bytes)
+{
+    constexpr std::size_t mebibyte = 1024 * 1024;
+    if (bytes % mebibyte == 0)
+        return std::to_string(bytes / mebibyte) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+int abortWhenStopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+}
+
+// Runs the transfer to its end. A stop request wakes the wait for the socket at once, and the
+// progress callback then aborts the transfer (CURLE_ABORTED_BY_CALLBACK).
+CURLcode perform(CURL* easy, const std::stop_token& stop)
+{
+    const Multi multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    CURLcode result = CURLE_OK;
+    {
+        const std::stop_callback wake(stop, [&multi] { curl_multi_wakeup(multi.get()); });
+        int running = 1;
+        while (running > 0) {
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK
+                || (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, pollMillis, nullptr) != CURLM_OK)) {
+                result = CURLE_OUT_OF_MEMORY;
+                break;
+            }
+        }
+    }
+    int queued = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE)
+            result = message->data.result;
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    return result;
 }
 
 // The time-out with its fraction dropped; 0 for one that is no finite number of seconds.
@@ -137,7 +201,8 @@ long timeoutMillis(Seconds timeout)
 
 } // namespace
 
-LLMClient::LLMClient()
+LLMClient::LLMClient(std::size_t replyLimit)
+    : m_replyLimit(replyLimit)
 {
     initialiseCurlOnce();
 }
@@ -150,8 +215,10 @@ std::optional<std::string> LLMClient::endpointURL(const LLMConfig& config)
     return found->text;
 }
 
-LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config) const
+LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config, std::stop_token stop) const
 {
+    if (stop.stop_requested())
+        throw LLMCancelled();
     const auto target = endpoint(config);
     if (!target) {
         if (!config.isConfigured())
@@ -170,7 +237,7 @@ LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config)
         list = curl_slist_append(list, ("Authorization: Bearer " + config.apiKey).c_str());
     const Headers headers(list);
 
-    std::string reply;
+    ReplyBody reply{.bytes = {}, .limit = m_replyLimit, .overLimit = false};
     char detail[CURL_ERROR_SIZE] = {};
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_CURLU, target->url.get());
@@ -187,10 +254,17 @@ LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config)
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abortWhenStopped);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stop);
 
     const auto start = std::chrono::steady_clock::now();
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = perform(h, stop);
     const auto duration = std::chrono::steady_clock::now() - start;
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        throw LLMCancelled();
+    if (code == CURLE_WRITE_ERROR && reply.overLimit)
+        throw LLMError::transient("Response larger than " + sizeText(m_replyLimit));
     if (code != CURLE_OK)
         throw transportError(code, detail, *target, request.timeout);
 
@@ -199,18 +273,18 @@ LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config)
     if (status == 0)
         throw LLMError::transient("No HTTP response");
     if (request.onResponse)
-        request.onResponse(static_cast<int>(status), reply);
+        request.onResponse(static_cast<int>(status), reply.bytes);
 
     if (status < 200 || status > 299) {
-        const std::string message = "HTTP " + std::to_string(status) + ": " + ChatWire::errorDetail(reply);
-        if (status == 400 && ChatWire::isContextExceeded(reply))
+        const std::string message = "HTTP " + std::to_string(status) + ": " + ChatWire::errorDetail(reply.bytes);
+        if (status == 400 && ChatWire::isContextExceeded(reply.bytes))
             throw LLMError::contextExceeded(message);
         if (status == 408 || status == 429 || status >= 500)
             throw LLMError::transient(message);
         throw LLMError::permanent(message);
     }
 
-    const auto response = ChatWire::decodeResponse(reply);
+    const auto response = ChatWire::decodeResponse(reply.bytes);
     if (!response || response->choices.empty())
         throw LLMError::permanent("Response without content");
     const ChatWire::Choice& choice = response->choices.front();

@@ -48,16 +48,18 @@ std::string render(std::string_view templateText, const std::vector<Value>& valu
 std::string renderAppendingMissing(std::string_view templateText, const std::vector<Value>& values)
 {
     std::string text(templateText);
+    // Kept apart until every replacement is done, so no value is filled into an appended block.
+    std::string blocks;
     for (const Value& value : values) {
         const std::string name = placeholder(value);
         if (templateText.find(name) != std::string_view::npos) {
             replaceAll(text, name, value.text);
         } else {
             const bool spansLines = value.text.find('\n') != std::string::npos;
-            text += "\n\n" + value.label + (spansLines ? ":\n" : ": ") + value.text;
+            blocks += "\n\n" + value.label + (spansLines ? ":\n" : ": ") + value.text;
         }
     }
-    return text;
+    return text + blocks;
 }
 
 std::string timeText(Instant at, const TimeZone& zone)

@@ -7,17 +7,21 @@ LLMReply FakeModelClient::reply(std::string text, std::optional<std::string> mod
     return LLMReply(std::move(text), std::chrono::milliseconds(1500), std::move(model), "stop");
 }
 
-LLMReply FakeModelClient::complete(const LLMRequest& request, const LLMConfig& config) const
+LLMReply FakeModelClient::complete(const LLMRequest& request, const LLMConfig& config, std::stop_token stop) const
 {
+    if (stop.stop_requested())
+        throw LLMCancelled();
     std::unique_lock lock(m_mutex);
     m_requests.push_back(request);
     m_configs.push_back(config);
     if (m_holding) {
         ++m_held;
         m_changed.notify_all();
-        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return !m_holding; });
+        m_changed.wait_for(lock, stop, std::chrono::seconds(10), [this] { return !m_holding; });
         --m_held;
     }
+    if (stop.stop_requested())
+        throw LLMCancelled();
     if (m_script.empty())
         return reply("A description.");
     Answer answer = std::move(m_script.front());

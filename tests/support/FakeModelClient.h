@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <deque>
 #include <optional>
-#include <string>
 #include <mutex>
+#include <stop_token>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -23,7 +24,9 @@ public:
 
     static LLMReply reply(std::string text, std::optional<std::string> model = "served-model");
 
-    LLMReply complete(const LLMRequest& request, const LLMConfig& config) const override;
+    // A call whose stop is requested before it or while it is held ends at once with LLMCancelled and
+    // leaves its answer in the script; one stopped before it is not recorded.
+    LLMReply complete(const LLMRequest& request, const LLMConfig& config, std::stop_token stop = {}) const override;
 
     // Adds an answer at the end of the script.
     void script(Answer answer);
@@ -40,7 +43,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
+    mutable std::condition_variable_any m_changed;
     mutable std::deque<Answer> m_script;
     mutable std::vector<LLMRequest> m_requests;
     mutable std::vector<LLMConfig> m_configs;

@@ -14,4 +14,9 @@ void PrintTo(const LLMReply& reply, std::ostream* out)
          << reply.model.value_or("none") << ", finish " << reply.finishReason.value_or("none") << ")";
 }
 
+void PrintTo(const LLMCancelled&, std::ostream* out)
+{
+    *out << "cancelled";
+}
+
 } // namespace quillmere

@@ -202,3 +202,48 @@ TEST_F(AnalysisWorkerTest, stopEndsALoopThatWaitsForADrainsTurnAtOnce)
     EXPECT_EQ(row(later).status, ScreenshotStatus::pending);
     EXPECT_EQ(model->callCount(), 1u);
 }
+
+TEST_F(AnalysisWorkerTest, aStoppedDrainEndsDuringItsModelCallAndLeavesItsShotsAsTheyWere)
+{
+    const auto first = add(shotAt(0));
+    const auto second = add(shotAt(1));
+    ProgressLog progress;
+    std::stop_source stop;
+    model->hold();
+    auto drain = std::async(std::launch::async,
+                            [&] { return worker->drainPending(morning, true, progress.callback(), stop.get_token()); });
+    ASSERT_TRUE(model->waitUntilHeld());
+
+    stop.request_stop();
+
+    ASSERT_EQ(drain.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+    EXPECT_EQ(drain.get(), counts(0, 0, 2, 0, "The model call was cancelled"));
+    EXPECT_THAT(progress.steps(), ElementsAre(Step{0, 2}));
+    EXPECT_EQ(model->callCount(), 1u);
+    for (const auto id : {first, second}) {
+        const Screenshot shot = row(id);
+        EXPECT_EQ(shot.status, ScreenshotStatus::pending);
+        EXPECT_EQ(shot.attempts, 0);
+        EXPECT_FALSE(shot.lastError);
+        EXPECT_FALSE(shot.nextAttemptAt);
+    }
+}
+
+TEST_F(AnalysisWorkerTest, aDrainStoppedWhileWaitingForItsTurnCallsNoModel)
+{
+    add(shotAt(0));
+    model->hold();
+    auto pass = std::async(std::launch::async, [&] { return worker->processNext(); });
+    ASSERT_TRUE(model->waitUntilHeld());
+    std::stop_source stop;
+    auto drain = std::async(std::launch::async, [&] { return worker->drainPending(morning, true, {}, stop.get_token()); });
+    ASSERT_TRUE(waitUntil([&] { return worker->waitingForGate() == 1; }));
+
+    stop.request_stop();
+
+    ASSERT_EQ(drain.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+    EXPECT_EQ(drain.get(), counts(0, 0, 1, 0, "The model call was cancelled"));
+    model->release();
+    EXPECT_EQ(pass.get(), Outcome::done);
+    EXPECT_EQ(model->callCount(), 1u);
+}

@@ -25,7 +25,7 @@ namespace quillmere {
 
 inline void PrintTo(AnalysisWorker::Outcome outcome, std::ostream* out)
 {
-    constexpr const char* names[] = {"done", "rescheduled", "failed", "skipped", "idle", "notConfigured"};
+    constexpr const char* names[] = {"done", "rescheduled", "failed", "skipped", "idle", "notConfigured", "cancelled"};
     *out << names[static_cast<int>(outcome)];
 }
 

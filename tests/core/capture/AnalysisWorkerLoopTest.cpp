@@ -1,8 +1,12 @@
 #include "tests/core/capture/AnalysisWorkerFixture.h"
 
+#include "core/llm/LLMClient.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/Polling.h"
 
 #include <gmock/gmock.h>
+
+#include <cstdlib>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -100,4 +104,36 @@ TEST_F(AnalysisWorkerTest, logsABackOffTheDatabaseWouldNotClear)
     worker->networkBecameAvailable();
 
     EXPECT_THAT(log.lines(), ElementsAre("Quillmere: clearing backoff failed: disk refused"));
+}
+
+TEST_F(AnalysisWorkerTest, stopCancelsAHeldModelCallAtOnceAndLeavesTheShotToBeAnalysedAfterTheNextStart)
+{
+    setenv("no_proxy", "127.0.0.1", 1);
+    LoopbackHttpServer server;
+    server.respond(LoopbackHttpServer::stall());
+    setJob([&](AnalysisWorker::Job& job) { job.config.baseURL = server.baseURL(); });
+    AnalysisWorker overHttp(store, dataFolder(), std::make_shared<LLMClient>(), clock, [this] { return currentJob(); },
+                            [] {});
+    const auto id = add(shotAt(0));
+    overHttp.start();
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+
+    const auto before = std::chrono::steady_clock::now();
+    overHttp.stop();
+    const auto elapsed = std::chrono::steady_clock::now() - before;
+
+    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    const Screenshot shot = row(id);
+    EXPECT_EQ(shot.status, ScreenshotStatus::pending);
+    EXPECT_EQ(shot.attempts, 0);
+    EXPECT_FALSE(shot.lastError);
+    EXPECT_FALSE(shot.nextAttemptAt);
+    EXPECT_EQ(store.nextDue(clock.now())->id, id);
+
+    server.respond(LoopbackHttpServer::answer(200, R"({"choices":[{"message":{"content":"A page of docs."}}]})"));
+    overHttp.start();
+    EXPECT_TRUE(waitUntil([&] { return row(id).status == ScreenshotStatus::done; }));
+    overHttp.stop();
+    ASSERT_EQ(store.analyses(id).size(), 1u);
+    EXPECT_EQ(store.analyses(id)[0].response, "A page of docs.");
 }

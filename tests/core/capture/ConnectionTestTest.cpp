@@ -4,12 +4,15 @@
 #include "core/llm/LLMClient.h"
 #include "tests/support/JpegDecoding.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/Polling.h"
 
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
 
 #include <cstdlib>
+#include <future>
+#include <stop_token>
 
 using namespace quillmere;
 using namespace std::chrono_literals;
@@ -47,7 +50,7 @@ public:
         : m_error(std::move(error))
     {
     }
-    LLMReply complete(const LLMRequest&, const LLMConfig&) const override { throw m_error; }
+    LLMReply complete(const LLMRequest&, const LLMConfig&, std::stop_token) const override { throw m_error; }
 
 private:
     LLMError m_error;
@@ -135,6 +138,25 @@ TEST(ConnectionTest, hintsAtAVisionModelOnlyWhenTheErrorSpeaksOfImages)
         EXPECT_FALSE(report.reply);
         EXPECT_FALSE(report.duration);
     }
+}
+
+TEST(ConnectionTest, endsAStalledTestWhoseStopIsRequestedWithTheCancellation)
+{
+    setenv("no_proxy", "127.0.0.1", 1);
+    test::LoopbackHttpServer server;
+    server.respond(test::LoopbackHttpServer::stall());
+    std::stop_source stop;
+    auto report = std::async(std::launch::async, [&] {
+        return ConnectionTest::run(LLMConfig(server.baseURL(), "vl", ""), LLMClient(), stop.get_token());
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() == 1; }));
+
+    stop.request_stop();
+
+    ASSERT_EQ(report.wait_for(5s), std::future_status::ready);
+    ConnectionTest::Report cancelled;
+    cancelled.error = "The model call was cancelled";
+    EXPECT_EQ(report.get(), cancelled);
 }
 
 TEST(ConnectionTest, reportsAMissingBaseURLWithoutHint)

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <stop_token>
 
 using namespace quillmere;
 using namespace std::chrono_literals;
@@ -40,12 +41,14 @@ std::string withoutMillis(std::string record)
     return record.replace(at + label.size(), end - at - label.size(), "<ms>");
 }
 
-// A client that answers from a script and keeps the request it was given.
+// A client that answers from a script and keeps the request it was given; a requested stop cancels.
 class ScriptedClient final : public LLMCompleting {
 public:
-    LLMReply complete(const LLMRequest& request, const LLMConfig&) const override
+    LLMReply complete(const LLMRequest& request, const LLMConfig&, std::stop_token stop) const override
     {
         seen = std::make_unique<LLMRequest>(request);
+        if (stop.stop_requested())
+            throw LLMCancelled();
         if (request.onResponse)
             request.onResponse(status, body);
         if (error)
@@ -153,6 +156,22 @@ TEST_F(CompleteAndRecordTest, recordsABodyThatIsNotJsonAsText)
     EXPECT_EQ(withoutMillis(readFile(runFolder() / "response.txt")),
               "Result: error: HTTP 502: <html>Bad Gateway</html>\nHTTP status: 502\nDuration: <ms> ms\n\n"
               "<html>Bad Gateway</html>\n");
+}
+
+TEST_F(CompleteAndRecordTest, recordsACancelledRunAndPassesTheCancellationOn)
+{
+    ScriptedClient client;
+    std::stop_source stop;
+    stop.request_stop();
+
+    EXPECT_THROW(completeAndRecord(summaryRequest(), client, LLMConfig(), runLog(), runFolder(), stop.get_token()),
+                 LLMCancelled);
+    EXPECT_THROW(completeAndRecord(summaryRequest(), client, LLMConfig(), std::nullopt, std::nullopt, stop.get_token()),
+                 LLMCancelled);
+
+    EXPECT_EQ(readFile(runFolder() / "prompt.txt"), "About me: I write code.\n\n---\n\nSummarise the day.");
+    EXPECT_EQ(withoutMillis(readFile(runFolder() / "response.txt")),
+              "Result: cancelled\nHTTP status: none\nDuration: <ms> ms\n");
 }
 
 TEST_F(CompleteAndRecordTest, writesNothingAndKeepsTheObserverWithoutRunLogOrFolder)

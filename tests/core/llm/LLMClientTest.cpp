@@ -2,16 +2,21 @@
 
 #include "tests/support/LLMPrinters.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/Polling.h"
 #include "tests/support/RefusingLoopbackPort.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <limits>
+#include <stop_token>
 #include <variant>
 
 using namespace quillmere;
 using quillmere::test::LoopbackHttpServer;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -28,15 +33,26 @@ std::string chatReply(const std::string& choice)
 }
 
 // The outcome of one call, comparable in one expectation.
-using Outcome = std::variant<LLMReply, LLMError>;
+using Outcome = std::variant<LLMReply, LLMError, LLMCancelled>;
 
-Outcome call(const LLMRequest& request, const LLMConfig& config)
+Outcome call(const LLMRequest& request, const LLMConfig& config, std::stop_token stop = {},
+             const LLMClient& client = LLMClient())
 {
     try {
-        return LLMClient().complete(request, config);
+        return client.complete(request, config, std::move(stop));
     } catch (const LLMError& error) {
         return error;
+    } catch (const LLMCancelled& cancelled) {
+        return cancelled;
     }
+}
+
+// A valid reply whose body is exactly `size` bytes, padded with spaces.
+std::string replyOfSize(std::size_t size)
+{
+    std::string body = R"({"choices":[{"message":{"content":"ok"}}]})";
+    body.resize(size, ' ');
+    return body;
 }
 
 class LLMClientTest : public ::testing::Test {
@@ -266,6 +282,67 @@ TEST_F(LLMClientTest, speaksOnlyHttpAndHttps)
     EXPECT_EQ(error->kind(), LLMError::Kind::permanent);
     EXPECT_TRUE(error->message().starts_with("Invalid URL: ")) << error->message();
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(LLMClientTest, endsAHeldCallPromptlyAsCancelledOnceItsStopIsRequested)
+{
+    server.respond(LoopbackHttpServer::stall());
+    std::stop_source stop;
+    auto outcome = std::async(std::launch::async,
+                              [&] { return call(plainRequest(LLMClient::timeout), config(), stop.get_token()); });
+    ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() == 1; }));
+
+    const auto requested = std::chrono::steady_clock::now();
+    stop.request_stop();
+    ASSERT_EQ(outcome.wait_for(5s), std::future_status::ready);
+    const auto elapsed = std::chrono::steady_clock::now() - requested;
+
+    EXPECT_EQ(outcome.get(), Outcome(LLMCancelled()));
+    // A stop wakes the transfer at once; the bound leaves room for a busy machine under the sanitizers.
+    EXPECT_LT(elapsed, 500ms);
+}
+
+TEST_F(LLMClientTest, sendsNothingWhenItsStopWasRequestedBeforeTheCall)
+{
+    std::stop_source stop;
+    stop.request_stop();
+
+    EXPECT_EQ(call(plainRequest(), config(), stop.get_token()), Outcome(LLMCancelled()));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(LLMClientTest, failsAsTransientOnceTheReplyBodyPassesTheLimit)
+{
+    constexpr std::size_t limit = 64 * 1024;
+    const LLMClient client(limit);
+    const auto tooLarge = Outcome(LLMError::transient("Response larger than 65536 bytes"));
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+    const struct {
+        const char* what;
+        LoopbackHttpServer::Behaviour behaviour;
+        Outcome expected;
+    } cases[] = {
+        {"a body of exactly the limit", LoopbackHttpServer::answer(200, replyOfSize(limit)),
+         LLMReply("ok", {}, std::nullopt, std::nullopt)},
+        {"a body one byte over the limit", LoopbackHttpServer::answer(200, replyOfSize(limit + 1)), tooLarge},
+        {"an error body over the limit", LoopbackHttpServer::answer(500, std::string(4 * limit, 'x')), tooLarge},
+        {"a body of unannounced length over the limit", LoopbackHttpServer::raw(head + replyOfSize(4 * limit)),
+         tooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.respond(c.behaviour);
+        LLMRequest request = plainRequest();
+        std::size_t observed = 0;
+        request.onResponse = [&](int, std::string_view body) { observed = body.size(); };
+
+        Outcome outcome = call(request, config(), {}, client);
+
+        if (auto* reply = std::get_if<LLMReply>(&outcome))
+            reply->duration = {};
+        EXPECT_EQ(outcome, c.expected);
+        EXPECT_LE(observed, limit);
+    }
 }
 
 } // namespace

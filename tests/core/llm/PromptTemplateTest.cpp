@@ -44,6 +44,8 @@ TEST(PromptTemplate, fillsTemplatesByBothRules)
          "{{log}} and 09:05"},
         {"a value's text filled in by a later value", "{{a}}", {{"a", "A", "see {{b}}"}, {"b", "B", "bee"}},
          "see bee", "see {{b}}\n\nB: bee"},
+        {"an appended block keeps a later value's placeholder", "T {{b}}",
+         {{"a", "A", "x {{b}} y"}, {"b", "B", "FILLED"}}, "T FILLED", "T FILLED\n\nA: x {{b}} y"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
