@@ -1,6 +1,7 @@
 #include "core/base/Text.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
@@ -101,6 +102,29 @@ bool caseFoldedContains(std::string_view haystack, std::string_view needle)
     const icu::UnicodeString h = normalizedUnicode(haystack).foldCase();
     const icu::UnicodeString n = normalizedUnicode(needle).foldCase();
     return h.indexOf(n) >= 0;
+}
+
+std::string searchFolded(std::string_view text)
+{
+    const std::string repaired = repairedUtf8(text);
+    // Case folding alone turns U+0130 into "i" and a combining dot above, which "istanbul" is not in.
+    static constexpr std::string_view dottedCapitalI = "\u0130";
+    std::string input;
+    input.reserve(repaired.size());
+    std::size_t from = 0;
+    for (std::size_t at = repaired.find(dottedCapitalI); at != std::string::npos; at = repaired.find(dottedCapitalI, from)) {
+        input.append(repaired, from, at - from).push_back('i');
+        from = at + dottedCapitalI.size();
+    }
+    input.append(repaired, from);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* folding = icu::Normalizer2::getNFKCCasefoldInstance(status);
+    if (U_FAILURE(status))
+        return caseFolded(input);
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out);
+    folding->normalizeUTF8(0, icu::StringPiece(input.data(), static_cast<int32_t>(input.size())), sink, nullptr, status);
+    return U_SUCCESS(status) ? out : caseFolded(input);
 }
 
 namespace {

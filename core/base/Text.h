@@ -19,6 +19,12 @@ std::string normalized(std::string_view text);
 std::string caseFolded(std::string_view text);
 // True when `needle` occurs in `haystack`, both case-folded and normalised.
 bool caseFoldedContains(std::string_view haystack, std::string_view needle);
+// The form texts are searched in regardless of letter case, width and compatibility spelling: NFKC
+// case folding with default-ignorable characters (soft hyphens, zero-width spaces) removed, so a
+// no-break space is a space and fullwidth letters are plain ones; a capital I with dot above is
+// the plain "i" it capitalises ("İSTANBUL" holds "istanbul"). Texts in this form are compared byte
+// for byte (a found needle is a whole run of characters).
+std::string searchFolded(std::string_view text);
 // Number of user-perceived characters (extended grapheme clusters).
 std::size_t graphemeCount(std::string_view text);
 // The first `count` grapheme clusters of the text.

@@ -2,6 +2,7 @@
 
 #include "core/base/Text.h"
 #include "core/base/UrlHost.h"
+#include "core/settings/PrivateRuleMatcher.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -22,27 +23,18 @@ std::optional<std::string> normalisedText(std::optional<std::string> text)
     return trimmed;
 }
 
-std::string lowercased(const std::string& text)
+std::optional<std::string> typedDomain(std::optional<std::string> text)
 {
-    std::string out;
-    icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
-    return out;
-}
-
-bool domainMatches(const std::string& domain, const std::optional<std::string>& url)
-{
-    if (!url)
-        return false;
-    const auto host = urlHost(*url);
-    if (!host || host->empty())
-        return false;
-    const std::string lowerHost = lowercased(*host);
-    const std::string lowerDomain = lowercased(domain);
-    if (lowerHost == lowerDomain)
-        return true;
-    return lowerHost.size() > lowerDomain.size()
-        && lowerHost.ends_with(lowerDomain)
-        && lowerHost[lowerHost.size() - lowerDomain.size() - 1] == '.';
+    text = normalisedText(std::move(text));
+    if (!text)
+        return std::nullopt;
+    // Text that names no host is kept as typed, lower-cased, so nothing the user wrote is lost; it
+    // matches nothing.
+    if (auto host = typedDomainHost(*text))
+        return host;
+    std::string lower;
+    icu::UnicodeString::fromUTF8(*text).toLower(icu::Locale::getRoot()).toUTF8String(lower);
+    return lower;
 }
 
 void mix(std::size_t& seed, std::size_t value)
@@ -64,11 +56,9 @@ PrivateRule::PrivateRule(Uuid id, std::optional<std::string> bundleId, std::opti
     : id(id)
     , bundleId(normalisedText(std::move(bundleId)))
     , appName(normalisedText(std::move(appName)))
-    , domain(normalisedText(std::move(domain)))
+    , domain(typedDomain(std::move(domain)))
     , titleContains(normalisedText(std::move(titleContains)))
 {
-    if (this->domain)
-        this->domain = lowercased(*this->domain);
 }
 
 bool PrivateRule::hasCondition() const
@@ -78,18 +68,8 @@ bool PrivateRule::hasCondition() const
 
 bool PrivateRule::matches(const ForegroundState& state) const
 {
-    if (bundleId && state.bundleId != *bundleId)
-        return false;
-    if (!hasCondition())
-        return false;
-    if (domain && !domainMatches(*domain, state.url))
-        return false;
-    if (titleContains) {
-        // An empty piece (only possible in a hand-edited file) finds nothing.
-        if (titleContains->empty() || !state.title || !Text::caseFoldedContains(*state.title, *titleContains))
-            return false;
-    }
-    return true;
+    PrivateRuleMatcher::Front front(state);
+    return PrivateRuleMatcher(*this).matches(front);
 }
 
 std::size_t PrivateRuleHash::operator()(const PrivateRule& rule) const

@@ -5,8 +5,11 @@
 namespace quillmere {
 
 PrivateRules::PrivateRules(std::vector<PrivateRule> rules)
-    : rules(std::move(rules))
+    : m_rules(std::move(rules))
 {
+    m_matchers.reserve(m_rules.size());
+    for (const PrivateRule& rule : m_rules)
+        m_matchers.emplace_back(rule);
 }
 
 bool PrivateRules::matches(const std::optional<ForegroundState>& state) const
@@ -16,14 +19,19 @@ bool PrivateRules::matches(const std::optional<ForegroundState>& state) const
 
 bool PrivateRules::matches(const ForegroundState& state) const
 {
-    return std::any_of(rules.begin(), rules.end(), [&](const PrivateRule& rule) { return rule.matches(state); });
+    PrivateRuleMatcher::Front front(state);
+    return std::any_of(m_matchers.begin(), m_matchers.end(),
+                       [&](const PrivateRuleMatcher& matcher) { return matcher.matches(front); });
 }
 
 std::vector<PrivateRule> PrivateRules::matching(const ForegroundState& state) const
 {
+    PrivateRuleMatcher::Front front(state);
     std::vector<PrivateRule> found;
-    std::copy_if(rules.begin(), rules.end(), std::back_inserter(found),
-                 [&](const PrivateRule& rule) { return rule.matches(state); });
+    for (std::size_t i = 0; i < m_rules.size(); ++i) {
+        if (m_matchers[i].matches(front))
+            found.push_back(m_rules[i]);
+    }
     return found;
 }
 

@@ -23,6 +23,17 @@ TEST(Text, findsCaseFoldedNeedles)
     EXPECT_FALSE(Text::caseFoldedContains("Hello", "help"));
 }
 
+TEST(Text, foldsTextsForSearchingAcrossCaseWidthAndInvisibleCharacters)
+{
+    EXPECT_EQ(Text::searchFolded("My\u00a0Bank"), "my bank");
+    EXPECT_EQ(Text::searchFolded("bank\u00ading bank\u200bing"), "banking banking");
+    EXPECT_EQ(Text::searchFolded("\uff22\uff21\uff2e\uff2b"), "bank");
+    EXPECT_EQ(Text::searchFolded("\u0130STANBUL"), "istanbul");
+    EXPECT_EQ(Text::searchFolded("Stra\u00dfe"), "strasse");
+    EXPECT_EQ(Text::searchFolded("cafe\u0301"), "caf\u00e9");
+    EXPECT_EQ(Text::searchFolded("a\xff" "b"), "a\uFFFD" "b");
+}
+
 TEST(Text, countsUserPerceivedCharacters)
 {
     EXPECT_EQ(Text::graphemeCount("e\u0301\U0001F468\u200D\U0001F469\u200D\U0001F467a"), 3u);

@@ -38,6 +38,9 @@ TEST(PrivateRule, normalisesTheTextsItIsMadeWith)
     EXPECT_EQ(made.appName, std::nullopt);
     EXPECT_EQ(made.domain, "bank.example.com");
     EXPECT_EQ(made.titleContains, "Statement");
+    const PrivateRule typed(Uuid(), std::nullopt, std::nullopt, std::string(" https://*.Bank.example.:8443/login "),
+                            std::nullopt);
+    EXPECT_EQ(typed.domain, "bank.example");
 }
 
 TEST(PrivateRule, matchesOnlyWhenEveryConditionThatIsSetHolds)
@@ -95,4 +98,50 @@ TEST(PrivateRules, listsEveryMatchingRuleInOrder)
     const ForegroundState front = state("com.google.Chrome", "Account overview", "https://online.bank.com/");
     EXPECT_EQ(rules.matching(front), (std::vector<PrivateRule>{byDomain, byTitle}));
     EXPECT_TRUE(rules.matching(state("com.google.Chrome")).empty());
+}
+
+TEST(PrivateRule, matchesPrivatePagesAndTitlesHoweverTheyAreSpelled)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> domain;
+        std::optional<std::string> titleContains;
+        std::optional<std::string> url;
+        std::optional<std::string> title;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {"host with a trailing dot", "bank.example", {}, "https://bank.example./", {}, true},
+        {"sub-domain with a trailing dot", "bank.example", {}, "https://www.bank.example./", {}, true},
+        {"source view of the page", "bank.example", {}, "view-source:https://bank.example/", {}, true},
+        {"blob of the page", "bank.example", {}, "blob:https://bank.example/1234", {}, true},
+        {"international rule, ASCII host", "b\u00fccher.example", {}, "https://xn--bcher-kva.example/", {}, true},
+        {"ASCII rule, international host", "xn--bcher-kva.example", {}, "https://b\u00fccher.example/", {}, true},
+        {"rule typed with a scheme", "https://bank.example", {}, "https://bank.example/", {}, true},
+        {"rule typed with a path", "bank.example/", {}, "https://bank.example/", {}, true},
+        {"rule typed with a leading dot", ".bank.example", {}, "https://bank.example/", {}, true},
+        {"rule typed as a wildcard", "*.bank.example", {}, "https://www.bank.example/", {}, true},
+        {"rule typed with a trailing dot", "bank.example.", {}, "https://bank.example/", {}, true},
+        {"rule typed with a port", "bank.example:8443", {}, "https://bank.example:8443/", {}, true},
+        {"title with a no-break space", {}, "my bank", {}, "My\u00a0Bank \u2013 Statement", true},
+        {"title with a soft hyphen", {}, "banking", {}, "Online bank\u00ading", true},
+        {"title with a zero-width space", {}, "banking", {}, "Online bank\u200bing", true},
+        {"title in fullwidth letters", {}, "bank", {}, "\uff22\uff21\uff2e\uff2b", true},
+        {"title with a dotted capital I", {}, "istanbul", {}, "\u0130STANBUL trip", true},
+        {"look-alike: longer name", "bank.example", {}, "https://notbank.example/", {}, false},
+        {"look-alike: name in front of another", "bank.example", {}, "https://bank.example.evil.test/", {}, false},
+        {"look-alike: name as user name", "bank.example", {}, "https://bank.example@evil.test/", {}, false},
+        {"look-alike with a trailing dot", "bank.example", {}, "https://bank.example.evil.test./", {}, false},
+        {"look-alike in a source view", "bank.example", {}, "view-source:https://notbank.example/", {}, false},
+        {"look-alike in a blob", "bank.example", {}, "blob:https://bank.example@evil.test/1", {}, false},
+        {"look-alike of a wildcard rule", "*.bank.example", {}, "https://notbank.example/", {}, false},
+    };
+    for (const auto& c : cases) {
+        const ForegroundState front = state("com.google.Chrome", c.title, c.url);
+        const PrivateRule made = rule(std::nullopt, c.domain, c.titleContains);
+        const PrivateRule stored = storedRule(c.domain, c.titleContains);
+        EXPECT_EQ(made.matches(front), c.matches) << "made: " << c.what;
+        EXPECT_EQ(stored.matches(front), c.matches) << "stored: " << c.what;
+        EXPECT_EQ(PrivateRules({stored}).matches(front), c.matches) << "in a set: " << c.what;
+    }
 }
