@@ -11,11 +11,24 @@ namespace {
 
 const std::string rangeCondition = " AND d.started_at >= ? AND d.started_at < ?";
 
-std::string replaced(std::string text, std::string_view what, std::string_view with)
+// The phrase as the index stores its words ("ß" as "ss", "ẞ" as "SS"), with double quotes doubled.
+std::string quotedPhrase(std::string_view words)
 {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
+    std::string out = "\"";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words.substr(i).starts_with("ß")) {
+            out += "ss";
+            i += std::string_view("ß").size() - 1;
+        } else if (words.substr(i).starts_with("ẞ")) {
+            out += "SS";
+            i += std::string_view("ẞ").size() - 1;
+        } else if (words[i] == '"') {
+            out += "\"\"";
+        } else {
+            out += words[i];
+        }
+    }
+    return out + "\"";
 }
 
 void bindRange(SQLite::Statement& statement, int firstIndex, const std::optional<InstantRange>& range)
@@ -33,12 +46,16 @@ std::optional<std::string> FTSRetriever::matchText(const std::vector<Term>& term
     std::string text;
     for (const Term& term : terms) {
         std::string phrase;
-        for (const std::string& word : SearchText::words(term.text))
-            phrase += (phrase.empty() ? "" : " ") + word;
+        for (const std::string& word : SearchText::words(term.text)) {
+            if (!phrase.empty())
+                phrase += ' ';
+            phrase += word;
+        }
         if (phrase.empty())
             continue;
-        phrase = replaced(replaced(replaced(std::move(phrase), "ß", "ss"), "ẞ", "SS"), "\"", "\"\"");
-        text += (text.empty() ? "\"" : " \"") + phrase + "\"";
+        if (!text.empty())
+            text += ' ';
+        text += quotedPhrase(phrase);
     }
     if (text.empty())
         return std::nullopt;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 namespace quillmere::SearchText {
 
@@ -62,18 +61,18 @@ void forEachCharacter(const icu::UnicodeString& text, Visit visit)
 std::vector<TextRange> rangesOf(const icu::UnicodeString& text)
 {
     std::vector<TextRange> ranges;
-    std::optional<int32_t> wordStart;
+    bool inWord = false;
+    std::size_t wordStart = 0;
     forEachCharacter(text, [&](int32_t start) {
         const bool word = isWordCharacter(text.char32At(start));
-        if (word && !wordStart)
-            wordStart = start;
-        if (!word && wordStart) {
-            ranges.push_back({static_cast<std::size_t>(*wordStart), static_cast<std::size_t>(start)});
-            wordStart.reset();
-        }
+        if (word && !inWord)
+            wordStart = static_cast<std::size_t>(start);
+        if (!word && inWord)
+            ranges.push_back({wordStart, static_cast<std::size_t>(start)});
+        inWord = word;
     });
-    if (wordStart)
-        ranges.push_back({static_cast<std::size_t>(*wordStart), static_cast<std::size_t>(text.length())});
+    if (inWord)
+        ranges.push_back({wordStart, static_cast<std::size_t>(text.length())});
     return ranges;
 }
 
