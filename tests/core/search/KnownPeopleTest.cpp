@@ -70,6 +70,7 @@ TEST(KnownPeople, readsTheNameOfATeamsChatWindow)
         {"Chat | Ada Lovelace\n", std::nullopt},
         {"chat | Ada Lovelace", std::nullopt},
         {"Calendar | Microsoft Teams", std::nullopt},
+        {"Chat | Ada \xff Lovelace", std::nullopt},
     };
     for (const auto& [title, name] : cases)
         EXPECT_EQ(KnownPeople::chatName(title), name) << title;

@@ -418,3 +418,18 @@ TEST(EpochMilliseconds, roundsToWholeMillisecondsAndMapsTheOpenEndsToTheLimits)
     EXPECT_EQ(epochMilliseconds(distantPast), std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(epochMilliseconds(distantFuture), std::numeric_limits<std::int64_t>::max());
 }
+
+TEST(SearchOptions, takeTheRulesTheClampedDayStartAndTheIdleThresholdOfTheSettings)
+{
+    Settings settings;
+    settings.dayStartMinutes = 2000;
+    settings.idleThresholdSeconds = 120;
+    settings.privateRules = {PrivateRule(Uuid::random(), "org.example.Secret", std::nullopt, std::nullopt,
+                                         std::nullopt)};
+
+    const SearchOptions options(settings, TimeZone::fixed(0), TimeZone::fixed(0));
+
+    EXPECT_EQ(options.dayStartMinutes, 1439);
+    EXPECT_EQ(options.idleThreshold, 120.0);
+    EXPECT_EQ(options.rules, PrivateRules(settings.privateRules));
+}

@@ -41,6 +41,8 @@ TEST(Snippet, keepsAShortTextWholeWithItsWhiteSpaceCollapsedAndMarksMatchingWord
         {"harbour to harbour", {"harbour"}, "harbour to harbour", {{0, 7}, {11, 18}}},
         {"nothing here", {}, "nothing here", {}},
         {"", {"harbour"}, "", {}},
+        // A byte that is no UTF-8 reads as U+FFFD, and positions count it so.
+        {"ab \xff harbour", {"harbour"}, "ab \uFFFD harbour", {{5, 12}}},
     };
     for (const Case& each : cases) {
         const Snippet snippet = Snippet::make(each.text, each.terms);
