@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/search/PersonGroup.h"
+#include "core/search/SearchCounts.h"
+#include "core/search/SearchDayGroup.h"
+#include "core/search/SearchHit.h"
+#include "core/search/SearchQuery.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quillmere {
+
+// What one query found: the hits, newest first, and for a question about people (intent `when`) the
+// groups of the people concerned and which recorded names each name of the query matched.
+struct SearchResults {
+    SearchQuery query{};
+    std::vector<SearchHit> hits{};
+    std::vector<PersonGroup> groups{};
+    std::map<std::string, std::vector<std::string>> matchedPeople{}; // a query name as written → full names
+
+    // No hits and no groups.
+    bool isEmpty() const;
+    // The contacts of all groups.
+    int contactCount() const;
+    // The texts of the query's terms, then its people unless the intent is `when`: the searched words the
+    // interface shows and highlights.
+    std::vector<std::string> shownTerms() const;
+    // The first `pages` pages of hits (at least one page of SearchEngine::pageSize).
+    std::vector<SearchHit> shownHits(int pages) const;
+    // True when more hits exist than `pages` pages show.
+    bool hasMore(int pages) const;
+    SearchCounts counts() const;
+    std::vector<SearchDayGroup> dayGroups() const;
+
+    friend bool operator==(const SearchResults&, const SearchResults&) = default;
+};
+
+} // namespace quillmere
