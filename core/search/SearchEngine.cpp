@@ -2,6 +2,7 @@
 
 #include "core/base/Text.h"
 #include "core/day/DayNote.h"
+#include "core/notes/Utf16.h"
 #include "core/notes/WrittenNote.h"
 #include "core/search/Contacts.h"
 #include "core/search/EpochMilliseconds.h"
@@ -260,8 +261,10 @@ std::optional<SearchHitText> SearchEngine::hitText(const SearchHit& hit, SQLite:
     case SearchKind::note:
         return readOne(connection, "SELECT * FROM notes WHERE id = ?", id, [](const SQLite::Statement& row) {
             const WrittenNote note = WrittenNote::fromRow(row);
-            return SearchHitText{DayNote(note.id, note.createdAt, note.title, note.body).displayTitle(),
-                                 stripMarkdown(trimmedOr(note.body, note.title))};
+            const std::string title = Utf16::toUtf8(note.title);
+            const std::string body = Utf16::toUtf8(note.body);
+            return SearchHitText{DayNote(note.id, note.createdAt, title, body).displayTitle(),
+                                 stripMarkdown(trimmedOr(body, title))};
         });
     case SearchKind::voice:
         return readOne(connection, "SELECT transcript FROM voice_notes WHERE id = ?", id,
