@@ -1,6 +1,7 @@
 #include "core/digests/SummaryRunLog.h"
 
 #include "core/base/AtomicFile.h"
+#include "core/base/Folders.h"
 #include "core/base/Json.h"
 #include "core/base/Log.h"
 #include "core/base/Text.h"
@@ -36,7 +37,8 @@ std::string SummaryRunLog::runStamp(Instant at, const TimeZone& zone)
 void SummaryRunLog::write(std::string_view text, const std::filesystem::path& file)
 {
     try {
-        std::filesystem::create_directories(file.parent_path());
+        // The folders hold whole days in clear text: only their owner may enter them.
+        createFolders(file.parent_path(), 0700);
         writeFileAtomically(file, text);
     } catch (const std::exception& error) {
         Log::line(std::string("Quillmere: writing summary run log failed: ") + error.what());

@@ -24,8 +24,8 @@ public:
 
     // "yyyyMMdd-HHmmss" of the instant in the time zone, always in ASCII digits.
     static std::string runStamp(Instant at, const TimeZone& zone);
-    // Creates the missing parent folders and replaces the file atomically (mode 0600). Never throws:
-    // a failure logs "Quillmere: writing summary run log failed: " and the error.
+    // Creates the missing parent folders (mode 0700) and replaces the file atomically (mode 0600).
+    // Never throws: a failure logs "Quillmere: writing summary run log failed: " and the error.
     static void write(std::string_view text, const std::filesystem::path& file);
     // A JSON object or array re-written pretty-printed with sorted keys and "/" unescaped; any other
     // body as UTF-8 with each ill-formed sequence replaced by U+FFFD.

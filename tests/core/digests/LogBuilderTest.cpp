@@ -1,5 +1,7 @@
 #include "core/digests/LogBuilder.h"
 
+#include "tests/support/SummaryFixtureDay.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -219,4 +221,25 @@ TEST(LogBuilder, writesClockTimesInTheCalendarsZone)
 {
     EXPECT_EQ(LogBuilder::clockTime(at(23, 59, 59), TimeZone::fixed(3600)), "00:59");
     EXPECT_EQ(LogBuilder::clockTime(at(0, 5), TimeZone::fixed(-3600)), "23:05");
+}
+
+TEST(LogBuilder, writesTheLogOfARecordedDayLineForLine)
+{
+    namespace fixture = test::SummaryFixtureDay;
+    const DayData data = fixture::load();
+
+    EXPECT_EQ(LogBuilder::build(data, fixture::rules(), LogBuilder::minSpanSeconds, fixture::day().calendar(),
+                                fixture::meetingDigests(), fixture::pageDigests(), false),
+              fixture::expectedLog);
+}
+
+TEST(LogBuilder, theReducedThresholdLeavesOutTheSpansUnderTwoMinutes)
+{
+    namespace fixture = test::SummaryFixtureDay;
+    std::string expected(fixture::expectedLog);
+    expected.erase(expected.find(fixture::ninetySecondSpanLine), fixture::ninetySecondSpanLine.size() + 1);
+
+    EXPECT_EQ(LogBuilder::build(fixture::load(), fixture::rules(), LogBuilder::reducedMinSpanSeconds,
+                                fixture::day().calendar(), fixture::meetingDigests(), fixture::pageDigests(), false),
+              expected);
 }

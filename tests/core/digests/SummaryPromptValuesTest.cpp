@@ -1,5 +1,7 @@
 #include "core/digests/LogBuilder.h"
 
+#include "tests/support/SummaryFixtureDay.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -117,4 +119,53 @@ TEST(SummaryPromptValues, retiredPlaceholdersAreReplacedExactlyAndEverywhere)
 {
     EXPECT_EQ(LogBuilder::removingRetiredPlaceholders("A {{voice}} B {{voice}} C{{private}}D {{Private}}"),
               "A none B none CD {{Private}}");
+}
+
+TEST(SummaryPromptValues, fillAUserPromptForARecordedDayWithTheRetiredPlaceholdersRemoved)
+{
+    namespace fixture = test::SummaryFixtureDay;
+    const std::string prompt =
+        LogBuilder::removingRetiredPlaceholders("Write the summary of {{date}}.{{private}}\n\nLog:\n{{log}}\n\n"
+                                                "Voice notes: {{voice}}");
+
+    const std::string rendered = PromptTemplate::renderAppendingMissing(
+        prompt, LogBuilder::promptValues(fixture::day(), fixture::load(), fixture::rules(), LogBuilder::minSpanSeconds,
+                                         fixture::meetingDigests(), fixture::pageDigests()));
+
+    EXPECT_EQ(rendered,
+              "Write the summary of Wed 12 Mar 2025 (04:00 \u2013 Thu 13 Mar 04:00).\n\n"
+              "Log:\n" +
+                  std::string(fixture::expectedLog) +
+                  "\n\n"
+                  "Voice notes: none\n\n"
+                  "Time per app:\n"
+                  "Text Editor  2h 23m\n"
+                  "Code  1h 4m\n"
+                  "Microsoft Teams  30m\n"
+                  "Terminal  25m\n"
+                  "Google Chrome  20m\n"
+                  "Calculator  1m\n\n"
+                  "Marked moments (I marked these as important; mention each one with its time in the summary):\n"
+                  "10:15  [marked] Whiteboard sketch \u2014 Note: cache design\n"
+                  "15:05  [marked] Note: Check the release date\n\n"
+                  "Meetings with their digest or my notes (describe each meeting and use its digest or my notes for "
+                  "its decisions and action items):\n"
+                  "10:00-10:30  Design review\n"
+                  "Agreed to ship the cache.\n"
+                  "Owner: Ana.\n\n"
+                  "16:00-16:30  Standup\n"
+                  "Nothing blocking.\n\n"
+                  "Pages I clipped while working, with their digest (give them their own Pages read section with "
+                  "what each was about):\n"
+                  "15:02  Release notes  https://news.example/release\n"
+                  "What changed in 2.0.\n\n"
+                  "- faster sync\n\n"
+                  "17:10  Recipes  https://food.example/pie\n"
+                  "(no digest)\n\n"
+                  "My notes (written or spoken by me during the day; give them their own Notes section):\n"
+                  "16:10  Standup notes\n"
+                  "- [ ] write tests\n\n"
+                  "17:00  Groceries\n"
+                  "milk\n"
+                  "eggs");
 }
