@@ -500,7 +500,7 @@ TEST(SummaryServiceJob, takesTheSummarySettings)
     settings.summaryThinking = false;
     settings.idleThresholdSeconds = 120;
     settings.userContext = " \n I write code.\n";
-    settings.privateRules = fixture::rules().rules;
+    settings.privateRules = fixture::rules().rules();
 
     const SummaryService::Job job = SummaryService::Job::fromSettings(settings);
 
@@ -509,7 +509,7 @@ TEST(SummaryServiceJob, takesTheSummarySettings)
     EXPECT_FALSE(job.thinking);
     EXPECT_EQ(job.idleThreshold, Seconds(120));
     EXPECT_EQ(job.userContext, "I write code.");
-    EXPECT_EQ(job.privateRules.rules, settings.privateRules);
+    EXPECT_EQ(job.privateRules.rules(), settings.privateRules);
     settings.userContext = " \n\t";
     EXPECT_EQ(SummaryService::Job::fromSettings(settings).userContext, std::nullopt);
 }
