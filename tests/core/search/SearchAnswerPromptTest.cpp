@@ -135,4 +135,16 @@ TEST(SearchAnswer, linksOnlyTheMarkersOfItsSources)
     EXPECT_EQ((SearchAnswer{"Anna chose Friday [1].", "m", 10, {}}).markdown(), "Anna chose Friday [1].");
 }
 
+TEST(SearchAnswer, opensOnlyLinksThatNameOneOfItsSources)
+{
+    const SearchHit note = hitOf(SearchKind::note);
+    const SearchHit voice = hitOf(SearchKind::voice);
+    const SearchAnswer answer{"Anna chose Friday [2].", "m", 10, {note, voice}};
+    EXPECT_EQ(answer.citedSource("quillmere-cite:1"), note);
+    EXPECT_EQ(answer.citedSource("quillmere-cite:+2"), voice);
+    for (const char* url : {"quillmere-cite:0", "quillmere-cite:-1", "quillmere-cite:3",
+                            "quillmere-cite:9223372036854775807", "https://example.org/2"})
+        EXPECT_EQ(answer.citedSource(url), std::nullopt) << url;
+}
+
 } // namespace
