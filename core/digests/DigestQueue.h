@@ -26,7 +26,8 @@ namespace quillmere {
 // Invariants: an id stands at most once in the queue and has the activity `queued` there; the
 // running id has `generating`; an id whose last run failed keeps `failed` until it is accepted
 // again; a stored run leaves no activity. Every waiter is resumed exactly once, in the order the
-// waiters of an id registered. Every operation may be called from any thread except `generate`'s.
+// waiters of an id registered. Every operation may be called from any thread; `enqueueAndWait` never
+// from the worker's (the state callback, completions and `generate` run there).
 template <typename Digest>
 class DigestQueue {
 public:
