@@ -72,4 +72,13 @@ std::vector<Clip> ClipStore::fetchClips(SQLite::Database& connection, const Inst
     return clips;
 }
 
+std::optional<Clip> ClipStore::fetchClip(SQLite::Database& connection, std::int64_t id)
+{
+    SQLite::Statement query(connection, "SELECT * FROM web_clips WHERE id = ?");
+    query.bind(1, id);
+    if (!query.executeStep())
+        return std::nullopt;
+    return Clip::fromRow(query);
+}
+
 } // namespace quillmere

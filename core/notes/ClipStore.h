@@ -5,6 +5,8 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ public:
     // The clips first clipped in the range, by first clip then id, private ones included;
     // runs inside the caller's read.
     static std::vector<Clip> fetchClips(SQLite::Database& connection, const InstantRange& range);
+    // The clip with that id, private or not; none without a row. Runs inside the caller's read.
+    static std::optional<Clip> fetchClip(SQLite::Database& connection, std::int64_t id);
 };
 
 } // namespace quillmere
