@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/platform/SpeechModelFiles.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace quillmere::test {
+
+// The tiny streaming model in tests/data/speech/tiny-tone (made by tests/tools/make-tiny-speech-model):
+// it hears the word "la" for every loud stretch of audio and nothing in silence.
+struct TinySpeechModel {
+    static SpeechModelFiles files();
+    // 16 kHz samples: a 440 Hz tone at half of full scale and silence in turn, starting with the tone,
+    // each stretch as long as the seconds given.
+    static std::vector<float> bursts(std::initializer_list<double> seconds);
+};
+
+} // namespace quillmere::test
