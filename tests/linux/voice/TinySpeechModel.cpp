@@ -1,6 +1,10 @@
 #include "tests/linux/voice/TinySpeechModel.h"
 
+#include "core/base/Sha256.h"
+
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 namespace quillmere::test {
@@ -30,6 +34,30 @@ std::vector<float> TinySpeechModel::bursts(std::initializer_list<double> seconds
         loud = !loud;
     }
     return samples;
+}
+
+SpeechModel TinySpeechModel::catalogueEntry(const std::string& locale, const std::string& name)
+{
+    const auto tiny = files();
+    SpeechModel model{locale, name, SpeechModelFiles::Kind::toneCtc, tiny.sampleRate, tiny.featureDim, {}};
+    const std::pair<SpeechModelFile::Role, std::filesystem::path> parts[] = {
+        {SpeechModelFile::Role::model, tiny.model},
+        {SpeechModelFile::Role::tokens, tiny.tokens},
+    };
+    for (const auto& [role, path] : parts) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(in), {});
+        model.files.push_back({role, "https://127.0.0.1/" + name + "/" + path.filename().string(), bytes.size(), hexDigits(sha256(bytes))});
+    }
+    return model;
+}
+
+void TinySpeechModel::install(const std::filesystem::path& modelsFolder, const std::string& name)
+{
+    const auto tiny = files();
+    std::filesystem::create_directories(modelsFolder / name);
+    std::filesystem::copy_file(tiny.model, modelsFolder / name / tiny.model.filename());
+    std::filesystem::copy_file(tiny.tokens, modelsFolder / name / tiny.tokens.filename());
 }
 
 } // namespace quillmere::test

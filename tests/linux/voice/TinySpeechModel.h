@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/platform/SpeechModelFiles.h"
+#include "core/voice/SpeechCatalogue.h"
+
+#include <filesystem>
+#include <string>
 
 #include <initializer_list>
 #include <vector>
@@ -14,6 +18,10 @@ struct TinySpeechModel {
     // 16 kHz samples: a 440 Hz tone at half of full scale and silence in turn, starting with the tone,
     // each stretch as long as the seconds given.
     static std::vector<float> bursts(std::initializer_list<double> seconds);
+    // A catalogue entry for the tiny model, with the sizes and hashes of its files.
+    static SpeechModel catalogueEntry(const std::string& locale, const std::string& name);
+    // Copies the model's files into `modelsFolder`/`name`, as a finished download leaves them.
+    static void install(const std::filesystem::path& modelsFolder, const std::string& name);
 };
 
 } // namespace quillmere::test
