@@ -36,7 +36,7 @@ std::vector<float> TinySpeechModel::bursts(std::initializer_list<double> seconds
     return samples;
 }
 
-SpeechModel TinySpeechModel::catalogueEntry(const std::string& locale, const std::string& name)
+SpeechModel TinySpeechModel::catalogueEntry(const std::string& locale, const std::string& name, const std::string& base)
 {
     const auto tiny = files();
     SpeechModel model{locale, name, SpeechModelFiles::Kind::toneCtc, tiny.sampleRate, tiny.featureDim, {}};
@@ -47,7 +47,7 @@ SpeechModel TinySpeechModel::catalogueEntry(const std::string& locale, const std
     for (const auto& [role, path] : parts) {
         std::ifstream in(path, std::ios::binary);
         const std::string bytes(std::istreambuf_iterator<char>(in), {});
-        model.files.push_back({role, "https://127.0.0.1/" + name + "/" + path.filename().string(), bytes.size(), hexDigits(sha256(bytes))});
+        model.files.push_back({role, base + name + "/" + path.filename().string(), bytes.size(), hexDigits(sha256(bytes))});
     }
     return model;
 }
