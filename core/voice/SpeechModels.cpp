@@ -1,0 +1,335 @@
+#include "core/voice/SpeechModels.h"
+
+#include "core/base/Folders.h"
+#include "core/base/Log.h"
+#include "core/base/Sha256.h"
+#include "core/voice/SpeechModelError.h"
+#include "core/voice/VoiceError.h"
+
+#include <curl/curl.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quillmere {
+
+namespace {
+
+class Hasher {
+public:
+    Hasher()
+        : m_context(EVP_MD_CTX_new())
+    {
+        EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr);
+    }
+    ~Hasher() { EVP_MD_CTX_free(m_context); }
+    Hasher(const Hasher&) = delete;
+    Hasher& operator=(const Hasher&) = delete;
+
+    void add(const char* bytes, std::size_t count) { EVP_DigestUpdate(m_context, bytes, count); }
+    std::string hex()
+    {
+        Sha256Digest digest{};
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(m_context, digest.data(), &length);
+        return hexDigits(digest);
+    }
+
+private:
+    EVP_MD_CTX* m_context;
+};
+
+std::optional<std::string> sha256OfFile(const std::filesystem::path& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    Hasher hasher;
+    std::vector<char> buffer(1 << 16);
+    std::size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+        hasher.add(buffer.data(), count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::nullopt;
+    return hasher.hex();
+}
+
+// One file's download into an open descriptor, hashing as it goes and refusing more bytes than expected.
+struct Transfer {
+    int descriptor;
+    std::uint64_t expected;
+    std::uint64_t received = 0;
+    Hasher hasher;
+    bool writeFailed = false;
+    std::uint64_t doneBefore;
+    std::uint64_t total;
+    const SpeechModels::Progress* progress;
+    double* lastFraction;
+
+    static std::size_t write(char* data, std::size_t, std::size_t count, void* self)
+    {
+        auto& t = *static_cast<Transfer*>(self);
+        if (t.received + count > t.expected)
+            return 0;
+        for (std::size_t done = 0; done < count;) {
+            const auto written = ::write(t.descriptor, data + done, count - done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                t.writeFailed = true;
+                return 0;
+            }
+            done += static_cast<std::size_t>(written);
+        }
+        t.hasher.add(data, count);
+        t.received += count;
+        t.report();
+        return count;
+    }
+
+    void report() const
+    {
+        const double fraction = total == 0 ? 1.0 : static_cast<double>(doneBefore + received) / static_cast<double>(total);
+        if (fraction != *lastFraction && *progress) {
+            *lastFraction = fraction;
+            (*progress)(fraction);
+        }
+    }
+};
+
+void fetch(const SpeechModelFile& file, const std::filesystem::path& target, const std::string& caFile, Transfer& transfer)
+{
+    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0)
+        throw SpeechModelError(SpeechModelError::Case::installFailed);
+    transfer.descriptor = descriptor;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        ::close(descriptor);
+        throw SpeechModelError(SpeechModelError::Case::downloadFailed);
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, file.url.c_str());
+    // https only, also for the redirects to the host's file store.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    // A stalled transfer (under 1 byte/s for a minute) is broken.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    if (!caFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    const bool closed = ::close(descriptor) == 0;
+    if (transfer.writeFailed || !closed)
+        throw SpeechModelError(SpeechModelError::Case::installFailed);
+    if (result == CURLE_WRITE_ERROR)
+        throw SpeechModelError(SpeechModelError::Case::fileMismatch); // more bytes than the catalogue says
+    if (result != CURLE_OK) {
+        Log::failure("downloading a speech model", file.url + ": " + curl_easy_strerror(result));
+        throw SpeechModelError(SpeechModelError::Case::downloadFailed);
+    }
+    if (transfer.received != file.size || transfer.hasher.hex() != file.sha256)
+        throw SpeechModelError(SpeechModelError::Case::fileMismatch);
+}
+
+SpeechModelFiles filesOf(const SpeechModel& model, const std::filesystem::path& folder)
+{
+    SpeechModelFiles files;
+    files.kind = model.kind;
+    files.sampleRate = model.sampleRate;
+    files.featureDim = model.featureDim;
+    for (const auto& file : model.files) {
+        const auto path = folder / file.fileName();
+        switch (file.role) {
+        case SpeechModelFile::Role::encoder:
+            files.encoder = path;
+            break;
+        case SpeechModelFile::Role::decoder:
+            files.decoder = path;
+            break;
+        case SpeechModelFile::Role::joiner:
+            files.joiner = path;
+            break;
+        case SpeechModelFile::Role::model:
+            files.model = path;
+            break;
+        case SpeechModelFile::Role::tokens:
+            files.tokens = path;
+            break;
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+SpeechModels::SpeechModels(SpeechCatalogue catalogue, std::filesystem::path folder, SpeechEngine& engine, std::string caFile)
+    : m_catalogue(std::move(catalogue))
+    , m_folder(std::move(folder))
+    , m_engine(engine)
+    , m_caFile(std::move(caFile))
+{
+}
+
+std::filesystem::path SpeechModels::defaultFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::filesystem::path base;
+    if (data && *data == '/') {
+        base = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::filesystem::path(home ? home : "/") / ".local" / "share";
+    }
+    return base / "quillmere" / "speech-models";
+}
+
+std::vector<std::string> SpeechModels::supportedLocales() const
+{
+    std::vector<std::string> locales;
+    for (const auto& model : m_catalogue.models())
+        locales.push_back(model.locale);
+    std::sort(locales.begin(), locales.end());
+    return locales;
+}
+
+SpeechModelStatus SpeechModels::status(const std::string& locale)
+{
+    const auto* model = m_catalogue.resolve(locale);
+    if (!model)
+        return SpeechModelStatus::unsupported();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_downloads.contains(model->name))
+            return SpeechModelStatus::downloading();
+    }
+    return isInstalled(*model) ? SpeechModelStatus::installed() : SpeechModelStatus::missing();
+}
+
+void SpeechModels::download(const std::string& locale, const Progress& progress)
+{
+    const auto* model = m_catalogue.resolve(locale);
+    if (!model)
+        throw VoiceError::modelUnavailable(locale);
+    std::promise<void> done;
+    std::shared_future<void> running;
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto found = m_downloads.find(model->name); found != m_downloads.end())
+            running = found->second;
+        else if (isInstalled(*model))
+            return;
+        else
+            m_downloads.emplace(model->name, done.get_future().share());
+    }
+    if (running.valid()) {
+        running.get();
+        return;
+    }
+    try {
+        install(*model, progress);
+        done.set_value();
+    } catch (...) {
+        done.set_exception(std::current_exception());
+    }
+    std::shared_future<void> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        finished = m_downloads[model->name];
+        m_downloads.erase(model->name);
+    }
+    finished.get();
+}
+
+std::shared_ptr<SpeechRecognizer> SpeechModels::recognizer(const std::string& locale)
+{
+    const auto* model = m_catalogue.resolve(locale);
+    if (!model || !isInstalled(*model))
+        return nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto found = m_loaded.find(model->name); found != m_loaded.end())
+            return found->second;
+    }
+    const auto folder = m_folder / model->name;
+    for (const auto& file : model->files) {
+        if (sha256OfFile(folder / file.fileName()) != file.sha256) {
+            Log::failure("loading a speech model", file.fileName() + " does not match its checksum");
+            return nullptr;
+        }
+    }
+    auto recognizer = m_engine.load(filesOf(*model, folder));
+    if (recognizer) {
+        std::lock_guard lock(m_mutex);
+        m_loaded.emplace(model->name, recognizer);
+    }
+    return recognizer;
+}
+
+bool SpeechModels::isInstalled(const SpeechModel& model) const
+{
+    const auto folder = m_folder / model.name;
+    for (const auto& file : model.files) {
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(folder / file.fileName(), error);
+        if (error || !std::filesystem::is_regular_file(status) || std::filesystem::file_size(folder / file.fileName(), error) != file.size
+            || error)
+            return false;
+    }
+    return true;
+}
+
+void SpeechModels::install(const SpeechModel& model, const Progress& progress)
+{
+    createFolders(m_folder, 0700);
+    std::string pattern = (m_folder / ("." + model.name + ".download-XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        throw SpeechModelError(SpeechModelError::Case::installFailed);
+    const std::filesystem::path temporary = pattern;
+    try {
+        std::uint64_t total = 0;
+        for (const auto& file : model.files)
+            total += file.size;
+        double lastFraction = 0;
+        if (progress)
+            progress(0);
+        std::uint64_t done = 0;
+        for (const auto& file : model.files) {
+            Transfer transfer{-1, file.size, 0, {}, false, done, total, &progress, &lastFraction};
+            fetch(file, temporary / file.fileName(), m_caFile, transfer);
+            done += file.size;
+        }
+        const auto target = m_folder / model.name;
+        std::error_code error;
+        // A folder left incomplete (files deleted or cut short by hand) is replaced.
+        if (std::filesystem::exists(target, error) && !isInstalled(model))
+            std::filesystem::remove_all(target, error);
+        std::filesystem::rename(temporary, target, error);
+        if (error) {
+            // Another program may have installed the model meanwhile; a rename never replaces a full folder.
+            std::filesystem::remove_all(temporary, error);
+            if (!isInstalled(model))
+                throw SpeechModelError(SpeechModelError::Case::installFailed);
+        }
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporary, ignored);
+        throw;
+    }
+}
+
+} // namespace quillmere

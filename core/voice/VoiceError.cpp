@@ -1,0 +1,28 @@
+#include "core/voice/VoiceError.h"
+
+namespace quillmere {
+
+VoiceError::VoiceError(Case kind, std::string locale, std::string text)
+    : m_case(kind)
+    , m_locale(std::move(locale))
+    , m_text(std::move(text))
+{
+}
+
+VoiceError VoiceError::modelUnavailable(std::string locale)
+{
+    std::string text = "No speech model for " + locale;
+    return VoiceError(Case::modelUnavailable, std::move(locale), std::move(text));
+}
+
+VoiceError VoiceError::noInput()
+{
+    return VoiceError(Case::noInput, {}, "No audio input available");
+}
+
+VoiceError VoiceError::fileMissing()
+{
+    return VoiceError(Case::fileMissing, {}, "Audio file missing");
+}
+
+} // namespace quillmere

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace quillmere {
+
+// The errors of voice work, with the texts the user sees.
+class VoiceError : public std::exception {
+public:
+    enum class Case { modelUnavailable, noInput, fileMissing };
+
+    static VoiceError modelUnavailable(std::string locale);
+    static VoiceError noInput();
+    static VoiceError fileMissing();
+
+    Case kind() const { return m_case; }
+    // The locale of `modelUnavailable`.
+    const std::string& locale() const { return m_locale; }
+    const char* what() const noexcept override { return m_text.c_str(); }
+
+private:
+    VoiceError(Case kind, std::string locale, std::string text);
+
+    Case m_case;
+    std::string m_locale;
+    std::string m_text;
+};
+
+} // namespace quillmere
