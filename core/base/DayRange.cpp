@@ -38,10 +38,16 @@ public:
         m_calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     }
 
+    // Years count on through zero (year 0 is 1 BC, -1 is 2 BC), as in the date's own numbers.
     UDate at(const DayRange::Date& date, int hour, int minute)
     {
         m_calendar->clear();
-        m_calendar->set(date.year, date.month - 1, date.day, hour, minute, 0);
+        m_calendar->set(UCAL_EXTENDED_YEAR, date.year);
+        m_calendar->set(UCAL_MONTH, date.month - 1);
+        m_calendar->set(UCAL_DATE, date.day);
+        m_calendar->set(UCAL_HOUR_OF_DAY, hour);
+        m_calendar->set(UCAL_MINUTE, minute);
+        m_calendar->set(UCAL_SECOND, 0);
         return time();
     }
 
@@ -74,7 +80,8 @@ private:
 
     DayRange::Date fields(UErrorCode& status)
     {
-        DayRange::Date date{m_calendar->get(UCAL_YEAR, status), m_calendar->get(UCAL_MONTH, status) + 1,
+        // The plain year restarts at 1 in each era: 1 BC would read as year 1 again.
+        DayRange::Date date{m_calendar->get(UCAL_EXTENDED_YEAR, status), m_calendar->get(UCAL_MONTH, status) + 1,
                             m_calendar->get(UCAL_DATE, status)};
         if (U_FAILURE(status))
             throw std::out_of_range("the calendar cannot form this date");
@@ -145,7 +152,8 @@ std::optional<DayRange> DayRange::fromKey(std::string_view key, int startMinutes
             numbers.push_back(*number);
         from = hyphen + 1;
     }
-    if (numbers.size() != 3)
+    // A key's year has four digits; other years are no key the system writes.
+    if (numbers.size() != 3 || numbers[0] < 1 || numbers[0] > 9999)
         return std::nullopt;
     try {
         return DayRange(Date{numbers[0], numbers[1], numbers[2]}, startMinutes, calendar);

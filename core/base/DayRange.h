@@ -18,7 +18,8 @@ namespace quillmere {
 class DayRange {
 public:
     // The calendar date that names the day. Numbers out of range are kept as read; the calendar
-    // carries them over when the instants are formed (30 February starts on 2 or 1 March).
+    // carries them over when the instants are formed (30 February starts on 2 or 1 March). Years
+    // count on through zero: year 0 is 1 BC.
     struct Date {
         std::int32_t year = 0;
         std::int32_t month = 0;
@@ -37,7 +38,8 @@ public:
     // The day the instant belongs to: before the start minute it is the previous date's day.
     static DayRange containing(Instant instant, int startMinutes, const TimeZone& calendar);
     // The day named by a key: three integers joined by "-" (empty pieces and pieces that are not
-    // integers are dropped); nothing unless exactly three integers remain.
+    // integers are dropped); nothing unless exactly three integers remain and the first, the year,
+    // lies within 1...9999.
     static std::optional<DayRange> fromKey(std::string_view key, int startMinutes, const TimeZone& calendar);
 
     // The day `days` calendar dates later (earlier when negative), same start and calendar.

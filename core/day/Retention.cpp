@@ -111,27 +111,25 @@ Removal removeImage(const std::filesystem::path& folder, const std::filesystem::
     return {true, {}};
 }
 
-// True when it deleted the folder with everything in it.
-bool removeLogFolder(const std::filesystem::path& folder)
+// Deletes the folder with everything in it. A folder already gone says nothing; one that cannot be
+// deleted, or is no longer a folder (a link would lead outside), is logged.
+void removeLogFolder(const std::filesystem::path& folder)
 {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(folder, error);
     if (status.type() == std::filesystem::file_type::not_found)
-        return false;
+        return;
     if (error) {
         logFailure(folder, error.message());
-        return false;
+        return;
     }
     if (status.type() != std::filesystem::file_type::directory) {
         logFailure(folder, "not a folder");
-        return false;
+        return;
     }
     std::filesystem::remove_all(folder, error);
-    if (error) {
+    if (error)
         logFailure(folder, error.message());
-        return false;
-    }
-    return true;
 }
 
 // Removes a day folder of images that holds nothing more (or only ".DS_Store" entries).
@@ -264,7 +262,9 @@ int Retention::execute(const RetentionPlan& plan)
     std::set<std::filesystem::path> imageFolders;
     for (const RetentionPlan::Candidate& candidate : plan.candidates) {
         if (!candidate.recordId) {
-            count += removeLogFolder(candidate.path) ? 1 : 0;
+            // Counted whatever became of it: the count tells the caller the pass acted on something.
+            removeLogFolder(candidate.path);
+            ++count;
             continue;
         }
         std::filesystem::path folder;

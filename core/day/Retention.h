@@ -30,9 +30,10 @@ public:
     // Deletes the candidates in order and returns how many it deleted. An image is deleted only as a
     // regular file reached inside the data folder without symbolic links, and its row's path is
     // cleared once the file is gone (already gone counts too) and the row is still done or skipped.
-    // A deletion that fails or is refused is logged ("Quillmere: retention could not delete "),
-    // keeps the row's path for the next pass and is not counted; a log folder already gone is not
-    // counted either. Image folders left empty are removed afterwards.
+    // An image whose deletion fails or is refused is logged ("Quillmere: retention could not delete "),
+    // keeps the row's path for the next pass and is not counted. Every log folder of the plan is
+    // counted: one already gone silently, one that could not be deleted with that log line.
+    // Image folders left empty are removed afterwards.
     int execute(const RetentionPlan& plan);
     int run(RetentionCategory category, std::int64_t days, Instant now);
 

@@ -48,6 +48,16 @@ int openLockFile(const std::filesystem::path& file, int flags, std::string& fail
     return fd;
 }
 
+// A number line longer than this is no process id, even with leading zeros.
+constexpr std::size_t longestPidLine = 32;
+// The most of a holder's name that is shown, in bytes.
+constexpr std::size_t longestOwnerName = 256;
+
+bool isUtf8Continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 std::optional<std::int32_t> wholeDecimal(std::string_view text)
 {
     // from_chars takes a minus sign but no plus sign, and nothing may follow the digits.
@@ -193,10 +203,12 @@ std::optional<Owner> lockOwner(const std::filesystem::path& folder)
     const int fd = openLockFile(folder / lockFileName, O_RDONLY, failure);
     if (fd < 0)
         return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    // Only the head of the file is read: the number line and as much of the name as is shown, plus
+    // the bytes that tell where the name ends.
+    std::string text(longestPidLine + 1 + longestOwnerName + 4, '\0');
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -205,18 +217,25 @@ std::optional<Owner> lockOwner(const std::filesystem::path& folder)
         }
         if (n == 0)
             break;
-        text.append(buffer, static_cast<std::size_t>(n));
+        filled += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (!Text::isValidUtf8(text))
-        return std::nullopt;
+    text.resize(filled);
     const std::size_t firstBreak = text.find('\n');
-    if (firstBreak == std::string::npos)
+    if (firstBreak == std::string::npos || firstBreak > longestPidLine)
         return std::nullopt;
-    const std::string_view rest = std::string_view(text).substr(firstBreak + 1);
-    const std::string_view name = rest.substr(0, rest.find('\n'));
     const auto pid = wholeDecimal(std::string_view(text).substr(0, firstBreak));
-    if (!pid || name.empty())
+    const std::string_view rest = std::string_view(text).substr(firstBreak + 1);
+    std::string_view name = rest.substr(0, rest.find('\n'));
+    while (!name.empty() && name.back() == '\r')
+        name.remove_suffix(1);
+    if (name.size() > longestOwnerName) {
+        std::size_t cut = longestOwnerName;
+        while (cut > 0 && isUtf8Continuation(name[cut]))
+            --cut;
+        name = name.substr(0, cut);
+    }
+    if (!pid || name.empty() || !Text::isValidUtf8(name))
         return std::nullopt;
     return Owner{*pid, std::string(name)};
 }

@@ -72,7 +72,8 @@ void prepare(const std::filesystem::path& folder);
 DataDirectoryLock lock(const std::filesystem::path& folder);
 
 // The holder the lock file names, without taking or testing the lock; nothing when the file is
-// missing, unreadable or malformed.
+// missing, unreadable or malformed. The name loses a carriage return at its line's end and is cut
+// to its first 256 bytes (at a character's start); the file is read no further than that.
 std::optional<Owner> lockOwner(const std::filesystem::path& folder);
 
 // Tries lock() at once and then every 0.2 s while the folder is in use and the time-out has not

@@ -16,7 +16,8 @@ Chromium::Chromium(XcbConnection& connection, const std::filesystem::path& folde
     // ACCESSIBILITY_ENABLED makes Chromium join the accessibility bus even while the bus reports it disabled.
     m_process = std::make_unique<ChildProcess>(
         argv, std::vector<std::string>{"TMPDIR=" + (m_folder / "tmp").string(), "ACCESSIBILITY_ENABLED=1"}, true);
-    if (!eventually([&] { return (m_window = windowOfProcess(connection, m_process->pid())) != 0; }, std::chrono::seconds(20)))
+    // A first start on a fresh profile, on a busy machine, takes longest.
+    if (!eventually([&] { return (m_window = windowOfProcess(connection, m_process->pid())) != 0; }, 2 * patience))
         throw std::runtime_error("Chromium showed no window");
 }
 
@@ -32,6 +33,16 @@ std::vector<std::string> Chromium::arguments() const
             "--disable-component-update",
             "--disable-sync",
             "--disable-gpu"};
+}
+
+bool Chromium::selectTab(WindowSystem& windows, int number, const std::string& title)
+{
+    // Ctrl with a digit picks a tab whatever is in front, so pressing it again when a key press went
+    // astray on a busy machine does no harm.
+    return eventually([&] {
+        commandOutput("xdotool key ctrl+" + std::to_string(number));
+        return eventually([&] { return windows.windowTitle(m_window) == title; }, std::chrono::seconds(3));
+    });
 }
 
 xcb_window_t Chromium::openPrivateWindow(XcbConnection& connection, const std::string& url)

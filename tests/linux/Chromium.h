@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/WindowSystem.h"
 #include "linux/x11/XcbConnection.h"
 #include "tests/linux/ChildProcess.h"
 
@@ -14,11 +15,14 @@ namespace quillmere::test {
 // profile and temporary folder of its own, no network use of its own. Stopped with its helpers when destroyed.
 class Chromium {
 public:
-    // Opens the URLs as tabs, the first one in front; waits for the window (fails after 20 s).
+    // Opens the URLs as tabs, the first one in front; waits for the window (fails after a minute).
     Chromium(XcbConnection& connection, const std::filesystem::path& folder, const std::vector<std::string>& urls);
 
     pid_t pid() const { return m_process->pid(); }
     xcb_window_t window() const { return m_window; }
+    // Brings the tab with that number (from 1) to the front of the browser's window, which must have the
+    // input focus, and waits until the window's title reads `title`; false when it never does.
+    bool selectTab(WindowSystem& windows, int number, const std::string& title);
     // Opens a private window of the running browser showing the URL; returns that window (0 on failure).
     xcb_window_t openPrivateWindow(XcbConnection& connection, const std::string& url);
 

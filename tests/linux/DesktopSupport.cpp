@@ -21,7 +21,7 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 std::string commandOutput(const std::string& command)
 {
     std::string output;
-    FILE* pipe = ::popen(("timeout 10 " + command).c_str(), "r");
+    FILE* pipe = ::popen(("timeout " + std::to_string(patience.count()) + " " + command).c_str(), "r");
     if (!pipe)
         return output;
     char buffer[4096];
@@ -68,7 +68,7 @@ xcb_window_t activeWindow(XcbConnection& connection)
 bool activate(XcbConnection& connection, xcb_window_t window)
 {
     commandOutput("xdotool windowactivate " + std::to_string(window) + " 2>&1");
-    return eventually([&] { return activeWindow(connection) == window; }, std::chrono::seconds(5));
+    return eventually([&] { return activeWindow(connection) == window; });
 }
 
 void renameWindow(xcb_window_t window, const std::string& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linux/x11/XcbConnection.h"
+#include "tests/support/Polling.h"
 
 #include <chrono>
 #include <functional>
@@ -11,8 +12,9 @@
 namespace quillmere::test {
 
 // Polls the condition every 20 ms until it holds; false after `timeout`.
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-// Runs a shell command built from the test's own words and returns its standard output.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = patience);
+// Runs a shell command built from the test's own words and returns its standard output; the command
+// is stopped after `patience`.
 std::string commandOutput(const std::string& command);
 
 // The windows in _NET_CLIENT_LIST that belong to the process.

@@ -2,6 +2,7 @@
 
 #include "core/base/Time.h"
 #include "core/tracking/ForegroundState.h"
+#include "tests/support/Polling.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -23,10 +24,10 @@ public:
     void add(const ForegroundState& state, Instant at);
 
     // Waits until `count` reports have arrived; false after `timeout`.
-    bool waitFor(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    bool waitFor(std::size_t count, std::chrono::milliseconds timeout = patience);
     // Waits until a report arrives that satisfies `condition` (earlier ones count too); false after `timeout`.
     bool waitFor(const std::function<bool(const ForegroundState&)>& condition,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                 std::chrono::milliseconds timeout = patience);
 
     std::vector<Report> all() const;
     Report last() const;

@@ -105,6 +105,9 @@ TEST(DayRange, readsTheKeysItWritesAndRefusesOthers)
         {"+2025-03-07", "2025-03-07"}, {"2025-03", std::nullopt},   {"", std::nullopt},
         {"2025-03-07x", std::nullopt}, {"2025-03-07-1", std::nullopt}, {"2025-99999999999-01", std::nullopt},
         {"2025-02-30", "2025-02-30"},  {"2025-13-01", "2025-13-01"},
+        // Four-digit years only: the years 1 to 9999.
+        {"0001-01-01", "0001-01-01"},  {"9999-12-31", "9999-12-31"}, {"0000-12-31", std::nullopt},
+        {"0-1-1", std::nullopt},       {"+0-06-01", std::nullopt},   {"10000-01-01", std::nullopt},
     };
     for (const auto& c : cases) {
         const auto range = DayRange::fromKey(c.key, 240, berlin);
@@ -125,6 +128,28 @@ TEST(DayRange, movesByCalendarDays)
     EXPECT_EQ(day.adding(-31).key(), "2024-12-31");
     EXPECT_EQ(DayRange({2025, 12, 31}, 240, berlin).next().key(), "2026-01-01");
     EXPECT_EQ(DayRange({2025, 3, 29}, 240, berlin).next().start(), utc(2025, 3, 30, 2, 0));
+}
+
+TEST(DayRange, daysAtBothEndsOfTheFourDigitYearsAreWholeDaysThatMoveByOneDate)
+{
+    for (const char* id : {"UTC", "Europe/Berlin"}) {
+        const TimeZone calendar = zone(id);
+        for (const DayRange::Date date : {DayRange::Date{1, 1, 1}, DayRange::Date{1, 1, 2}, DayRange::Date{1, 12, 31},
+                                          DayRange::Date{9999, 12, 31}}) {
+            const DayRange day(date, 240, calendar);
+            EXPECT_GT(day.end(), day.start()) << id << " " << day.key();
+            EXPECT_EQ(day.previous().end(), day.start()) << id << " " << day.key();
+            EXPECT_EQ(day.next().start(), day.end()) << id << " " << day.key();
+            EXPECT_EQ(day.next().previous(), day) << id << " " << day.key();
+            EXPECT_EQ(day.previous().next(), day) << id << " " << day.key();
+        }
+        // The year before the first is year 0 (1 BC), not year 1 again.
+        const DayRange first = *DayRange::fromKey("0001-01-01", 240, calendar);
+        EXPECT_EQ(first.previous().key(), "0000-12-31") << id;
+        EXPECT_EQ(first.adding(-366).key(), "0000-01-01") << id; // a leap year by the Julian rule
+        EXPECT_EQ(DayRange::containing(first.start() - Seconds(1), 240, calendar), first.previous()) << id;
+        EXPECT_EQ(DayRange(DayRange::Date{0, 12, 31}, 240, calendar).end(), first.start()) << id;
+    }
 }
 
 TEST(DayRange, equalsOnlyTheSameDateStartAndCalendar)

@@ -242,18 +242,38 @@ TEST_F(RetentionTest, plansLogFoldersOfRealDatesBeforeTheCalendarCutoff)
     EXPECT_THAT(plannedLogs(3), ElementsAre("summary-runs/2024-12-31"));
 }
 
-TEST_F(RetentionTest, deletesLogFoldersWithEverythingInThemAndCountsOnlyWhatItDeleted)
+TEST_F(RetentionTest, deletesLogFoldersWithEverythingInThemAndCountsEveryFolderPlanned)
 {
     writeFile(data / "summary-runs/2025-03-01/20250301-180000-1/prompt.txt");
     writeFile(data / "summary-runs/2025-03-01/20250301-180000-1/response.txt");
+    writeFile(data / "summary-runs/2025-03-02/20250302-180000-1/prompt.txt");
     writeFile(data / "summary-runs/2025-03-12/20250312-000100-1/prompt.txt");
     const RetentionPlan plan = retention->plan(RetentionCategory::summaryLogs, 7, now);
 
-    EXPECT_EQ(retention->execute(plan), 1);
+    EXPECT_EQ(retention->execute(plan), 2);
     EXPECT_FALSE(fs::exists(data / "summary-runs/2025-03-01"));
+    EXPECT_FALSE(fs::exists(data / "summary-runs/2025-03-02"));
     EXPECT_TRUE(fs::exists(data / "summary-runs/2025-03-12/20250312-000100-1/prompt.txt"));
-    EXPECT_EQ(retention->execute(plan), 0);
+    // Folders already gone are no failure: the same plan counts them again, silently.
+    EXPECT_EQ(retention->execute(plan), 2);
     EXPECT_THAT(log.lines(), IsEmpty());
+}
+
+TEST_F(RetentionTest, countsALogFolderItWasRefusedToDeleteAndLogsTheRefusal)
+{
+    writeFile(data / "summary-runs/2025-03-01/run/prompt.txt");
+    writeFile(data / "summary-runs/2025-03-02/run/prompt.txt");
+    const RetentionPlan plan = retention->plan(RetentionCategory::summaryLogs, 7, now);
+    // Swapped for a link after planning: only the link's own folder could be removed, so nothing is.
+    writeFile(sandbox() / "elsewhere/prompt.txt");
+    fs::remove_all(data / "summary-runs/2025-03-01");
+    fs::create_directory_symlink(sandbox() / "elsewhere", data / "summary-runs/2025-03-01");
+
+    EXPECT_EQ(retention->execute(plan), 2);
+    EXPECT_TRUE(fs::exists(sandbox() / "elsewhere/prompt.txt"));
+    EXPECT_FALSE(fs::exists(data / "summary-runs/2025-03-02"));
+    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: retention could not delete "
+                                         + (data / "summary-runs/2025-03-01").string() + ": not a folder"));
 }
 
 TEST_F(RetentionTest, plansNoLogsWithoutTheirFolder)

@@ -186,11 +186,25 @@ TEST_F(DataDirectoryTest, lockOwnerReadsOnlyWellFormedFiles)
         {"\nQuillmere\n", std::nullopt},
         {"4711\nQuill\xffmere\n", std::nullopt},
         {"", std::nullopt},
+        // A name line ended the Windows way.
+        {"4711\nQuillmere\r\n", DataDirectory::Owner{4711, "Quillmere"}},
+        {"4711\nQuillmere\r", DataDirectory::Owner{4711, "Quillmere"}},
+        {"4711\n\r\n", std::nullopt},
+        // Names too long for an alert are cut to 256 bytes, never inside a character; what lies beyond
+        // is not read.
+        {"4711\n" + std::string(10'000'000, 'x') + "\n", DataDirectory::Owner{4711, std::string(256, 'x')}},
+        {"4711\n" + std::string(255, 'x') + "\u00e9\n", DataDirectory::Owner{4711, std::string(255, 'x')}},
+        {"4711\n" + std::string(254, 'x') + "\u00e9\n", DataDirectory::Owner{4711, std::string(254, 'x') + "\u00e9"}},
+        {"4711\n" + std::string(300, 'x') + "\xff\n", DataDirectory::Owner{4711, std::string(256, 'x')}},
+        // Leading zeros are fine, but no number line runs on for long.
+        {"0004711\nx\n", DataDirectory::Owner{4711, "x"}},
+        {std::string(40, '0') + "4711\nx\n", std::nullopt},
     };
     DataDirectory::prepare(folder());
     for (const auto& c : cases) {
         writeText(lockFile(), c.text);
-        EXPECT_EQ(DataDirectory::lockOwner(folder()), c.owner) << testing::PrintToString(c.text);
+        EXPECT_EQ(DataDirectory::lockOwner(folder()), c.owner)
+            << testing::PrintToString(c.text.substr(0, 64)) << " of " << c.text.size() << " bytes";
     }
     std::filesystem::remove(lockFile());
     EXPECT_EQ(DataDirectory::lockOwner(folder()), std::nullopt);

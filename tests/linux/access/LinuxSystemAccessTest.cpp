@@ -118,7 +118,7 @@ TEST_F(LinuxSystemAccessTest, automationIsUnknownUntilTheBrowserRunsAndDeniedWhi
     test::Chromium chromium(connection, sandbox(), {"about:blank"});
     // Chromium joins the accessibility bus a moment after its window shows.
     EXPECT_TRUE(test::eventually([&] { return Permissions::automation(access, Browser::chrome) == PermissionState::granted; },
-                                 std::chrono::seconds(20)));
+                                 2 * test::patience));
     EXPECT_EQ(Permissions::automation(access, Browser::brave), PermissionState::unknown);
 
     accessibility.set(false);

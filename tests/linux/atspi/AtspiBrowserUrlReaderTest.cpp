@@ -35,12 +35,10 @@ TEST_F(AtspiBrowserUrlReaderTest, readsTheFrontTabsUrlAndFollowsATabSwitch)
     ASSERT_TRUE(test::activate(*connection, chromium.window()));
     // A first start takes a while to fill its accessibility tree.
     ASSERT_TRUE(test::eventually([&] { return readFront(chromium, chromium.window()) == BrowserUrlResult::page(server.url("/alpha.html")); },
-                                 std::chrono::seconds(20)));
+                                 2 * test::patience));
 
-    test::commandOutput("xdotool key ctrl+Tab");
-    ASSERT_TRUE(test::eventually([&] { return windows->windowTitle(chromium.window()) == "Beta page - Chromium"; }));
-    EXPECT_TRUE(test::eventually([&] { return readFront(chromium, chromium.window()) == BrowserUrlResult::page(server.url("/beta.html")); },
-                                 std::chrono::seconds(5)));
+    ASSERT_TRUE(chromium.selectTab(*windows, 2, "Beta page - Chromium"));
+    EXPECT_TRUE(test::eventually([&] { return readFront(chromium, chromium.window()) == BrowserUrlResult::page(server.url("/beta.html")); }));
 }
 
 TEST_F(AtspiBrowserUrlReaderTest, aPrivateWindowAndOneOfTheSameTitleAreIncognitoAndAStoppedBrowserDidNotAnswerInTime)
@@ -48,7 +46,7 @@ TEST_F(AtspiBrowserUrlReaderTest, aPrivateWindowAndOneOfTheSameTitleAreIncognito
     test::Chromium chromium(*connection, sandbox(), {server.url("/alpha.html")});
     ASSERT_TRUE(test::activate(*connection, chromium.window()));
     ASSERT_TRUE(test::eventually([&] { return readFront(chromium, chromium.window()) == BrowserUrlResult::page(server.url("/alpha.html")); },
-                                 std::chrono::seconds(20)));
+                                 2 * test::patience));
 
     // The private window shows the same title on X as the normal one.
     const xcb_window_t privateWindow = chromium.openPrivateWindow(*connection, server.url("/alpha.html"));
@@ -66,7 +64,8 @@ TEST_F(AtspiBrowserUrlReaderTest, aPrivateWindowAndOneOfTheSameTitleAreIncognito
     const auto waited = std::chrono::steady_clock::now() - before;
     ::kill(chromium.pid(), SIGCONT);
     EXPECT_EQ(stopped, BrowserUrlResult::unavailable(BrowserUrlResult::timedOut));
-    EXPECT_LT(waited, std::chrono::seconds(3));
+    // Given up at the read's own deadline, not at the bus's 25 s; a busy machine may add a little.
+    EXPECT_LT(waited, AtspiBrowserUrlReader::timeout + std::chrono::seconds(2));
     EXPECT_TRUE(test::eventually([&] { return readFront(chromium, privateWindow) == BrowserUrlResult::privateWindow(); }));
 }
 

@@ -67,10 +67,10 @@ protected:
     void start()
     {
         m_reports = m_events.start([this](Event event) { m_seen.push_back(event); });
-        ASSERT_TRUE(m_events.waitUntilSubscribed(Seconds(5)));
+        ASSERT_TRUE(m_events.waitUntilSubscribed(test::patience));
     }
 
-    // Runs the main loop until `count` events have arrived, for at most 5 s.
+    // Runs the main loop until `count` events have arrived, for at most test::patience.
     std::vector<Event> awaitEvents(std::size_t count)
     {
         test::waitUntil([&] {

@@ -194,19 +194,20 @@ TEST_F(RecordingRoadTest, theWindowInFrontBecomesSpansAndADescribedSearchableScr
         return queryRows(*db, "SELECT bundle_id, app_name, window_title, url, end_reason FROM focus_spans ORDER BY id");
     };
     const Row openXtermSpan{"debian-xterm", "XTerm", title, "NULL", "NULL"};
-    ASSERT_TRUE(waitUntil([&] { return !spans().empty(); }, Seconds(20))) << "no span";
+    ASSERT_TRUE(waitUntil([&] { return !spans().empty(); })) << "no span";
     const double firstSpanAfter = secondsSince(started);
+    const std::int64_t firstSpanSeenMs = epochMillis(clock.now());
     EXPECT_THAT(spans(), ElementsAre(openXtermSpan));
 
     const std::string firstShot = "(SELECT min(id) FROM screenshots)";
     const auto statuses = [&] { return queryRows(*db, "SELECT status FROM screenshots ORDER BY id"); };
-    ASSERT_TRUE(waitUntil([&] { return !statuses().empty(); }, Seconds(20))) << "no screenshot";
+    ASSERT_TRUE(waitUntil([&] { return !statuses().empty(); })) << "no screenshot";
     const double firstShotAfter = secondsSince(started);
-    ASSERT_TRUE(waitUntil([&] { return statuses()[0] == Row{"done"} && changes > 0; }, Seconds(20)))
+    ASSERT_TRUE(waitUntil([&] { return statuses()[0] == Row{"done"} && changes > 0; }))
         << "the screenshot is " << statuses()[0][0];
     const double describedAfter = secondsSince(started);
     // The next interval's screenshot comes and is described too: the worker heard of it.
-    ASSERT_TRUE(waitUntil([&] { return statuses().size() >= 2 && statuses()[1] == Row{"done"}; }, Seconds(20)))
+    ASSERT_TRUE(waitUntil([&] { return statuses().size() >= 2 && statuses()[1] == Row{"done"}; }))
         << statuses().size() << " screenshots";
     const auto gapMs = queryInt(*db, "SELECT max(taken_at) - min(taken_at) FROM (SELECT taken_at FROM screenshots "
                                      "ORDER BY id LIMIT 2)");
@@ -245,7 +246,8 @@ TEST_F(RecordingRoadTest, theWindowInFrontBecomesSpansAndADescribedSearchableScr
     tracker.quit();
     EXPECT_THAT(spans(), ElementsAre(Row{"debian-xterm", "XTerm", title, "NULL", "quit"}));
     // The span began when the probe first saw the window, and holds every screenshot of it.
-    EXPECT_THAT(queryRows(*db, "SELECT started_at - " + std::to_string(startedAtMs) + " BETWEEN 0 AND 1000, "
+    EXPECT_THAT(queryRows(*db, "SELECT started_at BETWEEN " + std::to_string(startedAtMs) + " AND "
+                                   + std::to_string(firstSpanSeenMs) + ", "
                                "started_at <= (SELECT min(taken_at) FROM screenshots), "
                                "ended_at >= (SELECT max(taken_at) FROM screenshots) FROM focus_spans"),
                 ElementsAre(Row{"1", "1", "1"}));

@@ -1,6 +1,11 @@
 #include "tests/linux/pulse/FakeCall.h"
 
+#include "tests/support/Polling.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -44,9 +49,14 @@ FakeCall::~FakeCall()
 
 bool FakeCall::waitUntilReady()
 {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     std::string said;
     pollfd readable{m_output, POLLIN, 0};
-    while (said.find("ready\n") == std::string::npos && poll(&readable, 1, 10'000) == 1) {
+    const auto remainingMs = [&] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    };
+    while (said.find("ready\n") == std::string::npos && poll(&readable, 1, remainingMs()) == 1) {
         char buffer[64];
         const ssize_t count = read(m_output, buffer, sizeof buffer);
         if (count <= 0)

@@ -18,7 +18,7 @@ public:
     FakeCall& operator=(const FakeCall&) = delete;
 
     pid_t pid() const { return m_pid; }
-    // Waits for the program to say its stream is open.
+    // Waits for the program to say its stream is open; false after `patience` (tests/support/Polling.h).
     bool waitUntilReady();
     // Pauses a recording stream, or resumes a paused one.
     void toggleCork();

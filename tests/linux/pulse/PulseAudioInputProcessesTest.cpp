@@ -3,21 +3,19 @@
 #include "core/tracking/MicUsageMonitor.h"
 #include "tests/linux/pulse/FakeCall.h"
 #include "tests/support/ManualMainLoop.h"
+#include "tests/support/Polling.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <sys/types.h>
 #include <unistd.h>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace quillmere;
@@ -52,17 +50,6 @@ std::string bundleIdOf(const AudioStreamOwner& owner)
     return owner.binary == "teams" ? teams : "test." + owner.binary;
 }
 
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 class PulseAudioInputProcessesTest : public test::Sandbox {
 protected:
     std::mutex ownersLock;
@@ -86,7 +73,7 @@ TEST_F(PulseAudioInputProcessesTest, seesTeamsRecordFromTheMicrophoneUntilItStop
 {
     FakeCall call(sandbox(), "teams");
     ASSERT_TRUE(call.waitUntilReady());
-    ASSERT_TRUE(eventually([&] { return teamsRecords(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return teamsRecords(); }));
 
     TestClock clock(instantFromEpochSeconds(0));
     test::ManualMainLoop loop(clock);
@@ -97,7 +84,7 @@ TEST_F(PulseAudioInputProcessesTest, seesTeamsRecordFromTheMicrophoneUntilItStop
     EXPECT_EQ(samples, std::vector<bool>{true});
 
     call.stop();
-    EXPECT_TRUE(eventually([&] { return !lists({teams, true}) && !lists({teams, false}); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !lists({teams, true}) && !lists({teams, false}); }));
     loop.advance(1);
     EXPECT_EQ(samples, (std::vector<bool>{true, false}));
 }
@@ -106,13 +93,13 @@ TEST_F(PulseAudioInputProcessesTest, aPausedStreamDoesNotRecordUntilItResumes)
 {
     FakeCall call(sandbox(), "teams", {"--corked"});
     ASSERT_TRUE(call.waitUntilReady());
-    ASSERT_TRUE(eventually([&] { return lists({teams, false}); }));
+    ASSERT_TRUE(test::waitUntil([&] { return lists({teams, false}); }));
     EXPECT_FALSE(teamsRecords());
 
     call.toggleCork();
-    EXPECT_TRUE(eventually([&] { return teamsRecords(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return teamsRecords(); }));
     call.toggleCork();
-    EXPECT_TRUE(eventually([&] { return !teamsRecords(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !teamsRecords(); }));
     EXPECT_TRUE(lists({teams, false}));
 }
 
@@ -120,7 +107,7 @@ TEST_F(PulseAudioInputProcessesTest, theSameProgramUnderAnotherNameIsNotTeams)
 {
     FakeCall call(sandbox(), "recorder");
     ASSERT_TRUE(call.waitUntilReady());
-    ASSERT_TRUE(eventually([&] { return lists({"test.recorder", true}); }));
+    ASSERT_TRUE(test::waitUntil([&] { return lists({"test.recorder", true}); }));
     EXPECT_FALSE(teamsRecords());
 }
 
@@ -128,7 +115,7 @@ TEST_F(PulseAudioInputProcessesTest, recordingTheMonitorOfAnOutputIsNotMicrophon
 {
     FakeCall call(sandbox(), "teams", {"--source", "@DEFAULT_MONITOR@"});
     ASSERT_TRUE(call.waitUntilReady());
-    ASSERT_TRUE(eventually([&] { return lists({teams, false}); }));
+    ASSERT_TRUE(test::waitUntil([&] { return lists({teams, false}); }));
     EXPECT_FALSE(teamsRecords());
 }
 
@@ -136,7 +123,7 @@ TEST_F(PulseAudioInputProcessesTest, resolvesAStreamByItsProgramNameAndProcessId
 {
     FakeCall call(sandbox(), "teams");
     ASSERT_TRUE(call.waitUntilReady());
-    ASSERT_TRUE(eventually([&] { return teamsRecords(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return teamsRecords(); }));
     std::lock_guard lock(ownersLock);
     const AudioStreamOwner expected{call.pid(), "teams", ""};
     EXPECT_NE(std::find(owners.begin(), owners.end(), expected), owners.end());

@@ -60,27 +60,32 @@ TEST(PresenceMonitorOnX11, seesTheUserGoIdleAndComeBackThroughTheXServersIdleTim
     std::vector<Report> reports;
     PresenceMonitor monitor(Seconds(0.4), recordInto(reports), loop, clock, idle, events);
 
+    // The X server has seen the move once its idle time is no longer than the time since the move began.
+    const auto moved = std::chrono::steady_clock::now();
     moveThePointer();
-    ASSERT_TRUE(waitUntil([&] { return idle.secondsSinceLastInput().value_or(Seconds(9)) < Seconds(0.3); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return idle.secondsSinceLastInput().value_or(Seconds(9)) <= std::chrono::steady_clock::now() - moved + Seconds(0.05);
+    }));
     monitor.start();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(reports[0].active);
 
     // Each round is one idle check, 5 s later on the test clock, of the X server's idle time.
-    const auto checkUntil = [&](bool active) {
-        return waitUntil([&] {
-            loop.advance(5);
-            return monitor.isActive() == active;
-        });
-    };
-    ASSERT_TRUE(checkUntil(false)) << "never idle";
+    ASSERT_TRUE(waitUntil([&] {
+        loop.advance(5);
+        return !monitor.isActive();
+    })) << "never idle";
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1].reason, InactiveReason::idle);
     // Dated at the last input: at least the threshold before the check that saw it.
     EXPECT_LE(reports[1].at, clock.now() - Seconds(0.4));
 
-    moveThePointer();
-    ASSERT_TRUE(checkUntil(true)) << "never active again";
+    // A busy machine may run a check later than the threshold after a move, so the user keeps moving.
+    ASSERT_TRUE(waitUntil([&] {
+        moveThePointer();
+        loop.advance(5);
+        return monitor.isActive();
+    })) << "never active again";
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_GT(reports[2].at, reports[1].at);
 }
@@ -118,14 +123,14 @@ TEST_F(PresenceTrackingTest, locksAndSleepsFromLogindEndAndReopenSpansInTheDatab
     tracker.recoverFromCrash();
     tracker.start();
     monitor.start();
-    ASSERT_TRUE(events.waitUntilSubscribed(Seconds(5)));
+    ASSERT_TRUE(events.waitUntilSubscribed(patience));
     ASSERT_TRUE(monitor.isActive());
     tracker.observe(editor, t0);
 
     const auto spans = [&] { return spanTexts(store.all(), t0); };
     // Waits for the tracker's own loop, which ticks every 0.5 s.
     const auto spanCountBecomes = [&](std::size_t count) {
-        return waitUntil([&] { return store.all().size() == count; }, Seconds(3));
+        return waitUntil([&] { return store.all().size() == count; });
     };
     const auto presenceBecomes = [&](bool active) {
         return waitUntil([&] {

@@ -7,6 +7,7 @@
 #include "tests/linux/PageServer.h"
 #include "tests/linux/X11DesktopTest.h"
 #include "tests/linux/XTerm.h"
+#include "tests/support/Printers.h"
 #include "tests/support/ProbeReports.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <sys/resource.h>
 #include <thread>
+#include <vector>
 
 using namespace quillmere;
 
@@ -77,18 +79,25 @@ TEST_F(X11ForegroundProbeTest, reportsChromiumsPageAndTheNextOneAfterATabSwitch)
     test::PageServer server{{{"/alpha.html", "Alpha page"}, {"/beta.html", "Beta page"}}};
     test::Chromium chromium(*connection, sandbox(), {server.url("/alpha.html"), server.url("/beta.html")});
     ASSERT_TRUE(test::activate(*connection, chromium.window()));
+    // The probe asks once per window title and keeps the answer, so it starts once Chromium has filled
+    // its accessibility tree, which takes a while on a first start.
+    AtspiBrowserUrlReader early;
+    ASSERT_TRUE(test::eventually([&] {
+        return early.read(chromium.pid(), windows->windowTitle(chromium.window()))
+            == BrowserUrlResult::page(server.url("/alpha.html"));
+    }, 2 * test::patience));
     start();
-    // Until Chromium has filled its accessibility tree the answer is kept per title, so switch tabs until it has.
     const ForegroundState alpha{"com.google.Chrome", "Chromium", "Alpha page - Chromium", server.url("/alpha.html")};
     const ForegroundState beta{"com.google.Chrome", "Chromium", "Beta page - Chromium", server.url("/beta.html")};
-    ASSERT_TRUE(test::eventually([&] {
-        if (reports.waitFor([&](const ForegroundState& state) { return state == alpha; }, std::chrono::seconds(2)))
-            return true;
-        test::commandOutput("xdotool key ctrl+Tab");
-        return false;
-    }, std::chrono::seconds(30)));
-    test::commandOutput("xdotool key ctrl+Tab");
-    EXPECT_TRUE(reports.waitFor([&](const ForegroundState& state) { return state == beta; }));
+    const auto reported = [&] {
+        std::vector<ForegroundState> states;
+        for (const auto& report : reports.all())
+            states.push_back(report.state);
+        return ::testing::PrintToString(states);
+    };
+    ASSERT_TRUE(reports.waitFor([&](const ForegroundState& state) { return state == alpha; })) << reported();
+    ASSERT_TRUE(chromium.selectTab(*windows, 2, *beta.title));
+    EXPECT_TRUE(reports.waitFor([&](const ForegroundState& state) { return state == beta; })) << reported();
 }
 
 TEST_F(X11ForegroundProbeTest, staysQuietWhileNothingChanges)

@@ -26,10 +26,14 @@ TEST(X11IdleTimeSource, countsTheTimeSinceTheLastInputAndStartsAgainOnInput)
 {
     X11IdleTimeSource source;
     std::optional<Seconds> idle;
+    std::chrono::steady_clock::time_point moved;
+    // The idle time started afresh with the move: it is no longer than the time since the move began
+    // (however slowly the machine runs), give or take the server's rounding.
     const auto inputIsRecent = [&] {
         idle = source.secondsSinceLastInput();
-        return idle && *idle < Seconds(0.3);
+        return idle && *idle <= std::chrono::steady_clock::now() - moved + Seconds(0.05);
     };
+    moved = std::chrono::steady_clock::now();
     moveThePointer();
     ASSERT_TRUE(test::waitUntil(inputIsRecent));
     const Seconds start = *idle;
@@ -39,6 +43,7 @@ TEST(X11IdleTimeSource, countsTheTimeSinceTheLastInputAndStartsAgainOnInput)
     ASSERT_TRUE(idle.has_value());
     EXPECT_GE(*idle - start, Seconds(0.5));
 
+    moved = std::chrono::steady_clock::now();
     moveThePointer();
     EXPECT_TRUE(test::waitUntil(inputIsRecent)) << "still idle for " << (idle ? idle->count() : -1) << " s";
 }
