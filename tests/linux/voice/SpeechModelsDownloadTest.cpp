@@ -136,11 +136,14 @@ TEST_F(SpeechModelsDownloadTest, aServerWhoseCertificateIsNotTrustedIsRefused)
 
 TEST_F(SpeechModelsDownloadTest, aSecondDownloadOfTheSameModelWaitsForTheFirst)
 {
+    // Either thread may win the race to start; whichever downloads reports progress.
     std::atomic<bool> sawDownloading = false;
-    std::jthread first([&] {
-        m_models->download("de_DE", [&](double) { sawDownloading = sawDownloading || m_models->status("de") == SpeechModelStatus::downloading(); });
-    });
-    std::jthread second([&] { m_models->download("de", {}); });
+    const auto progress = [&](double) {
+        if (m_models->status("de") == SpeechModelStatus::downloading())
+            sawDownloading = true;
+    };
+    std::jthread first([&] { m_models->download("de_DE", progress); });
+    std::jthread second([&] { m_models->download("de", progress); });
     first.join();
     second.join();
     EXPECT_TRUE(sawDownloading);
