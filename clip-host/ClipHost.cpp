@@ -7,7 +7,6 @@
 #include "core/notes/HostManifest.h"
 #include "core/notes/NativeMessaging.h"
 #include "core/platform/HomeFolder.h"
-#include "core/search/SearchIndex.h"
 #include "core/settings/SettingsStore.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/DataDirectory.h"
@@ -72,7 +71,10 @@ ClipReply ClipHost::store(const std::string& body) const
     std::shared_ptr<AppDatabase> db;
     try {
         DataDirectory::prepare(*m_dataDirectory);
-        db = AppDatabase::open(*m_dataDirectory, [](AppDatabase& opened) { SearchIndex::fillHashes(opened); });
+        // No hash fill after opening: the application fills the missing text hashes when it opens the
+        // database and before every search, and on a year of use the fill's scan of every search
+        // document takes twice as long as the rest of a clip.
+        db = AppDatabase::open(*m_dataDirectory);
     } catch (const std::exception& error) {
         return refusal(std::string(openFailedPrefix) + error.what());
     }
