@@ -2,11 +2,30 @@
 
 #include "core/base/UrlHost.h"
 #include "core/notes/ClipBrowser.h"
+#include "core/notes/ClipStore.h"
 #include "core/storage/Sql.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillmere {
+
+Clip Clip::make(std::int64_t id, Instant firstClippedAt, std::optional<Instant> clippedAt, int tzOffset,
+                std::string bundleId, std::string url, std::string title, std::string content)
+{
+    std::string page = ClipStore::pageURL(url);
+    return Clip{
+        .id = id,
+        .firstClippedAt = firstClippedAt,
+        .clippedAt = clippedAt.value_or(firstClippedAt),
+        .tzOffset = tzOffset,
+        .bundleId = std::move(bundleId),
+        .url = std::move(url),
+        .pageURL = std::move(page),
+        .title = std::move(title),
+        .content = std::move(content),
+    };
+}
 
 Clip Clip::fromRow(const SQLite::Statement& row)
 {

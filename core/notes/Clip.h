@@ -7,6 +7,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quillmere {
@@ -23,6 +24,10 @@ struct Clip {
     std::string title;
     std::string content;    // Markdown
 
+    // A clip as a new row would hold it: an absent `clippedAt` is `firstClippedAt`, the page address is
+    // `url` without its fragment.
+    static Clip make(std::int64_t id, Instant firstClippedAt, std::optional<Instant> clippedAt, int tzOffset,
+                     std::string bundleId, std::string url, std::string title, std::string content);
     // Decodes the current row by column name.
     static Clip fromRow(const SQLite::Statement& row);
 

@@ -1,9 +1,13 @@
 #include "core/notes/ClipStore.h"
 
+#include "core/storage/AppDatabase.h"
 #include "core/storage/SearchDocumentSql.h"
 #include "core/storage/Sql.h"
 
+#include <SQLiteCpp/Statement.h>
+
 #include <string_view>
+#include <utility>
 
 namespace quillmere {
 
@@ -51,7 +55,108 @@ std::string buildSearchTriggerSQL()
         + pageDigestRefresh("old.clip_id") + end;
 }
 
+std::vector<Clip> withoutPrivate(std::vector<Clip> clips, const PrivateRules& rules)
+{
+    if (rules.isEmpty())
+        return clips;
+    std::erase_if(clips, [&](const Clip& clip) { return clip.isPrivate(rules); });
+    return clips;
+}
+
 } // namespace
+
+ClipStore::ClipStore(std::shared_ptr<AppDatabase> db)
+    : m_db(std::move(db))
+{
+}
+
+ClipStore::Upsert ClipStore::upsert(const std::string& url, const std::string& title, const std::string& content,
+                                    const std::string& bundleId, Instant at, int dayStartMinutes,
+                                    const TimeZone& calendar)
+{
+    const DayRange day = DayRange::containing(at, dayStartMinutes, calendar);
+    const std::string page = pageURL(url);
+    return m_db->write([&](SQLite::Database& connection) {
+        return writeUpsert(connection, page, day, url, title, content, bundleId, at, calendar);
+    });
+}
+
+std::vector<Clip> ClipStore::clips(const DayRange& day, const PrivateRules& rules) const
+{
+    return clips(InstantRange{day.start(), day.end()}, rules);
+}
+
+std::vector<Clip> ClipStore::clips(const InstantRange& range, const PrivateRules& rules) const
+{
+    return withoutPrivate(m_db->read([&](SQLite::Database& connection) { return fetchClips(connection, range); }),
+                          rules);
+}
+
+std::optional<Clip> ClipStore::clip(std::int64_t id, const PrivateRules& rules) const
+{
+    auto found = m_db->read([&](SQLite::Database& connection) -> std::optional<Clip> {
+        SQLite::Statement query(connection, "SELECT * FROM web_clips WHERE id = ?");
+        query.bind(1, id);
+        if (!query.executeStep())
+            return std::nullopt;
+        return Clip::fromRow(query);
+    });
+    if (found && found->isPrivate(rules))
+        return std::nullopt;
+    return found;
+}
+
+void ClipStore::remove(std::int64_t id)
+{
+    m_db->write([&](SQLite::Database& connection) {
+        SQLite::Statement statement(connection, "DELETE FROM web_clips WHERE id = ?");
+        statement.bind(1, id);
+        statement.exec();
+    });
+}
+
+ClipStore::Upsert ClipStore::writeUpsert(SQLite::Database& connection, const std::string& pageURL,
+                                         const DayRange& day, const std::string& url, const std::string& title,
+                                         const std::string& content, const std::string& bundleId, Instant at,
+                                         const TimeZone& calendar)
+{
+    SQLite::Statement find(connection, "SELECT id FROM web_clips WHERE page_url = ? AND first_clipped_at >= ? "
+                                       "AND first_clipped_at < ?\nORDER BY first_clipped_at LIMIT 1");
+    find.bind(1, pageURL);
+    sql::bind(find, 2, day.start());
+    sql::bind(find, 3, day.end());
+    if (!find.executeStep()) {
+        SQLite::Statement insert(connection,
+                                 "INSERT INTO web_clips (first_clipped_at, clipped_at, tz_offset, bundle_id, url, "
+                                 "page_url, title, content)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        sql::bind(insert, 1, at);
+        sql::bind(insert, 2, at);
+        insert.bind(3, calendar.offsetSeconds(at));
+        insert.bind(4, bundleId);
+        insert.bind(5, url);
+        insert.bind(6, pageURL);
+        insert.bind(7, title);
+        insert.bind(8, content);
+        insert.exec();
+        return Upsert{connection.getLastInsertRowid(), true};
+    }
+    const std::int64_t id = find.getColumn(0).getInt64();
+    SQLite::Statement update(connection, "UPDATE web_clips SET url = ?, title = ?, content = ?, bundle_id = ?, "
+                                         "clipped_at = max(clipped_at, ?) WHERE id = ?");
+    update.bind(1, url);
+    update.bind(2, title);
+    update.bind(3, content);
+    update.bind(4, bundleId);
+    sql::bind(update, 5, at);
+    update.bind(6, id);
+    update.exec();
+    return Upsert{id, false};
+}
+
+std::string ClipStore::pageURL(std::string_view url)
+{
+    return std::string(url.substr(0, url.find('#')));
+}
 
 const std::string& ClipStore::searchTriggerSQL()
 {

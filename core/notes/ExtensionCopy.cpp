@@ -1,0 +1,183 @@
+#include "core/notes/ExtensionCopy.h"
+
+#include "core/base/AtomicFile.h"
+#include "core/base/Folders.h"
+#include "core/base/Sha256.h"
+#include "core/base/Uuid.h"
+#include "core/platform/HomeFolder.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+
+namespace quillmere::ExtensionCopy {
+
+namespace {
+
+struct Listing {
+    std::filesystem::path root;
+    std::vector<std::string> folders; // relative paths, parents before children
+    std::vector<std::string> files;   // relative paths beginning with "/", sorted
+};
+
+bool isHidden(const std::filesystem::path& path)
+{
+    return path.filename().string().starts_with('.');
+}
+
+// The folder's non-hidden folders and regular files; links are left out and not followed.
+Listing list(const std::filesystem::path& folder)
+{
+    Listing listing;
+    listing.root = std::filesystem::canonical(folder);
+    const std::size_t rootLength = listing.root.string().size();
+    std::filesystem::recursive_directory_iterator entry(listing.root,
+                                                        std::filesystem::directory_options::skip_permission_denied);
+    for (; entry != std::filesystem::recursive_directory_iterator(); ) {
+        std::error_code error;
+        const auto status = entry->symlink_status(error);
+        if (isHidden(entry->path())) {
+            if (!error && std::filesystem::is_directory(status))
+                entry.disable_recursion_pending();
+        } else if (!error && std::filesystem::is_directory(status)) {
+            listing.folders.push_back(entry->path().string().substr(rootLength));
+        } else if (!error && std::filesystem::is_regular_file(status)) {
+            listing.files.push_back(entry->path().string().substr(rootLength));
+        }
+        entry.increment(error);
+        if (error)
+            break;
+    }
+    std::sort(listing.files.begin(), listing.files.end());
+    return listing;
+}
+
+class Sha256Stream {
+public:
+    Sha256Stream()
+        : m_context(EVP_MD_CTX_new(), EVP_MD_CTX_free)
+    {
+        if (!m_context || EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr) != 1)
+            throw std::runtime_error("SHA-256 digest failed");
+    }
+
+    void add(std::string_view bytes)
+    {
+        if (EVP_DigestUpdate(m_context.get(), bytes.data(), bytes.size()) != 1)
+            throw std::runtime_error("SHA-256 digest failed");
+    }
+
+    Sha256Digest finish()
+    {
+        Sha256Digest digest{};
+        unsigned int length = 0;
+        if (EVP_DigestFinal_ex(m_context.get(), digest.data(), &length) != 1 || length != digest.size())
+            throw std::runtime_error("SHA-256 digest failed");
+        return digest;
+    }
+
+private:
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_context;
+};
+
+std::string hashOf(const Listing& listing)
+{
+    Sha256Stream stream;
+    const std::string separator(1, '\0');
+    for (const auto& file : listing.files) {
+        stream.add(file);
+        stream.add(separator);
+        stream.add(readFile(listing.root.string() + file));
+        stream.add(separator);
+    }
+    return hexDigits(stream.finish());
+}
+
+void copyInto(const Listing& listing, const std::filesystem::path& target)
+{
+    createFolders(target, 0700);
+    for (const auto& folder : listing.folders)
+        createFolders(target.string() + folder, 0700);
+    for (const auto& file : listing.files)
+        writeFileAtomically(target.string() + file, readFile(listing.root.string() + file), 0600);
+}
+
+void removeQuietly(const std::filesystem::path& folder)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+bool somethingAt(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+} // namespace
+
+std::filesystem::path defaultFolder(std::string_view appName)
+{
+    std::filesystem::path dataHome;
+    if (const char* configured = std::getenv("XDG_DATA_HOME"); configured && *configured == '/')
+        dataHome = configured;
+    else
+        dataHome = homeFolder() / ".local" / "share";
+    return dataHome / appName / folderName;
+}
+
+std::string contentHash(const std::filesystem::path& folder)
+{
+    return hashOf(list(folder));
+}
+
+bool sync(const std::filesystem::path& source, const std::filesystem::path& destination)
+{
+    const Listing listing = list(source);
+    const std::string sourceHash = hashOf(listing);
+    const bool present = somethingAt(destination);
+    if (present) {
+        try {
+            if (contentHash(destination) == sourceHash)
+                return false;
+        } catch (const std::exception&) {
+            // A copy that cannot be read is replaced.
+        }
+    }
+    const std::filesystem::path parent = destination.parent_path();
+    createFolders(parent, 0700);
+    const std::filesystem::path temporary = parent / ("." + std::string(folderName) + "-" + Uuid::random().text());
+    try {
+        copyInto(listing, temporary);
+    } catch (...) {
+        removeQuietly(temporary);
+        throw;
+    }
+    if (present) {
+        // Swapping the two in one step leaves the old copy at the temporary path, to be removed.
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) != 0) {
+            const int error = errno;
+            removeQuietly(temporary);
+            throw std::system_error(error, std::generic_category(), "cannot replace " + destination.string());
+        }
+        removeQuietly(temporary);
+        return true;
+    }
+    if (std::rename(temporary.c_str(), destination.c_str()) != 0) {
+        const int error = errno;
+        removeQuietly(temporary);
+        throw std::system_error(error, std::generic_category(), "cannot move the copy to " + destination.string());
+    }
+    return true;
+}
+
+} // namespace quillmere::ExtensionCopy

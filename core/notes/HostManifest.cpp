@@ -1,0 +1,171 @@
+#include "core/notes/HostManifest.h"
+
+#include "core/base/AtomicFile.h"
+#include "core/base/Folders.h"
+#include "core/base/Json.h"
+#include "core/base/Log.h"
+#include "core/platform/Preferences.h"
+#include "core/storage/DataDirectory.h"
+
+#include <system_error>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillmere {
+
+namespace {
+
+constexpr HostManifest::Browser allBrowsers[] = {HostManifest::Browser::googleChrome, HostManifest::Browser::chromium,
+                                                 HostManifest::Browser::brave};
+
+std::optional<std::string> pathNamedIn(const std::filesystem::path& manifestFile)
+{
+    std::string text;
+    try {
+        text = readFile(manifestFile);
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+    const auto value = Json::parse(text);
+    if (!value || !value->is_object())
+        return std::nullopt;
+    const auto path = value->find("path");
+    if (path == value->end() || !path->is_string())
+        return std::nullopt;
+    return path->get<std::string>();
+}
+
+bool isExecutableFile(const std::string& path)
+{
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+HostManifest::HostManifest(std::filesystem::path configFolder)
+    : m_configFolder(std::move(configFolder))
+{
+}
+
+HostManifest HostManifest::forCurrentUser()
+{
+    return HostManifest(Preferences::defaultFolder());
+}
+
+std::string HostManifest::allowedOrigin()
+{
+    return "chrome-extension://" + std::string(extensionID) + "/";
+}
+
+std::string HostManifest::manifest(const std::filesystem::path& hostPath)
+{
+    try {
+        return Json::pretty(Json::Value{{"allowed_origins", Json::Value::array({allowedOrigin()})},
+                                        {"description", "Quillmere web clips"},
+                                        {"name", hostName},
+                                        {"path", hostPath.string()},
+                                        {"type", "stdio"}});
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::filesystem::path HostManifest::manifestURL(Browser browser) const
+{
+    std::filesystem::path folder;
+    switch (browser) {
+    case Browser::googleChrome:
+        folder = m_configFolder / "google-chrome";
+        break;
+    case Browser::chromium:
+        folder = m_configFolder / "chromium";
+        break;
+    case Browser::brave:
+        folder = m_configFolder / "BraveSoftware" / "Brave-Browser";
+        break;
+    }
+    return folder / "NativeMessagingHosts" / (std::string(hostName) + ".json");
+}
+
+std::vector<std::filesystem::path> HostManifest::manifestURLs() const
+{
+    std::vector<std::filesystem::path> urls;
+    for (Browser browser : allBrowsers)
+        urls.push_back(manifestURL(browser));
+    return urls;
+}
+
+std::optional<std::string> HostManifest::installedPath() const
+{
+    return pathNamedIn(primaryURL());
+}
+
+HostManifest::State HostManifest::state(const std::filesystem::path& hostPath) const
+{
+    const auto installed = installedPath();
+    if (!installed)
+        return State{State::Kind::notConnected, {}};
+    if (DataDirectory::isSameLocation(*installed, hostPath))
+        return State{State::Kind::connected, {}};
+    return State{State::Kind::otherApp, *installed};
+}
+
+void HostManifest::connect(const std::filesystem::path& hostPath) const
+{
+    const std::string bytes = manifest(hostPath);
+    for (const auto& file : manifestURLs()) {
+        createFolders(file.parent_path(), 0700);
+        writeFileAtomically(file, bytes);
+    }
+}
+
+void HostManifest::disconnect() const
+{
+    for (const auto& file : manifestURLs()) {
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(file, error);
+        if (!std::filesystem::exists(status))
+            continue;
+        std::filesystem::remove(file);
+    }
+}
+
+bool HostManifest::isStale(const std::filesystem::path& hostPath, std::string_view bundleId) const
+{
+    const auto chromes = installedPath();
+    std::optional<std::string> installed = chromes;
+    for (Browser browser : {Browser::chromium, Browser::brave}) {
+        if (!installed)
+            installed = pathNamedIn(manifestURL(browser));
+    }
+    if (!installed)
+        return false;
+    if (DataDirectory::isSameLocation(*installed, hostPath))
+        return !chromes;
+    if (!isExecutableFile(*installed))
+        return true;
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::weakly_canonical(*installed, error);
+    if (error)
+        real = *installed;
+    const auto owner = DataDirectory::enclosingAppBundleID(real);
+    return owner && *owner == bundleId;
+}
+
+bool HostManifest::refreshStale(const std::filesystem::path& hostPath, std::string_view bundleId) const
+{
+    if (!isStale(hostPath, bundleId))
+        return false;
+    try {
+        connect(hostPath);
+        return true;
+    } catch (const std::exception& error) {
+        Log::failure("rewriting the host manifest", error);
+        return false;
+    }
+}
+
+} // namespace quillmere
