@@ -25,6 +25,7 @@ public:
         std::string emptyText{};
     };
 
+    // The aggregator must outlive the layout.
     explicit AppTotalsLayout(const ActivityAggregator& aggregator);
 
     // The longest application's seconds, never less than 1.
