@@ -606,6 +606,25 @@ void AppModel::perform(MenuContent::Action action)
     }
 }
 
+void AppModel::completeSetup()
+{
+    if (!m_isSetupPending || !m_database)
+        return;
+    try {
+        FirstRunSetup::complete(m_platform.preferences());
+    } catch (const std::exception& error) {
+        Log::failure("recording the finished setup", error);
+    }
+    assign(m_isSetupPending, false);
+    try {
+        startServices();
+    } catch (const std::exception& error) {
+        handleStartupFailure(error);
+        return;
+    }
+    openOverview(true);
+}
+
 void AppModel::pause(Instant until)
 {
     if (m_settingsStore)

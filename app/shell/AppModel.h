@@ -110,6 +110,8 @@ public:
     void openSettings(std::string_view pane);
     void closeAllWindows();
     void perform(MenuContent::Action action);
+    // Records the first-run setup as complete and starts the services (the welcome window's completion).
+    void completeSetup();
 
     void pause(Instant until);
     void resume();

@@ -58,6 +58,7 @@ Shell::InUseAnswer WindowRouter::askDataFolderInUse(const std::string& message, 
     QPushButton* quitOther = box.addButton("Quit the Other and Continue", QMessageBox::DestructiveRole);
     QPushButton* choose = box.addButton("Choose Another Folder…", QMessageBox::ActionRole);
     box.setDefaultButton(quit);
+    box.setEscapeButton(quit);
     box.exec();
     if (box.clickedButton() == quitOther)
         return InUseAnswer::quitOtherAndContinue;

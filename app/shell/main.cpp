@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 #include <cstdlib>
 #include <cstring>
@@ -51,8 +52,21 @@ int main(int argc, char** argv)
     if (model.handedOverToRunningCopy())
         return EXIT_SUCCESS;
 
-    QObject::connect(&model, &AppModel::terminateRequested, &application, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    // Stand-in until the welcome window exists: nobody could finish the setup, and nothing would record.
+    if (model.isSetupPending()) {
+        Log::line("Quillmere: no welcome window yet; finishing the setup with the default settings");
+        model.completeSetup();
+    }
+
+    // A modal alert runs a loop of its own that quit() does not end: hide it first.
+    QObject::connect(
+        &model, &AppModel::terminateRequested, &application,
+        [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->hide();
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &model, [&model](int number) {
         Log::line("Quillmere: quitting on signal " + std::to_string(number));

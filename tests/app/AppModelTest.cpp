@@ -117,6 +117,19 @@ TEST_F(AppModelTest, waitsForSetupOnAFreshMachineWithoutRecording)
     EXPECT_TRUE(std::filesystem::exists(data / AppDatabase::fileName));
 }
 
+TEST_F(AppModelTest, startsRecordingOnceTheSetupIsComplete)
+{
+    showWindow(1, "Editor", "draft.txt");
+    platform->desktop.windows.activate(1);
+    AppModel& app = start();
+    ASSERT_TRUE(app.isSetupPending());
+    app.completeSetup();
+    EXPECT_FALSE(app.isSetupPending());
+    EXPECT_EQ(platform->defaults.text("firstRunSetupState"), "complete");
+    ASSERT_TRUE(recordFirstSpan());
+    EXPECT_THAT(spans(), ElementsAre(Row{"Editor", "draft.txt", "NULL"}));
+}
+
 TEST_F(AppModelTest, startsTheServicesOfAnEarlierInstallationAndRecordsTheWindowInFront)
 {
     writeSettingsFile();
