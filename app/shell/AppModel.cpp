@@ -1,0 +1,754 @@
+#include "app/shell/AppModel.h"
+
+#include "app/shell/SerialQueue.h"
+#include "core/base/Log.h"
+#include "core/base/TimeZone.h"
+#include "core/capture/AnalysisWorker.h"
+#include "core/capture/CaptureScheduler.h"
+#include "core/capture/ScreenCapturer.h"
+#include "core/capture/ScreenshotStore.h"
+#include "core/day/Retention.h"
+#include "core/lifecycle/FirstRunSetup.h"
+#include "core/lifecycle/RelaunchCommand.h"
+#include "core/llm/LLMClient.h"
+#include "core/platform/AppIdentity.h"
+#include "core/search/SearchIndex.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/AppDatabase.h"
+#include "core/storage/DataDirectory.h"
+#include "core/storage/DataDirectoryError.h"
+#include "core/tracking/ForegroundProbe.h"
+#include "core/tracking/MeetingStore.h"
+#include "core/tracking/MeetingTracker.h"
+#include "core/tracking/MicUsageMonitor.h"
+#include "core/tracking/PauseSchedule.h"
+#include "core/tracking/Permissions.h"
+#include "core/tracking/PresenceMonitor.h"
+#include "core/tracking/SpanStore.h"
+#include "core/tracking/TrackerActor.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+
+namespace quillmere {
+
+namespace {
+
+const std::string ownBundleId{AppIdentity::quillmereBundleId};
+
+std::string sceneId(AppModel::MainWindow window)
+{
+    switch (window) {
+    case AppModel::MainWindow::overview: return "overview";
+    case AppModel::MainWindow::settings: return "settings";
+    case AppModel::MainWindow::intro: return "intro";
+    }
+    return "overview";
+}
+
+} // namespace
+
+// The last foreground state of another application, written on the probe's thread and read by the
+// captures on the scheduler's.
+class AppModel::LatestForeground {
+public:
+    void set(const ForegroundState& state)
+    {
+        std::lock_guard lock(m_mutex);
+        m_value = state;
+    }
+    std::optional<ForegroundState> get() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_value;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::optional<ForegroundState> m_value;
+};
+
+AppModel::AppModel(Platform& platform, Launch launch, QObject* parent)
+    : QObject(parent)
+    , m_platform(platform)
+    , m_launch(launch)
+    , m_lastForeground(std::make_shared<LatestForeground>())
+{
+    m_accessibilityGranted = Permissions::accessibility(m_platform.access()) == PermissionState::granted;
+    m_screenRecordingGranted = Permissions::screenRecording(m_platform.access()) == PermissionState::granted;
+    m_configuredDataDirectory = DataDirectory::resolve(m_platform.preferences());
+    m_dataDirectory = m_configuredDataDirectory;
+    openStorage();
+    if (m_handedOver)
+        return;
+    m_permissionTimer = m_platform.mainLoop().repeat(permissionPollInterval, [this] { pollPermissions(); });
+}
+
+AppModel::~AppModel()
+{
+    // Background work that would post back ends first; the services then end in reverse order.
+    m_lockWait = {};
+    m_background.reset();
+    m_probe.reset();
+    m_micMonitor.reset();
+    m_meetingTracker.reset();
+    m_presence.reset();
+    m_events.reset();
+    m_scheduler.reset();
+}
+
+template <typename T>
+void AppModel::assign(T& field, T value)
+{
+    if (field == value)
+        return;
+    field = std::move(value);
+    Q_EMIT stateChanged();
+}
+
+void AppModel::openStorage()
+{
+    try {
+        DataDirectory::prepare(m_dataDirectory);
+        if (!m_dataDirectoryLock) {
+            try {
+                m_dataDirectoryLock = DataDirectory::lock(m_dataDirectory);
+            } catch (const DataDirectoryError& error) {
+                // A copy that still listens takes over: it opens its overview and this one ends.
+                if (error.kind() == DataDirectoryError::Case::inUse
+                    && DataDirectorySocket::send(m_dataDirectory, reopenRequest)) {
+                    Log::line("Quillmere: asked the running Quillmere to open its overview");
+                    m_handedOver = true;
+                    return;
+                }
+                throw;
+            }
+            listenForRequests();
+        }
+        m_database = AppDatabase::open(m_dataDirectory,
+                                       [](AppDatabase& database) { SearchIndex::fillHashes(database); });
+        m_settingsStore = std::make_unique<SettingsStore>(m_dataDirectory, m_platform.credentials());
+        m_privateRules = m_settingsStore->settings().privateRules;
+        const bool settingsFileExists = std::filesystem::exists(m_dataDirectory / SettingsStore::fileName);
+        assign(m_isSetupPending, FirstRunSetup::isPending(settingsFileExists, m_platform.preferences()));
+        Q_EMIT stateChanged();
+        if (!m_isSetupPending)
+            startServices();
+    } catch (const std::exception& error) {
+        handleStartupFailure(error);
+    }
+}
+
+void AppModel::handleStartupFailure(const std::exception& error)
+{
+    if (const auto* folder = dynamic_cast<const DataDirectoryError*>(&error);
+        folder && folder->kind() == DataDirectoryError::Case::inUse)
+        assign(m_dataDirectoryInUse, true);
+    assign(m_startupError, std::optional<std::string>(error.what()));
+    Log::line(std::string("Quillmere: startup failed: ") + error.what());
+}
+
+void AppModel::listenForRequests()
+{
+    try {
+        m_listener.emplace(m_dataDirectory);
+    } catch (const std::exception& error) {
+        Log::failure("listening on the data folder's socket", error);
+        return;
+    }
+    m_listenerNotifier = new QSocketNotifier(m_listener->descriptor(), QSocketNotifier::Read, this);
+    connect(m_listenerNotifier, &QSocketNotifier::activated, this, [this] { readRequests(); });
+}
+
+void AppModel::readRequests()
+{
+    while (m_listener) {
+        const auto message = m_listener->receive();
+        if (!message)
+            return;
+        handleMessage(*message);
+    }
+}
+
+void AppModel::handleMessage(std::string_view message)
+{
+    if (message == quitRequest) {
+        Log::line("Quillmere: quit requested by another Quillmere");
+        requestQuit();
+    } else if (message == reopenRequest) {
+        openOverview(true);
+    } else if (message == clipStoredHint) {
+        // Seam: page digests of today's clips are queued here once the digest services exist.
+        bumpDataVersion();
+    }
+}
+
+void AppModel::startServices()
+{
+    Platform& platform = m_platform;
+    MainLoop& loop = platform.mainLoop();
+    const AppClock& clock = platform.clock();
+    const auto settings = m_settingsStore->snapshot();
+    QPointer<AppModel> self(this);
+
+    m_desktop = platform.openDesktop();
+    Desktop& desktop = *m_desktop;
+
+    m_tracker = std::make_shared<TrackerActor>(SpanStore(m_database), clock, settings->switchDelay(), ownBundleId);
+
+    m_screenshotStore = std::make_unique<ScreenshotStore>(m_database);
+    m_screenshotStore->releaseAwaitingNote();
+
+    m_capturer = std::make_unique<ScreenCapturer>(m_dataDirectory, *m_screenshotStore, desktop.windows(),
+                                                  desktop.grabber(), clock, ownBundleId);
+
+    SettingsStore* settingsStore = m_settingsStore.get();
+    m_analysisWorker = std::make_unique<AnalysisWorker>(
+        *m_screenshotStore, m_dataDirectory, std::make_shared<LLMClient>(), clock,
+        [settingsStore] { return AnalysisWorker::Job::fromSettings(*settingsStore->snapshot()); },
+        [self, &loop] {
+            loop.post([self] {
+                if (!self)
+                    return;
+                self->refreshCounts();
+                self->bumpDataVersion();
+            });
+        },
+        desktop.networkPathMonitor());
+
+    // Seam: the meeting digest, page digest and summary services are created here, in that order,
+    // with the summary's drain hook on the analysis worker.
+
+    ScreenCapturer* capturer = m_capturer.get();
+    AnalysisWorker* worker = m_analysisWorker.get();
+    SystemAccess* access = &platform.access();
+    std::shared_ptr<LatestForeground> latest = m_lastForeground;
+    m_scheduler = std::make_unique<CaptureScheduler>(
+        settings->captureInterval(), clock,
+        [access] { return Permissions::screenRecording(*access) == PermissionState::granted; },
+        [capturer, worker, settingsStore, latest, self, &loop] {
+            const auto current = settingsStore->snapshot();
+            try {
+                capturer->capture(static_cast<int>(current->maxImageEdge), current->captureActiveWindowOnly,
+                                  latest->get(), TimeZone::current());
+            } catch (const std::exception& error) {
+                Log::failure("capture", error);
+            }
+            worker->signal();
+            loop.post([self] {
+                if (!self)
+                    return;
+                self->refreshCounts();
+                self->bumpDataVersion();
+            });
+        });
+
+    m_events = std::make_unique<SerialQueue>();
+    m_presence = std::make_unique<PresenceMonitor>(
+        Seconds(double(settings->idleThresholdSeconds)),
+        PresenceMonitor::Handlers{[this](Instant at) { deliverActive(at); },
+                                  [this](Instant at, InactiveReason reason) { deliverInactive(at, reason); }},
+        loop, clock, desktop.idleTime(), desktop.sessionEvents());
+    m_presence->setPauseEnded([self] {
+        if (!self)
+            return;
+        self->m_settingsStore->update([](Settings& changed) { changed.pausedUntil.reset(); });
+        if (self->m_meetingTracker)
+            self->m_meetingTracker->setPaused(false);
+        Q_EMIT self->stateChanged();
+    });
+    if (settings->pausedUntil && *settings->pausedUntil <= clock.now())
+        m_settingsStore->update([](Settings& changed) { changed.pausedUntil.reset(); });
+
+    ApplicationWindowTitles* titles = &desktop.windowTitles();
+    m_meetingTracker = std::make_unique<MeetingTracker>(
+        MeetingStore(m_database), clock, TimeZone::current(),
+        [titles] { return titles->titles(AppIdentity::teamsBundleId); });
+    m_meetingTracker->setHandlers({
+        [this](const Meeting& meeting) { meetingStarted(meeting.id, meeting.startedAt); },
+        [this](std::int64_t id, Instant at) { meetingEnded(id, at); },
+        {}, // Seam: a found title replaces the default one with the meeting windows.
+    });
+    m_meetingTracker->recoverFromCrash();
+    m_meetingTracker->setPaused(m_settingsStore->settings().pausedUntil.has_value());
+
+    m_micMonitor = std::make_unique<MicUsageMonitor>(teamsBundleIds(), desktop.audioProcesses(), loop);
+
+    // Seam: the removal of left dictation recordings, the note store and windows, and the conversion
+    // of left voice notes come here.
+
+    m_probe = std::make_unique<ForegroundProbe>(loop, desktop.windows(), desktop.urls(), clock, ownBundleId,
+                                                [this](const ForegroundState& state, Instant at) {
+                                                    deliverForeground(state, at);
+                                                });
+    m_background = std::make_unique<SerialQueue>();
+
+    // The start job: the tracker first (after closing what a crash left open), then the scheduler, then
+    // the main-thread monitors and the probe, and the analysis worker last.
+    std::shared_ptr<TrackerActor> tracker = m_tracker;
+    CaptureScheduler* scheduler = m_scheduler.get();
+    m_events->post([tracker, scheduler, self, &loop] {
+        tracker->recoverFromCrash();
+        tracker->start();
+        scheduler->start();
+        loop.post([self] {
+            if (!self || !self->m_presence)
+                return;
+            self->m_presence->setPaused(self->pausedUntilSetting());
+            self->m_presence->start();
+            self->m_probe->start();
+            self->m_micMonitor->start([self](bool micOn) {
+                if (self)
+                    self->micSampled(micOn);
+            });
+            self->m_analysisWorker->start();
+        });
+    });
+
+    refreshCounts();
+    runRetention();
+    m_retentionTimer = loop.repeat(Retention::runInterval, [this] { runRetention(); });
+    // Seam: the four global hot keys are registered here.
+    m_settingsObservation = m_settingsStore->observe(
+        [this](const std::shared_ptr<const Settings>& changed) { settingsChanged(*changed); });
+    Q_EMIT stateChanged();
+}
+
+void AppModel::deliverForeground(const ForegroundState& state, Instant at)
+{
+    if (state.bundleId != ownBundleId)
+        m_lastForeground->set(state);
+    if (!m_events)
+        return;
+    std::shared_ptr<TrackerActor> tracker = m_tracker;
+    m_events->post([tracker, state, at] { tracker->observe(state, at); });
+}
+
+void AppModel::deliverActive(Instant at)
+{
+    if (!m_events)
+        return;
+    std::shared_ptr<TrackerActor> tracker = m_tracker;
+    CaptureScheduler* scheduler = m_scheduler.get();
+    m_events->post([tracker, scheduler, at] {
+        tracker->becameActive(at);
+        scheduler->becameActive(at);
+    });
+}
+
+void AppModel::deliverInactive(Instant at, InactiveReason reason)
+{
+    if (!m_events)
+        return;
+    std::shared_ptr<TrackerActor> tracker = m_tracker;
+    CaptureScheduler* scheduler = m_scheduler.get();
+    m_events->post([tracker, scheduler, at, reason] {
+        tracker->becameInactive(at, reason);
+        scheduler->becameInactive();
+    });
+}
+
+void AppModel::settingsChanged(const Settings& settings)
+{
+    if (m_presence)
+        m_presence->setIdleThreshold(Seconds(double(settings.idleThresholdSeconds)));
+    if (m_tracker)
+        m_tracker->setDebounce(settings.switchDelay());
+    if (m_scheduler)
+        m_scheduler->setInterval(settings.captureInterval());
+    if (m_screenshotStore && settings.privateRules != m_privateRules) {
+        try {
+            m_screenshotStore->requeueSkipped(PrivateRules(settings.privateRules));
+        } catch (const std::exception& error) {
+            Log::failure("re-queueing screenshots", error);
+        }
+    }
+    m_privateRules = settings.privateRules;
+    if (m_analysisWorker)
+        m_analysisWorker->signal();
+    Q_EMIT stateChanged();
+    bumpDataVersion();
+}
+
+void AppModel::micSampled(bool micOn)
+{
+    if (m_lastMicSample != micOn) {
+        Log::line(std::string("Quillmere: Teams microphone ") + (micOn ? "on" : "off"));
+        m_lastMicSample = micOn;
+    }
+    if (m_meetingTracker)
+        m_meetingTracker->sample(micOn);
+}
+
+void AppModel::meetingStarted(std::int64_t id, Instant at)
+{
+    assign(m_currentMeetingId, std::optional<std::int64_t>(id));
+    if (m_presence)
+        m_presence->setInMeeting(true, at);
+    bumpDataVersion();
+}
+
+void AppModel::meetingEnded(std::int64_t id, Instant at)
+{
+    if (m_currentMeetingId == id)
+        assign(m_currentMeetingId, std::optional<std::int64_t>());
+    if (m_presence)
+        m_presence->setInMeeting(false, at);
+    bumpDataVersion();
+}
+
+void AppModel::bumpDataVersion()
+{
+    ++m_dataVersion;
+    Q_EMIT dataVersionChanged(m_dataVersion);
+}
+
+void AppModel::pollPermissions()
+{
+    const bool accessibility = Permissions::accessibility(m_platform.access()) == PermissionState::granted;
+    if (accessibility != m_accessibilityGranted) {
+        assign(m_accessibilityGranted, accessibility);
+        if (m_probe) {
+            m_probe->stop();
+            m_probe->start();
+        }
+    }
+    assign(m_screenRecordingGranted, Permissions::screenRecording(m_platform.access()) == PermissionState::granted);
+}
+
+void AppModel::refreshCounts()
+{
+    if (!m_screenshotStore)
+        return;
+    try {
+        const auto counts = m_screenshotStore->counts();
+        assign(m_pendingAnalyses, static_cast<long long>(counts.pending));
+        assign(m_failedAnalyses, static_cast<long long>(counts.failed));
+    } catch (const std::exception&) {
+        // The counts on display stay as they were.
+    }
+}
+
+void AppModel::runRetention(std::optional<RetentionCategory> category)
+{
+    if (!m_screenshotStore || !m_settingsStore || !m_background)
+        return;
+    Retention retention(*m_screenshotStore, m_dataDirectory, TimeZone::current());
+    const auto settings = m_settingsStore->snapshot();
+    std::vector<RetentionCategory> categories;
+    if (category)
+        categories.push_back(*category);
+    else
+        categories.assign(allRetentionCategories.begin(), allRetentionCategories.end());
+    const AppClock& clock = m_platform.clock();
+    MainLoop& loop = m_platform.mainLoop();
+    QPointer<AppModel> self(this);
+    m_background->post([retention, settings, categories, &clock, &loop, self]() mutable {
+        const Instant now = clock.now();
+        for (const RetentionCategory each : categories) {
+            try {
+                retention.execute(retention.plan(each, (*settings).*retentionDaysField(each), now));
+            } catch (const std::exception& error) {
+                Log::failure("retention of " + std::string(retentionCategoryText(each)), error);
+            }
+        }
+        loop.post([self] {
+            if (!self)
+                return;
+            ++self->m_storageVersion;
+            Q_EMIT self->storageVersionChanged(self->m_storageVersion);
+            self->bumpDataVersion();
+        });
+    });
+}
+
+std::optional<Instant> AppModel::pausedUntilSetting() const
+{
+    if (!m_settingsStore)
+        return std::nullopt;
+    return m_settingsStore->settings().pausedUntil;
+}
+
+std::optional<Instant> AppModel::currentPauseEnd() const
+{
+    const auto until = pausedUntilSetting();
+    if (until && *until > m_platform.clock().now())
+        return until;
+    return std::nullopt;
+}
+
+AppStatus AppModel::status() const
+{
+    return AppStatus::of({m_dataDirectoryInUse, m_startupError.has_value(), m_isSetupPending,
+                          m_accessibilityGranted, m_screenRecordingGranted, currentPauseEnd()});
+}
+
+std::string AppModel::statusText() const
+{
+    const AppStatus current = status();
+    std::string time;
+    if (current.pausedUntil) {
+        const auto ms = epochMillis(*current.pausedUntil);
+        time = QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).time(), QLocale::ShortFormat).toStdString();
+    }
+    return current.menuText(time);
+}
+
+MenuContent::State AppModel::menuState() const
+{
+    MenuContent::State state;
+    state.statusText = statusText();
+    state.status = status().kind;
+    state.setupPending = m_isSetupPending;
+    state.pendingAnalyses = m_pendingAnalyses;
+    state.failedAnalyses = m_failedAnalyses;
+    state.pauseInForce = currentPauseEnd().has_value();
+    state.meetingInProgress = m_currentMeetingId.has_value();
+    return state;
+}
+
+void AppModel::registerWindowActions(Shell& shell)
+{
+    const bool first = m_shell == nullptr;
+    m_shell = &shell;
+    if (!first)
+        return;
+    if (m_dataDirectoryInUse) {
+        QPointer<AppModel> self(this);
+        m_platform.mainLoop().post([self] {
+            if (self)
+                self->showDataFolderInUseAlert();
+        });
+    } else if (m_launch.openStorageSettings) {
+        openSettings("storage");
+        if (m_isSetupPending)
+            m_shell->openWindow(sceneId(MainWindow::intro));
+        m_shell->activate();
+    } else if (m_launch.manual) {
+        openOverview(true);
+    }
+}
+
+void AppModel::openOverview(bool)
+{
+    if (!m_shell)
+        return;
+    m_shell->openWindow(sceneId(m_isSetupPending ? MainWindow::intro : MainWindow::overview));
+    m_shell->activate();
+}
+
+void AppModel::openSettings(std::string_view pane)
+{
+    try {
+        m_platform.preferences().setText("settings.pane", pane);
+    } catch (const std::exception& error) {
+        Log::failure("saving the settings pane", error);
+    }
+    if (m_shell) {
+        m_shell->openWindow(sceneId(MainWindow::settings));
+        m_shell->activate();
+    }
+}
+
+void AppModel::closeAllWindows()
+{
+    if (!m_shell)
+        return;
+    for (const auto window : {MainWindow::overview, MainWindow::settings, MainWindow::intro})
+        m_shell->dismissWindow(sceneId(window));
+}
+
+void AppModel::perform(MenuContent::Action action)
+{
+    using MenuContent::Action;
+    const Instant now = m_platform.clock().now();
+    switch (action) {
+    case Action::none: break;
+    case Action::finishSetup:
+        if (m_shell) {
+            m_shell->openWindow(sceneId(MainWindow::intro));
+            m_shell->activate();
+        }
+        break;
+    case Action::retryFailed:
+        if (m_analysisWorker)
+            m_analysisWorker->retryFailed();
+        break;
+    case Action::pauseOneHour: pause(PauseSchedule::oneHour(now)); break;
+    case Action::pauseUntilTomorrow: {
+        const auto start = m_settingsStore ? m_settingsStore->settings().dayStartMinutes : 240;
+        pause(PauseSchedule::untilTomorrow(now, static_cast<int>(std::clamp<std::int64_t>(start, 0, 1439)),
+                                           TimeZone::current()));
+        break;
+    }
+    case Action::resume: resume(); break;
+    case Action::newNote:
+    case Action::speakNote:
+    case Action::openMeetingNotes:
+        // Seam: the note windows, dictation and meeting notes answer these once they exist.
+        Log::line("Quillmere: notes are not available yet");
+        break;
+    case Action::openOverview: openOverview(true); break;
+    case Action::settings:
+        if (m_shell) {
+            m_shell->openWindow(sceneId(MainWindow::settings));
+            m_shell->activate();
+        }
+        break;
+    case Action::quit: requestQuit(); break;
+    }
+}
+
+void AppModel::completeSetup()
+{
+    if (!m_isSetupPending || !m_database)
+        return;
+    try {
+        FirstRunSetup::complete(m_platform.preferences());
+    } catch (const std::exception& error) {
+        Log::failure("recording the finished setup", error);
+    }
+    assign(m_isSetupPending, false);
+    try {
+        startServices();
+    } catch (const std::exception& error) {
+        handleStartupFailure(error);
+        return;
+    }
+    openOverview(true);
+}
+
+void AppModel::pause(Instant until)
+{
+    if (m_settingsStore)
+        m_settingsStore->update([until](Settings& settings) { settings.pausedUntil = until; });
+    if (m_presence)
+        m_presence->setPaused(until);
+    if (m_meetingTracker)
+        m_meetingTracker->setPaused(true);
+    Q_EMIT stateChanged();
+}
+
+void AppModel::resume()
+{
+    if (m_settingsStore && m_settingsStore->settings().pausedUntil)
+        m_settingsStore->update([](Settings& settings) { settings.pausedUntil.reset(); });
+    if (m_presence)
+        m_presence->setPaused(std::nullopt);
+    if (m_meetingTracker)
+        m_meetingTracker->setPaused(false);
+    Q_EMIT stateChanged();
+}
+
+void AppModel::requestQuit()
+{
+    m_isQuitting = true;
+    Q_EMIT terminateRequested();
+}
+
+bool AppModel::shutDown()
+{
+    // Seam: a running dictation stops and note and meeting-notes windows save here first.
+    if (m_meetingTracker)
+        m_meetingTracker->quit();
+    if (!m_tracker || !m_events)
+        return true;
+    // Behind the events already queued, on the queue's thread: the main thread only waits.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::shared_ptr<TrackerActor> tracker = m_tracker;
+    m_events->post([tracker, done] {
+        tracker->quit();
+        done->set_value();
+    });
+    const bool inTime = finished.wait_for(std::chrono::duration<double>(shutDownWait)) == std::future_status::ready;
+    if (!inTime)
+        Log::line("Quillmere: the span tracker did not close its span in time");
+    return inTime;
+}
+
+void AppModel::relaunch()
+{
+    try {
+        RelaunchCommand(static_cast<std::int32_t>(::getpid()), m_platform.executable()).start();
+    } catch (const std::exception& error) {
+        Log::failure("relaunch", error);
+        assign(m_restartError, std::optional<std::string>("Could not restart Quillmere."));
+        return;
+    }
+    requestQuit();
+}
+
+std::vector<std::string> AppModel::workLostByRestart() const
+{
+    std::vector<std::string> lost;
+    if (m_currentMeetingId)
+        lost.emplace_back("The meeting in progress.");
+    return lost;
+}
+
+void AppModel::showDataFolderInUseAlert()
+{
+    if (!m_shell)
+        return;
+    const auto owner = DataDirectory::lockOwner(m_dataDirectory);
+    const std::string label = owner ? owner->name : "Another Quillmere";
+    m_shell->activate();
+    const auto answer = m_shell->askDataFolderInUse(
+        label + " is already recording",
+        "It uses the data folder " + m_dataDirectory.string() + ". Only one Quillmere can record into a data folder.");
+    switch (answer) {
+    case Shell::InUseAnswer::quit: requestQuit(); return;
+    case Shell::InUseAnswer::chooseAnotherFolder: openSettings("storage"); return;
+    case Shell::InUseAnswer::quitOtherAndContinue: break;
+    }
+    // Never a signal to a pid read from the lock file: the other copy is asked over the folder's
+    // socket, whose receiver checks that the request comes from the same user.
+    DataDirectorySocket::send(m_dataDirectory, quitRequest);
+    QPointer<AppModel> self(this);
+    MainLoop& loop = m_platform.mainLoop();
+    m_lockWait = std::jthread([folder = m_dataDirectory, label, self, &loop](std::stop_token stop) {
+        std::shared_ptr<DataDirectoryLock> taken;
+        try {
+            if (auto lock = DataDirectory::waitForLock(folder, lockTakeOverWait, stop))
+                taken = std::make_shared<DataDirectoryLock>(std::move(*lock));
+            else
+                return; // cancelled: the model is going
+        } catch (const std::exception&) {
+        }
+        loop.post([self, taken, label] {
+            if (!self)
+                return;
+            if (taken) {
+                self->takeOverLock(std::move(*taken));
+                return;
+            }
+            if (self->m_shell) {
+                self->m_shell->activate();
+                self->m_shell->tell(label + " did not quit",
+                                    "This Quillmere records nothing. Quit the other one and restart, or choose "
+                                    "another data folder in Settings › Storage.");
+            }
+        });
+    });
+}
+
+void AppModel::takeOverLock(DataDirectoryLock lock)
+{
+    m_dataDirectoryLock = std::move(lock);
+    listenForRequests();
+    assign(m_dataDirectoryInUse, false);
+    assign(m_startupError, std::optional<std::string>());
+    openStorage();
+    if (m_launch.manual)
+        openOverview(true);
+}
+
+} // namespace quillmere

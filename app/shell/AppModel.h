@@ -1,0 +1,222 @@
+#pragma once
+
+#include "app/shell/AppStatus.h"
+#include "app/shell/MenuContent.h"
+#include "app/shell/Platform.h"
+#include "app/shell/Shell.h"
+#include "core/base/Subscription.h"
+#include "core/day/RetentionCategory.h"
+#include "core/settings/PrivateRule.h"
+#include "core/storage/DataDirectoryLock.h"
+#include "core/storage/DataDirectorySocket.h"
+#include "core/tracking/ForegroundState.h"
+#include "core/tracking/InactiveReason.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace quillmere {
+
+class AnalysisWorker;
+class AppDatabase;
+class CaptureScheduler;
+class ForegroundProbe;
+class MeetingTracker;
+class MicUsageMonitor;
+class PresenceMonitor;
+class ScreenCapturer;
+class ScreenshotStore;
+class SerialQueue;
+class SettingsStore;
+class TrackerActor;
+
+// The hub of the application: opens the data folder, owns every service once it is created, keeps the
+// state the tray menu and the windows show, and carries the change counter through which views of
+// stored data learn that they must reload. Lives on the main thread; every callback from a service
+// moves there before it touches the model. Uses QtCore only.
+class AppModel final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class MainWindow { overview, settings, intro };
+
+    // How the process was started.
+    struct Launch {
+        bool manual = true;               // false for the login item ("--login-item")
+        bool openStorageSettings = false; // after a relaunch ("--open-storage-settings")
+    };
+
+    // The messages of the data folder's socket.
+    static constexpr std::string_view quitRequest = "quit";
+    static constexpr std::string_view reopenRequest = "reopen";
+    static constexpr std::string_view clipStoredHint = "de.orvanto.Quillmere.clip-stored";
+    static constexpr Seconds permissionPollInterval{2.0};
+    static constexpr Seconds shutDownWait{2.0};
+    static constexpr Seconds lockTakeOverWait{10.0};
+
+    // Resolves and opens the data folder and, unless setup is pending, creates and starts the
+    // services; a failure is kept in startupError(). Then starts the 2 s permission poll.
+    AppModel(Platform& platform, Launch launch, QObject* parent = nullptr);
+    ~AppModel() override;
+    AppModel(const AppModel&) = delete;
+    AppModel& operator=(const AppModel&) = delete;
+
+    // True when another copy held the folder and took the request to open its overview: this copy
+    // has nothing to do and ends.
+    bool handedOverToRunningCopy() const { return m_handedOver; }
+
+    const std::filesystem::path& dataDirectory() const { return m_dataDirectory; }
+    const std::optional<std::string>& startupError() const { return m_startupError; }
+    bool dataDirectoryInUse() const { return m_dataDirectoryInUse; }
+    bool isSetupPending() const { return m_isSetupPending; }
+    bool accessibilityGranted() const { return m_accessibilityGranted; }
+    bool screenRecordingGranted() const { return m_screenRecordingGranted; }
+    long long pendingAnalyses() const { return m_pendingAnalyses; }
+    long long failedAnalyses() const { return m_failedAnalyses; }
+    std::optional<std::int64_t> currentMeetingId() const { return m_currentMeetingId; }
+    std::int64_t dataVersion() const { return m_dataVersion; }
+    std::int64_t storageVersion() const { return m_storageVersion; }
+    bool isQuitting() const { return m_isQuitting; }
+    const std::optional<std::string>& restartError() const { return m_restartError; }
+    std::shared_ptr<AppDatabase> database() const { return m_database; }
+    SettingsStore* settingsStore() const { return m_settingsStore.get(); }
+    // True once the services are created (setup done and the start succeeded up to the screenshots).
+    bool servicesCreated() const { return m_tracker != nullptr; }
+
+    // The settings' pause end while it lies in the future.
+    std::optional<Instant> currentPauseEnd() const;
+    AppStatus status() const;
+    // The status line, with a pause end in the user's short time style.
+    std::string statusText() const;
+    MenuContent::State menuState() const;
+    std::vector<MenuContent::Item> menuItems() const { return MenuContent::items(menuState()); }
+    std::string menuBarSymbol() const { return MenuContent::symbol(menuState()); }
+
+    // The user interface is up: keeps its window actions and, the first time, routes the launch (the
+    // in-use alert, the storage settings after a relaunch, or the overview after a manual launch).
+    void registerWindowActions(Shell& shell);
+    // The overview (the welcome window while setup is pending), brought to the front.
+    void openOverview(bool today);
+    void openSettings(std::string_view pane);
+    void closeAllWindows();
+    void perform(MenuContent::Action action);
+    // Records the first-run setup as complete and starts the services (the welcome window's completion).
+    void completeSetup();
+
+    void pause(Instant until);
+    void resume();
+    void refreshCounts();
+    // One retention pass in the background for the category, or for all; the counters move after it.
+    void runRetention(std::optional<RetentionCategory> category = std::nullopt);
+
+    // The application's own Quit, or a quit request from outside: sets isQuitting and asks the
+    // application to end (terminateRequested).
+    void requestQuit();
+    // The way out: ends a running meeting and waits at most 2 s for the span tracker to close the open
+    // span with "quit". False when that wait ran out.
+    bool shutDown();
+    // Starts the relaunch script and quits; a failure is kept in restartError().
+    void relaunch();
+    // The texts of what a relaunch would lose now.
+    std::vector<std::string> workLostByRestart() const;
+
+    // One message of the data folder's socket.
+    void handleMessage(std::string_view message);
+    // What the foreground probe saw, on any thread; reaches the span tracker in the order of the calls.
+    void deliverForeground(const ForegroundState& state, Instant at);
+    // Presence changes, on the main thread; they reach the span tracker and the capture scheduler in
+    // the order of the calls, behind the foreground states delivered before them.
+    void deliverActive(Instant at);
+    void deliverInactive(Instant at, InactiveReason reason);
+
+Q_SIGNALS:
+    // Any value the tray menu, the icon or the status shows changed.
+    void stateChanged();
+    void dataVersionChanged(qint64 version);
+    void storageVersionChanged(qint64 version);
+    // The application should end now (the model's shutDown follows from the application's exit).
+    void terminateRequested();
+
+private:
+    class LatestForeground;
+
+    void openStorage();
+    void startServices();
+    void handleStartupFailure(const std::exception& error);
+    void listenForRequests();
+    void readRequests();
+    void pollPermissions();
+    void settingsChanged(const Settings& settings);
+    void bumpDataVersion();
+    void showDataFolderInUseAlert();
+    void takeOverLock(DataDirectoryLock lock);
+    void micSampled(bool micOn);
+    void meetingStarted(std::int64_t id, Instant at);
+    void meetingEnded(std::int64_t id, Instant at);
+    std::optional<Instant> pausedUntilSetting() const;
+    // Writes the value and reports a change only when it differs.
+    template <typename T>
+    void assign(T& field, T value);
+
+    Platform& m_platform;
+    Launch m_launch;
+    bool m_handedOver = false;
+
+    std::filesystem::path m_configuredDataDirectory;
+    std::filesystem::path m_dataDirectory;
+    std::optional<DataDirectoryLock> m_dataDirectoryLock;
+    std::shared_ptr<AppDatabase> m_database;
+    std::unique_ptr<SettingsStore> m_settingsStore;
+    std::vector<PrivateRule> m_privateRules;
+
+    bool m_accessibilityGranted = false;
+    bool m_screenRecordingGranted = false;
+    std::optional<std::string> m_startupError;
+    bool m_dataDirectoryInUse = false;
+    bool m_isSetupPending = false;
+    long long m_pendingAnalyses = 0;
+    long long m_failedAnalyses = 0;
+    std::optional<std::int64_t> m_currentMeetingId;
+    std::int64_t m_dataVersion = 0;
+    std::int64_t m_storageVersion = 0;
+    bool m_isQuitting = false;
+    std::optional<std::string> m_restartError;
+    std::optional<bool> m_lastMicSample;
+
+    Shell* m_shell = nullptr;
+    std::optional<DataDirectorySocket::Listener> m_listener;
+    QPointer<QSocketNotifier> m_listenerNotifier;
+
+    // The services, in the order they are created; they end in the reverse order.
+    std::shared_ptr<LatestForeground> m_lastForeground;
+    std::unique_ptr<Desktop> m_desktop;
+    std::shared_ptr<TrackerActor> m_tracker;
+    std::unique_ptr<ScreenshotStore> m_screenshotStore;
+    std::unique_ptr<ScreenCapturer> m_capturer;
+    std::unique_ptr<AnalysisWorker> m_analysisWorker;
+    // Seam: the meeting digest, page digest and summary services join here, before the scheduler.
+    std::unique_ptr<CaptureScheduler> m_scheduler;
+    std::unique_ptr<SerialQueue> m_events; // the tracker's and the scheduler's ordered events
+    std::unique_ptr<PresenceMonitor> m_presence;
+    std::unique_ptr<MeetingTracker> m_meetingTracker;
+    std::unique_ptr<MicUsageMonitor> m_micMonitor;
+    std::unique_ptr<ForegroundProbe> m_probe;
+    std::unique_ptr<SerialQueue> m_background; // retention passes
+
+    Subscription m_settingsObservation;
+    Subscription m_retentionTimer;
+    Subscription m_permissionTimer;
+    std::jthread m_lockWait; // "Quit the Other and Continue"
+};
+
+} // namespace quillmere

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/base/Time.h"
+
+#include <optional>
+#include <string>
+
+namespace quillmere {
+
+// The one-line state of the application shown first in its menu, and what decides it.
+struct AppStatus {
+    enum class Kind { paused, missingPermission, tracking, dataDirectoryNotWritable, dataDirectoryInUse, setupNotFinished };
+
+    // The inputs, as the app model holds them.
+    struct Inputs {
+        bool dataDirectoryInUse = false;
+        bool startupFailed = false;
+        bool setupPending = false;
+        bool accessibilityGranted = true;
+        bool screenRecordingGranted = true;
+        std::optional<Instant> pauseEnd; // only while it lies in the future
+    };
+
+    Kind kind = Kind::tracking;
+    std::optional<Instant> pausedUntil; // for paused
+    std::string permission;             // for missingPermission
+
+    // The first rule that holds: in use, a start-up failure, setup pending, Accessibility missing,
+    // Screen Recording missing, a pause in force, else tracking.
+    static AppStatus of(const Inputs& inputs);
+
+    // "Tracking", "Paused until 14:05", …; `shortTime` is the pause end in the user's short time style.
+    std::string menuText(const std::string& shortTime = {}) const;
+
+    friend bool operator==(const AppStatus&, const AppStatus&) = default;
+};
+
+} // namespace quillmere

@@ -1,0 +1,79 @@
+#include "app/shell/LinuxPlatform.h"
+
+#include "core/platform/AppIdentity.h"
+#include "core/platform/DesktopEntries.h"
+#include "linux/atspi/AtspiBrowserUrlReader.h"
+#include "linux/dbus/DBusSessionEvents.h"
+#include "linux/net/NetlinkPathMonitor.h"
+#include "linux/pulse/PulseAudioInputProcesses.h"
+#include "linux/pulse/StreamOwnerIdentity.h"
+#include "linux/x11/X11ApplicationWindowTitles.h"
+#include "linux/x11/X11IdleTimeSource.h"
+#include "linux/x11/X11ScreenGrabber.h"
+#include "linux/x11/X11WindowSystem.h"
+#include "linux/x11/XcbConnection.h"
+
+#include <QCoreApplication>
+
+namespace quillmere {
+
+namespace {
+
+class LinuxDesktop final : public Desktop {
+public:
+    LinuxDesktop(MainLoop& loop, const AppIdentityResolver& resolver)
+        : m_windows(m_connection, loop, resolver)
+        , m_grabber(m_connection)
+        , m_sessionEvents(loop)
+        , m_audio([identity = StreamOwnerIdentity(resolver)](const AudioStreamOwner& owner) {
+            return identity.bundleId(owner);
+        })
+        , m_titles(resolver)
+    {
+    }
+
+    WindowSystem& windows() override { return m_windows; }
+    ScreenGrabber& grabber() override { return m_grabber; }
+    BrowserUrlReader& urls() override { return m_urls; }
+    IdleTimeSource& idleTime() override { return m_idle; }
+    SessionEvents& sessionEvents() override { return m_sessionEvents; }
+    const AudioInputProcesses& audioProcesses() override { return m_audio; }
+    ApplicationWindowTitles& windowTitles() override { return m_titles; }
+    std::unique_ptr<NetworkPathMonitor> networkPathMonitor() override
+    {
+        return std::make_unique<NetlinkPathMonitor>();
+    }
+
+private:
+    XcbConnection m_connection;
+    X11WindowSystem m_windows;
+    X11ScreenGrabber m_grabber;
+    AtspiBrowserUrlReader m_urls;
+    X11IdleTimeSource m_idle;
+    DBusSessionEvents m_sessionEvents;
+    PulseAudioInputProcesses m_audio;
+    X11ApplicationWindowTitles m_titles;
+};
+
+} // namespace
+
+LinuxPlatform::LinuxPlatform()
+    : m_preferences(Preferences::defaultFolder(), std::string(AppIdentity::quillmereBundleId))
+    , m_resolver(DesktopEntries::load())
+    , m_access(m_resolver)
+{
+}
+
+LinuxPlatform::~LinuxPlatform() = default;
+
+std::unique_ptr<Desktop> LinuxPlatform::openDesktop()
+{
+    return std::make_unique<LinuxDesktop>(m_loop, m_resolver);
+}
+
+std::filesystem::path LinuxPlatform::executable()
+{
+    return QCoreApplication::applicationFilePath().toStdString();
+}
+
+} // namespace quillmere

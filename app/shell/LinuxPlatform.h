@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/shell/Platform.h"
+#include "app/shell/QtMainLoop.h"
+#include "core/platform/AppIdentityResolver.h"
+#include "linux/access/LinuxSystemAccess.h"
+#include "linux/secret/SecretCredentialStore.h"
+
+#include <memory>
+
+namespace quillmere {
+
+// The application's platform: Qt's main loop, the system clock, the user defaults of
+// "de.orvanto.Quillmere", the Secret Service, and the X11, D-Bus, PulseAudio, AT-SPI and netlink
+// implementations of the desktop's facilities.
+class LinuxPlatform final : public Platform {
+public:
+    LinuxPlatform();
+    ~LinuxPlatform() override;
+
+    MainLoop& mainLoop() override { return m_loop; }
+    const AppClock& clock() override { return m_clock; }
+    Preferences& preferences() override { return m_preferences; }
+    CredentialStore& credentials() override { return m_credentials; }
+    SystemAccess& access() override { return m_access; }
+    // Fails with X11Error when the X display cannot be opened.
+    std::unique_ptr<Desktop> openDesktop() override;
+    std::filesystem::path executable() override;
+
+private:
+    QtMainLoop m_loop;
+    SystemClock m_clock;
+    Preferences m_preferences;
+    SecretCredentialStore m_credentials;
+    AppIdentityResolver m_resolver;
+    LinuxSystemAccess m_access;
+};
+
+} // namespace quillmere

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/shell/AppStatus.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmere {
+
+// The tray menu and the tray icon's state, computed from the app model's state.
+namespace MenuContent {
+
+enum class Action {
+    none, // a plain text line or a separator
+    finishSetup,
+    retryFailed,
+    pauseOneHour,
+    pauseUntilTomorrow,
+    resume,
+    newNote,
+    speakNote,
+    openMeetingNotes,
+    openOverview,
+    settings,
+    quit,
+};
+
+struct Item {
+    enum class Kind { text, separator, action };
+    Kind kind = Kind::text;
+    std::string text;
+    Action action = Action::none;
+    std::string shortcut; // in QKeySequence's portable form, "Ctrl+Q"; empty for none
+
+    friend bool operator==(const Item&, const Item&) = default;
+};
+
+enum class IconFlash { camera, star, warning };
+
+struct State {
+    std::string statusText;
+    AppStatus::Kind status = AppStatus::Kind::tracking;
+    bool setupPending = false;
+    long long pendingAnalyses = 0;
+    long long failedAnalyses = 0;
+    bool pauseInForce = false;
+    bool dictating = false;
+    bool meetingInProgress = false;
+    std::optional<IconFlash> flash;
+};
+
+std::vector<Item> items(const State& state);
+
+// The state symbol: a flash first, then dictation, a pause or pending setup, else the clock.
+// One of "camera.fill", "star.fill", "exclamationmark.triangle.fill", "mic.fill", "pause.circle",
+// "clock.arrow.circlepath".
+std::string symbol(const State& state);
+
+// "1 screenshot pending analysis", "2 screenshots pending analysis"; "1 analysis failed", "3 analyses failed".
+std::string pendingText(long long count);
+std::string failedText(long long count);
+
+} // namespace MenuContent
+
+} // namespace quillmere

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/base/AppClock.h"
+#include "core/base/MainLoop.h"
+#include "core/platform/ApplicationWindowTitles.h"
+#include "core/platform/AudioInputProcesses.h"
+#include "core/platform/BrowserUrlReader.h"
+#include "core/platform/CredentialStore.h"
+#include "core/platform/IdleTimeSource.h"
+#include "core/platform/NetworkPathMonitor.h"
+#include "core/platform/Preferences.h"
+#include "core/platform/ScreenGrabber.h"
+#include "core/platform/SessionEvents.h"
+#include "core/platform/SystemAccess.h"
+#include "core/platform/WindowSystem.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace quillmere {
+
+// The facilities the recording services read the desktop through, opened when the services start.
+// Each lives as long as the object that hands it out.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    virtual WindowSystem& windows() = 0;
+    virtual ScreenGrabber& grabber() = 0;
+    virtual BrowserUrlReader& urls() = 0;
+    virtual IdleTimeSource& idleTime() = 0;
+    virtual SessionEvents& sessionEvents() = 0;
+    virtual const AudioInputProcesses& audioProcesses() = 0;
+    virtual ApplicationWindowTitles& windowTitles() = 0;
+    // A new monitor for the analysis worker, or null where there is none.
+    virtual std::unique_ptr<NetworkPathMonitor> networkPathMonitor() = 0;
+};
+
+// What the app model takes from the process around it: the main loop, the clock, the user defaults,
+// the secret store, the session's reachable facilities, and the desktop for the recording services.
+// The application hands in the Linux implementations; tests hand in fakes.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual MainLoop& mainLoop() = 0;
+    virtual const AppClock& clock() = 0;
+    virtual Preferences& preferences() = 0;
+    virtual CredentialStore& credentials() = 0;
+    virtual SystemAccess& access() = 0;
+    // Opens the desktop's facilities; fails with the facility's error when one cannot be opened.
+    virtual std::unique_ptr<Desktop> openDesktop() = 0;
+    // The program to start again when the application relaunches itself.
+    virtual std::filesystem::path executable() = 0;
+};
+
+} // namespace quillmere

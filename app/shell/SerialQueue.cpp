@@ -1,0 +1,39 @@
+#include "app/shell/SerialQueue.h"
+
+namespace quillmere {
+
+SerialQueue::SerialQueue()
+    : m_thread([this](std::stop_token stop) { run(stop); })
+{
+}
+
+SerialQueue::~SerialQueue()
+{
+    m_thread.request_stop();
+}
+
+void SerialQueue::post(std::function<void()> task)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+    }
+    m_wake.notify_one();
+}
+
+void SerialQueue::run(std::stop_token stop)
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_wake.wait(lock, stop, [this] { return !m_tasks.empty(); }))
+                return;
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+        }
+        task();
+    }
+}
+
+} // namespace quillmere

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace quillmere {
+
+// One serial execution context: tasks run one at a time on a thread of its own, in the order they
+// were posted. The foreground and presence events go through one queue so that the span tracker and
+// the capture scheduler see them in the order they happened, without the poster waiting for them.
+class SerialQueue {
+public:
+    SerialQueue();
+    // Lets the running task finish and drops the ones still waiting.
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    // Any thread, the queue's own included.
+    void post(std::function<void()> task);
+
+private:
+    void run(std::stop_token stop);
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    std::jthread m_thread; // last: it stops before the queue goes
+};
+
+} // namespace quillmere

@@ -1,0 +1,91 @@
+#include "app/shell/TrayIcon.h"
+
+#include "app/shell/AppModel.h"
+
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace quillmere {
+
+TrayIcon::TrayIcon(AppModel& model, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_menu(new QMenu)
+    , m_icon(new QSystemTrayIcon(this))
+{
+    m_icon->setToolTip("Quillmere");
+    m_icon->setContextMenu(m_menu);
+    connect(m_menu, &QMenu::aboutToShow, this, &TrayIcon::rebuildMenu);
+    // Queued: a menu action may change the state while its own QAction is still emitting.
+    connect(&m_model, &AppModel::stateChanged, this, [this] {
+        updateIcon();
+        if (!m_rebuildQueued) {
+            m_rebuildQueued = true;
+            QMetaObject::invokeMethod(this, &TrayIcon::rebuildMenu, Qt::QueuedConnection);
+        }
+    });
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_menu->popup(QCursor::pos());
+    });
+    updateIcon();
+    rebuildMenu();
+}
+
+TrayIcon::~TrayIcon()
+{
+    delete m_menu;
+}
+
+void TrayIcon::show()
+{
+    m_icon->show();
+}
+
+QString TrayIcon::themeName(const std::string& symbol)
+{
+    if (symbol == "camera.fill")
+        return "camera-photo";
+    if (symbol == "star.fill")
+        return "starred";
+    if (symbol == "exclamationmark.triangle.fill")
+        return "dialog-warning";
+    if (symbol == "mic.fill")
+        return "audio-input-microphone";
+    if (symbol == "pause.circle")
+        return "media-playback-pause";
+    return "de.orvanto.Quillmere";
+}
+
+void TrayIcon::updateIcon()
+{
+    const std::string symbol = m_model.menuBarSymbol();
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    const QIcon fallback(":/icons/" + QString::fromStdString(symbol) + ".svg");
+    m_icon->setIcon(QIcon::fromTheme(themeName(symbol), fallback));
+}
+
+void TrayIcon::rebuildMenu()
+{
+    m_rebuildQueued = false;
+    m_menu->clear();
+    for (const auto& item : m_model.menuItems()) {
+        switch (item.kind) {
+        case MenuContent::Item::Kind::separator: m_menu->addSeparator(); break;
+        case MenuContent::Item::Kind::text: m_menu->addAction(QString::fromStdString(item.text))->setEnabled(false); break;
+        case MenuContent::Item::Kind::action: {
+            QAction* action = m_menu->addAction(QString::fromStdString(item.text));
+            if (!item.shortcut.empty())
+                action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
+            connect(action, &QAction::triggered, &m_model, [this, what = item.action] { m_model.perform(what); });
+            break;
+        }
+        }
+    }
+}
+
+} // namespace quillmere

@@ -1,0 +1,81 @@
+#include "app/shell/WindowRouter.h"
+
+#include "core/base/Log.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace quillmere {
+
+void WindowRouter::registerScene(const std::string& sceneId, Factory factory)
+{
+    m_factories[sceneId] = std::move(factory);
+}
+
+void WindowRouter::openWindow(std::string_view sceneId)
+{
+    if (auto open = m_windows.find(sceneId); open != m_windows.end() && open->second) {
+        open->second->show();
+        open->second->raise();
+        open->second->activateWindow();
+        return;
+    }
+    const auto factory = m_factories.find(sceneId);
+    if (factory == m_factories.end()) {
+        Log::line("Quillmere: no window for \"" + std::string(sceneId) + "\" yet");
+        return;
+    }
+    QWidget* window = factory->second();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_windows[std::string(sceneId)] = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void WindowRouter::dismissWindow(std::string_view sceneId)
+{
+    if (auto open = m_windows.find(sceneId); open != m_windows.end() && open->second)
+        open->second->close();
+}
+
+void WindowRouter::activate()
+{
+    if (QWidget* window = QApplication::activeWindow())
+        window->raise();
+}
+
+Shell::InUseAnswer WindowRouter::askDataFolderInUse(const std::string& message, const std::string& informativeText)
+{
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle("Quillmere");
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(message));
+    box.setInformativeText(QString::fromStdString(informativeText));
+    QPushButton* quit = box.addButton("Quit", QMessageBox::AcceptRole);
+    QPushButton* quitOther = box.addButton("Quit the Other and Continue", QMessageBox::DestructiveRole);
+    QPushButton* choose = box.addButton("Choose Another Folder…", QMessageBox::ActionRole);
+    box.setDefaultButton(quit);
+    box.setEscapeButton(quit);
+    box.exec();
+    if (box.clickedButton() == quitOther)
+        return InUseAnswer::quitOtherAndContinue;
+    if (box.clickedButton() == choose)
+        return InUseAnswer::chooseAnotherFolder;
+    return InUseAnswer::quit;
+}
+
+void WindowRouter::tell(const std::string& message, const std::string& informativeText)
+{
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle("Quillmere");
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(message));
+    box.setInformativeText(QString::fromStdString(informativeText));
+    box.exec();
+}
+
+} // namespace quillmere

@@ -1,0 +1,98 @@
+// Quillmere: the tray application that records the day into its data folder.
+#include "app/shell/AppModel.h"
+#include "app/shell/LinuxPlatform.h"
+#include "app/shell/QuitSignals.h"
+#include "app/shell/TrayIcon.h"
+#include "app/shell/WindowRouter.h"
+#include "core/base/Log.h"
+#include "core/lifecycle/RelaunchCommand.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QSessionManager>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+using namespace quillmere;
+
+namespace {
+
+// "--login-item" marks the start by the autostart entry; the relaunch adds the storage settings flag.
+AppModel::Launch launchOf(int argc, char** argv)
+{
+    AppModel::Launch launch;
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "--login-item") == 0)
+            launch.manual = false;
+        else if (argv[index] == RelaunchCommand::openStorageSettingsFlag)
+            launch.openStorageSettings = true;
+    }
+    return launch;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const AppModel::Launch launch = launchOf(argc, argv);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Quillmere");
+    QApplication::setDesktopFileName("de.orvanto.Quillmere");
+    QApplication::setWindowIcon(QIcon::fromTheme("de.orvanto.Quillmere", QIcon(":/icons/de.orvanto.Quillmere.svg")));
+    // Closing a window never ends the process: it lives in the tray.
+    QApplication::setQuitOnLastWindowClosed(false);
+    Log::line(launch.manual ? "Quillmere: manual launch" : "Quillmere: login launch");
+
+    LinuxPlatform platform;
+    AppModel model(platform, launch);
+    if (model.handedOverToRunningCopy())
+        return EXIT_SUCCESS;
+
+    // Stand-in until the welcome window exists: nobody could finish the setup, and nothing would record.
+    if (model.isSetupPending()) {
+        Log::line("Quillmere: no welcome window yet; finishing the setup with the default settings");
+        model.completeSetup();
+    }
+
+    // A modal alert runs a loop of its own that quit() does not end: hide it first.
+    QObject::connect(
+        &model, &AppModel::terminateRequested, &application,
+        [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->hide();
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &model, [&model](int number) {
+        Log::line("Quillmere: quitting on signal " + std::to_string(number));
+        model.requestQuit();
+    });
+    // The end of the session is a quit request like the signals.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &model,
+                     [&model](QSessionManager&) { model.requestQuit(); });
+
+    WindowRouter router;
+    std::unique_ptr<TrayIcon> tray;
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray = std::make_unique<TrayIcon>(model);
+        tray->show();
+        model.registerWindowActions(router);
+    } else {
+        Log::line("Quillmere: no system tray to show the menu in; opening the overview");
+        model.registerWindowActions(router);
+        if (!launch.manual)
+            model.openOverview(true);
+    }
+
+    const int status = application.exec();
+    if (!model.shutDown()) {
+        // The tracker is stuck: its open span is closed as a crash at the next start.
+        std::_Exit(status);
+    }
+    return status;
+}

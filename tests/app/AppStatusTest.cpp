@@ -1,0 +1,40 @@
+#include "app/shell/AppStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace quillmere;
+
+namespace {
+
+TEST(AppStatusTest, takesTheFirstRuleThatHoldsAndNamesIt)
+{
+    const Instant later = instantFromEpochSeconds(2'000'000'000.0);
+    struct Case {
+        AppStatus::Inputs inputs;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {{true, true, true, false, false, later}, "Data folder in use"},
+        {{false, true, true, false, false, later}, "Data directory not writable"},
+        {{false, false, true, false, false, later}, "Setup not finished"},
+        {{false, false, false, false, false, later}, "Missing permission: Accessibility"},
+        {{false, false, false, true, false, later}, "Missing permission: Screen Recording"},
+        {{false, false, false, true, true, later}, "Paused until 09:30"},
+        {{false, false, false, true, true, std::nullopt}, "Tracking"},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(AppStatus::of(each.inputs).menuText("09:30"), each.text);
+}
+
+TEST(AppStatusTest, carriesThePauseEndWhenPaused)
+{
+    const Instant later = instantFromEpochSeconds(2'000'000'000.0);
+    const AppStatus status = AppStatus::of({false, false, false, true, true, later});
+    EXPECT_EQ(status.kind, AppStatus::Kind::paused);
+    EXPECT_EQ(status.pausedUntil, later);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "app/shell/Platform.h"
+#include "app/shell/Shell.h"
+#include "tests/support/FakeApplicationWindowTitles.h"
+#include "tests/support/FakeAudioInputProcesses.h"
+#include "tests/support/FakeBrowserUrlReader.h"
+#include "tests/support/FakeCredentialStore.h"
+#include "tests/support/FakeIdleTimeSource.h"
+#include "tests/support/FakeScreenGrabber.h"
+#include "tests/support/FakeSessionEvents.h"
+#include "tests/support/FakeSystemAccess.h"
+#include "tests/support/FakeWindowSystem.h"
+#include "tests/support/ManualMainLoop.h"
+#include "tests/support/TestClock.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillmere::test {
+
+// The desktop of a test: fakes the test reaches through the platform.
+struct FakeDesktopParts {
+    explicit FakeDesktopParts(MainLoop& loop)
+        : grabber(Bitmap(1920, 1080))
+        , sessionEvents(loop)
+    {
+    }
+
+    FakeWindowSystem windows;
+    FakeScreenGrabber grabber;
+    FakeBrowserUrlReader urls;
+    FakeIdleTimeSource idleTime;
+    FakeSessionEvents sessionEvents;
+    FakeAudioInputProcesses audio;
+    FakeApplicationWindowTitles titles;
+};
+
+// A platform of fakes over a folder of the test: the user defaults live in `folder`/config, and the
+// data folder is `folder`/data unless the defaults name another. Both permissions granted.
+class FakePlatform final : public Platform {
+public:
+    explicit FakePlatform(const std::filesystem::path& folder);
+
+    MainLoop& mainLoop() override { return loop; }
+    const AppClock& clock() override { return testClock; }
+    Preferences& preferences() override { return defaults; }
+    CredentialStore& credentials() override { return secrets; }
+    SystemAccess& access() override { return systemAccess; }
+    std::unique_ptr<Desktop> openDesktop() override;
+    std::filesystem::path executable() override { return "/bin/true"; }
+
+    TestClock testClock;
+    ManualMainLoop loop{testClock};
+    Preferences defaults;
+    FakeCredentialStore secrets;
+    FakeSystemAccess systemAccess;
+    FakeDesktopParts desktop{loop};
+    bool desktopFails = false;
+};
+
+// A shell that records what the model asked of it and answers the in-use alert as told.
+class RecordingShell final : public Shell {
+public:
+    void openWindow(std::string_view sceneId) override { calls.push_back("open " + std::string(sceneId)); }
+    void dismissWindow(std::string_view sceneId) override { calls.push_back("dismiss " + std::string(sceneId)); }
+    void activate() override {}
+    InUseAnswer askDataFolderInUse(const std::string& message, const std::string& informativeText) override
+    {
+        calls.push_back("alert " + message + " / " + informativeText);
+        return answer;
+    }
+    void tell(const std::string& message, const std::string& informativeText) override
+    {
+        calls.push_back("tell " + message + " / " + informativeText);
+    }
+
+    InUseAnswer answer = InUseAnswer::quit;
+    std::vector<std::string> calls;
+};
+
+} // namespace quillmere::test
