@@ -6,7 +6,7 @@
 #include "core/storage/AppDatabase.h"
 #include "core/storage/DataDirectory.h"
 #include "core/storage/DataDirectorySocket.h"
-#include "tests/app/FakePlatform.h"
+#include "tests/app/shell/FakePlatform.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"

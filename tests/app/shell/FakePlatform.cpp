@@ -1,4 +1,4 @@
-#include "tests/app/FakePlatform.h"
+#include "tests/app/shell/FakePlatform.h"
 
 #include "core/platform/AppIdentity.h"
 #include "core/storage/DataDirectory.h"
