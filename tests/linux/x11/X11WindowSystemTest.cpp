@@ -155,10 +155,12 @@ TEST_F(X11WindowSystemTest, listsTheVisibleWindowsFrontToBackWithTheirFrames)
     XTerm front(*connection, "front", "80x24+700+300");
     ASSERT_TRUE(test::activate(*connection, back.window()));
     ASSERT_TRUE(test::activate(*connection, front.window()));
+    // Only the two xterms are looked at: the session has windows of its own, such as the tray host's dock.
     std::vector<WindowInfo> listed;
     ASSERT_TRUE(test::eventually([&] {
         listed = windows->onScreenWindows();
-        return listed.size() >= 2 && listed[0].id == front.window();
+        std::erase_if(listed, [&](const WindowInfo& w) { return w.id != front.window() && w.id != back.window(); });
+        return listed.size() == 2 && listed[0].id == front.window();
     }));
     EXPECT_EQ(listed[1].id, back.window());
     for (const auto& [window, xterm] : {std::pair{listed[0], &front}, std::pair{listed[1], &back}}) {
