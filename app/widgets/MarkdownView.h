@@ -19,6 +19,7 @@ class MarkdownView : public QTextBrowser {
 public:
     explicit MarkdownView(QWidget* parent = nullptr);
 
+    // The one way to show outside text here: setHtml, setMarkdown and setSource would bypass the renderer.
     void showMarkdown(const QString& markdown);
 
     // Where http, https and mailto links go; the desktop's own handler (QDesktopServices) unless set.
