@@ -162,9 +162,9 @@ TEST_F(X11ScreenCaptureTest, readsTheSamePixelsThroughSharedMemoryAndThroughTheC
     const int top = int(window->bounds.y) - 50;
     X11ScreenGrabber plainGrabber(*connection, X11ScreenGrabber::Transfer::plain);
 
-    for (const ScreenGrabber::Area area : {ScreenGrabber::Area{left, top, 300, 200}, ScreenGrabber::Area{left, top, 1, 1},
-                                           ScreenGrabber::Area{left, top, 640, 480}, ScreenGrabber::Area{0, 0, 1920, 1080},
-                                           ScreenGrabber::Area{left, top, 300, 200}}) {
+    using Area = ScreenGrabber::Area;
+    for (const Area area : {Area{left, top, 300, 200}, Area{left, top, 1, 1}, Area{left, top, 640, 480},
+                            Area{0, 0, 1920, 1080}, Area{left, top, 300, 200}}) {
         SCOPED_TRACE(std::to_string(area.width) + " x " + std::to_string(area.height));
         const Bitmap shared = grabber->grab(area);
         const Bitmap plain = plainGrabber.grab(area);
