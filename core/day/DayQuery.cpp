@@ -32,8 +32,8 @@ constexpr int recentDaysWindows = 13;
 constexpr int recentDaysWindowLength = 28;
 constexpr std::size_t recentDaysAppCount = 8;
 constexpr std::size_t captionLength = 120;
-// More than any span's offset from UTC: the time zones in use reach 14 hours at most.
-constexpr int offsetBoundSeconds = 86400;
+// The largest offset from UTC a span can have: less than a day (the time zones in use reach 14 hours).
+constexpr int largestOffsetSeconds = 86400 - 1;
 
 // The newest summary's text of a day, as the summary store orders its versions.
 std::optional<std::string> latestSummaryText(SQLite::Database& connection, const std::string& day)
@@ -158,10 +158,10 @@ std::optional<std::int64_t> dayNumber(const SQLite::Column& seconds)
 
 // The day keys of the spans that started in the window, as daysWithActivity reads them, newest first,
 // of which only the newest `wanted` are sure to be there. The rows come newest first, each with the
-// latest time of day that it or any row after it can have (no offset reaches a whole day); once
-// `wanted` keys are found and that latest day lies before the wanted-th, no further row can change
-// them, so the rest of the window is not read. Each key is SQLite's date() of its day, asked once.
-// The rows read join `read` when the window continues it, else replace it.
+// latest time that it or any row after it can fall on; once `wanted` keys are found and that time
+// falls on the wanted-th day or before, no further row can add a day among them, so the rest of the
+// window is not read. Each key is SQLite's date() of its day, asked once. The rows read join `read`
+// when the window continues it, else replace it.
 std::vector<std::string> newestKeys(SQLite::Database& connection, const InstantRange& window, int dayStartMinutes,
                                     std::size_t wanted, SpansRead& read)
 {
@@ -174,7 +174,7 @@ std::vector<std::string> newestKeys(SQLite::Database& connection, const InstantR
                                   "FROM focus_spans WHERE started_at >= ?3 AND started_at < ?4\n"
                                   "ORDER BY started_at DESC, id DESC");
     query.bind(1, static_cast<std::int64_t>(dayStartMinutes) * 60);
-    query.bind(2, offsetBoundSeconds);
+    query.bind(2, largestOffsetSeconds);
     sql::bind(query, 3, window.start);
     query.bind(4, windowEnd);
     SQLite::Statement date(connection, "SELECT date(? * 86400, 'unixepoch')");
@@ -184,7 +184,7 @@ std::vector<std::string> newestKeys(SQLite::Database& connection, const InstantR
     while (query.executeStep()) {
         if (keyed.size() >= wanted) {
             const auto latest = dayNumber(query.getColumn(latestTimeColumn));
-            if (latest && *latest < *std::next(keyed.begin(), static_cast<std::ptrdiff_t>(wanted - 1))) {
+            if (latest && *latest <= *std::next(keyed.begin(), static_cast<std::ptrdiff_t>(wanted - 1))) {
                 // Spans that started at this very millisecond may be left unread.
                 read.from = sql::integer(query, 1) + 1;
                 break;

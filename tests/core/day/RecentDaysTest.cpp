@@ -9,10 +9,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace quillmere;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+
+namespace quillmere {
+
+// A failed comparison names the days and their figures.
+void PrintTo(const RecentDay& day, std::ostream* out)
+{
+    *out << day.id() << ": " << day.activeSeconds.count() << " s active";
+    for (const TimeTotal& app : day.apps)
+        *out << ", " << app.id << " " << app.seconds.count() << " s";
+    *out << ", other " << day.otherSeconds.count() << " s, sentence " << day.sentence.value_or("none");
+}
+
+} // namespace quillmere
 
 namespace {
 
@@ -89,6 +104,10 @@ protected:
         // Recorded far east and far west: their day keys are their own dates, not Berlin's.
         record("Calendar", today.adding(-7).start() + Seconds(20 * 3600), Seconds(900), TimeZone::fixed(14 * 3600));
         record("Calendar", today.adding(-9).start() + Seconds(2 * 3600), Seconds(900), TimeZone::fixed(-11 * 3600));
+        // A day that only a span recorded far east the evening before has, read after that evening's
+        // later span of another day.
+        record("Calendar", today.adding(-14).start() + Seconds(12 * 3600), Seconds(900), TimeZone::fixed(14 * 3600));
+        record("Clock", today.adding(-14).start() + Seconds(14 * 3600), Seconds(600));
         // Today, far east: tomorrow by its own date, so tomorrow is listed with what it holds after today.
         record("Calendar", today.start() + Seconds(19 * 3600), Seconds(900), TimeZone::fixed(14 * 3600));
         work(-1, "Browser", 30);
