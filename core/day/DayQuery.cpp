@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <string>
 #include <utility>
@@ -239,9 +240,13 @@ std::vector<DaySpan> applicationSpans(SQLite::Database& connection, const Instan
             spans.push_back(ApplicationSpan::fromRow(query).cutTo(range, now));
         return spans;
     }
+    // Oldest first, from the first that starts no earlier than the query would look.
+    const auto oldestFirst = std::views::reverse(read.newestFirst);
+    const auto first = std::ranges::partition_point(
+        oldestFirst, [&](const ApplicationSpan& span) { return span.startedAt < *earliest; });
     const std::int64_t nowMillis = epochMillis(now);
-    for (auto span = read.newestFirst.rbegin(); span != read.newestFirst.rend(); ++span)
-        if (span->startedAt >= *earliest && span->startedAt < end && span->endedAt.value_or(nowMillis) > start)
+    for (auto span = first; span != oldestFirst.end() && span->startedAt < end; ++span)
+        if (span->endedAt.value_or(nowMillis) > start)
             spans.push_back(span->cutTo(range, now));
     return spans;
 }
@@ -355,11 +360,12 @@ std::vector<RecentDay> DayQuery::recentDays(const DayRange& endingAt, std::size_
                 continue;
             const auto [start, end] = day->range();
             const InstantRange range{start, end};
-            // Only the spans count here; the rest of the day's records are not read.
-            const ActivityAggregator aggregator(DayData{.range = range, .idleThreshold = recentDaysIdleThreshold},
-                                                applicationSpans(connection, range, now, read));
-            const std::vector<TimeTotal>& totals = aggregator.appTotals();
-            RecentDay recent{.day = *day, .activeSeconds = aggregator.activeSeconds()};
+            // Only the spans count here, and only their totals: the rest of the day is not read or merged.
+            const std::vector<DaySpan> spans = applicationSpans(connection, range, now, read);
+            const std::vector<TimeTotal> totals = ActivityAggregator::appTotalsOf(spans);
+            RecentDay recent{.day = *day};
+            for (const DaySpan& span : spans)
+                recent.activeSeconds += span.duration();
             const std::size_t shown = std::min(totals.size(), recentDaysAppCount);
             recent.apps.assign(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(shown));
             for (std::size_t i = shown; i < totals.size(); ++i)

@@ -22,9 +22,6 @@ class AppDatabase;
 // must outlive the query.
 class DayQuery {
 public:
-    // recentDays() loads each day with this idle threshold, whatever the user's setting.
-    static constexpr Seconds recentDaysIdleThreshold{300};
-
     DayQuery(std::shared_ptr<AppDatabase> db, const AppClock& clock);
 
     // Everything recorded in the interval, in one read transaction: spans cut to it with the gaps

@@ -74,8 +74,7 @@ protected:
         for (const std::string& key : found) {
             const auto day = DayRange::fromKey(key, today.startMinutes(), berlin);
             const auto [start, end] = day->range();
-            const ActivityAggregator aggregator(
-                query.load(InstantRange{start, end}, DayQuery::recentDaysIdleThreshold));
+            const ActivityAggregator aggregator(query.load(InstantRange{start, end}, Seconds(300)));
             RecentDay recent{.day = *day, .activeSeconds = aggregator.activeSeconds()};
             for (std::size_t i = 0; i < aggregator.appTotals().size(); ++i)
                 if (i < 8)
