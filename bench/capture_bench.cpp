@@ -1,6 +1,8 @@
 // One screenshot as the recorder takes it on an X display ($DISPLAY; run inside scripts/desktop-session):
 // read the screen, paint our windows over, scale down, encode and store; and each step on its own.
-// The CPU column is this process's: the X server's share of the copy is not the recorder's.
+// The CPU column is this process's: the X server's share of the copy is not the recorder's. The whole
+// captures also count CPU milliseconds and page faults per capture from getrusage, and so does a loop
+// of `scrot -q 70` (when installed) for comparison in the same run.
 #include "bench/support/TemporaryFolder.h"
 #include "core/capture/Downscaler.h"
 #include "core/capture/JpegEncoder.h"
@@ -20,8 +22,14 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace quillmere;
 
@@ -153,6 +161,42 @@ Desktop* desktopOrSkip(benchmark::State& state)
     return desktop;
 }
 
+// CPU time and page faults as getrusage reports them.
+struct Usage {
+    double cpuMilliseconds = 0;
+    double pageFaults = 0;
+
+    static Usage of(const rusage& usage)
+    {
+        const auto milliseconds = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+        return {milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime),
+                static_cast<double>(usage.ru_minflt + usage.ru_majflt)};
+    }
+    static Usage ofThisProcess()
+    {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return of(usage);
+    }
+
+    Usage& operator+=(const Usage& other)
+    {
+        cpuMilliseconds += other.cpuMilliseconds;
+        pageFaults += other.pageFaults;
+        return *this;
+    }
+    Usage operator-(const Usage& other) const
+    {
+        return {cpuMilliseconds - other.cpuMilliseconds, pageFaults - other.pageFaults};
+    }
+};
+
+void report(benchmark::State& state, const Usage& total)
+{
+    state.counters["CPU ms"] = benchmark::Counter(total.cpuMilliseconds, benchmark::Counter::kAvgIterations);
+    state.counters["faults"] = benchmark::Counter(total.pageFaults, benchmark::Counter::kAvgIterations);
+}
+
 // The whole capture into a database file, one second apart so that every image gets its plain name.
 void capture(benchmark::State& state, bool windowOnly, ScreenshotScope expected)
 {
@@ -164,6 +208,7 @@ void capture(benchmark::State& state, bool windowOnly, ScreenshotScope expected)
     ScreenCapturer capturer(folder.path(), ScreenshotStore(AppDatabase::open(folder.path())), desktop->windows,
                             desktop->grabber, clock, std::string(AppIdentity::quillmereBundleId));
     const TimeZone zone = TimeZone::current();
+    const Usage before = Usage::ofThisProcess();
     for (auto _ : state) {
         clock.advance(1);
         const auto shot = capturer.capture(maxEdge, windowOnly, std::nullopt, zone);
@@ -172,6 +217,7 @@ void capture(benchmark::State& state, bool windowOnly, ScreenshotScope expected)
             return;
         }
     }
+    report(state, Usage::ofThisProcess() - before);
     state.counters["shared memory"] = desktop->grabber.usesSharedMemory() ? 1 : 0;
 }
 
@@ -183,6 +229,37 @@ void captureDisplay(benchmark::State& state)
 void captureWindow(benchmark::State& state)
 {
     capture(state, true, ScreenshotScope::window);
+}
+
+// Another program's screenshot of the whole display as a JPEG of quality 70, for comparison: the
+// figures of interest are the child's CPU milliseconds and page faults per capture.
+void scrotDisplay(benchmark::State& state)
+{
+    if (!desktopOrSkip(state))
+        return;
+    TemporaryFolder folder;
+    const std::string file = (folder.path() / "screen.jpg").string();
+    std::vector<std::string> words{"scrot", "--silent", "--overwrite", "--quality", "70", file};
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    Usage total;
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (::posix_spawnp(&child, "scrot", nullptr, nullptr, arguments.data(), environ) != 0) {
+            state.SkipWithError("scrot is not installed");
+            return;
+        }
+        int status = 0;
+        rusage usage{};
+        if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("scrot failed");
+            return;
+        }
+        total += Usage::of(usage);
+    }
+    report(state, total);
 }
 
 void grabDisplay(benchmark::State& state, X11ScreenGrabber::Transfer transfer)
@@ -229,6 +306,7 @@ void configure(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(captureDisplay)->Apply(configure);
 BENCHMARK(captureWindow)->Apply(configure);
+BENCHMARK(scrotDisplay)->Apply(configure)->UseRealTime();
 BENCHMARK(grabDisplaySharedMemory)->Apply(configure);
 BENCHMARK(grabDisplayPlain)->Apply(configure);
 BENCHMARK(downscaleDisplay)->Apply(configure);

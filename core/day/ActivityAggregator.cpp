@@ -50,12 +50,8 @@ constexpr std::size_t everything = static_cast<std::size_t>(-1);
 ActivityAggregator::ActivityAggregator(DayData data)
     : m_data(std::move(data))
     , m_merged(merge(m_data.spans, m_data.idleThreshold))
+    , m_appTotals(appTotalsOf(m_data.spans))
 {
-    Totals totals;
-    for (const DaySpan& span : m_data.spans)
-        totals.add(span.state.bundleId, span.state.appName, span.duration());
-    m_appTotals = std::move(totals).largestFirst(everything);
-
     for (std::size_t i = 0; i < m_appTotals.size() && i < laneCount; ++i)
         m_lanes.push_back(TimelineLane{m_appTotals[i].name, {m_appTotals[i].id}});
     if (m_appTotals.size() > laneCount)
@@ -86,6 +82,14 @@ std::vector<MergedSpan> ActivityAggregator::merge(const std::vector<DaySpan>& sp
         runs.push_back(MergedSpan{span.start, span.end, span.state, span.duration(), {span.id}});
     }
     return runs;
+}
+
+std::vector<TimeTotal> ActivityAggregator::appTotalsOf(const std::vector<DaySpan>& spans)
+{
+    Totals totals;
+    for (const DaySpan& span : spans)
+        totals.add(span.state.bundleId, span.state.appName, span.duration());
+    return std::move(totals).largestFirst(everything);
 }
 
 std::optional<std::string> ActivityAggregator::domain(const std::optional<std::string>& url)

@@ -31,6 +31,9 @@ public:
     // One pass in order: a span joins the last run when its state equals the run's in all four fields
     // and it starts at most `maxGap` after the run's end (overlapping spans always join).
     static std::vector<MergedSpan> merge(const std::vector<DaySpan>& spans, Seconds maxGap);
+    // The time per bundle id of the spans, largest first; equal times keep the order of first appearance,
+    // and each application is named as its first span names it.
+    static std::vector<TimeTotal> appTotalsOf(const std::vector<DaySpan>& spans);
     // The host of the URL without a leading "www."; nothing without a URL, a parse or a host.
     static std::optional<std::string> domain(const std::optional<std::string>& url);
     // True for the browsers whose page URLs are recorded.

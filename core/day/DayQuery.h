@@ -22,9 +22,6 @@ class AppDatabase;
 // must outlive the query.
 class DayQuery {
 public:
-    // recentDays() loads each day with this idle threshold, whatever the user's setting.
-    static constexpr Seconds recentDaysIdleThreshold{300};
-
     DayQuery(std::shared_ptr<AppDatabase> db, const AppClock& clock);
 
     // Everything recorded in the interval, in one read transaction: spans cut to it with the gaps
@@ -35,7 +32,8 @@ public:
     // started inside the interval.
     std::set<std::string> daysWithActivity(const InstantRange& range, int dayStartMinutes) const;
     // The newest days with activity up to and including `endingAt`, newest first, at most `limit`,
-    // looking back at most 364 days; each day with its totals and its summary's first sentence.
+    // looking back at most 364 days; each day with its totals and its summary's first sentence. One read,
+    // of the spans and summaries only.
     std::vector<RecentDay> recentDays(const DayRange& endingAt, std::size_t limit) const;
 
 private:

@@ -228,6 +228,15 @@ const char* const v14 = R"sql(
 CREATE INDEX focus_spans_length ON focus_spans(ended_at - started_at);
 )sql";
 
+// Lets the start of the application find the few rows it completes without reading every row: the
+// search documents still without a hash, and the spans and meetings a crash left open. Each index
+// holds only those rows, keyed on the very column the start-up statements test for NULL.
+const char* const v15 = R"sql(
+CREATE INDEX search_docs_unhashed ON search_docs(text_hash) WHERE text_hash IS NULL;
+CREATE INDEX focus_spans_open ON focus_spans(ended_at) WHERE ended_at IS NULL;
+CREATE INDEX meetings_open ON meetings(ended_at) WHERE ended_at IS NULL;
+)sql";
+
 std::vector<Migration> build()
 {
     return {
@@ -249,6 +258,7 @@ std::vector<Migration> build()
              + std::string(FrozenSearchSql::v12Backfill)},
         {"v13", std::string(v13Tables) + "\n" + std::string(FrozenSearchSql::v13ClipTriggers)},
         {"v14", v14},
+        {"v15", v15},
     };
 }
 

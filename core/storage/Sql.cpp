@@ -37,42 +37,62 @@ void bind(SQLite::Statement& statement, int index, const std::optional<std::stri
         statement.bind(index);
 }
 
-std::optional<std::int64_t> optionalInteger(const SQLite::Statement& row, const char* column)
+std::optional<std::int64_t> optionalInteger(const SQLite::Statement& row, int column)
 {
     const SQLite::Column value = row.getColumn(column);
     const int type = value.getType();
     if (type == SQLITE_NULL)
         return std::nullopt;
     if (type != SQLITE_INTEGER)
-        mismatch(column, "an integer");
+        mismatch(row.getColumnName(column), "an integer");
     return value.getInt64();
+}
+
+std::optional<std::int64_t> optionalInteger(const SQLite::Statement& row, const char* column)
+{
+    return optionalInteger(row, row.getColumnIndex(column));
+}
+
+std::int64_t integer(const SQLite::Statement& row, int column)
+{
+    const auto value = optionalInteger(row, column);
+    if (!value)
+        mismatch(row.getColumnName(column), "an integer");
+    return *value;
 }
 
 std::int64_t integer(const SQLite::Statement& row, const char* column)
 {
-    const auto value = optionalInteger(row, column);
-    if (!value)
-        mismatch(column, "an integer");
-    return *value;
+    return integer(row, row.getColumnIndex(column));
 }
 
-std::optional<std::string> optionalText(const SQLite::Statement& row, const char* column)
+std::optional<std::string> optionalText(const SQLite::Statement& row, int column)
 {
     const SQLite::Column value = row.getColumn(column);
     const int type = value.getType();
     if (type == SQLITE_NULL)
         return std::nullopt;
     if (type != SQLITE_TEXT)
-        mismatch(column, "a text");
+        mismatch(row.getColumnName(column), "a text");
     return value.getString();
+}
+
+std::optional<std::string> optionalText(const SQLite::Statement& row, const char* column)
+{
+    return optionalText(row, row.getColumnIndex(column));
+}
+
+std::string text(const SQLite::Statement& row, int column)
+{
+    auto value = optionalText(row, column);
+    if (!value)
+        mismatch(row.getColumnName(column), "a text");
+    return std::move(*value);
 }
 
 std::string text(const SQLite::Statement& row, const char* column)
 {
-    auto value = optionalText(row, column);
-    if (!value)
-        mismatch(column, "a text");
-    return std::move(*value);
+    return text(row, row.getColumnIndex(column));
 }
 
 Instant instant(const SQLite::Statement& row, const char* column)

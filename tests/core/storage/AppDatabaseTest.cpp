@@ -26,8 +26,8 @@ using ::testing::ElementsAre;
 
 namespace {
 
-const std::vector<std::string> allMigrations{"v1", "v2", "v3", "v4", "v5", "v6", "v7",
-                                             "v8", "v9", "v10", "v11", "v12", "v13", "v14"};
+const std::vector<std::string> allMigrations{"v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8",
+                                             "v9", "v10", "v11", "v12", "v13", "v14", "v15"};
 
 // What the application hands in when it opens the database.
 void fillHashes(AppDatabase& db)

@@ -5,6 +5,7 @@
 #include "core/capture/ScreenCapturer.h"
 #include "core/storage/AppDatabase.h"
 #include "linux/x11/X11WindowSystem.h"
+#include "tests/linux/ChildProcess.h"
 #include "tests/linux/DesktopSupport.h"
 #include "tests/linux/XTerm.h"
 #include "tests/support/JpegDecoding.h"
@@ -19,6 +20,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 using namespace quillmere;
 using test::XTerm;
@@ -147,24 +150,63 @@ std::vector<std::pair<double, double>> samplePoints(const Rect& r, double scale 
     return points;
 }
 
-TEST_F(X11ScreenCaptureTest, readsTheSamePixelsThroughSharedMemoryAndThroughTheConnection)
+// The grabber keeps one segment and replaces it only for a larger area: every area, after a smaller or
+// a larger one, must come out whole and unshifted.
+TEST_F(X11ScreenCaptureTest, readsTheSamePixelsThroughSharedMemoryAndThroughTheConnectionAsTheAreaChanges)
 {
     const auto xterm = crimsonXterm(*connection, "60x20+200+150");
     const auto window = listed(xterm->window());
     ASSERT_TRUE(window);
     ASSERT_TRUE(test::activate(*connection, xterm->window()));
-    const ScreenGrabber::Area area{int(window->bounds.x) - 50, int(window->bounds.y) - 50, 300, 200};
-
-    const Bitmap shared = grabber->grab(area);
-    EXPECT_TRUE(grabber->usesSharedMemory());
+    const int left = int(window->bounds.x) - 50;
+    const int top = int(window->bounds.y) - 50;
     X11ScreenGrabber plainGrabber(*connection, X11ScreenGrabber::Transfer::plain);
-    const Bitmap plain = plainGrabber.grab(area);
-    EXPECT_FALSE(plainGrabber.usesSharedMemory());
 
-    ASSERT_EQ(shared.width, 300);
-    ASSERT_EQ(shared.height, 200);
-    EXPECT_EQ(shared.pixels, plain.pixels);
-    expectColourNear(shared, 150, 150, crimson, 0);
+    using Area = ScreenGrabber::Area;
+    for (const Area area : {Area{left, top, 300, 200}, Area{left, top, 1, 1}, Area{left, top, 640, 480},
+                            Area{0, 0, 1920, 1080}, Area{left, top, 300, 200}}) {
+        SCOPED_TRACE(std::to_string(area.width) + " x " + std::to_string(area.height));
+        const Bitmap shared = grabber->grab(area);
+        const Bitmap plain = plainGrabber.grab(area);
+        ASSERT_EQ(shared.width, area.width);
+        ASSERT_EQ(shared.height, area.height);
+        EXPECT_TRUE(shared.pixels == plain.pixels);
+    }
+    EXPECT_TRUE(grabber->usesSharedMemory());
+    EXPECT_FALSE(plainGrabber.usesSharedMemory());
+    expectColourNear(grabber->grab({left, top, 300, 200}), 150, 150, crimson, 0);
+}
+
+// A server in an IPC namespace of its own, as in a container, offers MIT-SHM but cannot see our segments.
+TEST_F(X11ScreenCaptureTest, readsThroughTheConnectionOnceTheServerCannotAttachTheSegment)
+{
+    if (std::system("unshare --ipc true") != 0)
+        GTEST_SKIP() << "cannot start a server in an IPC namespace of its own (unshare --ipc needs root)";
+    const std::filesystem::path displayFile = sandbox() / "display";
+    const test::ChildProcess server({"sh", "-c",
+                                     "exec unshare --ipc Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3>'"
+                                         + displayFile.string() + "'"});
+    std::string number;
+    ASSERT_TRUE(test::eventually([&] {
+        number = std::filesystem::exists(displayFile) ? readFile(displayFile) : "";
+        return number.ends_with('\n');
+    }));
+    XcbConnection apart(":" + number.substr(0, number.size() - 1));
+    // The root in crimson, so that the pixels show where they came from.
+    const std::uint32_t background[] = {std::uint32_t(crimson.red) << 16 | std::uint32_t(crimson.green) << 8
+                                        | std::uint32_t(crimson.blue)};
+    xcb_change_window_attributes(apart.get(), apart.root(), XCB_CW_BACK_PIXEL, background);
+    xcb_clear_area(apart.get(), 0, apart.root(), 0, 0, 0, 0);
+    X11ScreenGrabber apartGrabber(apart);
+    ASSERT_TRUE(apartGrabber.usesSharedMemory()) << "the server offers no MIT-SHM to refuse";
+
+    const Bitmap first = apartGrabber.grab({10, 10, 100, 80});
+    EXPECT_FALSE(apartGrabber.usesSharedMemory());
+    const Bitmap second = apartGrabber.grab({0, 0, 320, 240});
+    ASSERT_EQ(first.width, 100);
+    ASSERT_EQ(second.width, 320);
+    expectColourNear(first, 50, 40, crimson, 0);
+    expectColourNear(second, 300, 200, crimson, 0);
 }
 
 TEST_F(X11ScreenCaptureTest, capturesTheFrontWindowAsAJpegOfItsSizeShowingIt)
