@@ -12,7 +12,10 @@
 #include "core/digests/PageDigestService.h"
 #include "core/digests/PageDigestStore.h"
 #include "core/digests/SummaryStore.h"
+#include "core/llm/LLMClient.h"
 #include "core/notes/TodoQuery.h"
+#include "core/search/FTSRetriever.h"
+#include "core/search/SearchEngine.h"
 #include "core/platform/Preferences.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsStore.h"
@@ -625,6 +628,18 @@ std::optional<std::filesystem::path> OverviewModel::dataDirectory() const
     if (!m_host)
         return std::nullopt;
     return m_host->dataDirectory();
+}
+
+
+std::optional<std::pair<SearchRunner, SearchRunner::Config>> OverviewModel::makeSearchRunner() const
+{
+    const auto db = m_host ? m_host->database() : nullptr;
+    if (!db)
+        return std::nullopt;
+    const Settings settings = m_host->settingsStore() ? m_host->settingsStore()->settings() : Settings{};
+    SearchRunner runner(SearchEngine(db, {std::make_shared<const FTSRetriever>()}), std::make_shared<const LLMClient>(),
+                        std::make_shared<const SystemClock>());
+    return std::make_pair(std::move(runner), SearchRunner::Config(settings, m_day.calendar()));
 }
 
 } // namespace quillmere

@@ -18,6 +18,7 @@
 #include "core/digests/PageDigestState.h"
 #include "core/notes/Clip.h"
 #include "core/notes/TodoList.h"
+#include "core/search/SearchRunner.h"
 #include "core/settings/PrivateRule.h"
 #include "core/settings/PrivateRules.h"
 #include "core/tracking/ForegroundState.h"
@@ -166,6 +167,9 @@ public:
     // The day's notes without the blank ones.
     std::vector<DayNote> visibleNotes() const;
     std::optional<std::filesystem::path> dataDirectory() const;
+    // A new search runner over the database with the settings and the shown day's calendar; none
+    // without a database.
+    std::optional<std::pair<SearchRunner, SearchRunner::Config>> makeSearchRunner() const;
 
 Q_SIGNALS:
     void dayChanged();

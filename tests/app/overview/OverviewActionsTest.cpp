@@ -228,5 +228,21 @@ TEST_F(OverviewActionsTest, opensNoteWindowsThroughTheApplication)
     EXPECT_EQ(model->dataDirectory(), sandbox() / "data");
 }
 
+TEST_F(OverviewActionsTest, buildsASearchRunnerOnlyOverAnOpenDatabase)
+{
+    host->settings->update([](Settings& settings) { settings.dayStartMinutes = 300; });
+    const auto search = model->makeSearchRunner();
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->second.options.calendar.id(), calendar().id());
+    EXPECT_EQ(search->second.options.dayStartMinutes, 300);
+    const SearchResults results = search->first.keyword("Groceries", search->second);
+    EXPECT_FALSE(results.hits.empty());
+
+    host->db.reset();
+    EXPECT_FALSE(model->makeSearchRunner());
+    makeModel(false);
+    EXPECT_FALSE(model->makeSearchRunner());
+}
+
 } // namespace
 } // namespace quillmere::test
