@@ -98,6 +98,7 @@ TEST_F(OverviewModelTest, loadsTheShownDayWithItsSidebarAndTodos)
     EXPECT_EQ(model->aggregator()->data(), *model->data());
     EXPECT_EQ(model->clips().size(), 2u);
     EXPECT_EQ(model->pageDigestStates().size(), 2u);
+    EXPECT_THAT(host->pageDigestReads, ElementsAre(2u));
     EXPECT_THAT(model->activityDays(), ElementsAre("2025-03-12"));
     ASSERT_FALSE(model->recentDays().empty());
     EXPECT_EQ(model->recentDays().front().day.key(), "2025-03-12");
@@ -360,6 +361,9 @@ TEST_F(OverviewModelTest, clearsASelectionWhoseItemIsGoneAtTheNextLoad)
         EXPECT_EQ(model->selection().has_value(), c.stays) << static_cast<int>(c.selection.kind) << " " << c.selection.id;
     }
     EXPECT_EQ(model->clips().size(), 1u);
+    // The private clip's digest is not even asked for.
+    EXPECT_EQ(host->pageDigestReads.back(), 1u);
+    EXPECT_EQ(model->pageDigestStates().count(2), 0u);
 }
 
 TEST_F(OverviewModelTest, keepsAChosenSummaryVersionOnlyWhileItExists)
