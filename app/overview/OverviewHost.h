@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/base/DayRange.h"
+#include "core/digests/DigestActivity.h"
+#include "core/digests/PageDigest.h"
+#include "core/digests/PageDigestState.h"
+#include "core/notes/Clip.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillmere {
+
+class AppDatabase;
+class MeetingDigestService;
+class PageDigestService;
+class SettingsStore;
+
+// What the overview model uses of the application model, and nothing more; all on the main thread.
+class OverviewHost {
+public:
+    using PageDigestEntry = std::pair<PageDigestState, std::optional<PageDigest>>;
+
+    virtual ~OverviewHost() = default;
+
+    // The day that contains the current time, with the settings' day start.
+    virtual DayRange today() const = 0;
+    // The open database, or none.
+    virtual std::shared_ptr<AppDatabase> database() const = 0;
+    // The settings of the open data folder, or none.
+    virtual SettingsStore* settingsStore() const = 0;
+    virtual const std::filesystem::path& dataDirectory() const = 0;
+    // Incremented after every write the application makes or learns of.
+    virtual std::int64_t dataVersion() const = 0;
+    virtual MeetingDigestService* digestService() const = 0;
+    virtual PageDigestService* pageDigestService() const = 0;
+    // The digest work the meeting digest service reported, by meeting id.
+    virtual std::map<std::int64_t, DigestActivity> digestActivities() const = 0;
+    // True when a meeting-notes window of the meeting is open, or a note window whose note belongs to it.
+    virtual bool meetingNotesOpen(std::int64_t meetingId) const = 0;
+    // For each clip, its page digest state and newest page digest; empty without a database.
+    virtual std::map<std::int64_t, PageDigestEntry> pageDigestStates(const std::vector<Clip>& clips) const = 0;
+
+    // Each deletes, logs its own failure and then increments the data version.
+    virtual void deleteNote(std::int64_t id) = 0;
+    virtual void deleteClip(std::int64_t id) = 0;
+    // Appends a todo to today's todos note; true when stored.
+    virtual bool addTodo(std::string_view text) = 0;
+    // Brings the note's (the meeting's notes) window to the front, or opens one.
+    virtual void openNote(std::int64_t id) = 0;
+    virtual void openMeetingNotes(std::int64_t meetingId) = 0;
+};
+
+} // namespace quillmere

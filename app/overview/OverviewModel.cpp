@@ -1,0 +1,645 @@
+#include "app/overview/OverviewModel.h"
+
+#include "app/overview/MonthGrid.h"
+#include "app/overview/OverviewHost.h"
+#include "core/base/AppClock.h"
+#include "core/base/Log.h"
+#include "core/base/MainLoop.h"
+#include "core/day/DayQuery.h"
+#include "core/digests/MeetingDigestService.h"
+#include "core/digests/MeetingDigestStore.h"
+#include "core/digests/MeetingOwnership.h"
+#include "core/digests/PageDigestService.h"
+#include "core/digests/PageDigestStore.h"
+#include "core/digests/SummaryStore.h"
+#include "core/llm/LLMClient.h"
+#include "core/notes/TodoQuery.h"
+#include "core/search/FTSRetriever.h"
+#include "core/search/SearchEngine.h"
+#include "core/platform/Preferences.h"
+#include "core/settings/Settings.h"
+#include "core/settings/SettingsStore.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace quillmere {
+
+namespace {
+
+std::string_view rawValue(OverviewModel::DayView view)
+{
+    switch (view) {
+    case OverviewModel::DayView::activity:
+        return "activity";
+    case OverviewModel::DayView::apps:
+        return "apps";
+    case OverviewModel::DayView::summary:
+        break;
+    }
+    return "summary";
+}
+
+OverviewModel::DayView storedView(const Preferences& preferences)
+{
+    const auto text = preferences.text(OverviewModel::viewKey);
+    if (text == "activity")
+        return OverviewModel::DayView::activity;
+    if (text == "apps")
+        return OverviewModel::DayView::apps;
+    return OverviewModel::DayView::summary;
+}
+
+bool isFuture(const DayRange& day, Instant now)
+{
+    return day.start() > now;
+}
+
+template <typename Item>
+bool hasId(const std::vector<Item>& items, std::int64_t id)
+{
+    return std::any_of(items.begin(), items.end(), [id](const Item& item) { return item.id == id; });
+}
+
+} // namespace
+
+OverviewModel::OverviewModel(const AppClock& clock, MainLoop& loop, Preferences& preferences, TimeZone calendar,
+                             std::string_view localeId, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_loop(loop)
+    , m_preferences(preferences)
+    , m_calendar(std::move(calendar))
+    , m_firstWeekday(MonthGrid::firstWeekday(localeId))
+    , m_day(DayRange::containing(clock.now(), DayRange::defaultStartMinutes, m_calendar))
+    , m_view(storedView(preferences))
+    , m_isInspectorShown(preferences.flag(inspectorKey).value_or(true))
+{
+}
+
+OverviewModel::~OverviewModel() = default;
+
+template <typename T, typename Signal>
+void OverviewModel::assign(T& field, T value, Signal signal)
+{
+    if (field == value)
+        return;
+    field = std::move(value);
+    Q_EMIT(this->*signal)();
+}
+
+void OverviewModel::setHost(OverviewHost* host)
+{
+    m_host = host;
+    if (m_host)
+        assign(m_day, m_host->today(), &OverviewModel::dayChanged);
+}
+
+void OverviewModel::setSelectedSummaryId(std::optional<std::int64_t> id)
+{
+    assign(m_selectedSummaryId, id, &OverviewModel::selectedSummaryIdChanged);
+}
+
+void OverviewModel::setSelectedTime(std::optional<Instant> time)
+{
+    assign(m_selectedTime, time, &OverviewModel::selectedTimeChanged);
+}
+
+void OverviewModel::setSelection(std::optional<OverviewSelection> selection)
+{
+    assign(m_selection, std::move(selection), &OverviewModel::selectionChanged);
+}
+
+void OverviewModel::setTodoFilter(TodoFilter filter)
+{
+    assign(m_todoFilter, filter, &OverviewModel::todoFilterChanged);
+}
+
+void OverviewModel::setView(DayView view)
+{
+    assign(m_view, view, &OverviewModel::viewChanged);
+    try {
+        m_preferences.setText(viewKey, rawValue(view));
+    } catch (const std::exception& error) {
+        Log::failure("saving the overview page", error);
+    }
+}
+
+void OverviewModel::setInspectorShown(bool shown)
+{
+    assign(m_isInspectorShown, shown, &OverviewModel::isInspectorShownChanged);
+    try {
+        m_preferences.setFlag(inspectorKey, shown);
+    } catch (const std::exception& error) {
+        Log::failure("saving the inspector's visibility", error);
+    }
+}
+
+DayRange OverviewModel::today() const
+{
+    if (m_host)
+        return m_host->today();
+    return DayRange::containing(m_clock.now(), DayRange::defaultStartMinutes, m_calendar);
+}
+
+bool OverviewModel::canGoForward() const
+{
+    return m_day.next().start() <= m_clock.now();
+}
+
+PrivateRules OverviewModel::privateRules() const
+{
+    if (!m_host || !m_host->settingsStore())
+        return PrivateRules::none;
+    return PrivateRules(m_host->settingsStore()->settings().privateRules);
+}
+
+void OverviewModel::show(const DayRange& day)
+{
+    if (isFuture(day, m_clock.now()))
+        return;
+    assign(m_showsTodos, false, &OverviewModel::showsTodosChanged);
+    select(day);
+}
+
+void OverviewModel::select(const DayRange& day)
+{
+    if (isFuture(day, m_clock.now()))
+        return;
+    assign(m_day, day, &OverviewModel::dayChanged);
+    setSelectedSummaryId(std::nullopt);
+    setSelectedTime(std::nullopt);
+    setSelection(std::nullopt);
+    load();
+    updateTimer();
+}
+
+void OverviewModel::showTodos()
+{
+    assign(m_showsTodos, true, &OverviewModel::showsTodosChanged);
+    setSelection(std::nullopt);
+}
+
+void OverviewModel::load()
+{
+    if (!m_host)
+        return;
+    const auto db = m_host->database();
+    if (!db)
+        return;
+    const SettingsStore* settings = m_host->settingsStore();
+
+    const int startMinutes = settings ? settings->settings().dayStart() : DayRange::defaultStartMinutes;
+    if (m_day.startMinutes() != startMinutes)
+        assign(m_day, DayRange(m_day.day(), startMinutes, m_calendar), &OverviewModel::dayChanged);
+    const Seconds idleThreshold(settings ? static_cast<double>(settings->settings().idleThresholdSeconds) : 300.0);
+
+    const bool otherDay = m_loadedDay != m_day;
+    try {
+        DayData loaded = DayQuery(db, m_clock).load(InstantRange{m_day.start(), m_day.end()}, idleThreshold);
+        m_loadedDay = m_day;
+        if (m_data != loaded) {
+            // The aggregate follows the records alone, so it is rebuilt only when they changed.
+            m_aggregator.emplace(loaded);
+            m_data = std::move(loaded);
+            Q_EMIT dataChanged();
+            Q_EMIT aggregatorChanged();
+        }
+        try {
+            assign(m_summaries, SummaryStore(db).versions(m_day.key()), &OverviewModel::summariesChanged);
+            loadMeetingDigests(*m_data);
+            loadClips(*m_data);
+            if (m_selectedSummaryId && !hasId(m_summaries, *m_selectedSummaryId))
+                setSelectedSummaryId(std::nullopt);
+            if (m_selection && !exists(*m_selection))
+                setSelection(std::nullopt);
+            assign(m_loadError, std::optional<std::string>(), &OverviewModel::loadErrorChanged);
+        } catch (const std::exception& error) {
+            if (otherDay)
+                forgetDerived();
+            assign(m_loadError, std::optional<std::string>(error.what()), &OverviewModel::loadErrorChanged);
+        }
+    } catch (const std::exception& error) {
+        if (otherDay)
+            forgetLoadedDay();
+        assign(m_loadError, std::optional<std::string>(error.what()), &OverviewModel::loadErrorChanged);
+    }
+
+    loadSidebarDays(db, m_host->dataVersion());
+    loadTodos(db);
+}
+
+void OverviewModel::loadMeetingDigests(const DayData& data)
+{
+    std::map<std::int64_t, MeetingDigest> digests;
+    std::map<std::int64_t, MeetingDigestState> states;
+    if (MeetingDigestService* service = m_host->digestService()) {
+        const Settings settings = m_host->settingsStore() ? m_host->settingsStore()->settings() : Settings{};
+        const PrivateRules rules(settings.privateRules);
+        const Seconds idleThreshold(static_cast<double>(settings.idleThresholdSeconds));
+        const auto activities = m_host->digestActivities();
+        for (const DayMeeting& meeting : data.meetings) {
+            try {
+                const auto inspection = service->inspect(meeting.id, rules, idleThreshold);
+                if (!inspection)
+                    continue;
+                const auto activity = activities.find(meeting.id);
+                states[meeting.id] = MeetingDigestState::derive(
+                    inspection->meeting, m_clock.now(), m_host->meetingNotesOpen(meeting.id), inspection->latest,
+                    inspection->input.fingerprint(),
+                    activity == activities.end() ? std::nullopt : std::optional<DigestActivity>(activity->second));
+                if (inspection->latest)
+                    digests.emplace(meeting.id, *inspection->latest);
+            } catch (const std::exception& error) {
+                Log::failure("reading meeting digest", error);
+            }
+        }
+    }
+    assign(m_digests, std::move(digests), &OverviewModel::digestsChanged);
+    assign(m_digestStates, std::move(states), &OverviewModel::digestStatesChanged);
+}
+
+void OverviewModel::loadClips(const DayData& data)
+{
+    const PrivateRules rules = privateRules();
+    std::vector<Clip> clips;
+    std::copy_if(data.clips.begin(), data.clips.end(), std::back_inserter(clips),
+                 [&rules](const Clip& clip) { return !clip.isPrivate(rules); });
+    std::map<std::int64_t, PageDigest> digests;
+    std::map<std::int64_t, PageDigestState> states;
+    for (auto& [id, entry] : m_host->pageDigestStates(clips)) {
+        states.emplace(id, entry.first);
+        if (entry.second)
+            digests.emplace(id, *entry.second);
+    }
+    assign(m_clips, std::move(clips), &OverviewModel::clipsChanged);
+    assign(m_pageDigests, std::move(digests), &OverviewModel::pageDigestsChanged);
+    assign(m_pageDigestStates, std::move(states), &OverviewModel::pageDigestStatesChanged);
+}
+
+bool OverviewModel::exists(const OverviewSelection& selection) const
+{
+    if (!m_data || !m_aggregator)
+        return false;
+    switch (selection.kind) {
+    case OverviewSelection::Kind::screenshot:
+        return hasId(m_data->screenshots, selection.id);
+    case OverviewSelection::Kind::span: {
+        const auto& merged = m_aggregator->merged();
+        return std::any_of(merged.begin(), merged.end(),
+                           [&selection](const MergedSpan& span) { return span.id() == selection.id; });
+    }
+    case OverviewSelection::Kind::meeting:
+        return hasId(m_data->meetings, selection.id);
+    case OverviewSelection::Kind::note:
+        return hasId(m_data->notes, selection.id);
+    case OverviewSelection::Kind::clip:
+        return hasId(m_clips, selection.id);
+    case OverviewSelection::Kind::app: {
+        const auto& totals = m_aggregator->appTotals();
+        return std::any_of(totals.begin(), totals.end(),
+                           [&selection](const TimeTotal& total) { return total.id == selection.bundleId; });
+    }
+    case OverviewSelection::Kind::summary:
+        return !m_summaries.empty();
+    case OverviewSelection::Kind::contact:
+        return true;
+    }
+    return false;
+}
+
+void OverviewModel::loadSidebarDays(const std::shared_ptr<AppDatabase>& db, std::int64_t dataVersion)
+{
+    const DayQuery query(db, m_clock);
+    std::set<std::string> activityDays;
+    try {
+        activityDays = query.daysWithActivity(MonthGrid(m_day, m_firstWeekday).interval(), m_day.startMinutes());
+    } catch (const std::exception&) {
+        // The month shows no marks rather than an error.
+    }
+    assign(m_activityDays, std::move(activityDays), &OverviewModel::activityDaysChanged);
+
+    const DayRange today = this->today();
+    const std::string todayKey = today.key();
+    const bool todayHeadsList = !m_recentDays.empty() && m_recentDays.front().day.key() == todayKey;
+    if (m_recentLoadedFor == std::make_pair(todayKey, dataVersion) && !todayHeadsList)
+        return;
+    try {
+        assign(m_recentDays, query.recentDays(today, recentDayLimit), &OverviewModel::recentDaysChanged);
+        m_recentLoadedFor = std::make_pair(todayKey, dataVersion);
+    } catch (const std::exception&) {
+        // Not remembered as loaded, so the next load asks again.
+        assign(m_recentDays, std::vector<RecentDay>(), &OverviewModel::recentDaysChanged);
+        m_recentLoadedFor.reset();
+    }
+}
+
+void OverviewModel::loadTodos(const std::shared_ptr<AppDatabase>& db)
+{
+    try {
+        assign(m_todoList, TodoQuery(db).load(), &OverviewModel::todoListChanged);
+    } catch (const std::exception& error) {
+        Log::failure("loading todos", error);
+    }
+}
+
+void OverviewModel::forgetDerived()
+{
+    assign(m_summaries, std::vector<DaySummary>(), &OverviewModel::summariesChanged);
+    assign(m_digests, std::map<std::int64_t, MeetingDigest>(), &OverviewModel::digestsChanged);
+    assign(m_digestStates, std::map<std::int64_t, MeetingDigestState>(), &OverviewModel::digestStatesChanged);
+    assign(m_clips, std::vector<Clip>(), &OverviewModel::clipsChanged);
+    assign(m_pageDigests, std::map<std::int64_t, PageDigest>(), &OverviewModel::pageDigestsChanged);
+    assign(m_pageDigestStates, std::map<std::int64_t, PageDigestState>(), &OverviewModel::pageDigestStatesChanged);
+    setSelectedSummaryId(std::nullopt);
+    if (m_selection && !exists(*m_selection))
+        setSelection(std::nullopt);
+}
+
+void OverviewModel::forgetLoadedDay()
+{
+    m_loadedDay.reset();
+    if (m_data) {
+        m_data.reset();
+        m_aggregator.reset();
+        Q_EMIT dataChanged();
+        Q_EMIT aggregatorChanged();
+    }
+    forgetDerived();
+}
+
+void OverviewModel::updateTimer()
+{
+    m_timer.cancel();
+    if (m_isVisible && isToday()) {
+        m_timer = m_loop.repeat(refreshInterval, [this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.lock())
+                timerFired();
+        });
+    }
+}
+
+void OverviewModel::timerFired()
+{
+    if (isToday())
+        load();
+    else
+        updateTimer();
+}
+
+void OverviewModel::windowDidAppear()
+{
+    assign(m_isVisible, true, &OverviewModel::isVisibleChanged);
+    load();
+    updateTimer();
+}
+
+void OverviewModel::windowDidDisappear()
+{
+    assign(m_isVisible, false, &OverviewModel::isVisibleChanged);
+    updateTimer();
+}
+
+std::optional<PrivateRule> OverviewModel::appRule(std::string_view bundleId) const
+{
+    const PrivateRules rules = privateRules();
+    for (const PrivateRule& rule : rules.rules()) {
+        if (rule.bundleId == bundleId && !rule.domain && !rule.titleContains)
+            return rule;
+    }
+    return std::nullopt;
+}
+
+std::vector<PrivateRule> OverviewModel::domainRules(const ForegroundState& state) const
+{
+    std::vector<PrivateRule> rules = privateRules().matching(state);
+    std::erase_if(rules, [](const PrivateRule& rule) { return !rule.domain || rule.bundleId || rule.titleContains; });
+    return rules;
+}
+
+std::vector<PrivateRule> OverviewModel::domainRules(std::string_view domain) const
+{
+    return domainRules(ForegroundState{"", "", std::nullopt, "https://" + std::string(domain) + "/"});
+}
+
+void OverviewModel::setPrivate(bool isPrivate, std::string_view bundleId, std::string_view appName)
+{
+    if (isPrivate) {
+        addRule(PrivateRule(Uuid::random(), std::string(bundleId), std::string(appName), std::nullopt, std::nullopt));
+    } else if (const auto rule = appRule(bundleId)) {
+        removeRule(rule->id);
+    }
+}
+
+void OverviewModel::setPrivate(bool isPrivate, std::string_view domain)
+{
+    if (isPrivate) {
+        addRule(PrivateRule(Uuid::random(), std::nullopt, std::nullopt, std::string(domain), std::nullopt));
+        return;
+    }
+    for (const PrivateRule& rule : domainRules(domain))
+        removeRule(rule.id);
+}
+
+void OverviewModel::addRule(const PrivateRule& rule)
+{
+    if (!m_host || !m_host->settingsStore() || !rule.hasCondition())
+        return;
+    const auto& rules = m_host->settingsStore()->settings().privateRules;
+    const bool duplicate = std::any_of(rules.begin(), rules.end(), [&rule](const PrivateRule& other) {
+        return other.bundleId == rule.bundleId && other.domain == rule.domain &&
+               other.titleContains == rule.titleContains;
+    });
+    if (!duplicate)
+        modifyRules([&rule](std::vector<PrivateRule>& all) { all.push_back(rule); });
+}
+
+void OverviewModel::removeRule(const Uuid& id)
+{
+    modifyRules([&id](std::vector<PrivateRule>& all) {
+        std::erase_if(all, [&id](const PrivateRule& rule) { return rule.id == id; });
+    });
+}
+
+void OverviewModel::removeRules(const ForegroundState& state)
+{
+    std::vector<Uuid> ids;
+    for (const PrivateRule& rule : privateRules().matching(state))
+        ids.push_back(rule.id);
+    if (ids.empty())
+        return;
+    modifyRules([&ids](std::vector<PrivateRule>& all) {
+        std::erase_if(all, [&ids](const PrivateRule& rule) {
+            return std::find(ids.begin(), ids.end(), rule.id) != ids.end();
+        });
+    });
+}
+
+bool OverviewModel::modifyRules(const std::function<void(std::vector<PrivateRule>&)>& change)
+{
+    if (!m_host || !m_host->settingsStore())
+        return false;
+    m_host->settingsStore()->update([&change](Settings& settings) { change(settings.privateRules); });
+    return true;
+}
+
+void OverviewModel::deleteNote(std::int64_t id)
+{
+    deleteItem(id, OverviewSelection::Kind::note, &OverviewHost::deleteNote);
+}
+
+void OverviewModel::deleteClip(std::int64_t id)
+{
+    deleteItem(id, OverviewSelection::Kind::clip, &OverviewHost::deleteClip);
+}
+
+void OverviewModel::deleteItem(std::int64_t id, OverviewSelection::Kind kind,
+                               void (OverviewHost::*action)(std::int64_t))
+{
+    if (m_selection && m_selection->kind == kind && m_selection->id == id)
+        setSelection(std::nullopt);
+    if (m_host)
+        (m_host->*action)(id);
+}
+
+void OverviewModel::generateDigest(std::int64_t meetingId)
+{
+    if (!m_host || !m_host->digestService())
+        return;
+    m_loop.post([this, alive = std::weak_ptr<bool>(m_alive), meetingId] {
+        if (!alive.lock() || !m_host)
+            return;
+        if (MeetingDigestService* service = m_host->digestService())
+            service->enqueue(meetingId);
+    });
+}
+
+void OverviewModel::generatePageDigest(std::int64_t clipId)
+{
+    if (!m_host || !m_host->pageDigestService())
+        return;
+    m_loop.post([this, alive = std::weak_ptr<bool>(m_alive), clipId] {
+        if (!alive.lock() || !m_host)
+            return;
+        if (PageDigestService* service = m_host->pageDigestService())
+            service->enqueue(clipId);
+    });
+}
+
+std::vector<MeetingDigest> OverviewModel::meetingDigestVersions(std::int64_t meetingId) const
+{
+    const auto db = m_host ? m_host->database() : nullptr;
+    if (!db)
+        return {};
+    try {
+        return MeetingDigestStore(db).versions(meetingId);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::vector<PageDigest> OverviewModel::pageDigestVersions(std::int64_t clipId) const
+{
+    const auto db = m_host ? m_host->database() : nullptr;
+    if (!db)
+        return {};
+    try {
+        return PageDigestStore(db).versions(clipId);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void OverviewModel::showInActivity(std::string_view bundleId)
+{
+    if (!m_aggregator)
+        return;
+    const auto& merged = m_aggregator->merged();
+    const auto span = std::find_if(merged.begin(), merged.end(),
+                                   [bundleId](const MergedSpan& entry) { return entry.state.bundleId == bundleId; });
+    if (span == merged.end())
+        return;
+    setView(DayView::activity);
+    setSelection(OverviewSelection::span(span->id()));
+    setSelectedTime(span->start);
+}
+
+void OverviewModel::openNote(std::int64_t id)
+{
+    if (m_host)
+        m_host->openNote(id);
+}
+
+void OverviewModel::openMeetingNotes(std::int64_t meetingId)
+{
+    if (m_host)
+        m_host->openMeetingNotes(meetingId);
+}
+
+bool OverviewModel::addTodo(std::string_view text)
+{
+    if (!m_host)
+        return false;
+    const bool stored = m_host->addTodo(text);
+    if (stored && m_todoFilter == TodoFilter::done)
+        setTodoFilter(TodoFilter::open);
+    return stored;
+}
+
+std::optional<DaySummary> OverviewModel::selectedSummary() const
+{
+    if (m_summaries.empty())
+        return std::nullopt;
+    if (m_selectedSummaryId) {
+        const auto chosen = std::find_if(m_summaries.begin(), m_summaries.end(),
+                                         [this](const DaySummary& summary) { return summary.id == *m_selectedSummaryId; });
+        if (chosen != m_summaries.end())
+            return *chosen;
+    }
+    return m_summaries.back();
+}
+
+std::optional<DayMeeting> OverviewModel::meeting(const DayNote& note) const
+{
+    if (!m_data)
+        return std::nullopt;
+    const auto owner = MeetingOwnership::owner(note.createdAt, m_data->meetings);
+    if (!owner)
+        return std::nullopt;
+    const auto found = std::find_if(m_data->meetings.begin(), m_data->meetings.end(),
+                                    [&owner](const DayMeeting& meeting) { return meeting.id == *owner; });
+    if (found == m_data->meetings.end())
+        return std::nullopt;
+    return *found;
+}
+
+std::vector<DayNote> OverviewModel::visibleNotes() const
+{
+    std::vector<DayNote> notes;
+    if (m_data) {
+        std::copy_if(m_data->notes.begin(), m_data->notes.end(), std::back_inserter(notes),
+                     [](const DayNote& note) { return !note.isEmpty(); });
+    }
+    return notes;
+}
+
+std::optional<std::filesystem::path> OverviewModel::dataDirectory() const
+{
+    if (!m_host)
+        return std::nullopt;
+    return m_host->dataDirectory();
+}
+
+
+std::optional<std::pair<SearchRunner, SearchRunner::Config>> OverviewModel::makeSearchRunner() const
+{
+    const auto db = m_host ? m_host->database() : nullptr;
+    if (!db)
+        return std::nullopt;
+    const Settings settings = m_host->settingsStore() ? m_host->settingsStore()->settings() : Settings{};
+    SearchRunner runner(SearchEngine(db, {std::make_shared<const FTSRetriever>()}), std::make_shared<const LLMClient>(),
+                        std::make_shared<const SystemClock>());
+    return std::make_pair(std::move(runner), SearchRunner::Config(settings, m_day.calendar()));
+}
+
+} // namespace quillmere

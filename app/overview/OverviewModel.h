@@ -1,0 +1,251 @@
+#pragma once
+
+#include "app/overview/OverviewSelection.h"
+#include "core/base/DayRange.h"
+#include "core/base/Subscription.h"
+#include "core/base/Time.h"
+#include "core/base/TimeZone.h"
+#include "core/base/Uuid.h"
+#include "core/day/ActivityAggregator.h"
+#include "core/day/DayData.h"
+#include "core/day/DayMeeting.h"
+#include "core/day/DayNote.h"
+#include "core/day/RecentDay.h"
+#include "core/digests/DaySummary.h"
+#include "core/digests/MeetingDigest.h"
+#include "core/digests/MeetingDigestState.h"
+#include "core/digests/PageDigest.h"
+#include "core/digests/PageDigestState.h"
+#include "core/notes/Clip.h"
+#include "core/notes/TodoList.h"
+#include "core/search/SearchRunner.h"
+#include "core/settings/PrivateRule.h"
+#include "core/settings/PrivateRules.h"
+#include "core/tracking/ForegroundState.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillmere {
+
+class AppClock;
+class AppDatabase;
+class MainLoop;
+class OverviewHost;
+class Preferences;
+
+// The state of the overview window: the shown day and everything loaded for it, the page, the item in
+// the inspector, the sidebar's days and the todo list, with the navigation between days, the loading
+// and the actions the views start. One per process, on the main thread; QtCore only. Each field has a
+// change signal that fires only when the field's value really changed.
+class OverviewModel final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class DayView { summary, activity, apps };
+    enum class TodoFilter { open, done, all };
+
+    static constexpr std::string_view viewKey = "overview.view";
+    static constexpr std::string_view inspectorKey = "overview.inspector";
+    static constexpr Seconds refreshInterval{30.0};
+    static constexpr std::size_t recentDayLimit = 7;
+
+    // `clock` gives the current time, `calendar` and `localeId` the user's calendar and locale (whose
+    // first weekday shapes the sidebar's month); the page and the inspector's visibility start from
+    // `preferences`. Clock, loop and preferences outlive the model.
+    OverviewModel(const AppClock& clock, MainLoop& loop, Preferences& preferences, TimeZone calendar,
+                  std::string_view localeId, QObject* parent = nullptr);
+    ~OverviewModel() override;
+
+    // The application model, once it starts its services: the shown day becomes its today. Without
+    // a host every load does nothing. The host outlives the model or is taken back with nullptr first.
+    void setHost(OverviewHost* host);
+
+    const DayRange& day() const { return m_day; }
+    const std::optional<DayData>& data() const { return m_data; }
+    const std::optional<ActivityAggregator>& aggregator() const { return m_aggregator; }
+    const std::vector<DaySummary>& summaries() const { return m_summaries; }
+    const std::map<std::int64_t, MeetingDigest>& digests() const { return m_digests; }
+    const std::map<std::int64_t, MeetingDigestState>& digestStates() const { return m_digestStates; }
+    // The shown day's clips that no private rule matches.
+    const std::vector<Clip>& clips() const { return m_clips; }
+    const std::map<std::int64_t, PageDigest>& pageDigests() const { return m_pageDigests; }
+    const std::map<std::int64_t, PageDigestState>& pageDigestStates() const { return m_pageDigestStates; }
+    // The text of the last failed load; none after a successful one.
+    const std::optional<std::string>& loadError() const { return m_loadError; }
+    const std::optional<std::int64_t>& selectedSummaryId() const { return m_selectedSummaryId; }
+    const std::optional<Instant>& selectedTime() const { return m_selectedTime; }
+    const std::optional<OverviewSelection>& selection() const { return m_selection; }
+    bool isVisible() const { return m_isVisible; }
+    // The keys of the month grid's days with activity.
+    const std::set<std::string>& activityDays() const { return m_activityDays; }
+    const std::vector<RecentDay>& recentDays() const { return m_recentDays; }
+    bool showsTodos() const { return m_showsTodos; }
+    TodoFilter todoFilter() const { return m_todoFilter; }
+    const TodoList& todoList() const { return m_todoList; }
+    DayView view() const { return m_view; }
+    bool isInspectorShown() const { return m_isInspectorShown; }
+    // Today's key and the data version at the last query of the recent days.
+    const std::optional<std::pair<std::string, std::int64_t>>& recentLoadedFor() const { return m_recentLoadedFor; }
+    // True while the refresh timer runs.
+    bool isRefreshing() const { return m_timer.isActive(); }
+
+    void setSelectedSummaryId(std::optional<std::int64_t> id);
+    void setSelectedTime(std::optional<Instant> time);
+    void setSelection(std::optional<OverviewSelection> selection);
+    void setTodoFilter(TodoFilter filter);
+    // Both are kept in the preferences at every call, equal or not.
+    void setView(DayView view);
+    void setInspectorShown(bool shown);
+
+    // The host's today, or without a host the day of the current time starting at 04:00.
+    DayRange today() const;
+    bool isToday() const { return m_day == today(); }
+    // The day after the shown one has begun.
+    bool canGoForward() const;
+    // The private rules of the settings; none without a host or settings.
+    PrivateRules privateRules() const;
+
+    // What the sidebar and the commands call: a future day is ignored; otherwise the todo list gives
+    // way and the day is selected.
+    void show(const DayRange& day);
+    // Makes the day the shown one (unless it lies in the future), clears the selection and loads it.
+    void select(const DayRange& day);
+    void showTodos();
+
+    // Reloads the shown day. The window calls it when it comes on screen and at every data change.
+    void load();
+    // Runs the 30 s refresh timer while the window is visible and shows today, and stops it otherwise.
+    void updateTimer();
+    // The window came on screen: visible, loaded, refreshing when on today.
+    void windowDidAppear();
+    void windowDidDisappear();
+
+    // Private rules.
+    std::optional<PrivateRule> appRule(std::string_view bundleId) const;
+    std::vector<PrivateRule> domainRules(const ForegroundState& state) const;
+    std::vector<PrivateRule> domainRules(std::string_view domain) const;
+    void setPrivate(bool isPrivate, std::string_view bundleId, std::string_view appName);
+    void setPrivate(bool isPrivate, std::string_view domain);
+    // Appended unless it has no condition or repeats a rule's app, domain and title text.
+    void addRule(const PrivateRule& rule);
+    void removeRule(const Uuid& id);
+    void removeRules(const ForegroundState& state);
+
+    // Each clears a selection that shows the item, then has the host delete it.
+    void deleteNote(std::int64_t id);
+    void deleteClip(std::int64_t id);
+
+    // Queue a digest on the next turn of the main loop; progress comes back through the host.
+    void generateDigest(std::int64_t meetingId);
+    void generatePageDigest(std::int64_t clipId);
+    // Oldest first; empty without a database or when the read fails.
+    std::vector<MeetingDigest> meetingDigestVersions(std::int64_t meetingId) const;
+    std::vector<PageDigest> pageDigestVersions(std::int64_t clipId) const;
+
+    // The activity page with the application's first entry selected and marked on the timeline.
+    void showInActivity(std::string_view bundleId);
+    void openNote(std::int64_t id);
+    void openMeetingNotes(std::int64_t meetingId);
+    // True when stored; a stored todo brings the filter from "done" back to "open".
+    bool addTodo(std::string_view text);
+
+    // The chosen summary version, else the newest.
+    std::optional<DaySummary> selectedSummary() const;
+    std::optional<DayMeeting> meeting(const DayNote& note) const;
+    // The day's notes without the blank ones.
+    std::vector<DayNote> visibleNotes() const;
+    std::optional<std::filesystem::path> dataDirectory() const;
+    // A new search runner over the database with the settings and the shown day's calendar; none
+    // without a database.
+    std::optional<std::pair<SearchRunner, SearchRunner::Config>> makeSearchRunner() const;
+
+Q_SIGNALS:
+    void dayChanged();
+    void dataChanged();
+    void aggregatorChanged();
+    void summariesChanged();
+    void digestsChanged();
+    void digestStatesChanged();
+    void clipsChanged();
+    void pageDigestsChanged();
+    void pageDigestStatesChanged();
+    void loadErrorChanged();
+    void selectedSummaryIdChanged();
+    void selectedTimeChanged();
+    void selectionChanged();
+    void isVisibleChanged();
+    void activityDaysChanged();
+    void recentDaysChanged();
+    void showsTodosChanged();
+    void todoFilterChanged();
+    void todoListChanged();
+    void viewChanged();
+    void isInspectorShownChanged();
+
+private:
+    // Stores the value and emits the signal only when it differs from the stored one.
+    template <typename T, typename Signal>
+    void assign(T& field, T value, Signal signal);
+
+    void loadMeetingDigests(const DayData& data);
+    void loadClips(const DayData& data);
+    bool exists(const OverviewSelection& selection) const;
+    void loadSidebarDays(const std::shared_ptr<AppDatabase>& db, std::int64_t dataVersion);
+    void loadTodos(const std::shared_ptr<AppDatabase>& db);
+    // What was loaded for the previous day beside its records goes, and with them (forgetLoadedDay)
+    // the records too, so a failed load of another day never shows that day's figures under its title.
+    void forgetDerived();
+    void forgetLoadedDay();
+    void timerFired();
+    void deleteItem(std::int64_t id, OverviewSelection::Kind kind, void (OverviewHost::*action)(std::int64_t));
+    // One change of the settings' private rules; nothing without a host or settings.
+    bool modifyRules(const std::function<void(std::vector<PrivateRule>&)>& change);
+
+    const AppClock& m_clock;
+    MainLoop& m_loop;
+    Preferences& m_preferences;
+    TimeZone m_calendar;
+    int m_firstWeekday;
+    OverviewHost* m_host = nullptr;
+
+    DayRange m_day;
+    std::optional<DayData> m_data;
+    std::optional<ActivityAggregator> m_aggregator;
+    std::vector<DaySummary> m_summaries;
+    std::map<std::int64_t, MeetingDigest> m_digests;
+    std::map<std::int64_t, MeetingDigestState> m_digestStates;
+    std::vector<Clip> m_clips;
+    std::map<std::int64_t, PageDigest> m_pageDigests;
+    std::map<std::int64_t, PageDigestState> m_pageDigestStates;
+    std::optional<std::string> m_loadError;
+    std::optional<std::int64_t> m_selectedSummaryId;
+    std::optional<Instant> m_selectedTime;
+    std::optional<OverviewSelection> m_selection;
+    bool m_isVisible = false;
+    std::set<std::string> m_activityDays;
+    std::vector<RecentDay> m_recentDays;
+    bool m_showsTodos = false;
+    TodoFilter m_todoFilter = TodoFilter::open;
+    TodoList m_todoList;
+    DayView m_view = DayView::summary;
+    bool m_isInspectorShown = true;
+    // The day whose records `m_data` holds.
+    std::optional<DayRange> m_loadedDay;
+    std::optional<std::pair<std::string, std::int64_t>> m_recentLoadedFor;
+    Subscription m_timer;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace quillmere

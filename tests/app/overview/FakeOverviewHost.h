@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/overview/OverviewHost.h"
+#include "core/base/AppClock.h"
+#include "core/base/TimeZone.h"
+#include "core/settings/SettingsStore.h"
+#include "tests/support/FakeCredentialStore.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quillmere::test {
+
+// The application model as the overview sees it, over a real database and settings store. Its
+// deletions write through the stores and count the data version up as the application does.
+class FakeOverviewHost final : public OverviewHost {
+public:
+    // Settings live in `folder`; without `withSettings` there is no settings store.
+    FakeOverviewHost(const AppClock& clock, TimeZone calendar, std::filesystem::path folder, bool withSettings = true);
+
+    DayRange today() const override;
+    std::shared_ptr<AppDatabase> database() const override { return db; }
+    SettingsStore* settingsStore() const override { return settings.get(); }
+    const std::filesystem::path& dataDirectory() const override { return folder; }
+    std::int64_t dataVersion() const override { return version; }
+    MeetingDigestService* digestService() const override { return meetingDigests; }
+    PageDigestService* pageDigestService() const override { return nullptr; }
+    std::map<std::int64_t, DigestActivity> digestActivities() const override { return activities; }
+    bool meetingNotesOpen(std::int64_t meetingId) const override { return openMeetingNotesIds.contains(meetingId); }
+    std::map<std::int64_t, PageDigestEntry> pageDigestStates(const std::vector<Clip>& clips) const override;
+    void deleteNote(std::int64_t id) override;
+    void deleteClip(std::int64_t id) override;
+    bool addTodo(std::string_view text) override;
+    void openNote(std::int64_t id) override { openedNotes.push_back(id); }
+    void openMeetingNotes(std::int64_t meetingId) override { openedMeetingNotes.push_back(meetingId); }
+
+    // Private rules of the settings as written to the file.
+    std::vector<PrivateRule> storedRules() const;
+
+    const AppClock& clock;
+    TimeZone calendar;
+    std::filesystem::path folder;
+    FakeCredentialStore credentials;
+    std::shared_ptr<AppDatabase> db;
+    std::unique_ptr<SettingsStore> settings;
+    std::int64_t version = 0;
+    MeetingDigestService* meetingDigests = nullptr;
+    std::map<std::int64_t, DigestActivity> activities;
+    std::set<std::int64_t> openMeetingNotesIds;
+    bool todoStored = true;
+    std::vector<std::string> todos;
+    std::vector<std::int64_t> openedNotes;
+    std::vector<std::int64_t> openedMeetingNotes;
+    // What the model asked about in each page digest read.
+    mutable std::vector<std::size_t> pageDigestReads;
+};
+
+} // namespace quillmere::test
