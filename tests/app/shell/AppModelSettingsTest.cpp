@@ -59,6 +59,21 @@ TEST_F(AppModelSettingsTest, aShorterSwitchDelayTakesEffectOnTheNextSwitch)
     EXPECT_EQ(spans().back(), (Row{"Terminal", "make", "NULL"}));
 }
 
+TEST_F(AppModelSettingsTest, aShorterCaptureIntervalBringsTheNextScreenshotForward)
+{
+    writeSettingsFile(R"({"captureIntervalSeconds": 3600})");
+    platform->desktop.windows.setScreens({{1, {0, 0, 1920, 1080}}});
+    showWindow(1, "Editor", "draft.txt");
+    platform->desktop.windows.activate(1);
+    AppModel& app = start();
+    ASSERT_TRUE(recordFirstSpan()); // present, and the scheduler runs
+
+    // 30 s is raised to the least interval of a minute.
+    app.settingsStore()->update([](Settings& settings) { settings.captureIntervalSeconds = 30; });
+    platform->testClock.advance(61);
+    EXPECT_TRUE(settleUntil([&] { return queryInt(*app.database(), "SELECT count(*) FROM screenshots") == 1; }));
+}
+
 TEST_F(AppModelSettingsTest, requeuesOnlyTheScreenshotsARemovedPrivateRuleHadKept)
 {
     writeSettingsFile(R"({"privateRules": [)" + bankRule + ", " + payslipRule + "]}");
