@@ -8,7 +8,7 @@
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/DigestRecords.h"
 
-#include <QSignalSpy>
+#include <QObject>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace quillmere;
@@ -185,8 +186,12 @@ TEST_F(AppModelDigestTest, summarizesTheDayWithTheDigestsOfItsMeetingsAndClips)
     const auto meetingDigests = [&] {
         return queryInt(*app.database(), "SELECT count(*) FROM meeting_digests WHERE meeting_id = 1");
     };
-    ASSERT_TRUE(settleUntil([&] { return meetingDigests() == 1 && pageDigests(clip) == 1; }));
-    QSignalSpy summaryChanges(&app, &AppModel::summaryStateChanged);
+    ASSERT_TRUE(settleUntil(
+        [&] { return meetingDigests() == 1 && pageDigests(clip) == 1 && app.storageVersion() == 1; }));
+    // Each state the summary page sees, with the data version at that moment.
+    std::vector<std::pair<SummaryService::State::Kind, std::int64_t>> seen;
+    QObject::connect(&app, &AppModel::summaryStateChanged,
+                     [&] { seen.emplace_back(app.summaryState().kind, app.dataVersion()); });
     const DayRange today = app.today();
 
     ASSERT_TRUE(app.summarize(today));
@@ -202,7 +207,14 @@ TEST_F(AppModelDigestTest, summarizesTheDayWithTheDigestsOfItsMeetingsAndClips)
     const std::string prompt = platform->model->requests().back().prompt;
     EXPECT_THAT(prompt, HasSubstr("[meeting] Design review\n    A description."));
     EXPECT_THAT(prompt, HasSubstr("[page]"));
-    EXPECT_GE(summaryChanges.count(), 3);
+    // The end is a change of stored data, the step before it is not.
+    using Kind = SummaryService::State::Kind;
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front().first, Kind::analysing);
+    EXPECT_EQ(seen[seen.size() - 2].first, Kind::writing);
+    EXPECT_EQ(seen.back().first, Kind::done);
+    EXPECT_EQ(seen.back().second, seen[seen.size() - 2].second);
+    EXPECT_EQ(app.dataVersion(), seen.back().second + 1);
     EXPECT_TRUE(app.summarize(today)); // the next run may start
 }
 

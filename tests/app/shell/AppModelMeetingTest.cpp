@@ -69,9 +69,17 @@ TEST_F(AppModelMeetingTest, queuesTheDigestOfAnEndedMeetingWhenItsGracePeriodIsO
     EXPECT_EQ(platform->model->callCount(), 0u);
     EXPECT_EQ(digestsOf(meeting), 0);
 
+    platform->model->hold();
     platform->loop.advance(30);
     EXPECT_THAT(app.meetingsInGracePeriod(), IsEmpty());
-    ASSERT_TRUE(settleUntil([&] { return digestsOf(meeting) == 1; }));
+    ASSERT_TRUE(platform->model->waitUntilHeld());
+    // The digest service's states reach the model while the digest is written.
+    EXPECT_TRUE(settleUntil([&] {
+        return app.digestActivities().contains(meeting)
+            && app.digestActivities().at(meeting).kind == DigestActivity::Kind::generating;
+    }));
+    platform->model->release();
+    ASSERT_TRUE(settleUntil([&] { return digestsOf(meeting) == 1 && app.digestActivities().empty(); }));
     EXPECT_EQ(platform->model->callCount(), 1u);
 }
 
