@@ -452,7 +452,12 @@ void AppModel::setUpWebClips()
 {
     syncBrowserExtension();
     const std::string bundleId(AppIdentity::quillmereBundleId);
-    if (m_platform.hostManifest().refreshStale(hostPath(), bundleId))
+    // A copy without its clip host (a program run from the build tree) must not take the browsers'
+    // manifests over from a copy that has one.
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(hostPath(), missing))
+        Log::line("Quillmere: no clip host at " + hostPath().string() + "; the host manifests are left alone");
+    else if (m_platform.hostManifest().refreshStale(hostPath(), bundleId))
         Log::line("Quillmere: host manifest rewritten for this copy of the app");
     // The clip host's hint arrives on the data folder's socket, which the model already reads.
     queuePageDigests();

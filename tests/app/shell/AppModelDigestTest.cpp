@@ -155,6 +155,8 @@ TEST_F(AppModelDigestTest, copiesTheExtensionAndRewritesAManifestNamingAHostThat
     const auto folder = platform->applicationFolder();
     std::filesystem::create_directories(folder / "extension");
     std::ofstream(folder / "extension" / "manifest.json") << "{}";
+    std::ofstream(folder / HostManifest::hostRelativePath) << "#!/bin/sh\n";
+    std::filesystem::permissions(folder / HostManifest::hostRelativePath, std::filesystem::perms::owner_all);
     platform->hostManifest().connect(sandbox() / "removed-copy" / "quillmere-clip-host");
 
     AppModel& app = start();
@@ -163,6 +165,16 @@ TEST_F(AppModelDigestTest, copiesTheExtensionAndRewritesAManifestNamingAHostThat
     EXPECT_THAT(log.lines(), Contains("Quillmere: browser extension copied to " + platform->extensionCopyFolder().string()));
     EXPECT_THAT(log.lines(), Contains("Quillmere: host manifest rewritten for this copy of the app"));
     EXPECT_EQ(platform->hostManifest().installedPath(), (folder / HostManifest::hostRelativePath).string());
+}
+
+TEST_F(AppModelDigestTest, leavesTheManifestsAloneWithoutAClipHostOfItsOwn)
+{
+    const auto elsewhere = sandbox() / "removed-copy" / "quillmere-clip-host";
+    platform->hostManifest().connect(elsewhere);
+    start();
+    EXPECT_EQ(platform->hostManifest().installedPath(), elsewhere.string());
+    EXPECT_THAT(log.lines(), Contains("Quillmere: no clip host at " + (platform->applicationFolder() / "quillmere-clip-host").string()
+                                      + "; the host manifests are left alone"));
 }
 
 TEST_F(AppModelDigestTest, makesNoCopyWithoutAnExtensionAndNoManifestWhereNoneWasInstalled)
