@@ -230,6 +230,24 @@ TEST_F(AppModelDigestTest, summarizesTheDayWithTheDigestsOfItsMeetingsAndClips)
     EXPECT_TRUE(app.summarize(today)); // the next run may start
 }
 
+TEST_F(AppModelDigestTest, goingAwayStopsARunningSummaryAndDropsItsLateStates)
+{
+    beforeStart([&](AppDatabase& db) { insertMeeting(db, 1, now() - Seconds(7200), now() - Seconds(3600), "Planning"); });
+    AppModel& app = start();
+    ASSERT_TRUE(settleUntil([&] {
+        return queryInt(*app.database(), "SELECT count(*) FROM meeting_digests") == 1 && app.digestActivities().empty();
+    }));
+    platform->model->hold();
+    ASSERT_TRUE(app.summarize(app.today()));
+    ASSERT_TRUE(platform->model->waitUntilHeld());
+    ASSERT_TRUE(settleUntil([&] { return app.summaryState().kind == SummaryService::State::Kind::writing; }));
+
+    model.reset(); // returns once the summary's model call has stopped
+    platform->loop.runPending();
+    EXPECT_EQ(queryInt(*AppDatabase::open(data), "SELECT count(*) FROM summaries"), 0);
+    platform->model->release();
+}
+
 TEST_F(AppModelDigestTest, summarizesNothingBeforeTheServicesExist)
 {
     std::filesystem::remove(data / SettingsStore::fileName);
