@@ -7,10 +7,17 @@
 #include "core/capture/CaptureScheduler.h"
 #include "core/capture/ScreenCapturer.h"
 #include "core/capture/ScreenshotStore.h"
+#include "core/day/DayQuery.h"
 #include "core/day/Retention.h"
+#include "core/digests/MeetingDigestService.h"
+#include "core/digests/PageDigestService.h"
+#include "core/digests/PageDigestStore.h"
+#include "core/digests/SummaryRunLog.h"
 #include "core/lifecycle/FirstRunSetup.h"
 #include "core/lifecycle/RelaunchCommand.h"
-#include "core/llm/LLMClient.h"
+#include "core/notes/ClipNotification.h"
+#include "core/notes/ClipStore.h"
+#include "core/notes/ExtensionCopy.h"
 #include "core/platform/AppIdentity.h"
 #include "core/search/SearchIndex.h"
 #include "core/settings/SettingsStore.h"
@@ -184,10 +191,14 @@ void AppModel::handleMessage(std::string_view message)
         requestQuit();
     } else if (message == reopenRequest) {
         openOverview(true);
-    } else if (message == clipStoredHint) {
-        // Seam: page digests of today's clips are queued here once the digest services exist.
-        bumpDataVersion();
+    } else if (message == clipStoredHint()) {
+        clipStored();
     }
+}
+
+std::string AppModel::clipStoredHint()
+{
+    return ClipNotification::name(AppIdentity::quillmereBundleId);
 }
 
 void AppModel::startServices()
@@ -211,7 +222,7 @@ void AppModel::startServices()
 
     SettingsStore* settingsStore = m_settingsStore.get();
     m_analysisWorker = std::make_unique<AnalysisWorker>(
-        *m_screenshotStore, m_dataDirectory, std::make_shared<LLMClient>(), clock,
+        *m_screenshotStore, m_dataDirectory, platform.modelClient(), clock,
         [settingsStore] { return AnalysisWorker::Job::fromSettings(*settingsStore->snapshot()); },
         [self, &loop] {
             loop.post([self] {
@@ -223,8 +234,7 @@ void AppModel::startServices()
         },
         desktop.networkPathMonitor());
 
-    // Seam: the meeting digest, page digest and summary services are created here, in that order,
-    // with the summary's drain hook on the analysis worker.
+    createDigestServices();
 
     ScreenCapturer* capturer = m_capturer.get();
     AnalysisWorker* worker = m_analysisWorker.get();
@@ -277,6 +287,8 @@ void AppModel::startServices()
         {}, // Seam: a found title replaces the default one with the meeting windows.
     });
     m_meetingTracker->recoverFromCrash();
+    resumeMeetingFollowUps();
+    setUpWebClips();
     m_meetingTracker->setPaused(m_settingsStore->settings().pausedUntil.has_value());
 
     m_micMonitor = std::make_unique<MicUsageMonitor>(teamsBundleIds(), desktop.audioProcesses(), loop);
@@ -319,6 +331,259 @@ void AppModel::startServices()
     m_settingsObservation = m_settingsStore->observe(
         [this](const std::shared_ptr<const Settings>& changed) { settingsChanged(*changed); });
     Q_EMIT stateChanged();
+}
+
+void AppModel::createDigestServices()
+{
+    MainLoop& loop = m_platform.mainLoop();
+    const AppClock& clock = m_platform.clock();
+    SettingsStore* settingsStore = m_settingsStore.get();
+    QPointer<AppModel> self(this);
+    const SummaryRunLog runLog(m_dataDirectory);
+
+    m_digestService = std::make_unique<MeetingDigestService>(
+        m_database, m_platform.modelClient(), clock, TimeZone::current(),
+        [settingsStore] { return MeetingDigestService::Job::fromSettings(*settingsStore->snapshot()); },
+        [self, &loop](std::int64_t meetingId, const std::optional<DigestActivity>& activity) {
+            loop.post([self, meetingId, activity] {
+                if (self)
+                    self->meetingDigestStateChanged(meetingId, activity);
+            });
+        },
+        runLog);
+
+    m_pageDigestService = std::make_unique<PageDigestService>(
+        m_database, m_platform.modelClient(), clock, TimeZone::current(),
+        [settingsStore] { return PageDigestService::Job::fromSettings(*settingsStore->snapshot()); },
+        [self, &loop](std::int64_t clipId, const std::optional<DigestActivity>& activity) {
+            loop.post([self, clipId, activity] {
+                if (self)
+                    self->pageDigestStateChanged(clipId, activity);
+            });
+        },
+        runLog);
+
+    // The digest closures ignore the stop token: the digest services stop their model calls when
+    // they are destroyed, after the summary service.
+    AnalysisWorker* worker = m_analysisWorker.get();
+    MeetingDigestService* meetings = m_digestService.get();
+    PageDigestService* pages = m_pageDigestService.get();
+    m_summaryService = std::make_unique<SummaryService>(
+        m_database, m_platform.modelClient(), clock,
+        [worker](const InstantRange& range, const SummaryService::Progress& progress, std::stop_token stop) {
+            return worker->drainPending(range, true, progress, stop);
+        },
+        [meetings](const DayRange& day, const SummaryService::Progress& progress, std::stop_token) {
+            return meetings->digestsForSummary(day, progress);
+        },
+        [pages](const DayRange& day, const SummaryService::Progress& progress, std::stop_token) {
+            return pages->digestsForSummary(day, progress);
+        },
+        [settingsStore] { return SummaryService::Job::fromSettings(*settingsStore->snapshot()); },
+        [self, &loop](const SummaryService::State& state) {
+            loop.post([self, state] {
+                if (self)
+                    self->summaryStateReported(state);
+            });
+        },
+        runLog);
+}
+
+void AppModel::meetingDigestStateChanged(std::int64_t meetingId, const std::optional<DigestActivity>& activity)
+{
+    if (activity)
+        m_digestActivities[meetingId] = *activity;
+    else
+        m_digestActivities.erase(meetingId);
+    bumpDataVersion();
+}
+
+void AppModel::pageDigestStateChanged(std::int64_t clipId, const std::optional<DigestActivity>& activity)
+{
+    if (activity)
+        m_pageDigestActivities[clipId] = *activity;
+    else
+        m_pageDigestActivities.erase(clipId);
+    if (!activity) {
+        m_failedClipTimes.erase(clipId);
+    } else if (activity->kind == DigestActivity::Kind::failed) {
+        std::optional<Clip> clip;
+        try {
+            clip = ClipStore(m_database).clip(clipId, PrivateRules());
+        } catch (const std::exception&) {
+        }
+        if (clip)
+            m_failedClipTimes[clipId] = clip->clippedAt;
+        else
+            m_failedClipTimes.erase(clipId);
+    }
+    bumpDataVersion();
+}
+
+void AppModel::summaryStateReported(const SummaryService::State& state)
+{
+    if (m_summaryState == state)
+        return;
+    m_summaryState = state;
+    Q_EMIT summaryStateChanged();
+    if (state.kind == SummaryService::State::Kind::done)
+        bumpDataVersion();
+}
+
+DayRange AppModel::today() const
+{
+    const int start = m_settingsStore ? m_settingsStore->settings().dayStart() : DayRange::defaultStartMinutes;
+    return DayRange::containing(m_platform.clock().now(), start, TimeZone::current());
+}
+
+bool AppModel::summarize(const DayRange& day)
+{
+    if (!m_summaryService || m_summaryState.isRunning())
+        return false;
+    const SummaryService::State before = m_summaryState;
+    summaryStateReported(SummaryService::State::analysing(day.key(), 0, 0));
+    if (m_summaryService->summarize(day))
+        return true;
+    summaryStateReported(before);
+    return false;
+}
+
+void AppModel::setUpWebClips()
+{
+    syncBrowserExtension();
+    const std::string bundleId(AppIdentity::quillmereBundleId);
+    // A copy without its clip host (a program run from the build tree) must not take the browsers'
+    // manifests over from a copy that has one.
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(hostPath(), missing))
+        Log::line("Quillmere: no clip host at " + hostPath().string() + "; the host manifests are left alone");
+    else if (m_platform.hostManifest().refreshStale(hostPath(), bundleId))
+        Log::line("Quillmere: host manifest rewritten for this copy of the app");
+    // The clip host's hint arrives on the data folder's socket, which the model already reads.
+    queuePageDigests();
+}
+
+std::filesystem::path AppModel::hostPath() const
+{
+    return m_platform.applicationFolder() / HostManifest::hostRelativePath;
+}
+
+std::optional<std::filesystem::path> AppModel::browserExtensionFolder() const
+{
+    std::error_code missing;
+    for (const auto& folder : {m_platform.extensionCopyFolder(), m_platform.applicationFolder() / "extension"})
+        if (std::filesystem::is_directory(folder, missing))
+            return folder;
+    return std::nullopt;
+}
+
+PrivateRules AppModel::privateRules() const
+{
+    return m_settingsStore ? m_settingsStore->settings().privateMatcher() : PrivateRules();
+}
+
+std::map<std::int64_t, PageDigestState> AppModel::pageDigestStates(const std::vector<Clip>& clips) const
+{
+    std::map<std::int64_t, PageDigestState> states;
+    if (!m_database)
+        return states;
+    std::vector<std::int64_t> ids;
+    for (const Clip& clip : clips)
+        ids.push_back(clip.id);
+    std::map<std::int64_t, PageDigest> latest;
+    try {
+        latest = PageDigestStore(m_database).latest(ids);
+    } catch (const std::exception&) {
+        // Shown as without digests.
+    }
+    const TimeZone calendar = TimeZone::current();
+    for (const Clip& clip : clips) {
+        const auto digest = latest.find(clip.id);
+        const auto activity = m_pageDigestActivities.find(clip.id);
+        states[clip.id] = PageDigestState::derive(
+            clip, digest == latest.end() ? std::nullopt : std::optional<PageDigest>(digest->second),
+            activity == m_pageDigestActivities.end() ? std::nullopt : std::optional<DigestActivity>(activity->second),
+            calendar);
+    }
+    return states;
+}
+
+std::optional<Clip> AppModel::clip(std::int64_t id) const
+{
+    if (!m_database)
+        return std::nullopt;
+    try {
+        return ClipStore(m_database).clip(id, privateRules());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void AppModel::deleteClip(std::int64_t id)
+{
+    if (!m_database)
+        return;
+    try {
+        ClipStore(m_database).remove(id);
+    } catch (const std::exception& error) {
+        Log::line(std::string("Quillmere: deleting clip failed: ") + error.what());
+    }
+    bumpDataVersion();
+}
+
+void AppModel::syncBrowserExtension()
+{
+    const auto source = m_platform.applicationFolder() / "extension";
+    std::error_code missing;
+    if (!std::filesystem::is_directory(source, missing))
+        return;
+    const auto copy = m_platform.extensionCopyFolder();
+    try {
+        if (ExtensionCopy::sync(source, copy))
+            Log::line("Quillmere: browser extension copied to " + copy.string());
+    } catch (const std::exception& error) {
+        Log::line(std::string("Quillmere: copying the browser extension failed: ") + error.what());
+    }
+}
+
+void AppModel::clipStored()
+{
+    bumpDataVersion();
+    queuePageDigests();
+}
+
+void AppModel::queuePageDigests()
+{
+    if (!m_pageDigestService || !m_database)
+        return;
+    const DayRange day = today();
+    const PrivateRules rules = privateRules();
+    std::vector<std::int64_t> pending;
+    std::map<std::int64_t, Instant> clippedAt;
+    try {
+        pending = m_pageDigestService->pending(day, rules);
+        for (const Clip& clip : ClipStore(m_database).clips(day, rules))
+            clippedAt.emplace(clip.id, clip.clippedAt);
+    } catch (const std::exception&) {
+        return;
+    }
+    std::vector<std::int64_t> kept;
+    for (const std::int64_t id : pending) {
+        const auto failed = m_failedClipTimes.find(id);
+        const auto clip = clippedAt.find(id);
+        // A failed digest is tried again only once the page was clipped again.
+        if (failed == m_failedClipTimes.end() || clip == clippedAt.end() || clip->second != failed->second)
+            kept.push_back(id);
+    }
+    if (kept.empty())
+        return;
+    QPointer<AppModel> self(this);
+    m_platform.mainLoop().post([self, kept] {
+        if (!self || !self->m_pageDigestService)
+            return;
+        for (const std::int64_t id : kept)
+            self->m_pageDigestService->enqueue(id);
+    });
 }
 
 void AppModel::deliverForeground(const ForegroundState& state, Instant at)
@@ -401,7 +666,98 @@ void AppModel::meetingEnded(std::int64_t id, Instant at)
         assign(m_currentMeetingId, std::optional<std::int64_t>());
     if (m_presence)
         m_presence->setInMeeting(false, at);
+    startGracePeriod(id, at + meetingGracePeriod);
     bumpDataVersion();
+}
+
+void AppModel::resumeMeetingFollowUps()
+{
+    if (!m_database)
+        return;
+    const AppClock& clock = m_platform.clock();
+    const Instant now = clock.now();
+    const DayRange day = today();
+    const auto settings = m_settingsStore->snapshot();
+    std::vector<DayMeeting> meetings;
+    try {
+        meetings = DayQuery(m_database, clock)
+                       .load(InstantRange{day.start(), day.end()}, Seconds(double(settings->idleThresholdSeconds)))
+                       .meetings;
+    } catch (const std::exception& error) {
+        Log::line(std::string("Quillmere: loading today's meetings failed: ") + error.what());
+        return;
+    }
+    for (const DayMeeting& meeting : meetings) {
+        if (meeting.isOpen)
+            continue;
+        const Instant graceEnd = meeting.end + meetingGracePeriod;
+        if (now < graceEnd) {
+            startGracePeriod(meeting.id, graceEnd);
+            continue;
+        }
+        // Seam: meetings with open notes windows wait for them once those windows exist.
+        if (!m_digestService)
+            continue;
+        std::optional<MeetingDigestService::Inspection> inspection;
+        try {
+            inspection = m_digestService->inspect(meeting.id, settings->privateMatcher(),
+                                                  Seconds(double(settings->idleThresholdSeconds)));
+        } catch (const std::exception& error) {
+            Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
+        }
+        // A stale digest is not renewed at start: only a missing one is made.
+        if (!inspection || !inspection->latest)
+            queueMeetingDigest(meeting.id);
+    }
+}
+
+void AppModel::startGracePeriod(std::int64_t meetingId, Instant until)
+{
+    const Seconds delay = std::max(Seconds(0.0), Seconds(until - m_platform.clock().now()));
+    m_graceTasks[meetingId] = m_platform.mainLoop().once(delay, [this, meetingId] { gracePeriodEnded(meetingId); });
+}
+
+void AppModel::gracePeriodEnded(std::int64_t meetingId)
+{
+    m_graceTasks.erase(meetingId);
+    bumpDataVersion();
+    // Seam: a meeting whose notes are still open waits for them to close once notes windows exist.
+    queueMeetingDigestIfStale(meetingId);
+}
+
+std::vector<std::int64_t> AppModel::meetingsInGracePeriod() const
+{
+    std::vector<std::int64_t> ids;
+    for (const auto& [id, task] : m_graceTasks)
+        ids.push_back(id);
+    return ids;
+}
+
+void AppModel::queueMeetingDigestIfStale(std::int64_t meetingId)
+{
+    if (!m_digestService)
+        return;
+    const auto settings = m_settingsStore->snapshot();
+    std::optional<MeetingDigestService::Inspection> inspection;
+    try {
+        inspection = m_digestService->inspect(meetingId, settings->privateMatcher(),
+                                              Seconds(double(settings->idleThresholdSeconds)));
+    } catch (const std::exception& error) {
+        Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
+        return;
+    }
+    if (!inspection || inspection->meeting.isOpen || inspection->isCurrent())
+        return;
+    queueMeetingDigest(meetingId);
+}
+
+void AppModel::queueMeetingDigest(std::int64_t meetingId)
+{
+    QPointer<AppModel> self(this);
+    m_platform.mainLoop().post([self, meetingId] {
+        if (self && self->m_digestService)
+            self->m_digestService->enqueue(meetingId);
+    });
 }
 
 void AppModel::bumpDataVersion()

@@ -4,9 +4,15 @@
 #include "app/shell/MenuContent.h"
 #include "app/shell/Platform.h"
 #include "app/shell/Shell.h"
+#include "core/base/DayRange.h"
 #include "core/base/Subscription.h"
 #include "core/day/RetentionCategory.h"
+#include "core/digests/DigestActivity.h"
+#include "core/digests/PageDigestState.h"
+#include "core/digests/SummaryService.h"
+#include "core/notes/Clip.h"
 #include "core/settings/PrivateRule.h"
+#include "core/settings/PrivateRules.h"
 #include "core/storage/DataDirectoryLock.h"
 #include "core/storage/DataDirectorySocket.h"
 #include "core/tracking/ForegroundState.h"
@@ -17,6 +23,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,8 +38,10 @@ class AnalysisWorker;
 class AppDatabase;
 class CaptureScheduler;
 class ForegroundProbe;
+class MeetingDigestService;
 class MeetingTracker;
 class MicUsageMonitor;
+class PageDigestService;
 class PresenceMonitor;
 class ScreenCapturer;
 class ScreenshotStore;
@@ -59,10 +68,13 @@ public:
     // The messages of the data folder's socket.
     static constexpr std::string_view quitRequest = "quit";
     static constexpr std::string_view reopenRequest = "reopen";
-    static constexpr std::string_view clipStoredHint = "de.orvanto.Quillmere.clip-stored";
+    // The clip host's "clip stored" hint for this application.
+    static std::string clipStoredHint();
     static constexpr Seconds permissionPollInterval{2.0};
     static constexpr Seconds shutDownWait{2.0};
     static constexpr Seconds lockTakeOverWait{10.0};
+    // How long after its end a meeting's digest waits, so that notes written just after it count.
+    static constexpr Seconds meetingGracePeriod{600.0};
 
     // Resolves and opens the data folder and, unless setup is pending, creates and starts the
     // services; a failure is kept in startupError(). Then starts the 2 s permission poll.
@@ -92,6 +104,35 @@ public:
     SettingsStore* settingsStore() const { return m_settingsStore.get(); }
     // True once the services are created (setup done and the start succeeded up to the screenshots).
     bool servicesCreated() const { return m_tracker != nullptr; }
+    // Meetings whose digest waits for the end of their grace period.
+    std::vector<std::int64_t> meetingsInGracePeriod() const;
+    // What the digest services are doing, by meeting and by clip id.
+    const std::map<std::int64_t, DigestActivity>& digestActivities() const { return m_digestActivities; }
+    const std::map<std::int64_t, DigestActivity>& pageDigestActivities() const { return m_pageDigestActivities; }
+    // For each clip whose last page digest failed: its clip time at the failure.
+    const std::map<std::int64_t, Instant>& failedClipTimes() const { return m_failedClipTimes; }
+    const SummaryService::State& summaryState() const { return m_summaryState; }
+
+    // The day that contains now, by the settings' day start.
+    DayRange today() const;
+    // Starts the summary of the day and shows it as analysing at once; false without a summary service
+    // or while a run of any day is in progress.
+    bool summarize(const DayRange& day);
+    // The clip host stored a clip: views reload, and today's clips get their page digests.
+    void clipStored();
+    // Queues the page digests of today's clips that lack a current one, except those whose last digest
+    // failed and that were not clipped again since.
+    void queuePageDigests();
+    // The digest state of each listed clip, by id.
+    std::map<std::int64_t, PageDigestState> pageDigestStates(const std::vector<Clip>& clips) const;
+    // The clip, unless it is missing, private or unreadable.
+    std::optional<Clip> clip(std::int64_t id) const;
+    // Removes the clip with its digests; views reload either way.
+    void deleteClip(std::int64_t id);
+    // The folder the user loads into the browser: the copy, else the application's own; none without both.
+    std::optional<std::filesystem::path> browserExtensionFolder() const;
+    // The clip host the browsers' manifests name.
+    std::filesystem::path hostPath() const;
 
     // The settings' pause end while it lies in the future.
     std::optional<Instant> currentPauseEnd() const;
@@ -143,6 +184,7 @@ Q_SIGNALS:
     // Any value the tray menu, the icon or the status shows changed.
     void stateChanged();
     void dataVersionChanged(qint64 version);
+    void summaryStateChanged();
     void storageVersionChanged(qint64 version);
     // The application should end now (the model's shutDown follows from the application's exit).
     void terminateRequested();
@@ -157,13 +199,28 @@ private:
     void readRequests();
     void pollPermissions();
     void settingsChanged(const Settings& settings);
+    void createDigestServices();
+    void setUpWebClips();
+    void syncBrowserExtension();
+    void meetingDigestStateChanged(std::int64_t meetingId, const std::optional<DigestActivity>& activity);
+    void pageDigestStateChanged(std::int64_t clipId, const std::optional<DigestActivity>& activity);
+    void summaryStateReported(const SummaryService::State& state);
     void bumpDataVersion();
     void showDataFolderInUseAlert();
     void takeOverLock(DataDirectoryLock lock);
     void micSampled(bool micOn);
     void meetingStarted(std::int64_t id, Instant at);
     void meetingEnded(std::int64_t id, Instant at);
+    // Grace jobs for today's meetings that ended less than the grace period ago; the digest of every
+    // other ended meeting of today that has none.
+    void resumeMeetingFollowUps();
+    void startGracePeriod(std::int64_t meetingId, Instant until);
+    void gracePeriodEnded(std::int64_t meetingId);
+    // Queues the digest of an ended meeting whose digest is missing or stale.
+    void queueMeetingDigestIfStale(std::int64_t meetingId);
+    void queueMeetingDigest(std::int64_t meetingId);
     std::optional<Instant> pausedUntilSetting() const;
+    PrivateRules privateRules() const;
     // Writes the value and reports a change only when it differs.
     template <typename T>
     void assign(T& field, T value);
@@ -192,6 +249,11 @@ private:
     bool m_isQuitting = false;
     std::optional<std::string> m_restartError;
     std::optional<bool> m_lastMicSample;
+    std::map<std::int64_t, DigestActivity> m_digestActivities;
+    std::map<std::int64_t, DigestActivity> m_pageDigestActivities;
+    std::map<std::int64_t, Instant> m_failedClipTimes;
+    std::map<std::int64_t, Subscription> m_graceTasks; // by meeting id
+    SummaryService::State m_summaryState;
 
     Shell* m_shell = nullptr;
     std::optional<DataDirectorySocket::Listener> m_listener;
@@ -204,7 +266,10 @@ private:
     std::unique_ptr<ScreenshotStore> m_screenshotStore;
     std::unique_ptr<ScreenCapturer> m_capturer;
     std::unique_ptr<AnalysisWorker> m_analysisWorker;
-    // Seam: the meeting digest, page digest and summary services join here, before the scheduler.
+    std::unique_ptr<MeetingDigestService> m_digestService;
+    std::unique_ptr<PageDigestService> m_pageDigestService;
+    // Its hooks use the worker and both digest services, so it ends before them.
+    std::unique_ptr<SummaryService> m_summaryService;
     std::unique_ptr<CaptureScheduler> m_scheduler;
     std::unique_ptr<SerialQueue> m_events; // the tracker's and the scheduler's ordered events
     std::unique_ptr<PresenceMonitor> m_presence;

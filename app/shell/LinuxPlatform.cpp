@@ -1,5 +1,7 @@
 #include "app/shell/LinuxPlatform.h"
 
+#include "core/llm/LLMClient.h"
+#include "core/notes/ExtensionCopy.h"
 #include "core/platform/AppIdentity.h"
 #include "core/platform/DesktopEntries.h"
 #include "linux/atspi/AtspiBrowserUrlReader.h"
@@ -74,6 +76,31 @@ std::unique_ptr<Desktop> LinuxPlatform::openDesktop()
 std::filesystem::path LinuxPlatform::executable()
 {
     return QCoreApplication::applicationFilePath().toStdString();
+}
+
+std::shared_ptr<LLMCompleting> LinuxPlatform::modelClient()
+{
+    return std::make_shared<LLMClient>();
+}
+
+std::filesystem::path LinuxPlatform::applicationFolder()
+{
+    std::error_code error;
+    auto program = std::filesystem::canonical(executable(), error);
+    if (error)
+        program = executable();
+    for (auto folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (std::filesystem::exists(folder / "bundle.json", error))
+            return folder;
+        if (folder == folder.root_path())
+            break;
+    }
+    return program.parent_path();
+}
+
+std::filesystem::path LinuxPlatform::extensionCopyFolder()
+{
+    return ExtensionCopy::defaultFolder(AppIdentity::quillmereName);
 }
 
 } // namespace quillmere

@@ -26,6 +26,11 @@ public:
     // Fails with X11Error when the X display cannot be opened.
     std::unique_ptr<Desktop> openDesktop() override;
     std::filesystem::path executable() override;
+    std::shared_ptr<LLMCompleting> modelClient() override;
+    // The folder above the program that holds bundle.json; the program's own folder outside one.
+    std::filesystem::path applicationFolder() override;
+    std::filesystem::path extensionCopyFolder() override;
+    HostManifest hostManifest() override { return HostManifest::forCurrentUser(); }
 
 private:
     QtMainLoop m_loop;

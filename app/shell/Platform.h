@@ -2,6 +2,8 @@
 
 #include "core/base/AppClock.h"
 #include "core/base/MainLoop.h"
+#include "core/llm/LLMCompleting.h"
+#include "core/notes/HostManifest.h"
 #include "core/platform/ApplicationWindowTitles.h"
 #include "core/platform/AudioInputProcesses.h"
 #include "core/platform/BrowserUrlReader.h"
@@ -52,6 +54,14 @@ public:
     virtual std::unique_ptr<Desktop> openDesktop() = 0;
     // The program to start again when the application relaunches itself.
     virtual std::filesystem::path executable() = 0;
+    // A new client of the language model server, for one service.
+    virtual std::shared_ptr<LLMCompleting> modelClient() = 0;
+    // The application folder (the one holding bundle.json): the clip host and "extension" are there.
+    virtual std::filesystem::path applicationFolder() = 0;
+    // Where the user's copy of the browser extension is kept.
+    virtual std::filesystem::path extensionCopyFolder() = 0;
+    // The native messaging host manifests of the user's browsers.
+    virtual HostManifest hostManifest() = 0;
 };
 
 } // namespace quillmere

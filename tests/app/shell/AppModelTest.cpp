@@ -6,7 +6,7 @@
 #include "core/storage/AppDatabase.h"
 #include "core/storage/DataDirectory.h"
 #include "core/storage/DataDirectorySocket.h"
-#include "tests/app/shell/FakePlatform.h"
+#include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
@@ -35,74 +35,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class AppModelTest : public Sandbox {
-protected:
-    void SetUp() override
-    {
-        Sandbox::SetUp();
-        platform = std::make_unique<FakePlatform>(sandbox());
-        data = sandbox() / "data";
-    }
-
-    void TearDown() override
-    {
-        model.reset();
-        platform.reset();
-        Sandbox::TearDown();
-    }
-
-    // An installation that has been through setup: the settings file exists.
-    void writeSettingsFile(const std::string& json = "{}")
-    {
-        DataDirectory::prepare(data);
-        std::ofstream(data / SettingsStore::fileName) << json;
-    }
-
-    AppModel& start(AppModel::Launch launch = {})
-    {
-        model = std::make_unique<AppModel>(*platform, launch);
-        return *model;
-    }
-
-    // Runs the main loop's posted tasks and Qt's events until `done` holds; false after a few seconds.
-    bool settleUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline) {
-            platform->loop.runPending();
-            QCoreApplication::processEvents();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
-
-    std::vector<Row> spans()
-    {
-        return queryRows(*model->database(), "SELECT app_name, window_title, end_reason FROM focus_spans ORDER BY id");
-    }
-
-    // Waits until the probe has read the window in front, then lets the switch delay pass so that the
-    // tracker's next tick opens its span.
-    bool recordFirstSpan()
-    {
-        if (!settleUntil([&] { return platform->desktop.windows.titleReads() > 0; }))
-            return false;
-        platform->testClock.advance(6);
-        return settleUntil([&] { return !spans().empty(); });
-    }
-
-    void showWindow(WindowSystem::WindowId id, const std::string& app, const std::string& title)
-    {
-        platform->desktop.windows.addWindow(id, 4000 + std::int32_t(id), AppIdentity{"org.example." + app, app}, title);
-    }
-
-    LogCapture log;
-    std::unique_ptr<FakePlatform> platform;
-    std::filesystem::path data;
-    std::unique_ptr<AppModel> model;
-};
+using AppModelTest = AppModelFixture;
 
 TEST_F(AppModelTest, waitsForSetupOnAFreshMachineWithoutRecording)
 {
@@ -305,7 +238,7 @@ TEST_F(AppModelTest, countsEveryWriteItMakesOrLearnsOfInTheDataVersion)
     const auto before = app.dataVersion();
     app.settingsStore()->update([](Settings& settings) { settings.idleThresholdSeconds = 120; });
     EXPECT_EQ(app.dataVersion(), before + 1);
-    app.handleMessage(AppModel::clipStoredHint);
+    app.handleMessage(AppModel::clipStoredHint());
     EXPECT_EQ(app.dataVersion(), before + 2);
     app.handleMessage("something else");
     EXPECT_EQ(app.dataVersion(), before + 2);

@@ -31,7 +31,8 @@ private:
 } // namespace
 
 FakePlatform::FakePlatform(const std::filesystem::path& folder)
-    : testClock(instantFromEpochSeconds(1'750'000'000.0))
+    : folder(folder)
+    , testClock(instantFromEpochSeconds(1'750'000'000.0))
     , defaults(folder / "config", std::string(AppIdentity::quillmereBundleId))
 {
     defaults.setText(DataDirectory::defaultsKey, (folder / "data").string());

@@ -7,6 +7,7 @@
 #include "tests/support/FakeBrowserUrlReader.h"
 #include "tests/support/FakeCredentialStore.h"
 #include "tests/support/FakeIdleTimeSource.h"
+#include "tests/support/FakeModelClient.h"
 #include "tests/support/FakeScreenGrabber.h"
 #include "tests/support/FakeSessionEvents.h"
 #include "tests/support/FakeSystemAccess.h"
@@ -39,7 +40,9 @@ struct FakeDesktopParts {
 };
 
 // A platform of fakes over a folder of the test: the user defaults live in `folder`/config, and the
-// data folder is `folder`/data unless the defaults name another. Both permissions granted.
+// data folder is `folder`/data unless the defaults name another; the application folder is
+// `folder`/app, the extension copy `folder`/extension-copy and the browsers' configuration
+// `folder`/browsers. Both permissions granted; every service shares the one fake model client.
 class FakePlatform final : public Platform {
 public:
     explicit FakePlatform(const std::filesystem::path& folder);
@@ -51,6 +54,13 @@ public:
     SystemAccess& access() override { return systemAccess; }
     std::unique_ptr<Desktop> openDesktop() override;
     std::filesystem::path executable() override { return "/bin/true"; }
+    std::shared_ptr<LLMCompleting> modelClient() override { return model; }
+    std::filesystem::path applicationFolder() override { return folder / "app"; }
+    std::filesystem::path extensionCopyFolder() override { return folder / "extension-copy"; }
+    HostManifest hostManifest() override { return HostManifest(folder / "browsers"); }
+
+    std::filesystem::path folder;
+    std::shared_ptr<FakeModelClient> model = std::make_shared<FakeModelClient>();
 
     TestClock testClock;
     ManualMainLoop loop{testClock};
