@@ -373,11 +373,11 @@ void AppModel::createDigestServices()
         [worker](const InstantRange& range, const SummaryService::Progress& progress, std::stop_token stop) {
             return worker->drainPending(range, true, progress, stop);
         },
-        [meetings](const DayRange& day, const SummaryService::Progress& progress, std::stop_token) {
-            return meetings->digestsForSummary(day, progress);
+        [meetings](const DayRange& day, const SummaryService::Progress& progress, std::stop_token stop) {
+            return meetings->digestsForSummary(day, progress, std::move(stop));
         },
-        [pages](const DayRange& day, const SummaryService::Progress& progress, std::stop_token) {
-            return pages->digestsForSummary(day, progress);
+        [pages](const DayRange& day, const SummaryService::Progress& progress, std::stop_token stop) {
+            return pages->digestsForSummary(day, progress, std::move(stop));
         },
         [settingsStore] { return SummaryService::Job::fromSettings(*settingsStore->snapshot()); },
         [self, &loop](const SummaryService::State& state) {

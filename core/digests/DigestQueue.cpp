@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <exception>
-#include <future>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <memory>
 #include <utility>
 
@@ -93,12 +95,26 @@ void DigestQueue<Digest>::enqueue(std::int64_t id, Completion done)
 }
 
 template <typename Digest>
-typename DigestQueue<Digest>::Outcome DigestQueue<Digest>::enqueueAndWait(std::int64_t id)
+typename DigestQueue<Digest>::Outcome DigestQueue<Digest>::enqueueAndWait(std::int64_t id, std::stop_token stop)
 {
-    auto promise = std::make_shared<std::promise<Outcome>>();
-    std::future<Outcome> outcome = promise->get_future();
-    enqueue(id, [promise](const Outcome& result) { promise->set_value(result); });
-    return outcome.get();
+    // Shared with the completion, which may arrive after a stopped caller has left.
+    struct Waiting {
+        std::mutex mutex;
+        std::condition_variable_any arrived;
+        std::optional<Outcome> outcome;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    enqueue(id, [waiting](const Outcome& result) {
+        {
+            std::lock_guard lock(waiting->mutex);
+            waiting->outcome = result;
+        }
+        waiting->arrived.notify_all();
+    });
+    std::unique_lock lock(waiting->mutex);
+    if (!waiting->arrived.wait(lock, stop, [&] { return waiting->outcome.has_value(); }))
+        return Outcome::failed(LLMCancelled().what());
+    return *waiting->outcome;
 }
 
 template <typename Digest>

@@ -62,8 +62,9 @@ public:
     // The same, and `done` receives the outcome of the id's next run to finish (the running one when
     // the id is running now).
     void enqueue(std::int64_t id, Completion done);
-    // The same, blocking the calling thread (never the worker's) until the outcome is there.
-    Outcome enqueueAndWait(std::int64_t id);
+    // The same, blocking the calling thread (never the worker's) until the outcome is there, or until
+    // `stop` is requested: then it returns the cancellation text at once and the run goes on.
+    Outcome enqueueAndWait(std::int64_t id, std::stop_token stop = {});
 
 private:
     void accept(std::int64_t id);

@@ -83,11 +83,11 @@ void MeetingDigestService::generateNow(std::int64_t meetingId, Completion done)
     m_queue.enqueue(meetingId, std::move(done));
 }
 
-MeetingDigestService::Outcome MeetingDigestService::generateNow(std::int64_t meetingId)
+MeetingDigestService::Outcome MeetingDigestService::generateNow(std::int64_t meetingId, std::stop_token stop)
 {
     if (const auto refused = refusal(meetingId))
         return Outcome::failed(*refused);
-    return m_queue.enqueueAndWait(meetingId);
+    return m_queue.enqueueAndWait(meetingId, std::move(stop));
 }
 
 std::optional<MeetingDigestService::Inspection> MeetingDigestService::inspect(std::int64_t meetingId,
@@ -100,7 +100,8 @@ std::optional<MeetingDigestService::Inspection> MeetingDigestService::inspect(st
     return Inspection{std::move(loaded->meeting), std::move(loaded->input), m_store.latest(meetingId)};
 }
 
-LogBuilder::Digests MeetingDigestService::digestsForSummary(const DayRange& day, const Progress& progress)
+LogBuilder::Digests MeetingDigestService::digestsForSummary(const DayRange& day, const Progress& progress,
+                                                           std::stop_token stop)
 {
     const Job job = m_job();
     const Instant now = m_clock.now();
@@ -127,10 +128,10 @@ LogBuilder::Digests MeetingDigestService::digestsForSummary(const DayRange& day,
         if (const auto inspected = inspection(meeting); inspected && !inspected->isCurrent())
             pending.push_back(meeting.id);
     const int total = static_cast<int>(pending.size());
-    for (int k = 1; k <= total; ++k) {
+    for (int k = 1; k <= total && !stop.stop_requested(); ++k) {
         if (progress)
             progress(k, total);
-        generateNow(pending[static_cast<std::size_t>(k - 1)]);
+        generateNow(pending[static_cast<std::size_t>(k - 1)], stop);
     }
 
     LogBuilder::Digests digests;

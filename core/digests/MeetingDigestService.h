@@ -105,8 +105,9 @@ public:
     // when it runs now). A refused meeting gets its failure at once: "The meeting no longer exists.",
     // "Reading the meeting failed: " and the error, or "The meeting is still in progress.".
     void generateNow(std::int64_t meetingId, Completion done);
-    // The same, blocking the calling thread until the outcome is there.
-    Outcome generateNow(std::int64_t meetingId);
+    // The same, blocking the calling thread until the outcome is there, or until `stop` is requested
+    // (then the cancellation text, while the run goes on).
+    Outcome generateNow(std::int64_t meetingId, std::stop_token stop = {});
 
     // The meeting, its input now and its latest digest; none without a meeting row. Database errors
     // pass on unchanged. An open meeting is inspected like a closed one.
@@ -116,7 +117,8 @@ public:
     // digests of the day's meetings that ended at least ten minutes ago and whose digest is missing or
     // stale, then returns the current digest text of each finished meeting that has one. A day that
     // cannot be read gives an empty map. Blocks; never on the worker thread.
-    LogBuilder::Digests digestsForSummary(const DayRange& day, const Progress& progress);
+    // A stop request ends the generating early; the digests current by then are returned.
+    LogBuilder::Digests digestsForSummary(const DayRange& day, const Progress& progress, std::stop_token stop = {});
 
     // One generation of the meeting's digest, as the worker runs it; ends in an outcome, or fails with
     // LLMCancelled after `stop` was requested.

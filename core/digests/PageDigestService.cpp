@@ -153,11 +153,11 @@ void PageDigestService::generateNow(std::int64_t clipId, Completion done)
     m_queue.enqueue(clipId, std::move(done));
 }
 
-PageDigestService::Outcome PageDigestService::generateNow(std::int64_t clipId)
+PageDigestService::Outcome PageDigestService::generateNow(std::int64_t clipId, std::stop_token stop)
 {
     if (!exists(clipId))
         return Outcome::failed(std::string(missingMessage));
-    return m_queue.enqueueAndWait(clipId);
+    return m_queue.enqueueAndWait(clipId, std::move(stop));
 }
 
 std::vector<std::int64_t> PageDigestService::pending(const DayRange& day, const PrivateRules& rules) const
@@ -176,7 +176,8 @@ std::vector<std::int64_t> PageDigestService::pending(const DayRange& day, const 
     return stale;
 }
 
-LogBuilder::Digests PageDigestService::digestsForSummary(const DayRange& day, const Progress& progress)
+LogBuilder::Digests PageDigestService::digestsForSummary(const DayRange& day, const Progress& progress,
+                                                           std::stop_token stop)
 {
     const Job job = m_job();
     std::vector<std::int64_t> ids;
@@ -186,10 +187,10 @@ LogBuilder::Digests PageDigestService::digestsForSummary(const DayRange& day, co
         // Nothing is generated; whatever current digests can be read still go to the summary.
     }
     const int total = static_cast<int>(ids.size());
-    for (int k = 1; k <= total; ++k) {
+    for (int k = 1; k <= total && !stop.stop_requested(); ++k) {
         if (progress)
             progress(k, total);
-        generateNow(ids[static_cast<std::size_t>(k - 1)]);
+        generateNow(ids[static_cast<std::size_t>(k - 1)], stop);
     }
 
     LogBuilder::Digests digests;

@@ -96,8 +96,9 @@ public:
     // Enqueues the clip and hands `done` the outcome of its next run to finish; a missing clip gets
     // "The clip no longer exists." at once.
     void generateNow(std::int64_t clipId, Completion done);
-    // The same, blocking the calling thread until the outcome is there.
-    Outcome generateNow(std::int64_t clipId);
+    // The same, blocking the calling thread until the outcome is there, or until `stop` is requested
+    // (then the cancellation text, while the run goes on).
+    Outcome generateNow(std::int64_t clipId, std::stop_token stop = {});
 
     // The day's clips (private ones left out), in order, whose digest is missing or stale; database
     // errors pass on. Activities are not looked at.
@@ -106,7 +107,8 @@ public:
     // For the daily summary: generates, one after another and each after a progress report, every
     // pending digest of the day, then returns the current digest text of each of the day's clips that
     // has one. Read failures give fewer entries, never an error. Blocks; never on the worker thread.
-    LogBuilder::Digests digestsForSummary(const DayRange& day, const Progress& progress);
+    // A stop request ends the generating early; the digests current by then are returned.
+    LogBuilder::Digests digestsForSummary(const DayRange& day, const Progress& progress, std::stop_token stop = {});
 
     // One generation of the clip's digest, as the worker runs it; ends in an outcome, or fails with
     // LLMCancelled after `stop` was requested.

@@ -14,6 +14,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <stop_token>
+#include <thread>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -350,6 +354,32 @@ TEST_F(MeetingDigestServiceTest, digestsTheDaysFinishedMeetingsForTheSummary)
     EXPECT_THAT(reports, ElementsAre(std::tuple(1, 3, 0u), std::tuple(2, 3, 1u), std::tuple(3, 3, 2u)));
     EXPECT_EQ(llm->callCount() - callsBefore, 3u);
     EXPECT_THAT(digests, ElementsAre(Pair(1, "A description."), Pair(2, "Digest A"), Pair(4, "Digest C")));
+}
+
+// The summary asks for the day's digests on its own thread; quitting must not wait out a model call.
+TEST_F(MeetingDigestServiceTest, aStopRequestEndsTheSummarysWaitWhileTheModelCallIsHeld)
+{
+    finishedMeeting(1, at(9, 0), at(10, 0));
+    finishedMeeting(2, at(10, 0), at(11, 0));
+    llm->hold();
+    std::stop_source stop;
+    std::atomic<int> reports = 0;
+    std::optional<LogBuilder::Digests> digests;
+    std::thread summary([&] {
+        digests = service->digestsForSummary(DayRange({2025, 3, 4}, 240, utc), [&](int, int) { ++reports; },
+                                             stop.get_token());
+    });
+    ASSERT_TRUE(llm->waitUntilHeld());
+
+    const auto started = std::chrono::steady_clock::now();
+    stop.request_stop();
+    summary.join();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(reports, 1);
+    ASSERT_TRUE(digests.has_value());
+    EXPECT_THAT(*digests, IsEmpty());
+    llm->release();
 }
 
 TEST_F(MeetingDigestServiceTest, aDayWithoutPendingMeetingsReportsNoProgress)
