@@ -250,4 +250,31 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const ::testing::TestParamInfo<InUseAnswer>& info) { return std::string(info.param.name); });
 
+TEST_F(QuillmereAppTest, quitTheOtherAndContinueTakesTheFolderOnceItsHolderLetsGoAndRecords)
+{
+    // A folder recorded into before, so that the copy taking it over has no setup left to go through.
+    {
+        auto earlier = start({"--login-item"});
+        ASSERT_TRUE(waitUntilListening(*earlier)) << earlier->output();
+        ASSERT_TRUE(DataDirectorySocket::send(dataFolder(), "quit"));
+        ASSERT_EQ(earlier->waitForExit(), 0) << earlier->output();
+    }
+    DataDirectoryLock held = DataDirectory::lock(dataFolder());
+    ASSERT_TRUE(held.isHeld());
+
+    auto program = start();
+    xcb_window_t alert = 0;
+    ASSERT_TRUE(eventually([&] { return (alert = windowOfProcess(*connection, program->pid())) != 0; }))
+        << program->output();
+    ASSERT_TRUE(activate(*connection, alert));
+    // Its buttons have no mnemonics: the second in this session's focus order, after the default Quit.
+    commandOutput("xdotool key Tab space");
+    held.release();
+
+    ASSERT_TRUE(waitUntilListening(*program)) << program->output();
+    const XTerm xterm(*connection, "diary taken-over shell", "80x24+100+100");
+    ASSERT_NO_FATAL_FAILURE(frontWithOpenSpan(xterm, "diary taken-over shell")) << program->output();
+    EXPECT_EQ(program->timesLogged(noOverviewWindow), 1u) << program->output();
+}
+
 } // namespace
