@@ -145,7 +145,7 @@ TEST_P(QuillmereQuitTest, endsWithinTwoSecondsWithItsOpenSpanClosedAsQuit)
 
     ASSERT_TRUE(status.has_value()) << program->output();
     EXPECT_EQ(*status, 0) << program->output();
-    EXPECT_LE(took.count(), 2.0);
+    EXPECT_LE(took.count(), 2.0) << program->output();
     const auto rows = readSpanRows(dataFolder());
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.back(), endedSpan("diary quitting shell", "quit")) << program->output();
