@@ -72,7 +72,7 @@ struct Axis {
 // all four bytes of a pixel alike, and a tap count known at compile time (`Taps`; 0: the axis's) lets
 // the compiler unroll the taps as well.
 template <typename Across, int Taps>
-void sumAcross(const Across* row, const Axis& columns, const std::uint16_t* weight, Across* out, int width)
+inline __attribute__((always_inline)) void sumAcross(const Across* row, const Axis& columns, const std::uint16_t* weight, Across* out, int width)
 {
     const int taps = Taps > 0 ? Taps : columns.taps;
     const int* first = columns.first.data();
