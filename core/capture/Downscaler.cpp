@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <utility>
@@ -19,17 +19,19 @@ namespace {
 struct Axis {
     int taps = 0;                       // source pixels read per output: the most any output covers
     std::vector<int> first;             // per output: the first source pixel it reads
-    std::vector<std::uint32_t> weights; // per output, one for each pixel it reads
-    std::vector<float> floatWeights;    // the same as floats
-    std::int64_t span = 1;              // what every output's weights add up to
+    std::vector<std::uint16_t> weights; // per output, one for each pixel it reads; at most 65535 units
+    std::uint64_t span = 1;             // what every output's weights add up to
+    int sourceLength = 0;
 
     Axis(int source, int target)
+        : sourceLength(source)
     {
         const std::int64_t g = std::gcd(source, target);
-        span = source / g;
+        const std::int64_t outputLength = source / g;
         const std::int64_t pixel = target / g;
+        span = static_cast<std::uint64_t>(outputLength);
         const auto covered = [&](std::int64_t o) {
-            return std::pair{o * span / pixel, (o * span + span - 1) / pixel};
+            return std::pair{o * outputLength / pixel, (o * outputLength + outputLength - 1) / pixel};
         };
         for (std::int64_t o = 0; o < target; ++o) {
             const auto [low, high] = covered(o);
@@ -38,48 +40,134 @@ struct Axis {
         first.reserve(static_cast<std::size_t>(target));
         weights.reserve(static_cast<std::size_t>(target) * static_cast<std::size_t>(taps));
         for (std::int64_t o = 0; o < target; ++o) {
-            const std::int64_t start = o * span;
-            const std::int64_t end = start + span;
+            const std::int64_t start = o * outputLength;
+            const std::int64_t end = start + outputLength;
             const std::int64_t from = std::min(covered(o).first, static_cast<std::int64_t>(source - taps));
             first.push_back(static_cast<int>(from));
             for (std::int64_t i = from; i < from + taps; ++i) {
                 const std::int64_t overlap = std::min(end, (i + 1) * pixel) - std::max(start, i * pixel);
-                weights.push_back(static_cast<std::uint32_t>(std::max<std::int64_t>(overlap, 0)));
+                weights.push_back(static_cast<std::uint16_t>(std::max<std::int64_t>(overlap, 0)));
             }
         }
-        floatWeights.assign(weights.begin(), weights.end());
+    }
+
+    // The weights each repeated for the four bytes of a pixel, for sums across whole pixels.
+    std::vector<std::uint16_t> pixelWeights() const
+    {
+        std::vector<std::uint16_t> repeated;
+        repeated.reserve(weights.size() * Bitmap::bytesPerPixel);
+        for (const std::uint16_t weight : weights)
+            repeated.insert(repeated.end(), Bitmap::bytesPerPixel, weight);
+        return repeated;
+    }
+
+    const std::uint16_t* weightsOf(int output) const
+    {
+        return weights.data() + static_cast<std::size_t>(output) * static_cast<std::size_t>(taps);
     }
 };
 
-// Each output value of one row: the weighted sum of the source values it covers, across the columns.
-// All four bytes of a pixel alike, so that the compiler can treat a pixel as one vector of floats;
-// a tap count known at compile time (`Taps`; 0: the axis's) lets it unroll the taps as well.
-template <int Taps>
-void sumAcross(const std::uint32_t* sums, const Axis& columns, float* out, int width)
+// One source row summed across by the columns' weights: per output pixel and colour, at most
+// 255 × the columns' span. The row comes widened to `Across` so that a pixel loads as one vector;
+// all four bytes of a pixel alike, and a tap count known at compile time (`Taps`; 0: the axis's) lets
+// the compiler unroll the taps as well.
+template <typename Across, int Taps>
+inline __attribute__((always_inline)) void sumAcross(const Across* row, const Axis& columns, const std::uint16_t* weight, Across* out, int width)
 {
     const int taps = Taps > 0 ? Taps : columns.taps;
     const int* first = columns.first.data();
-    const float* weight = columns.floatWeights.data();
     for (int x = 0; x < width; ++x, out += Bitmap::bytesPerPixel) {
-        const std::uint32_t* in = sums + static_cast<std::size_t>(first[x]) * Bitmap::bytesPerPixel;
-        float pixel[Bitmap::bytesPerPixel] = {0, 0, 0, 0};
-        for (int tap = 0; tap < taps; ++tap, ++weight, in += Bitmap::bytesPerPixel)
+        const Across* in = row + static_cast<std::size_t>(first[x]) * Bitmap::bytesPerPixel;
+        Across pixel[Bitmap::bytesPerPixel] = {0, 0, 0, 0};
+        for (int tap = 0; tap < taps; ++tap, weight += Bitmap::bytesPerPixel, in += Bitmap::bytesPerPixel)
             for (int c = 0; c < Bitmap::bytesPerPixel; ++c)
-                pixel[c] += *weight * static_cast<float>(static_cast<std::int32_t>(in[c]));
-        std::memcpy(out, pixel, sizeof pixel);
+                pixel[c] = static_cast<Across>(pixel[c] + static_cast<Across>(weight[c]) * in[c]);
+        for (int c = 0; c < Bitmap::bytesPerPixel; ++c)
+            out[c] = pixel[c];
     }
 }
 
-// Shrinking by up to a factor of about 5 reads 2 to 6 source pixels per output pixel.
-void sumAcrossAnyTaps(const std::uint32_t* sums, const Axis& columns, float* out, int width)
+// Widens one source row into `row`, then sums it across. Shrinking by up to a factor of about 5 reads
+// 2 to 6 source pixels per output pixel.
+template <typename Across>
+inline __attribute__((always_inline)) void sumAcrossAnyTaps(const std::uint8_t* source, Across* row, const Axis& columns, const std::uint16_t* weights,
+                      Across* out, int width)
 {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(columns.sourceLength) * Bitmap::bytesPerPixel; ++k)
+        row[k] = source[k];
     switch (columns.taps) {
-    case 2: return sumAcross<2>(sums, columns, out, width);
-    case 3: return sumAcross<3>(sums, columns, out, width);
-    case 4: return sumAcross<4>(sums, columns, out, width);
-    case 5: return sumAcross<5>(sums, columns, out, width);
-    case 6: return sumAcross<6>(sums, columns, out, width);
-    default: return sumAcross<0>(sums, columns, out, width);
+    case 2: return sumAcross<Across, 2>(row, columns, weights, out, width);
+    case 3: return sumAcross<Across, 3>(row, columns, weights, out, width);
+    case 4: return sumAcross<Across, 4>(row, columns, weights, out, width);
+    case 5: return sumAcross<Across, 5>(row, columns, weights, out, width);
+    case 6: return sumAcross<Across, 6>(row, columns, weights, out, width);
+    default: return sumAcross<Across, 0>(row, columns, weights, out, width);
+    }
+}
+
+// The whole shrink with per-row sums across in `Across` and sums down in `Down`, each wide enough
+// for its largest value; the narrower, the more values a vector holds. Built twice, the wider vectors
+// chosen when the processor has them.
+template <typename Across, typename Down>
+__attribute__((target_clones("avx2", "default"))) void shrink(const Bitmap& source, const Axis& columns,
+                                                              const Axis& rows, Bitmap& result)
+{
+    const int width = result.width;
+    const std::size_t outValues = static_cast<std::size_t>(width) * Bitmap::bytesPerPixel;
+    // The rows summed across that the current output row reads, row r in slot r % taps: the rows an
+    // output reads follow on from each other and move only forwards, so each is summed once.
+    const std::size_t slots = static_cast<std::size_t>(rows.taps);
+    std::vector<Across> across(slots * outValues);
+    std::vector<int> rowInSlot(slots, -1);
+    std::vector<Down> down(outValues);
+    const std::vector<std::uint16_t> columnWeights = columns.pixelWeights();
+    std::vector<Across> widened(static_cast<std::size_t>(source.width) * Bitmap::bytesPerPixel);
+
+    // A mean is sum / total rounded half up: floor((2 sum + total) / (2 total)).
+    const std::uint64_t total = columns.span * rows.span;
+    // With 2 sum + total below 2^31 that is exact in doubles as floor((2 sum + total + 1/2) × (1 / (2 total))):
+    // the exact quotient lies at least 1 / (4 total) from a whole number (above 2^-25), and the product
+    // errs by less than 2^-43.
+    const double reciprocal = 1.0 / static_cast<double>(2 * total);
+
+    Down* sums = down.data();
+    for (int y = 0; y < result.height; ++y) {
+        const std::uint16_t* weight = rows.weightsOf(y);
+        bool started = false;
+        for (int tap = 0; tap < rows.taps; ++tap) {
+            const Down w = weight[tap];
+            if (w == 0)
+                continue;
+            const int r = rows.first[static_cast<std::size_t>(y)] + tap;
+            const std::size_t slot = static_cast<std::size_t>(r) % slots;
+            Across* in = across.data() + slot * outValues;
+            if (rowInSlot[slot] != r) {
+                sumAcrossAnyTaps(source.pixel(0, r), widened.data(), columns, columnWeights.data(), in, width);
+                rowInSlot[slot] = r;
+            }
+            if (!started) {
+                for (std::size_t k = 0; k < outValues; ++k)
+                    sums[k] = w * static_cast<Down>(in[k]);
+                started = true;
+            } else {
+                for (std::size_t k = 0; k < outValues; ++k)
+                    sums[k] += w * static_cast<Down>(in[k]);
+            }
+        }
+        std::uint8_t* out = result.pixel(0, y);
+        if constexpr (sizeof(Down) == sizeof(std::uint32_t)) {
+            const std::int32_t bias = static_cast<std::int32_t>(total);
+            for (std::size_t k = 0; k < outValues; ++k) {
+                const std::int32_t twice = 2 * static_cast<std::int32_t>(sums[k]) + bias;
+                const double mean = (static_cast<double>(twice) + 0.5) * reciprocal;
+                out[k] = static_cast<std::uint8_t>(static_cast<std::int32_t>(mean));
+            }
+        } else {
+            for (std::size_t k = 0; k < outValues; ++k)
+                out[k] = static_cast<std::uint8_t>((2 * sums[k] + total) / (2 * total));
+        }
+        for (std::size_t k = 3; k < outValues; k += Bitmap::bytesPerPixel)
+            out[k] = 0;
     }
 }
 
@@ -95,42 +183,18 @@ Bitmap Downscaler::downscale(const Bitmap& source, int width, int height)
 
     const Axis columns(source.width, width);
     const Axis rows(source.height, height);
-    // A mean is sum / total rounded half up: floor((2 sum + total) / (2 total)), computed in floats.
-    const float total = static_cast<float>(columns.span) * static_cast<float>(rows.span);
-    const float twiceTotal = 2 * total;
-    const std::size_t rowValues = static_cast<std::size_t>(source.width) * Bitmap::bytesPerPixel;
-    const std::size_t outValues = static_cast<std::size_t>(width) * Bitmap::bytesPerPixel;
-    std::vector<std::uint32_t> down(rowValues); // one output row's source rows, summed by their weights
-    std::vector<float> across(outValues);       // those sums summed across by the columns' weights
-
-    Bitmap result(width, height);
-    std::uint32_t* sums = down.data();
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* weight = rows.weights.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.taps);
-        const std::uint8_t* in = source.pixel(0, rows.first[static_cast<std::size_t>(y)]);
-        // A weight is at most a source pixel's length, the output side divided by a common divisor, so it
-        // fits 16 bits; products of 16-bit values are what vector units multiply fastest.
-        bool started = false;
-        for (int tap = 0; tap < rows.taps; ++tap, in += rowValues) {
-            const std::uint16_t w = static_cast<std::uint16_t>(weight[tap]);
-            if (w == 0)
-                continue;
-            if (!started) {
-                for (std::size_t k = 0; k < rowValues; ++k)
-                    sums[k] = static_cast<std::uint32_t>(w) * static_cast<std::uint16_t>(in[k]);
-                started = true;
-            } else {
-                for (std::size_t k = 0; k < rowValues; ++k)
-                    sums[k] += static_cast<std::uint32_t>(w) * static_cast<std::uint16_t>(in[k]);
-            }
-        }
-        sumAcrossAnyTaps(sums, columns, across.data(), width);
-        std::uint8_t* out = result.pixel(0, y);
-        for (std::size_t k = 0; k < outValues; ++k)
-            out[k] = static_cast<std::uint8_t>(static_cast<std::int32_t>((2 * across[k] + total) / twiceTotal));
-        for (std::size_t k = 3; k < outValues; k += Bitmap::bytesPerPixel)
-            out[k] = 0;
-    }
+    Bitmap result = Bitmap::uninitialised(width, height);
+    // A sum across is at most 255 × the columns' span, a sum down 255 × both spans; a signed 32-bit
+    // number holds 2 × that sum + both spans with room to spare while both spans make at most 2^32 / 1023.
+    constexpr std::uint64_t maxAcross16 = std::numeric_limits<std::uint16_t>::max() / 255;
+    constexpr std::uint64_t maxDown32 = std::numeric_limits<std::uint32_t>::max() / 1023;
+    const std::uint64_t total = columns.span * rows.span;
+    if (total > maxDown32)
+        shrink<std::uint32_t, std::uint64_t>(source, columns, rows, result);
+    else if (columns.span > maxAcross16)
+        shrink<std::uint32_t, std::uint32_t>(source, columns, rows, result);
+    else
+        shrink<std::uint16_t, std::uint32_t>(source, columns, rows, result);
     return result;
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -86,6 +90,57 @@ TEST(Downscaler, keepsAFlatColourFlatAtAnUnevenRatio)
         ASSERT_EQ(scaled.pixels[i], 201) << i;
         ASSERT_EQ(scaled.pixels[i + 1], 13) << i;
         ASSERT_EQ(scaled.pixels[i + 2], 77) << i;
+    }
+}
+
+// Area averaging as its definition reads, one output pixel at a time in 64-bit sums: with g the
+// greatest common divisor of two sides, a source pixel is target / g units long, an output pixel source / g.
+Bitmap referenceDownscale(const Bitmap& source, int width, int height)
+{
+    const std::int64_t gx = std::gcd(source.width, width), gy = std::gcd(source.height, height);
+    const std::int64_t spanX = source.width / gx, pixelX = width / gx;
+    const std::int64_t spanY = source.height / gy, pixelY = height / gy;
+    const auto overlap = [](std::int64_t output, std::int64_t span, std::int64_t i, std::int64_t pixel) {
+        return std::max<std::int64_t>(0, std::min((output + 1) * span, (i + 1) * pixel) - std::max(output * span, i * pixel));
+    };
+    const std::uint64_t total = static_cast<std::uint64_t>(spanX * spanY);
+    Bitmap result(width, height);
+    for (int oy = 0; oy < height; ++oy)
+        for (int ox = 0; ox < width; ++ox)
+            for (int c = 0; c < 3; ++c) {
+                std::uint64_t sum = 0;
+                for (std::int64_t sy = oy * spanY / pixelY; sy < source.height && sy * pixelY < (oy + 1) * spanY; ++sy)
+                    for (std::int64_t sx = ox * spanX / pixelX; sx < source.width && sx * pixelX < (ox + 1) * spanX; ++sx)
+                        sum += static_cast<std::uint64_t>(overlap(ox, spanX, sx, pixelX) * overlap(oy, spanY, sy, pixelY))
+                            * source.pixel(static_cast<int>(sx), static_cast<int>(sy))[c];
+                result.pixel(ox, oy)[c] = static_cast<std::uint8_t>((2 * sum + total) / (2 * total));
+            }
+    return result;
+}
+
+TEST(Downscaler, matchesTheDefinitionOnNoiseAtAwkwardSizes)
+{
+    struct Size {
+        int width, height, toWidth, toHeight;
+    };
+    // Output pixels narrow and wide in source units, areas whose sums outgrow 32 bits, one output row or column.
+    const std::vector<Size> sizes{
+        {1920, 1080, 1500, 844}, {37, 23, 20, 9}, {7, 5, 3, 2},       {1917, 13, 1500, 7},
+        {1000, 3, 1, 1},         {5, 1001, 4, 1}, {4099, 1031, 2, 1}, {601, 409, 600, 1},
+    };
+    std::mt19937 random(14);
+    for (const Size& size : sizes) {
+        Bitmap image(size.width, size.height);
+        std::uniform_int_distribution<int> level(0, 255);
+        for (std::uint8_t& byte : image.pixels)
+            byte = static_cast<std::uint8_t>(level(random));
+        const Bitmap scaled = Downscaler::downscale(image, size.toWidth, size.toHeight);
+        const Bitmap expected = referenceDownscale(image, size.toWidth, size.toHeight);
+        const std::string name = std::to_string(size.width) + " x " + std::to_string(size.height) + " to "
+            + std::to_string(size.toWidth) + " x " + std::to_string(size.toHeight);
+        ASSERT_EQ(scaled.width, size.toWidth) << name;
+        ASSERT_EQ(scaled.height, size.toHeight) << name;
+        EXPECT_TRUE(scaled.pixels == expected.pixels) << name;
     }
 }
 
