@@ -1,5 +1,7 @@
 #include "tests/linux/ChildProcess.h"
 
+#include "tests/support/ProcessEnvironment.h"
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -8,45 +10,15 @@
 #include <sys/wait.h>
 #include <thread>
 
-extern char** environ;
-
 namespace quillmere::test {
-
-namespace {
-
-std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra)
-{
-    std::vector<std::string> merged(extra);
-    for (char** variable = environ; *variable; ++variable) {
-        const std::string entry(*variable);
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const auto& added : extra)
-            replaced = replaced || added.starts_with(name);
-        if (!replaced)
-            merged.push_back(entry);
-    }
-    return merged;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings)
-{
-    std::vector<char*> out;
-    for (auto& s : strings)
-        out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
-
-} // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment, bool ownGroup)
     : m_ownGroup(ownGroup)
 {
     std::vector<std::string> args(argv);
     std::vector<std::string> env = mergedEnvironment(environment);
-    auto argp = pointers(args);
-    auto envp = pointers(env);
+    auto argp = argumentPointers(args);
+    auto envp = argumentPointers(env);
     // Output goes nowhere: a child that outlives a crashed test must not hold the test's output open.
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);

@@ -1,5 +1,7 @@
 #include "tests/app/desktop/QuillmereProcess.h"
 
+#include "tests/support/ProcessEnvironment.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -11,37 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
-extern char** environ;
-
 namespace quillmere::test {
-
-namespace {
-
-std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra)
-{
-    std::vector<std::string> merged(extra);
-    for (char** variable = environ; *variable; ++variable) {
-        const std::string entry(*variable);
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const auto& added : extra)
-            replaced = replaced || added.starts_with(name);
-        if (!replaced)
-            merged.push_back(entry);
-    }
-    return merged;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings)
-{
-    std::vector<char*> out;
-    for (auto& each : strings)
-        out.push_back(each.data());
-    out.push_back(nullptr);
-    return out;
-}
-
-} // namespace
 
 QuillmereProcess::QuillmereProcess(const std::vector<std::string>& arguments,
                                    const std::vector<std::string>& environment)
@@ -56,8 +28,8 @@ QuillmereProcess::QuillmereProcess(const std::vector<std::string>& arguments,
 
     std::vector<std::string> argv(arguments);
     std::vector<std::string> env = mergedEnvironment(environment);
-    auto argp = pointers(argv);
-    auto envp = pointers(env);
+    auto argp = argumentPointers(argv);
+    auto envp = argumentPointers(env);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
