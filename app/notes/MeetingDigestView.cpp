@@ -1,0 +1,72 @@
+#include "app/notes/MeetingDigestView.h"
+
+#include "app/widgets/MarkdownView.h"
+
+#include <QDateTime>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace quillmere {
+
+MeetingDigestView::MeetingDigestView(const MeetingNotesSession& session, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_stale(new QLabel(QStringLiteral("stale"), this))
+    , m_date(new QLabel(this))
+    , m_text(new MarkdownView(this))
+{
+    auto* heading = new QLabel(QStringLiteral("Digest"), this);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    QFont small = m_stale->font();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    m_stale->setFont(small);
+    QPalette orange = m_stale->palette();
+    orange.setColor(QPalette::WindowText, QColor(0xe6, 0x7e, 0x00));
+    m_stale->setPalette(orange);
+    m_date->setFont(small);
+    m_date->setForegroundRole(QPalette::PlaceholderText);
+    m_text->setFixedHeight(180);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(heading);
+    header->addWidget(m_stale);
+    header->addStretch(1);
+    header->addWidget(m_date);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addLayout(header);
+    column->addWidget(m_text);
+    setGraphicsEffect(new QGraphicsOpacityEffect(this));
+
+    connect(&session, &MeetingNotesSession::statusChanged, this, &MeetingDigestView::refresh);
+    refresh();
+}
+
+bool MeetingDigestView::isStaleShown() const
+{
+    return !m_stale->isHidden();
+}
+
+void MeetingDigestView::refresh()
+{
+    const auto& digest = m_session.digest();
+    const bool shown = digest && m_session.end();
+    setHidden(!shown);
+    if (!shown)
+        return;
+    const bool stale = m_session.state().kind == MeetingDigestState::Kind::stale;
+    m_stale->setHidden(!stale);
+    static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(stale ? 0.7 : 1.0);
+    const QDateTime created = QDateTime::fromMSecsSinceEpoch(epochMillis(digest->createdAt));
+    m_date->setText(QLocale().toString(created, QLocale::ShortFormat));
+    m_text->showMarkdown(QString::fromStdString(digest->response));
+}
+
+} // namespace quillmere

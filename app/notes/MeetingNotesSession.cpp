@@ -1,0 +1,103 @@
+#include "app/notes/MeetingNotesSession.h"
+
+#include "core/base/Log.h"
+#include "core/base/TimeZone.h"
+#include "core/tracking/MeetingTracker.h"
+
+#include <exception>
+
+namespace quillmere {
+
+MeetingNotesSession::MeetingNotesSession(MeetingRecords& records, const Meeting& meeting,
+                                         std::function<void()> didSave, QObject* parent)
+    : QObject(parent)
+    , m_records(records)
+    , m_meetingId(meeting.id)
+    , m_editor(QString::fromStdString(meeting.title), QString::fromStdString(meeting.notes))
+    , m_didSave(std::move(didSave))
+    , m_start(meeting.startedAt)
+    , m_end(meeting.endedAt)
+    , m_savedTitle(m_editor.title())
+    , m_savedNotes(m_editor.committedBody())
+{
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(saveDelay);
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] { flush(); });
+    connect(&m_editor, &NoteEditorController::titleEdited, this, &MeetingNotesSession::scheduleSave);
+    connect(&m_editor, &NoteEditorController::bodyChanged, this, &MeetingNotesSession::scheduleSave);
+}
+
+void MeetingNotesSession::setStatus(Instant start, std::optional<Instant> end, MeetingDigestState state,
+                                    std::optional<MeetingDigest> digest)
+{
+    if (start == m_start && end == m_end && state == m_state && digest == m_digest)
+        return;
+    m_start = start;
+    m_end = end;
+    m_state = std::move(state);
+    m_digest = std::move(digest);
+    Q_EMIT statusChanged();
+}
+
+void MeetingNotesSession::setSaveDelay(std::chrono::milliseconds delay)
+{
+    m_saveTimer.setInterval(delay);
+}
+
+bool MeetingNotesSession::flush()
+{
+    m_saveTimer.stop();
+    const QString title = m_editor.title();
+    const QString notes = m_editor.committedBody();
+    if (title == m_savedTitle && notes == m_savedNotes)
+        return true;
+    const QString trimmed = title.trimmed();
+    const std::string storedTitle =
+        trimmed.isEmpty() ? MeetingTracker::defaultTitle(m_start, TimeZone::current()) : trimmed.toStdString();
+    bool stored = true;
+    try {
+        m_records.update(m_meetingId, storedTitle, notes.toStdString());
+        m_savedTitle = title;
+        m_savedNotes = notes;
+        if (!m_saveError.isEmpty())
+            setSaveError({});
+    } catch (const std::exception& error) {
+        Log::failure("saving meeting notes", error);
+        m_lastFailure = QString::fromUtf8(error.what());
+        setSaveError(QStringLiteral("Not saved: ") + m_lastFailure);
+        stored = false;
+    }
+    if (m_didSave)
+        m_didSave();
+    return stored;
+}
+
+bool MeetingNotesSession::prepareClose()
+{
+    if (flush())
+        return true;
+    setSaveError(QStringLiteral("Could not save these notes, so their window stays open: ") + m_lastFailure);
+    return false;
+}
+
+bool MeetingNotesSession::replaceTitle(const QString& title, const QString& ifCurrent)
+{
+    if (m_editor.title() != ifCurrent)
+        return false;
+    m_editor.setTitle(title);
+    flush();
+    return true;
+}
+
+void MeetingNotesSession::scheduleSave()
+{
+    m_saveTimer.start();
+}
+
+void MeetingNotesSession::setSaveError(const QString& error)
+{
+    m_saveError = error;
+    Q_EMIT statusChanged();
+}
+
+} // namespace quillmere

@@ -1,0 +1,56 @@
+#include "app/notes/MeetingNotesWindow.h"
+
+#include "app/notes/MeetingDigestView.h"
+#include "app/notes/MeetingStatusView.h"
+#include "app/notes/NoteEditorView.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+namespace quillmere {
+
+MeetingNotesWindow::MeetingNotesWindow(std::unique_ptr<MeetingNotesSession> session, std::function<Instant()> clock,
+                                       QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_session(std::move(session))
+    , m_statusView(new MeetingStatusView(*m_session, std::move(clock)))
+    , m_digestView(new MeetingDigestView(*m_session))
+    , m_editorView(new NoteEditorView(m_session->editor(), m_statusView, m_digestView, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_editorView);
+    setMinimumSize(360, 260);
+    resize(560, 600);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    setWindowTitle(windowTitleFor(editor().title()));
+    const auto showTitle = [this] { setWindowTitle(windowTitleFor(editor().title())); };
+    connect(&editor(), &NoteEditorController::titleEdited, this, showTitle);
+    connect(&editor(), &NoteEditorController::titleReplaced, this, showTitle);
+}
+
+MeetingNotesWindow::~MeetingNotesWindow() = default;
+
+QString MeetingNotesWindow::windowTitleFor(const QString& title)
+{
+    qsizetype start = 0;
+    qsizetype end = title.size();
+    while (start < end && (title[start] == u' ' || title[start] == u'\t'))
+        ++start;
+    while (end > start && (title[end - 1] == u' ' || title[end - 1] == u'\t'))
+        --end;
+    return start == end ? QStringLiteral("Meeting notes") : title.mid(start, end - start);
+}
+
+void MeetingNotesWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_session->prepareClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT closed();
+}
+
+} // namespace quillmere

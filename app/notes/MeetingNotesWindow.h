@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/notes/MeetingNotesSession.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace quillmere {
+
+class MeetingDigestView;
+class MeetingStatusView;
+class NoteEditorView;
+
+// The window of one meeting's title and notes, with the live status line and, after the meeting, its
+// digest. It saves a second after the last edit and when it closes; when that last save fails it
+// stays open and says so.
+class MeetingNotesWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    MeetingNotesWindow(std::unique_ptr<MeetingNotesSession> session, std::function<Instant()> clock,
+                       QWidget* parent = nullptr);
+    ~MeetingNotesWindow() override;
+
+    MeetingNotesSession& session() { return *m_session; }
+    NoteEditorController& editor() { return m_session->editor(); }
+    NoteEditorView& editorView() { return *m_editorView; }
+    MeetingStatusView& statusView() { return *m_statusView; }
+    MeetingDigestView& digestView() { return *m_digestView; }
+    bool flush() { return m_session->flush(); }
+
+    // The title trimmed of blanks, else "Meeting notes".
+    static QString windowTitleFor(const QString& title);
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<MeetingNotesSession> m_session;
+    MeetingStatusView* m_statusView;
+    MeetingDigestView* m_digestView;
+    NoteEditorView* m_editorView;
+};
+
+} // namespace quillmere

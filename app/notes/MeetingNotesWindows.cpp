@@ -1,0 +1,156 @@
+#include "app/notes/MeetingNotesWindows.h"
+
+#include "app/notes/MeetingNotesSession.h"
+#include "app/notes/MeetingNotesWindow.h"
+#include "app/notes/NoteEditorView.h"
+#include "core/base/Log.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+
+#include <chrono>
+#include <exception>
+#include <vector>
+
+namespace quillmere {
+
+namespace {
+
+void present(MeetingNotesWindow& window, bool activate)
+{
+    // Without activation the application the user is in (the call) keeps the keyboard.
+    window.setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    window.show();
+    window.raise();
+    if (activate)
+        window.activateWindow();
+    else
+        window.editorView().titleField()->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+MeetingNotesWindows::MeetingNotesWindows(std::unique_ptr<MeetingRecords> records, Callbacks callbacks,
+                                         std::function<Instant()> clock, QObject* parent)
+    : QObject(parent)
+    , m_records(std::move(records))
+    , m_callbacks(std::move(callbacks))
+    , m_clock(std::move(clock))
+{
+}
+
+MeetingNotesWindows::~MeetingNotesWindows()
+{
+    for (const auto& [id, window] : m_windows)
+        delete window;
+}
+
+Instant MeetingNotesWindows::systemClock()
+{
+    return std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now());
+}
+
+MeetingNotesWindow* MeetingNotesWindows::open(std::int64_t meetingId, bool activate)
+{
+    if (MeetingNotesWindow* open = window(meetingId)) {
+        present(*open, activate);
+        return open;
+    }
+    std::optional<Meeting> meeting;
+    try {
+        meeting = m_records->get(meetingId);
+    } catch (const std::exception& error) {
+        Log::failure("loading meeting", error);
+        return nullptr;
+    }
+    if (!meeting)
+        return nullptr;
+    const QPointer<MeetingNotesWindows> registry(this);
+    auto session = std::make_unique<MeetingNotesSession>(*m_records, *meeting, [registry, meetingId] {
+        if (!registry)
+            return;
+        if (registry->m_callbacks.didSave)
+            registry->m_callbacks.didSave();
+        registry->refresh(meetingId);
+    });
+    auto* window = new MeetingNotesWindow(std::move(session), m_clock);
+    connect(window, &MeetingNotesWindow::closed, this, [this, meetingId] { windowClosed(meetingId); });
+    m_windows[meetingId] = window;
+    refresh(meetingId);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    present(*window, activate);
+    return window;
+}
+
+MeetingNotesWindow* MeetingNotesWindows::window(std::int64_t meetingId) const
+{
+    const auto found = m_windows.find(meetingId);
+    return found == m_windows.end() ? nullptr : found->second;
+}
+
+void MeetingNotesWindows::refresh(std::int64_t meetingId)
+{
+    MeetingNotesWindow* open = window(meetingId);
+    if (!open || !m_callbacks.digestInfo)
+        return;
+    const auto info = m_callbacks.digestInfo(meetingId);
+    if (!info)
+        return;
+    open->session().setStatus(info->meeting.start,
+                              info->meeting.isOpen ? std::nullopt : std::optional<Instant>(info->meeting.end),
+                              info->state, info->digest);
+}
+
+void MeetingNotesWindows::updateTitle(std::int64_t meetingId, const QString& title, const QString& ifCurrent)
+{
+    if (MeetingNotesWindow* open = window(meetingId)) {
+        open->session().replaceTitle(title, ifCurrent);
+        return;
+    }
+    try {
+        m_records->updateTitle(meetingId, title.toStdString(), ifCurrent.toStdString());
+    } catch (const std::exception& error) {
+        Log::failure("saving meeting title", error);
+    }
+    if (m_callbacks.didSave)
+        m_callbacks.didSave();
+}
+
+bool MeetingNotesWindows::closeAll()
+{
+    std::vector<MeetingNotesWindow*> open;
+    for (const auto& [id, window] : m_windows)
+        open.push_back(window);
+    bool allClosed = true;
+    for (MeetingNotesWindow* window : open)
+        allClosed = window->close() && allClosed;
+    return allClosed;
+}
+
+bool MeetingNotesWindows::flushAll()
+{
+    bool allStored = true;
+    for (const auto& [id, window] : m_windows)
+        allStored = window->flush() && allStored;
+    return allStored;
+}
+
+void MeetingNotesWindows::windowClosed(std::int64_t meetingId)
+{
+    const auto found = m_windows.find(meetingId);
+    if (found == m_windows.end())
+        return;
+    MeetingNotesWindow* window = found->second;
+    m_windows.erase(found);
+    if (m_callbacks.didClose)
+        m_callbacks.didClose(meetingId);
+    window->deleteLater();
+}
+
+} // namespace quillmere

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/notes/MeetingRecords.h"
+#include "core/base/Time.h"
+#include "core/day/DayMeeting.h"
+#include "core/digests/MeetingDigest.h"
+#include "core/digests/MeetingDigestState.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace quillmere {
+
+class MeetingNotesWindow;
+
+// The open meeting notes windows, at most one per meeting. The app model makes one when its services
+// start (before the meeting tracker) and opens every meeting's notes through it. Main thread only.
+class MeetingNotesWindows final : public QObject {
+    Q_OBJECT
+
+public:
+    // What a window's status line needs to know of its meeting now.
+    struct DigestInfo {
+        DayMeeting meeting;
+        MeetingDigestState state;
+        std::optional<MeetingDigest> digest;
+    };
+
+    struct Callbacks {
+        // After every save and every title change without a window, failed or not.
+        std::function<void()> didSave;
+        // After a window closed and left the registry.
+        std::function<void(std::int64_t meetingId)> didClose;
+        // None when the meeting is unknown (or the app model is gone).
+        std::function<std::optional<DigestInfo>(std::int64_t meetingId)> digestInfo;
+    };
+
+    MeetingNotesWindows(std::unique_ptr<MeetingRecords> records, Callbacks callbacks,
+                        std::function<Instant()> clock = MeetingNotesWindows::systemClock, QObject* parent = nullptr);
+    ~MeetingNotesWindows() override;
+
+    static Instant systemClock();
+
+    // The meeting's window, opened when needed; none when the meeting cannot be read (a failure is
+    // logged). With `activate` it becomes the active window; without, it only comes to the front and
+    // its title field takes the caret (a call has just started elsewhere).
+    MeetingNotesWindow* open(std::int64_t meetingId, bool activate);
+    MeetingNotesWindow* window(std::int64_t meetingId) const;
+    // Brings the open window's status up to date with `digestInfo`.
+    void refresh(std::int64_t meetingId);
+    // A title found later replaces `ifCurrent` (the default title) in the open window, or in the row.
+    void updateTitle(std::int64_t meetingId, const QString& title, const QString& ifCurrent);
+    // Closes every window, each saving as it closes; false when one could not store its text and stays open.
+    bool closeAll();
+    // Saves every window now; false when any save failed.
+    bool flushAll();
+
+private:
+    void windowClosed(std::int64_t meetingId);
+
+    std::unique_ptr<MeetingRecords> m_records;
+    Callbacks m_callbacks;
+    std::function<Instant()> m_clock;
+    std::map<std::int64_t, MeetingNotesWindow*> m_windows;
+};
+
+} // namespace quillmere

@@ -1,0 +1,130 @@
+#include "app/notes/MeetingStatusView.h"
+
+#include "app/notes/MeetingStatusText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <unicode/locid.h>
+
+namespace quillmere {
+
+namespace {
+
+const QColor red(0xd3, 0x2f, 0x2f);
+const QColor orange(0xe6, 0x7e, 0x00);
+
+QString markText(MeetingStatusText::Mark mark)
+{
+    switch (mark) {
+    case MeetingStatusText::Mark::recording:
+        return QStringLiteral("●");
+    case MeetingStatusText::Mark::timer:
+        return QStringLiteral("◷");
+    case MeetingStatusText::Mark::document:
+        return QStringLiteral("▤");
+    case MeetingStatusText::Mark::hourglass:
+        return QStringLiteral("⧗");
+    case MeetingStatusText::Mark::progress:
+        return {};
+    case MeetingStatusText::Mark::check:
+        return QStringLiteral("✓");
+    case MeetingStatusText::Mark::warning:
+        return QStringLiteral("!");
+    case MeetingStatusText::Mark::failure:
+        return QStringLiteral("⚠");
+    }
+    return {};
+}
+
+void paint(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+MeetingStatusView::MeetingStatusView(const MeetingNotesSession& session, std::function<Instant()> clock,
+                                     QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_clock(std::move(clock))
+    , m_mark(new QLabel(this))
+    , m_busy(new QProgressBar(this))
+    , m_text(new QLabel(this))
+    , m_error(new QLabel(this))
+{
+    m_busy->setRange(0, 0);
+    m_busy->setTextVisible(false);
+    m_busy->setFixedSize(16, 8);
+    for (QLabel* label : {m_mark, m_text, m_error})
+        label->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_text->setMaximumHeight(m_text->fontMetrics().lineSpacing() * 2 + 2);
+    m_error->setWordWrap(true);
+    paint(m_error, red);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(m_mark);
+    row->addWidget(m_busy);
+    row->addWidget(m_text, 1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addLayout(row);
+    column->addWidget(m_error);
+
+    connect(&session, &MeetingNotesSession::statusChanged, this, &MeetingStatusView::refresh);
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, &MeetingStatusView::refresh);
+    m_tick.start();
+    refresh();
+}
+
+QString MeetingStatusView::text() const
+{
+    return m_text->text();
+}
+
+QString MeetingStatusView::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void MeetingStatusView::refresh()
+{
+    const MeetingStatusText line = MeetingStatusText::at(m_clock(), m_session.start(), m_session.end(),
+                                                         m_session.state(), TimeZone::current(),
+                                                         icu::Locale::getDefault().getName());
+    m_text->setText(line.text);
+    m_mark->setText(markText(line.mark));
+    m_mark->setHidden(line.mark == MeetingStatusText::Mark::progress);
+    m_busy->setHidden(line.mark != MeetingStatusText::Mark::progress);
+    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    const QColor primary = palette().color(QPalette::WindowText);
+    switch (line.tone) {
+    case MeetingStatusText::Tone::primary:
+        paint(m_text, primary);
+        break;
+    case MeetingStatusText::Tone::secondary:
+        paint(m_text, secondary);
+        break;
+    case MeetingStatusText::Tone::red:
+        paint(m_text, red);
+        break;
+    case MeetingStatusText::Tone::orange:
+        paint(m_text, orange);
+        break;
+    }
+    paint(m_mark, line.mark == MeetingStatusText::Mark::recording ? red : m_text->palette().color(QPalette::WindowText));
+    m_error->setText(m_session.saveError());
+    m_error->setHidden(m_session.saveError().isEmpty());
+}
+
+} // namespace quillmere

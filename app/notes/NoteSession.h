@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/notes/NoteEditorController.h"
+#include "app/notes/NoteRecords.h"
+#include "core/base/Time.h"
+#include "core/day/DayMeeting.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace quillmere {
+
+// The saving side of one note window: its editor, its row, and what was last stored. A new note gets
+// its row at its first save with content; an emptied stored note loses its row when it closes. A text
+// counts as saved only once the store took it, so a failed save is tried again at the next edit and
+// when the window closes, and a window whose text could not be stored does not close. Main thread only.
+class NoteSession final : public QObject {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<Instant()>;
+    static constexpr std::chrono::milliseconds saveDelay{1000};
+
+    // `note` absent makes a new note created at `createdAt`. `didSave` follows every save that reached
+    // the store, failed or not.
+    NoteSession(NoteRecords& records, const std::optional<WrittenNote>& note, Instant createdAt, Clock clock,
+                std::function<void()> didSave, QObject* parent = nullptr);
+
+    NoteEditorController& editor() { return m_editor; }
+    std::optional<std::int64_t> noteId() const { return m_noteId; }
+    Instant createdAt() const { return m_createdAt; }
+    // The last successful save (for a stored note, its last save before opening).
+    std::optional<Instant> updatedAt() const { return m_updatedAt; }
+    const std::optional<DayMeeting>& meeting() const { return m_meeting; }
+    void setMeeting(std::optional<DayMeeting> meeting);
+    // Why the text on screen is not stored; empty once a save succeeds.
+    QString saveError() const { return m_saveError; }
+    // Title and body hold nothing but white space.
+    bool isBlank() const;
+    bool isSavePending() const { return m_saveTimer.isActive(); }
+    // Tests shorten the second after the last edit.
+    void setSaveDelay(std::chrono::milliseconds delay);
+
+    // Stores title and body now when they differ from what is stored; false when the store failed.
+    bool flush(bool closing);
+    // The window is closing: saves what is unsaved (unless discarded). False when that failed, and the
+    // window must stay open.
+    bool prepareClose();
+    // The note was deleted elsewhere: nothing of it is saved any more.
+    void discard();
+    bool isDiscarded() const { return m_discarded; }
+
+Q_SIGNALS:
+    // createdAt, updatedAt, meeting or the save error changed.
+    void statusChanged();
+
+private:
+    void scheduleSave();
+    bool save(const QString& title, const QString& body, bool closing);
+    void setSaveError(const QString& error);
+
+    NoteRecords& m_records;
+    NoteEditorController m_editor;
+    Clock m_clock;
+    std::function<void()> m_didSave;
+    std::optional<std::int64_t> m_noteId;
+    Instant m_createdAt;
+    std::optional<Instant> m_updatedAt;
+    std::optional<DayMeeting> m_meeting;
+    QString m_savedTitle;
+    QString m_savedBody;
+    QString m_saveError;
+    QString m_lastFailure;
+    bool m_discarded = false;
+    QTimer m_saveTimer;
+};
+
+// True when every character is white space or a line break; an empty text is blank.
+bool isBlankText(const QString& text);
+
+} // namespace quillmere

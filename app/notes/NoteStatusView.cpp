@@ -1,0 +1,90 @@
+#include "app/notes/NoteStatusView.h"
+
+#include "app/notes/NoteStatusText.h"
+#include "core/base/TimeZone.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <unicode/locid.h>
+
+namespace quillmere {
+
+namespace {
+
+QLabel* plainLabel(QWidget* parent, const QString& text = {})
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+} // namespace
+
+NoteStatusView::NoteStatusView(const NoteSession& session, NoteSession::Clock clock, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_clock(std::move(clock))
+    , m_created(plainLabel(this))
+    , m_editedDot(plainLabel(this, QStringLiteral("·")))
+    , m_edited(plainLabel(this))
+    , m_meetingDot(plainLabel(this, QStringLiteral("·")))
+    , m_meeting(plainLabel(this))
+    , m_hint(plainLabel(this, NoteStatusText::hint))
+    , m_error(plainLabel(this))
+{
+    QPalette faint = m_hint->palette();
+    QColor tertiary = faint.color(QPalette::PlaceholderText);
+    tertiary.setAlphaF(0.6f);
+    faint.setColor(QPalette::WindowText, tertiary);
+    m_hint->setForegroundRole(QPalette::WindowText);
+    m_hint->setPalette(faint);
+    m_error->setForegroundRole(QPalette::WindowText);
+    QPalette red = m_error->palette();
+    red.setColor(QPalette::WindowText, QColor(0xc6, 0x28, 0x28));
+    m_error->setPalette(red);
+    m_error->setWordWrap(true);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    for (QLabel* label : {m_created, m_editedDot, m_edited, m_meetingDot, m_meeting})
+        row->addWidget(label);
+    row->addStretch(1);
+    row->addWidget(m_hint);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addLayout(row);
+    column->addWidget(m_error);
+    connect(&session, &NoteSession::statusChanged, this, &NoteStatusView::refresh);
+    refresh();
+}
+
+QStringList NoteStatusView::texts() const
+{
+    QStringList shown;
+    for (QLabel* label : {m_created, m_edited, m_meeting, m_hint, m_error})
+        if (!label->isHidden())
+            shown << label->text();
+    return shown;
+}
+
+void NoteStatusView::refresh()
+{
+    const NoteStatusText text = NoteStatusText::of(m_session.createdAt(), m_session.updatedAt(), m_session.meeting(),
+                                                   m_clock(), TimeZone::current(), icu::Locale::getDefault().getName());
+    m_created->setText(text.created);
+    m_edited->setText(text.edited.value_or(QString()));
+    m_edited->setHidden(!text.edited);
+    m_editedDot->setHidden(!text.edited);
+    m_meeting->setText(text.meeting ? QStringLiteral("▶ ") + *text.meeting : QString());
+    m_meeting->setHidden(!text.meeting);
+    m_meetingDot->setHidden(!text.meeting);
+    m_error->setText(m_session.saveError());
+    m_error->setHidden(m_session.saveError().isEmpty());
+}
+
+} // namespace quillmere

@@ -1,0 +1,96 @@
+#include "tests/app/notes/FakeRecords.h"
+#include "app/notes/MeetingNotesWindow.h"
+#include "app/notes/MeetingNotesWindows.h"
+#include "app/notes/NoteEditorView.h"
+#include "app/notes/NoteTextView.h"
+#include "app/notes/NoteWindow.h"
+#include "app/notes/NoteWindows.h"
+#include "app/notes/SlashMenuPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+
+#include <chrono>
+
+namespace quillmere {
+namespace {
+
+Instant nowInstant()
+{
+    return std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now());
+}
+
+// The screen where the windows are (the slash menu is a window of its own), saved for a look.
+QImage screenArea(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+void save(const QImage& image, const QString& name)
+{
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUILLMERE_SCREENSHOT_DIR)));
+    ASSERT_TRUE(image.save(QStringLiteral(QUILLMERE_SCREENSHOT_DIR "/") + name));
+}
+
+TEST(NoteWindowsLook, aNoteWithTodosAndTheSlashMenuOpen)
+{
+    auto fake = std::make_unique<test::FakeNoteRecords>();
+    const std::int64_t id = fake->insert(nowInstant() - Seconds(3600), u"Launch checklist",
+                                         u"Before Friday:\n\n- [x] Write the release notes\n- [ ] Ask Ada to "
+                                         u"review the installer\n- [ ] Book the demo room 😀\n\n",
+                                         nowInstant() - Seconds(600));
+    NoteWindows windows(std::move(fake), {});
+    windows.open(id);
+    NoteWindow& window = *windows.windows().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    NoteTextView* body = window.editorView().body();
+    body->setFocus();
+    body->moveCursor(QTextCursor::End);
+    QTest::keyClicks(body, QStringLiteral("/t"));
+    ASSERT_TRUE(window.editorView().slashMenu()->isVisible());
+    QTest::qWait(300);
+
+    const QRect area = window.frameGeometry().united(window.editorView().slashMenu()->frameGeometry());
+    const QImage image = screenArea(area.adjusted(-10, -10, 10, 10));
+    ASSERT_FALSE(image.isNull());
+    save(image, QStringLiteral("note-with-todos-and-slash-menu.png"));
+    QTest::keyClick(body, Qt::Key_Escape);
+    windows.closeAll();
+}
+
+TEST(NoteWindowsLook, aMeetingNotesWindowDuringACall)
+{
+    auto fake = std::make_unique<test::FakeMeetingRecords>();
+    Meeting meeting;
+    meeting.id = 1;
+    meeting.startedAt = nowInstant() - Seconds(1325);
+    meeting.title = "Design review";
+    meeting.notes = "## Decisions\n\n- Ship the installer on Friday\n\n## Follow-ups\n\n- [ ] Send the "
+                    "slides to Ada\n- [x] Book the room";
+    fake->rows[1] = meeting;
+    MeetingNotesWindows::Callbacks callbacks;
+    callbacks.digestInfo = [&](std::int64_t) {
+        return MeetingNotesWindows::DigestInfo{DayMeeting{1, meeting.startedAt, nowInstant(), true, meeting.title, {}},
+                                               MeetingDigestState{MeetingDigestState::Kind::inProgress, {}},
+                                               std::nullopt};
+    };
+    MeetingNotesWindows windows(std::move(fake), callbacks);
+    MeetingNotesWindow* window = windows.open(1, true);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(300);
+    const QImage image = screenArea(window->frameGeometry().adjusted(-10, -10, 10, 10));
+    ASSERT_FALSE(image.isNull());
+    save(image, QStringLiteral("meeting-notes-during-a-call.png"));
+    windows.closeAll();
+}
+
+} // namespace
+} // namespace quillmere

@@ -1,0 +1,99 @@
+#include "tests/app/notes/QStringPrinter.h"
+#include "tests/app/notes/model/EditorTyping.h"
+#include "tests/app/notes/FakeRecords.h"
+#include "app/notes/MeetingNotesSession.h"
+#include "core/base/TimeZone.h"
+#include "core/tracking/MeetingTracker.h"
+#include "tests/support/LogCapture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace quillmere {
+namespace {
+
+using test::type;
+using ::testing::ElementsAre;
+
+class MeetingNotesSessionTest : public ::testing::Test {
+protected:
+    MeetingNotesSessionTest()
+    {
+        meeting.id = 7;
+        meeting.startedAt = instantFromEpochSeconds(1'765'000'000);
+        meeting.title = MeetingTracker::defaultTitle(meeting.startedAt, TimeZone::current());
+        meeting.notes = "Agenda";
+        records.rows[7] = meeting;
+    }
+
+    std::unique_ptr<MeetingNotesSession> open()
+    {
+        return std::make_unique<MeetingNotesSession>(records, meeting, [this] { ++didSave; });
+    }
+
+    test::FakeMeetingRecords records;
+    test::LogCapture log;
+    Meeting meeting;
+    int didSave = 0;
+};
+
+TEST_F(MeetingNotesSessionTest, anErasedTitleIsStoredAsTheDefaultTitleWhileTheFieldStaysEmpty)
+{
+    auto session = open();
+    session->editor().editTitle(QStringLiteral("  "));
+    ASSERT_TRUE(session->flush());
+    EXPECT_EQ(records.rows[7].title, MeetingTracker::defaultTitle(meeting.startedAt, TimeZone::current()));
+    EXPECT_EQ(session->editor().title(), QStringLiteral("  "));
+    EXPECT_EQ(didSave, 1);
+}
+
+TEST_F(MeetingNotesSessionTest, storesTheTrimmedTitleAndTheNotes)
+{
+    auto session = open();
+    session->editor().editTitle(QStringLiteral(" Weekly sync "));
+    session->editor().selectionMoved(6, 6);
+    type(session->editor(), QStringLiteral(" 😀"));
+    ASSERT_TRUE(session->flush());
+    EXPECT_EQ(records.rows[7].title, "Weekly sync");
+    EXPECT_EQ(records.rows[7].notes, "Agenda 😀");
+}
+
+TEST_F(MeetingNotesSessionTest, aFoundTitleReplacesOnlyTheUntouchedDefaultTitle)
+{
+    const QString defaultTitle = QString::fromStdString(meeting.title);
+    {
+        auto session = open();
+        EXPECT_TRUE(session->replaceTitle(QStringLiteral("Design review"), defaultTitle));
+        EXPECT_EQ(session->editor().title(), QStringLiteral("Design review"));
+        EXPECT_EQ(records.rows[7].title, "Design review");
+    }
+    records.rows[7] = meeting;
+    {
+        auto session = open();
+        session->editor().editTitle(QStringLiteral("My own"));
+        EXPECT_FALSE(session->replaceTitle(QStringLiteral("Design review"), defaultTitle));
+        EXPECT_EQ(session->editor().title(), QStringLiteral("My own"));
+    }
+}
+
+TEST_F(MeetingNotesSessionTest, notesThatCannotBeStoredKeepTheWindowOpenUntilTheStoreRecovers)
+{
+    auto session = open();
+    type(session->editor(), QStringLiteral("Decision: ship"));
+    records.failing = true;
+    EXPECT_FALSE(session->flush());
+    EXPECT_EQ(didSave, 1);
+    EXPECT_FALSE(session->prepareClose());
+    EXPECT_EQ(session->saveError(),
+              QStringLiteral("Could not save these notes, so their window stays open: disk I/O error"));
+    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: saving meeting notes failed: disk I/O error",
+                                         "Quillmere: saving meeting notes failed: disk I/O error"));
+
+    records.failing = false;
+    EXPECT_TRUE(session->prepareClose());
+    EXPECT_EQ(records.rows[7].notes, "Decision: shipAgenda");
+    EXPECT_EQ(session->saveError(), QString());
+}
+
+} // namespace
+} // namespace quillmere

@@ -1,0 +1,137 @@
+#include "tests/app/notes/QStringPrinter.h"
+#include "tests/app/notes/FakeRecords.h"
+#include "app/notes/MeetingDigestView.h"
+#include "app/notes/MeetingNotesWindow.h"
+#include "app/notes/MeetingNotesWindows.h"
+#include "app/notes/MeetingStatusView.h"
+#include "app/notes/NoteEditorView.h"
+#include "app/notes/NoteTextView.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace quillmere {
+namespace {
+
+// 2025-12-06 14:05:00 UTC.
+const Instant start = instantFromEpochSeconds(1'765'029'900);
+
+class MeetingNotesWindowsTest : public ::testing::Test {
+protected:
+    MeetingNotesWindowsTest()
+    {
+        auto fake = std::make_unique<test::FakeMeetingRecords>();
+        records = fake.get();
+        Meeting meeting;
+        meeting.id = 5;
+        meeting.startedAt = start;
+        meeting.title = "Teams meeting 14:05";
+        meeting.notes = "- [ ] agenda";
+        records->rows[5] = meeting;
+        info = MeetingNotesWindows::DigestInfo{DayMeeting{5, start, start, true, meeting.title, {}},
+                                               MeetingDigestState{MeetingDigestState::Kind::inProgress, {}},
+                                               std::nullopt};
+        MeetingNotesWindows::Callbacks callbacks;
+        callbacks.didSave = [this] { ++didSave; };
+        callbacks.didClose = [this](std::int64_t id) { closed.push_back(id); };
+        callbacks.digestInfo = [this](std::int64_t) { return info; };
+        windows = std::make_unique<MeetingNotesWindows>(std::move(fake), callbacks, [this] { return now; });
+    }
+
+    ~MeetingNotesWindowsTest() override
+    {
+        records->failing = false;
+        windows->closeAll();
+    }
+
+    void endMeeting(double afterStart)
+    {
+        info->meeting.isOpen = false;
+        info->meeting.end = start + Seconds(afterStart);
+    }
+
+    test::FakeMeetingRecords* records = nullptr;
+    test::LogCapture log;
+    std::optional<MeetingNotesWindows::DigestInfo> info;
+    Instant now = start + Seconds(3725);
+    int didSave = 0;
+    std::vector<std::int64_t> closed;
+    std::unique_ptr<MeetingNotesWindows> windows;
+};
+
+TEST_F(MeetingNotesWindowsTest, duringTheCallTheLineShowsHowLongItRunsAndNoDigest)
+{
+    info->digest = MeetingDigest{1, 5, start, "model", "", "Old digest", false, 0, false, "f"};
+    MeetingNotesWindow* window = windows->open(5, false);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->statusView().text(), QStringLiteral("Call running · 01:02:05"));
+    EXPECT_TRUE(window->digestView().isHidden());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Teams meeting 14:05"));
+    EXPECT_EQ(window->editorView().body()->toPlainText(), QStringLiteral("- [ ] agenda"));
+}
+
+TEST_F(MeetingNotesWindowsTest, afterTheCallTheLineCountsDownTheGraceTimeThenNamesTheDigestState)
+{
+    MeetingNotesWindow* window = windows->open(5, true);
+    endMeeting(3600);
+    info->state = MeetingDigestState{MeetingDigestState::Kind::waiting, {}};
+    windows->refresh(5);
+    EXPECT_EQ(window->statusView().text(),
+              QStringLiteral("Call ended 15:05 · 07:55 left for notes and marked moments"));
+
+    now = start + Seconds(4200);
+    info->state = MeetingDigestState{MeetingDigestState::Kind::stale, {}};
+    info->digest = MeetingDigest{1, 5, start, "model", "", "**Decisions**", false, 0, false, "f"};
+    windows->refresh(5);
+    EXPECT_EQ(window->statusView().text(),
+              QStringLiteral("Notes changed — the digest is stale and is rewritten when you close this window"));
+    EXPECT_FALSE(window->digestView().isHidden());
+    EXPECT_TRUE(window->digestView().isStaleShown());
+}
+
+TEST_F(MeetingNotesWindowsTest, aBlankTitleIsShownAsMeetingNotesAndStoredAsTheDefault)
+{
+    MeetingNotesWindow* window = windows->open(5, true);
+    window->editorView().titleField()->clear();
+    QTest::keyClicks(window->editorView().titleField(), QStringLiteral(" "));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Meeting notes"));
+    EXPECT_TRUE(windows->closeAll());
+    EXPECT_EQ(records->rows[5].title.rfind("Teams meeting ", 0), 0u);
+    EXPECT_EQ(closed, std::vector<std::int64_t>{5});
+}
+
+TEST_F(MeetingNotesWindowsTest, aFoundTitleReplacesTheDefaultInTheOpenWindow)
+{
+    MeetingNotesWindow* window = windows->open(5, false);
+    windows->updateTitle(5, QStringLiteral("Design review"), QStringLiteral("Teams meeting 14:05"));
+    EXPECT_EQ(window->editorView().titleField()->text(), QStringLiteral("Design review"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Design review"));
+    EXPECT_EQ(records->rows[5].title, "Design review");
+}
+
+TEST_F(MeetingNotesWindowsTest, aWindowWhoseNotesCannotBeStoredStaysOpenAndSaysSo)
+{
+    MeetingNotesWindow* window = windows->open(5, true);
+    records->failing = true;
+    QTest::keyClicks(window->editorView().body(), QStringLiteral("Decision: ship "));
+    EXPECT_FALSE(windows->closeAll());
+    EXPECT_EQ(windows->window(5), window);
+    EXPECT_EQ(window->statusView().errorText(),
+              QStringLiteral("Could not save these notes, so their window stays open: disk I/O error"));
+    records->failing = false;
+    EXPECT_TRUE(windows->closeAll());
+    EXPECT_EQ(records->rows[5].notes, "Decision: ship - [ ] agenda");
+}
+
+TEST_F(MeetingNotesWindowsTest, anUnknownMeetingOpensNoWindow)
+{
+    EXPECT_EQ(windows->open(99, true), nullptr);
+    records->failing = true;
+    EXPECT_EQ(windows->open(5, true), nullptr);
+}
+
+} // namespace
+} // namespace quillmere
