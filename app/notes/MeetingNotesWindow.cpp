@@ -30,7 +30,12 @@ MeetingNotesWindow::MeetingNotesWindow(std::unique_ptr<MeetingNotesSession> sess
     connect(&editor(), &NoteEditorController::titleReplaced, this, showTitle);
 }
 
-MeetingNotesWindow::~MeetingNotesWindow() = default;
+MeetingNotesWindow::~MeetingNotesWindow()
+{
+    // The views use the session's editor until they are gone, and hiding the window on destruction
+    // still sends them focus events: they go first.
+    delete m_editorView;
+}
 
 QString MeetingNotesWindow::windowTitleFor(const QString& title)
 {

@@ -41,9 +41,7 @@ QString markText(MeetingStatusText::Mark mark)
 
 void paint(QLabel* label, const QColor& colour)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    label->setStyleSheet(QStringLiteral("color: %1").arg(colour.name(QColor::HexArgb)));
 }
 
 } // namespace
@@ -106,23 +104,22 @@ void MeetingStatusView::refresh()
     m_mark->setText(markText(line.mark));
     m_mark->setHidden(line.mark == MeetingStatusText::Mark::progress);
     m_busy->setHidden(line.mark != MeetingStatusText::Mark::progress);
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
-    const QColor primary = palette().color(QPalette::WindowText);
+    QColor colour = palette().color(QPalette::PlaceholderText);
     switch (line.tone) {
     case MeetingStatusText::Tone::primary:
-        paint(m_text, primary);
+        colour = palette().color(QPalette::WindowText);
         break;
     case MeetingStatusText::Tone::secondary:
-        paint(m_text, secondary);
         break;
     case MeetingStatusText::Tone::red:
-        paint(m_text, red);
+        colour = red;
         break;
     case MeetingStatusText::Tone::orange:
-        paint(m_text, orange);
+        colour = orange;
         break;
     }
-    paint(m_mark, line.mark == MeetingStatusText::Mark::recording ? red : m_text->palette().color(QPalette::WindowText));
+    paint(m_text, colour);
+    paint(m_mark, line.mark == MeetingStatusText::Mark::recording ? red : colour);
     m_error->setText(m_session.saveError());
     m_error->setHidden(m_session.saveError().isEmpty());
 }

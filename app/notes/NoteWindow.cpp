@@ -41,7 +41,12 @@ NoteWindow::NoteWindow(std::unique_ptr<NoteSession> session, NoteSession::Clock 
             [this] { setWindowTitle(windowTitleFor(editor().title())); });
 }
 
-NoteWindow::~NoteWindow() = default;
+NoteWindow::~NoteWindow()
+{
+    // The views use the session's editor until they are gone, and hiding the window on destruction
+    // still sends them focus events: they go first.
+    delete m_editorView;
+}
 
 QString NoteWindow::windowTitleFor(const QString& title)
 {

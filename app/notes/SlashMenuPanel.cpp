@@ -39,7 +39,6 @@ SlashMenuPanel::SlashMenuPanel(SlashMenuState& state, QWidget* noteWindow)
     , m_state(state)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     connect(&state, &SlashMenuState::changed, this, [this] {
@@ -108,11 +107,10 @@ void SlashMenuPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette colours = palette();
-    QPainterPath background;
-    background.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-    painter.fillPath(background, colours.color(QPalette::Base));
+    // Square corners: without a compositor a see-through corner would show black.
+    painter.fillRect(rect(), colours.color(QPalette::Base));
     painter.setPen(QPen(colours.color(QPalette::Mid), 1));
-    painter.drawPath(background);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 
     QFont titleFont = font();
     titleFont.setPixelSize(13);
