@@ -84,6 +84,17 @@ TEST_F(NoteSessionTest, savesWhatIsUnsavedWhenItsWindowCloses)
     EXPECT_FALSE(session->isSavePending());
 }
 
+TEST_F(NoteSessionTest, anUnchangedTextIsNotStoredAgain)
+{
+    auto session = open(stored(u"Plan", u"Body"));
+    type(session->editor(), QStringLiteral("x"));
+    ASSERT_TRUE(session->flush(false));
+    ASSERT_TRUE(session->flush(false));
+    ASSERT_TRUE(session->prepareClose());
+    EXPECT_EQ(records.writes, 1);
+    EXPECT_EQ(didSave, 1);
+}
+
 TEST_F(NoteSessionTest, aBlankNewNoteIsNeverStored)
 {
     auto session = open();

@@ -152,14 +152,29 @@ TEST_F(NoteWindowsTest, clickingABoxChecksItAndCtrlZUndoesTheClick)
     NoteTextView* body = window.editorView().body();
     activate(window);
     QCoreApplication::processEvents();
-    const auto box = body->boxRect(window.editor().todos()[1]);
-    ASSERT_TRUE(box);
-    QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, box->center().toPoint() + QPoint(2, 2));
+    // Where the hidden box character of "pay rent" stands, found without the box's own geometry.
+    QTextCursor boxCharacter(body->document());
+    boxCharacter.setPosition(window.editor().todos()[1].boxRange.location);
+    const QPoint onTheBox = body->cursorRect(boxCharacter).center() + QPoint(3, 0);
+    QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, onTheBox);
     EXPECT_EQ(body->toPlainText(), QStringLiteral("- [ ] call Ada\n- [x] pay rent"));
     EXPECT_EQ(window.editorView().todoCount()->text(), QStringLiteral("2 todos · 1 open"));
 
     QTest::keyClick(body, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(body->toPlainText(), QStringLiteral("- [ ] call Ada\n- [ ] pay rent"));
+}
+
+TEST_F(NoteWindowsTest, aClickOnATodosTextPlacesTheCaretWithoutFlippingIt)
+{
+    windows->open(storedNote(u"Todos", u"- [ ] call Ada", created));
+    NoteWindow& window = *windows->windows().front();
+    NoteTextView* body = window.editorView().body();
+    activate(window);
+    QTextCursor text(body->document());
+    text.setPosition(11);
+    QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, body->cursorRect(text).center());
+    EXPECT_EQ(body->toPlainText(), QStringLiteral("- [ ] call Ada"));
+    EXPECT_EQ(body->textCursor().position(), 11);
 }
 
 TEST_F(NoteWindowsTest, ctrlReturnChecksTheTodoOnTheCaretsLine)
@@ -215,7 +230,7 @@ TEST_F(NoteWindowsTest, aSlashAfterALetterOpensNoMenu)
     NoteWindow* window = windows->openNew(true);
     activate(*window);
     window->editorView().body()->setFocus();
-    QTest::keyClicks(window->editorView().body(), QStringLiteral("and/or"));
+    QTest::keyClicks(window->editorView().body(), QStringLiteral("and/"));
     EXPECT_FALSE(window->editorView().slashMenu()->isVisible());
 }
 
