@@ -234,5 +234,18 @@ TEST_F(NoteWindowsTest, aSlashAfterALetterOpensNoMenu)
     EXPECT_FALSE(window->editorView().slashMenu()->isVisible());
 }
 
+// Hiding a window on destruction sends its body focus events; the address sanitizer the tests run
+// under fails this test when a view reaches its editor after the editor is gone.
+TEST(NoteWindowsLifetime, aRegistryGoesWithItsOpenWindowsWhileTheirBodyHasTheKeyboard)
+{
+    auto windows = std::make_unique<NoteWindows>(std::make_unique<test::FakeNoteRecords>(), NoteWindows::Callbacks{});
+    NoteWindow* window = windows->openNew(true);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->editorView().body()->setFocus();
+    QTest::keyClicks(window->editorView().body(), QStringLiteral("/t"));
+    windows.reset();
+}
+
 } // namespace
 } // namespace quillmere
