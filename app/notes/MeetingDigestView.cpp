@@ -1,13 +1,16 @@
 #include "app/notes/MeetingDigestView.h"
 
+#include "app/notes/NoteStatusText.h"
 #include "app/widgets/MarkdownView.h"
 
-#include <QDateTime>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QVBoxLayout>
+
+#include <unicode/locid.h>
+
+#include <chrono>
 
 namespace quillmere {
 
@@ -25,9 +28,7 @@ MeetingDigestView::MeetingDigestView(const MeetingNotesSession& session, QWidget
     QFont small = m_stale->font();
     small.setPointSizeF(small.pointSizeF() - 1);
     m_stale->setFont(small);
-    QPalette orange = m_stale->palette();
-    orange.setColor(QPalette::WindowText, QColor(0xe6, 0x7e, 0x00));
-    m_stale->setPalette(orange);
+    m_stale->setStyleSheet(QStringLiteral("color: #e67e00"));
     m_date->setFont(small);
     m_date->setForegroundRole(QPalette::PlaceholderText);
     m_text->setFixedHeight(180);
@@ -64,8 +65,8 @@ void MeetingDigestView::refresh()
     const bool stale = m_session.state().kind == MeetingDigestState::Kind::stale;
     m_stale->setHidden(!stale);
     static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(stale ? 0.7 : 1.0);
-    const QDateTime created = QDateTime::fromMSecsSinceEpoch(epochMillis(digest->createdAt));
-    m_date->setText(QLocale().toString(created, QLocale::ShortFormat));
+    const Instant now = std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now());
+    m_date->setText(formatNoteDate(digest->createdAt, now, TimeZone::current(), icu::Locale::getDefault().getName()));
     m_text->showMarkdown(QString::fromStdString(digest->response));
 }
 

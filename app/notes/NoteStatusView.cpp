@@ -35,16 +35,10 @@ NoteStatusView::NoteStatusView(const NoteSession& session, NoteSession::Clock cl
     , m_hint(plainLabel(this, NoteStatusText::hint))
     , m_error(plainLabel(this))
 {
-    QPalette faint = m_hint->palette();
-    QColor tertiary = faint.color(QPalette::PlaceholderText);
+    QColor tertiary = m_hint->palette().color(QPalette::PlaceholderText);
     tertiary.setAlphaF(0.6f);
-    faint.setColor(QPalette::WindowText, tertiary);
-    m_hint->setForegroundRole(QPalette::WindowText);
-    m_hint->setPalette(faint);
-    m_error->setForegroundRole(QPalette::WindowText);
-    QPalette red = m_error->palette();
-    red.setColor(QPalette::WindowText, QColor(0xc6, 0x28, 0x28));
-    m_error->setPalette(red);
+    m_hint->setStyleSheet(QStringLiteral("color: %1").arg(tertiary.name(QColor::HexArgb)));
+    m_error->setStyleSheet(QStringLiteral("color: #c62828"));
     m_error->setWordWrap(true);
 
     auto* row = new QHBoxLayout;

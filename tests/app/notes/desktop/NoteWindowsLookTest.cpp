@@ -92,5 +92,53 @@ TEST(NoteWindowsLook, aMeetingNotesWindowDuringACall)
     windows.closeAll();
 }
 
+TEST(NoteWindowsLook, aNoteWhoseTextCouldNotBeStored)
+{
+    auto fake = std::make_unique<test::FakeNoteRecords>();
+    test::FakeNoteRecords& records = *fake;
+    NoteWindows windows(std::move(fake), {});
+    NoteWindow* window = windows.openNew(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    records.failing = true;
+    window->editorView().body()->setFocus();
+    QTest::keyClicks(window->editorView().body(), QStringLiteral("Call the bank about the card"));
+    EXPECT_FALSE(windows.closeAll());
+    QTest::qWait(300);
+    const QImage image = screenArea(window->frameGeometry().adjusted(-10, -10, 10, 10));
+    save(image, QStringLiteral("note-save-failed.png"));
+    records.failing = false;
+    EXPECT_TRUE(windows.closeAll());
+}
+
+TEST(NoteWindowsLook, aMeetingNotesWindowWithItsDigestAfterTheCall)
+{
+    auto fake = std::make_unique<test::FakeMeetingRecords>();
+    Meeting meeting;
+    meeting.id = 1;
+    meeting.startedAt = nowInstant() - Seconds(7200);
+    meeting.endedAt = nowInstant() - Seconds(3600);
+    meeting.title = "Design review";
+    meeting.notes = "- [x] Book the room\n- [ ] Send the slides to Ada";
+    fake->rows[1] = meeting;
+    MeetingNotesWindows::Callbacks callbacks;
+    callbacks.digestInfo = [&](std::int64_t) {
+        return MeetingNotesWindows::DigestInfo{
+            DayMeeting{1, meeting.startedAt, *meeting.endedAt, false, meeting.title, {}},
+            MeetingDigestState{MeetingDigestState::Kind::ready, {}},
+            MeetingDigest{1, 1, *meeting.endedAt + Seconds(700), "model", "",
+                          "## Summary\n\nThe team agreed to **ship the installer on Friday**.\n\n"
+                          "## Follow-ups\n\n- Ada reviews the installer\n- Book the demo room",
+                          false, 0, false, "f"}};
+    };
+    MeetingNotesWindows windows(std::move(fake), callbacks);
+    MeetingNotesWindow* window = windows.open(1, true);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(300);
+    save(screenArea(window->frameGeometry().adjusted(-10, -10, 10, 10)),
+         QStringLiteral("meeting-notes-with-digest.png"));
+    windows.closeAll();
+}
+
 } // namespace
 } // namespace quillmere
