@@ -65,7 +65,6 @@ public:
     bool undo();
     bool redo();
     QString undoActionName() const { return m_history.undoName(); }
-    QString redoActionName() const { return m_history.redoName(); }
 
     const std::vector<Todo>& todos() const { return m_todos; }
     // "3 todos · 2 open"; empty without todos.

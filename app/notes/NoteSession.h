@@ -54,7 +54,6 @@ public:
     bool prepareClose();
     // The note was deleted elsewhere: nothing of it is saved any more.
     void discard();
-    bool isDiscarded() const { return m_discarded; }
 
 Q_SIGNALS:
     // createdAt, updatedAt, meeting or the save error changed.

@@ -44,14 +44,6 @@ QString help(SlashCommand command)
     return {};
 }
 
-std::optional<SlashCommand> fromRawName(const QString& name)
-{
-    for (SlashCommand command : all())
-        if (rawName(command) == name)
-            return command;
-    return std::nullopt;
-}
-
 std::vector<SlashCommand> matching(const QString& typed)
 {
     const QString folded = typed.toLower();

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace quillmere {
@@ -18,8 +17,6 @@ QString rawName(SlashCommand command);
 // "/" and the raw name.
 QString title(SlashCommand command);
 QString help(SlashCommand command);
-// Nothing for a text that is none of the raw names.
-std::optional<SlashCommand> fromRawName(const QString& name);
 // The commands whose raw name begins with the typed letters, compared without case, in menu order.
 std::vector<SlashCommand> matching(const QString& typed);
 

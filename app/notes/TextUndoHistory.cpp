@@ -22,11 +22,6 @@ QString TextUndoHistory::undoName() const
     return m_done.empty() ? QString() : m_done.back().name;
 }
 
-QString TextUndoHistory::redoName() const
-{
-    return m_undone.empty() ? QString() : m_undone.back().name;
-}
-
 std::optional<TextSnapshot> TextUndoHistory::undo()
 {
     if (m_done.empty())

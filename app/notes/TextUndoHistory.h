@@ -26,10 +26,7 @@ public:
     // The next change starts a step of its own.
     void breakMerging();
 
-    bool canUndo() const { return !m_done.empty(); }
-    bool canRedo() const { return !m_undone.empty(); }
     QString undoName() const;
-    QString redoName() const;
     // What the text goes back to; nothing when there is no step.
     std::optional<TextSnapshot> undo();
     std::optional<TextSnapshot> redo();
