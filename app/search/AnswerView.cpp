@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace quillmere {
@@ -109,6 +110,7 @@ AnswerView::AnswerView(OverviewModel& model, const SearchState& state, QWidget* 
         layout->addWidget(headline(this));
         auto* text = new MarkdownView(this);
         text->setObjectName("answerText");
+        text->document()->setDocumentMargin(0);
         text->showMarkdown(QString::fromStdString(answer.answer->markdown()));
         // A citation's number is checked against the answer's sources by the model before it opens one.
         connect(text, &MarkdownView::citationActivated, this, [owner](std::int64_t number) {

@@ -57,6 +57,8 @@ HitRow::HitRow(OverviewModel& model, const SearchHit& hit, const std::optional<S
         body->setTextFormat(Qt::RichText);
         body->setWordWrap(true);
         body->setForegroundRole(QPalette::PlaceholderText);
+        // At most three lines of the excerpt.
+        body->setMaximumHeight(3 * body->fontMetrics().lineSpacing() + 2);
         texts->addWidget(body);
     }
     layout->addLayout(texts, 1);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 namespace quillmere::test {
 namespace {
@@ -409,6 +411,144 @@ TEST_F(OverviewSearchTest, theClearButtonEmptiesTheTextAndEndsTheSearch)
     model->setSelection(OverviewSelection::summary());
     model->searchFieldEscaped();
     EXPECT_FALSE(model->selection());
+}
+
+TEST_F(OverviewSearchTest, withoutADatabaseASearchChangesNothing)
+{
+    addBudgetNotes(1);
+    search("budget");
+    const SearchState shown = *model->search();
+    host->db.reset();
+    search("line");
+    EXPECT_EQ(model->search(), shown);
+    model->retryAnswer();
+    model->showMoreHits();
+    EXPECT_EQ(model->search()->texts, shown.texts);
+}
+
+TEST_F(OverviewSearchTest, eachKindOfHitOpensItsRecordForTheInspector)
+{
+    // The fixture day's release notes are a clip, a browser span and screenshots; the design review is
+    // a meeting.
+    addBudgetNotes(1);
+    addSummary("2025-03-12", at(18, 0), "Planned the budget.");
+    model->load();
+    std::set<SearchKind> seen;
+    for (const std::string text : {"release", "design review", "plan", "budget"}) {
+        search(text);
+        ASSERT_TRUE(model->search());
+        for (const SearchHit& hit : model->search()->results.hits) {
+            SCOPED_TRACE(text + " " + std::string(searchKindText(hit.kind)));
+            seen.insert(hit.kind);
+            model->openHit(hit);
+            const auto& selection = model->selection();
+            switch (hit.kind) {
+            case SearchKind::screen:
+            case SearchKind::marked:
+                EXPECT_EQ(selection, OverviewSelection::screenshot(hit.sourceId()));
+                break;
+            case SearchKind::note:
+                EXPECT_EQ(selection, OverviewSelection::note(hit.sourceId()));
+                break;
+            case SearchKind::meeting:
+            case SearchKind::digest:
+                EXPECT_EQ(selection, OverviewSelection::meeting(hit.sourceId()));
+                break;
+            case SearchKind::page:
+            case SearchKind::pageDigest:
+                EXPECT_EQ(selection, OverviewSelection::clip(hit.sourceId()));
+                break;
+            case SearchKind::summary:
+                EXPECT_EQ(selection, OverviewSelection::summary());
+                break;
+            case SearchKind::voice:
+                EXPECT_FALSE(selection);
+                break;
+            case SearchKind::span: {
+                ASSERT_TRUE(selection);
+                ASSERT_EQ(selection->kind, OverviewSelection::Kind::span);
+                ASSERT_TRUE(model->aggregator());
+                const auto& merged = model->aggregator()->merged();
+                const auto entry = std::find_if(merged.begin(), merged.end(),
+                                                [&](const MergedSpan& span) { return span.id() == selection->id; });
+                ASSERT_NE(entry, merged.end());
+                EXPECT_THAT(entry->spanIds, ::testing::Contains(hit.sourceId()));
+                break;
+            }
+            }
+            EXPECT_EQ(model->searchSelectionKey(), "hit|" + std::to_string(hit.id));
+        }
+    }
+    EXPECT_EQ(seen, (std::set<SearchKind>{SearchKind::screen, SearchKind::marked, SearchKind::note, SearchKind::meeting,
+                                          SearchKind::summary, SearchKind::span, SearchKind::page}));
+}
+
+TEST_F(OverviewSearchTest, aHitWithAMalformedDayChangesNothing)
+{
+    addBudgetNotes(1);
+    search("budget");
+    SearchHit hit = model->search()->results.hits.front();
+    hit.dayKey = "12-2025";
+    model->openHit(hit);
+    EXPECT_FALSE(model->selection());
+    EXPECT_FALSE(model->searchSelectionKey());
+}
+
+TEST_F(OverviewSearchTest, theWindowGoingAwayStopsADictationWithoutItsText)
+{
+    std::vector<std::pair<bool, bool>> stops;
+    model->setSearchDictationControl({[&stops](bool keep, bool submit) { stops.emplace_back(keep, submit); }, {}});
+    model->windowDidDisappear();
+    VoiceRecordingModel dictation(at(17, 0), {"en_US", "de_DE"}, loop);
+    model->beginSearchDictation(&dictation);
+    model->windowDidDisappear();
+    EXPECT_EQ(stops, (std::vector<std::pair<bool, bool>>{{false, false}}));
+}
+
+TEST_F(OverviewSearchTest, showInDayPicksThePageAndTimeOfTheSelectedItem)
+{
+    model->load();
+    const DayData day = *model->data();
+    const Clip clip = model->clips().front();
+    const DayMeeting meeting = day.meetings.front();
+    const MergedSpan chrome = *std::find_if(model->aggregator()->merged().begin(), model->aggregator()->merged().end(),
+                                            [](const MergedSpan& span) { return span.state.bundleId == "com.google.Chrome"; });
+
+    Contact call;
+    call.person = "Ana";
+    call.channel = Contact::Channel::call;
+    call.start = meeting.start;
+    call.end = meeting.end;
+    call.dayKey = fixtureDay().key();
+    call.meetingId = meeting.id;
+    Contact chat = call;
+    chat.channel = Contact::Channel::chat;
+    chat.meetingId.reset();
+    chat.spanIds = {chrome.spanIds.back()};
+
+    struct Case {
+        std::function<void()> open;
+        OverviewSelection selection;
+        OverviewModel::DayView view;
+        Instant time;
+    };
+    const std::vector<Case> cases{
+        {[&] { model->openContact(call); }, OverviewSelection::meeting(meeting.id), OverviewModel::DayView::activity,
+         meeting.start},
+        {[&] { model->openContact(chat); }, OverviewSelection::span(chrome.id()), OverviewModel::DayView::activity,
+         chrome.start},
+        {[&] { model->setSelection(OverviewSelection::clip(clip.id)); }, OverviewSelection::clip(clip.id),
+         OverviewModel::DayView::summary, clip.firstClippedAt},
+    };
+    for (const Case& c : cases) {
+        search("release");
+        c.open();
+        model->showInDay();
+        EXPECT_FALSE(model->search());
+        EXPECT_EQ(model->selection(), c.selection);
+        EXPECT_EQ(model->view(), c.view);
+        EXPECT_EQ(model->selectedTime(), c.time);
+    }
 }
 
 } // namespace
