@@ -45,7 +45,9 @@ ContactRow::ContactRow(OverviewModel& model, const Contact& contact, QWidget* pa
     if (const auto detail = SearchTexts::contactDetail(contact)) {
         auto* label = plainLabel(*detail, "contactDetail", this);
         label->setForegroundRole(QPalette::PlaceholderText);
-        layout->addWidget(label);
+        // One line: a long meeting title is cut at the row's edge instead of widening the pane.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout->addWidget(label, 1);
     }
     layout->addStretch(1);
     auto* duration = plainLabel(formatDuration(Seconds(contact.duration())), "contactDuration", this);

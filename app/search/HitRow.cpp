@@ -50,6 +50,8 @@ HitRow::HitRow(OverviewModel& model, const SearchHit& hit, const std::optional<S
     QFont medium = title->font();
     medium.setWeight(QFont::Medium);
     title->setFont(medium);
+    // One line: a long title is cut at the row's edge instead of widening the pane.
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(title);
     if (text) {
         auto* body = new QLabel(SnippetText::html(text->text, terms, palette().color(QPalette::WindowText)), this);

@@ -42,6 +42,9 @@ TEST_F(SearchScreenshotTest, savesASearchWithItsAnswer)
     note(9, 15, u"Q3 budget review", u"Budget approved for Q3 after the review with Anna. Travel cut by 10%.");
     note(11, 40, u"Follow-ups", u"Send the revised budget sheet to finance by Friday.");
     note(16, 5, u"Planning notes", u"Hiring stays frozen until the budget for Q4 is agreed.");
+    note(17, 20, u"Travel and equipment policy for the whole engineering group, with what the Thursday meeting said",
+         u"The budget line for travel shrinks; equipment requests go through the team lead from April on, and "
+         u"anything above the limit needs a second signature from finance before it is ordered.");
 
     LoopbackHttpServer server;
     host->settings->update([&server](Settings& settings) {
