@@ -1,6 +1,7 @@
 #include "app/search/ContactRow.h"
 
 #include "app/overview/OverviewModel.h"
+#include "app/search/ElidedLabel.h"
 #include "app/search/KindTag.h"
 #include "app/search/SearchTexts.h"
 #include "core/day/FormatDuration.h"
@@ -43,10 +44,9 @@ ContactRow::ContactRow(OverviewModel& model, const Contact& contact, QWidget* pa
     layout->addWidget(span);
     layout->addWidget(new KindTag(contact.channel == Contact::Channel::call ? "call" : "chat", this));
     if (const auto detail = SearchTexts::contactDetail(contact)) {
-        auto* label = plainLabel(*detail, "contactDetail", this);
+        auto* label = new ElidedLabel(QString::fromStdString(*detail), this);
+        label->setObjectName("contactDetail");
         label->setForegroundRole(QPalette::PlaceholderText);
-        // One line: a long meeting title is cut at the row's edge instead of widening the pane.
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         layout->addWidget(label, 1);
     }
     layout->addStretch(1);

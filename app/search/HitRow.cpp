@@ -1,6 +1,7 @@
 #include "app/search/HitRow.h"
 
 #include "app/overview/OverviewModel.h"
+#include "app/search/ElidedLabel.h"
 #include "app/search/KindTag.h"
 #include "app/search/SearchTexts.h"
 #include "app/search/SnippetText.h"
@@ -44,14 +45,11 @@ HitRow::HitRow(OverviewModel& model, const SearchHit& hit, const std::optional<S
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new QLabel(QString::fromStdString(SearchTexts::hitTitle(hit, text)), this);
+    auto* title = new ElidedLabel(QString::fromStdString(SearchTexts::hitTitle(hit, text)), this);
     title->setObjectName("hitTitle");
-    title->setTextFormat(Qt::PlainText);
     QFont medium = title->font();
     medium.setWeight(QFont::Medium);
     title->setFont(medium);
-    // One line: a long title is cut at the row's edge instead of widening the pane.
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(title);
     if (text) {
         auto* body = new QLabel(SnippetText::html(text->text, terms, palette().color(QPalette::WindowText)), this);
