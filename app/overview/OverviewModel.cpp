@@ -77,7 +77,11 @@ OverviewModel::OverviewModel(const AppClock& clock, MainLoop& loop, Preferences&
 {
 }
 
-OverviewModel::~OverviewModel() = default;
+OverviewModel::~OverviewModel()
+{
+    // The search jobs' threads end at once once stopped; their late results find the model gone.
+    cancelSearchTasks();
+}
 
 template <typename T, typename Signal>
 void OverviewModel::assign(T& field, T value, Signal signal)
@@ -158,6 +162,8 @@ void OverviewModel::show(const DayRange& day)
 {
     if (isFuture(day, m_clock.now()))
         return;
+    if (m_search)
+        endSearch(false);
     assign(m_showsTodos, false, &OverviewModel::showsTodosChanged);
     select(day);
 }
@@ -176,6 +182,8 @@ void OverviewModel::select(const DayRange& day)
 
 void OverviewModel::showTodos()
 {
+    if (m_search)
+        endSearch(false);
     assign(m_showsTodos, true, &OverviewModel::showsTodosChanged);
     setSelection(std::nullopt);
 }
@@ -396,6 +404,8 @@ void OverviewModel::windowDidAppear()
 
 void OverviewModel::windowDidDisappear()
 {
+    if (m_searchDictation && m_searchDictationControl.stop)
+        m_searchDictationControl.stop(false, false);
     assign(m_isVisible, false, &OverviewModel::isVisibleChanged);
     updateTimer();
 }
@@ -637,7 +647,10 @@ std::optional<std::pair<SearchRunner, SearchRunner::Config>> OverviewModel::make
     if (!db)
         return std::nullopt;
     const Settings settings = m_host->settingsStore() ? m_host->settingsStore()->settings() : Settings{};
-    SearchRunner runner(SearchEngine(db, {std::make_shared<const FTSRetriever>()}), std::make_shared<const LLMClient>(),
+    std::shared_ptr<const LLMCompleting> client = m_searchModelClient;
+    if (!client)
+        client = std::make_shared<const LLMClient>();
+    SearchRunner runner(SearchEngine(db, {std::make_shared<const FTSRetriever>()}), std::move(client),
                         std::make_shared<const SystemClock>());
     return std::make_pair(std::move(runner), SearchRunner::Config(settings, m_day.calendar()));
 }

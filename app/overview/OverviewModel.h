@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/overview/OverviewSelection.h"
+#include "app/search/SearchState.h"
+#include "app/voice/VoiceRecordingModel.h"
 #include "core/base/DayRange.h"
 #include "core/base/Subscription.h"
 #include "core/base/Time.h"
@@ -24,6 +26,7 @@
 #include "core/tracking/ForegroundState.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +44,7 @@ namespace quillmere {
 
 class AppClock;
 class AppDatabase;
+class LLMCompleting;
 class MainLoop;
 class OverviewHost;
 class Preferences;
@@ -170,6 +174,75 @@ public:
     // A new search runner over the database with the settings and the shown day's calendar; none
     // without a database.
     std::optional<std::pair<SearchRunner, SearchRunner::Config>> makeSearchRunner() const;
+    // The model client of the search runners; the HTTP client unless set (tests hand in a fake).
+    void setSearchModelClient(std::shared_ptr<const LLMCompleting> client);
+
+    // Search. A search shown replaces the day page until it ends; its refine and answer jobs carry the
+    // search's id and write nothing once another search, or none, is shown.
+    const std::string& searchText() const { return m_searchText; }
+    void setSearchText(std::string text);
+    const std::optional<SearchState>& search() const { return m_search; }
+    bool isSearching() const { return m_search.has_value(); }
+    // Every increment asks the search field to take the keyboard focus.
+    int searchFocusToken() const { return m_searchFocusToken; }
+    void requestSearchFocus();
+    // The highlighted result row: "hit|" and a hit id, or "contact|" and a contact id.
+    const std::optional<std::string>& searchSelectionKey() const { return m_searchSelectionKey; }
+    // The live dictation into the search field, while one runs.
+    VoiceRecordingModel* searchDictation() const { return m_searchDictation; }
+    // What the field shows: the live dictation (the text from before it while nothing is recognised),
+    // else the typed text.
+    std::string searchFieldText() const;
+    // The refine and answer jobs started for the shown search and not yet cancelled.
+    std::size_t searchTaskCount() const { return m_searchTasks.size(); }
+
+    // Runs the search for the typed text: keyword hits at once, then with a model configured its reading
+    // of the question and, for a question about what happened, its answer. A blank text ends a shown
+    // search. Without a database nothing changes.
+    void runSearch();
+    // Leaves the search: back to the day and page from before the first search (returnToOrigin), or
+    // staying in the day a hit opened with the earlier page. The typed text stays.
+    void endSearch(bool returnToOrigin);
+    // Leaves the search and shows the selected result in its day.
+    void showInDay();
+    // Shows the day of a result and selects it for the inspector; the search stays shown.
+    void openHit(const SearchHit& hit);
+    void openContact(const Contact& contact);
+    // Opens source `number` (from 1) of a finished answer; any other number does nothing.
+    void openSource(std::int64_t number);
+    // Asks the model again, with the same sources, after a failed or unreachable attempt.
+    void retryAnswer();
+    // Loads the texts of the shown hits not loaded yet, in one read; a failure is silent.
+    void loadHitTexts();
+    void cancelSearchTasks();
+    // One more page of every list of the shown search, and the two collapsed groups.
+    void showMoreHits();
+    void toggleOtherHits();
+    void toggleMentions();
+
+    // What the search field's keys do: Return searches (or ends a dictation keeping its text and
+    // searching), Esc ends a dictation, else a shown search, else the selection; the clear button
+    // empties the text and ends a shown search; Ctrl+D starts or stops a dictation; typing is dropped
+    // while a dictation runs.
+    void searchFieldEdited(std::string text);
+    void searchFieldSubmitted();
+    void searchFieldEscaped();
+    void searchFieldCleared();
+    void searchFieldDictate();
+
+    // The application model's side of a search dictation: stopping one (keep its text, search with it)
+    // and toggling it. Without them the field works without dictation.
+    struct SearchDictationControl {
+        std::function<void(bool keepText, bool submit)> stop;
+        std::function<void()> toggle;
+    };
+    void setSearchDictationControl(SearchDictationControl control);
+    // A search dictation started: the field shows its live text until it ends. The dictation outlives
+    // the call to endSearchDictation.
+    void beginSearchDictation(VoiceRecordingModel* dictation);
+    // It ended: a non-empty text replaces the typed one (else the text from before comes back), the
+    // field takes the focus, and with `submit` and a text the search runs.
+    void endSearchDictation(const std::optional<std::string>& text, bool submit);
 
 Q_SIGNALS:
     void dayChanged();
@@ -193,6 +266,12 @@ Q_SIGNALS:
     void todoListChanged();
     void viewChanged();
     void isInspectorShownChanged();
+    void searchTextChanged();
+    void searchChanged();
+    void searchFocusTokenChanged();
+    void searchSelectionKeyChanged();
+    void searchDictationChanged();
+    void searchFieldTextChanged();
 
 private:
     // Stores the value and emits the signal only when it differs from the stored one.
@@ -212,6 +291,26 @@ private:
     void deleteItem(std::int64_t id, OverviewSelection::Kind kind, void (OverviewHost::*action)(std::int64_t));
     // One change of the settings' private rules; nothing without a host or settings.
     bool modifyRules(const std::function<void(std::vector<PrivateRule>&)>& change);
+    struct SearchJob;
+    void setSearch(std::optional<SearchState> search);
+    void setSearchSelectionKey(std::optional<std::string> key);
+    // Changes the shown search in place, if one is shown.
+    void changeSearch(const std::function<void(SearchState&)>& change);
+    void startRefine(SearchRunner runner, SearchRunner::Config config, std::string text, Uuid searchId);
+    void startAnswer(SearchRunner runner, SearchRunner::Config config, const SearchResults& results,
+                     std::optional<std::vector<SearchHit>> sources);
+    // Runs `work` on a thread of its own and `resume` with its outcome on the main loop, unless the model
+    // is gone, the job was cancelled or the shown search no longer has `searchId`.
+    template <typename Outcome>
+    void startSearchJob(Uuid searchId, std::function<Outcome(std::stop_token)> work,
+                        std::function<void(Outcome)> resume);
+    void finishRefine(const SearchRunner& runner, const SearchRunner::Config& config,
+                      const std::optional<SearchQuery>& query);
+    std::optional<OverviewSelection> selectionFor(const SearchHit& hit) const;
+    std::optional<OverviewSelection> spanSelection(const std::vector<std::int64_t>& spanIds) const;
+    std::optional<Instant> timeOf(const OverviewSelection& selection) const;
+    // Emits searchFieldTextChanged when the field's text differs from the one last announced.
+    void announceSearchFieldText();
 
     const AppClock& m_clock;
     MainLoop& m_loop;
@@ -245,6 +344,21 @@ private:
     std::optional<DayRange> m_loadedDay;
     std::optional<std::pair<std::string, std::int64_t>> m_recentLoadedFor;
     Subscription m_timer;
+    std::shared_ptr<const LLMCompleting> m_searchModelClient;
+    std::string m_searchText;
+    std::optional<SearchState> m_search;
+    int m_searchFocusToken = 0;
+    std::optional<std::string> m_searchSelectionKey;
+    QPointer<VoiceRecordingModel> m_searchDictation;
+    QMetaObject::Connection m_searchDictationConnection;
+    std::optional<std::pair<DayRange, DayView>> m_searchOrigin;
+    std::vector<std::shared_ptr<SearchJob>> m_searchTasks;
+    // Cancelled jobs whose threads may still wait for the model; joined once they end.
+    std::vector<std::shared_ptr<SearchJob>> m_retiredSearchTasks;
+    std::optional<std::string> m_textBeforeDictation;
+    // The field's text as last announced, so its signal fires only on a real change.
+    std::string m_shownSearchFieldText;
+    SearchDictationControl m_searchDictationControl;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -34,7 +34,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-signals:
+Q_SIGNALS:
     // A "quillmere-cite:<number>" link was clicked; the number is unchecked.
     void citationActivated(std::int64_t number);
 

@@ -1,0 +1,532 @@
+// The overview model's search: the flow of one search shown in place of the day, its jobs, and the
+// search field's dictation.
+#include "app/overview/OverviewModel.h"
+
+#include "app/overview/OverviewHost.h"
+#include "app/voice/VoiceRecordingModel.h"
+#include "core/base/Log.h"
+#include "core/base/MainLoop.h"
+#include "core/base/Text.h"
+#include "core/llm/LLMCancelled.h"
+#include "core/search/FTSRetriever.h"
+#include "core/search/KeywordParser.h"
+#include "core/search/SearchEngine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+
+namespace quillmere {
+
+namespace {
+
+// Stores the value; true when it differs from the stored one, so the change is announced only then.
+template <typename T>
+bool changed(T& field, T value)
+{
+    if (field == value)
+        return false;
+    field = std::move(value);
+    return true;
+}
+
+} // namespace
+
+struct OverviewModel::SearchJob {
+    std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread;
+};
+
+void OverviewModel::setSearchModelClient(std::shared_ptr<const LLMCompleting> client)
+{
+    m_searchModelClient = std::move(client);
+}
+
+void OverviewModel::setSearchText(std::string text)
+{
+    if (changed(m_searchText, std::move(text)))
+        Q_EMIT searchTextChanged();
+    announceSearchFieldText();
+}
+
+void OverviewModel::requestSearchFocus()
+{
+    ++m_searchFocusToken;
+    Q_EMIT searchFocusTokenChanged();
+}
+
+std::string OverviewModel::searchFieldText() const
+{
+    if (!m_searchDictation)
+        return m_searchText;
+    const LiveTranscript& transcript = m_searchDictation->transcript();
+    std::string live = Text::trimmed(transcript.finalText + transcript.volatileText);
+    if (!live.empty())
+        return live;
+    return m_textBeforeDictation.value_or(std::string());
+}
+
+void OverviewModel::announceSearchFieldText()
+{
+    std::string text = searchFieldText();
+    if (text == m_shownSearchFieldText)
+        return;
+    m_shownSearchFieldText = std::move(text);
+    Q_EMIT searchFieldTextChanged();
+}
+
+void OverviewModel::setSearch(std::optional<SearchState> search)
+{
+    if (changed(m_search, std::move(search)))
+        Q_EMIT searchChanged();
+}
+
+void OverviewModel::setSearchSelectionKey(std::optional<std::string> key)
+{
+    if (changed(m_searchSelectionKey, std::move(key)))
+        Q_EMIT searchSelectionKeyChanged();
+}
+
+void OverviewModel::changeSearch(const std::function<void(SearchState&)>& change)
+{
+    if (!m_search)
+        return;
+    SearchState changed = *m_search;
+    change(changed);
+    setSearch(std::move(changed));
+}
+
+void OverviewModel::runSearch()
+{
+    const std::string text = Text::trimmed(m_searchText);
+    if (text.empty()) {
+        if (m_search)
+            endSearch(true);
+        return;
+    }
+    auto made = makeSearchRunner();
+    if (!made)
+        return;
+    auto& [runner, config] = *made;
+    cancelSearchTasks();
+    if (!m_searchOrigin)
+        m_searchOrigin = std::make_pair(m_day, m_view);
+    if (changed(m_showsTodos, false))
+        Q_EMIT showsTodosChanged();
+    setSelection(std::nullopt);
+    setSearchSelectionKey(std::nullopt);
+
+    SearchState state;
+    state.id = Uuid::random();
+    state.input = text;
+    try {
+        state.results = runner.keyword(text, config);
+    } catch (const std::exception& error) {
+        state.results = SearchResults{KeywordParser::query(text), {}, {}, {}};
+        state.error = error.what();
+        Log::failure("search", error);
+    }
+    state.refining = config.llm.isConfigured();
+    setSearch(std::move(state));
+    loadHitTexts();
+    if (config.llm.isConfigured())
+        startRefine(runner, config, text, m_search->id);
+}
+
+template <typename Outcome>
+void OverviewModel::startSearchJob(Uuid searchId, std::function<Outcome(std::stop_token)> work,
+                                   std::function<void(Outcome)> resume)
+{
+    auto job = std::make_shared<SearchJob>();
+    job->thread = std::jthread([this, &loop = m_loop, alive = std::weak_ptr<bool>(m_alive), finished = job->finished,
+                                searchId, work = std::move(work), resume = std::move(resume)](std::stop_token stop) {
+        try {
+            auto outcome = std::make_shared<Outcome>(work(stop));
+            loop.post([this, alive, stop, searchId, resume, outcome] {
+                // A job of an earlier search, or one that resumes after the search ended, writes nothing.
+                if (!alive.lock() || stop.stop_requested() || !m_search || !(m_search->id == searchId))
+                    return;
+                resume(std::move(*outcome));
+            });
+        } catch (const LLMCancelled&) {
+            // The search was left while the model worked: nothing to show.
+        } catch (const std::exception& error) {
+            Log::failure("search", error);
+        }
+        finished->store(true);
+    });
+    m_searchTasks.push_back(std::move(job));
+}
+
+void OverviewModel::startRefine(SearchRunner runner, SearchRunner::Config config, std::string text, Uuid searchId)
+{
+    startSearchJob<std::optional<SearchQuery>>(
+        searchId,
+        [runner, config, text](std::stop_token stop) { return runner.parse(text, config, std::move(stop)); },
+        [this, runner, config](std::optional<SearchQuery> query) { finishRefine(runner, config, query); });
+}
+
+void OverviewModel::finishRefine(const SearchRunner& runner, const SearchRunner::Config& config,
+                                 const std::optional<SearchQuery>& query)
+{
+    std::optional<SearchResults> refined;
+    try {
+        refined = runner.refined(query, config);
+    } catch (const std::exception&) {
+        // A refinement that fails leaves the keyword results, as if the model had found nothing to refine.
+    }
+    changeSearch([&refined](SearchState& search) {
+        if (refined) {
+            search.results = std::move(*refined);
+            search.pages = 1;
+            search.error.reset();
+        }
+        search.refining = false;
+    });
+    loadHitTexts();
+    if (m_search && m_search->results.query.intent == SearchQuery::Intent::what)
+        startAnswer(runner, config, m_search->results, std::nullopt);
+}
+
+void OverviewModel::startAnswer(SearchRunner runner, SearchRunner::Config config, const SearchResults& results,
+                                std::optional<std::vector<SearchHit>> sources)
+{
+    if (!m_search)
+        return;
+    if (!sources) {
+        try {
+            sources = runner.answerSources(results);
+        } catch (const std::exception&) {
+            sources.emplace();
+        }
+    }
+    if (sources->empty() || results.query.intent != SearchQuery::Intent::what)
+        return;
+    changeSearch([count = static_cast<int>(sources->size())](SearchState& search) {
+        search.answer = SearchAnswerState::writing(count);
+    });
+    startSearchJob<SearchRunner::AnswerResult>(
+        m_search->id,
+        [runner, config, question = m_search->input, sources = *sources](std::stop_token stop) {
+            try {
+                return runner.answer(question, sources, config, stop);
+            } catch (const LLMCancelled&) {
+                throw;
+            } catch (const std::exception& error) {
+                return SearchRunner::AnswerResult(LLMError::permanent(error.what()));
+            }
+        },
+        [this, sources = *sources](SearchRunner::AnswerResult result) {
+            changeSearch([&](SearchState& search) {
+                if (auto* answer = std::get_if<SearchAnswer>(&result))
+                    search.answer = SearchAnswerState::done(std::move(*answer));
+                else if (const auto& error = std::get<LLMError>(result); error.isUnreachable())
+                    search.answer = SearchAnswerState::offline(sources);
+                else
+                    search.answer = SearchAnswerState::failed(error.message(), sources);
+            });
+            loadHitTexts();
+        });
+}
+
+void OverviewModel::loadHitTexts()
+{
+    if (!m_search)
+        return;
+    const auto db = m_host ? m_host->database() : nullptr;
+    if (!db)
+        return;
+    std::vector<SearchHit> missing;
+    for (const SearchHit& hit : m_search->shownHits()) {
+        const bool known = m_search->texts.contains(hit.id) ||
+                           std::any_of(missing.begin(), missing.end(),
+                                       [&hit](const SearchHit& other) { return other.id == hit.id; });
+        if (!known)
+            missing.push_back(hit);
+    }
+    if (missing.empty())
+        return;
+    std::map<std::int64_t, SearchHitText> fetched;
+    try {
+        fetched = SearchEngine(db, {std::make_shared<const FTSRetriever>()}).texts(missing);
+    } catch (const std::exception&) {
+        // The rows show without text; the next call asks again.
+        return;
+    }
+    changeSearch([&fetched](SearchState& search) {
+        for (auto& [id, text] : fetched)
+            search.texts.insert_or_assign(id, std::move(text));
+    });
+}
+
+void OverviewModel::cancelSearchTasks()
+{
+    for (auto& job : m_searchTasks) {
+        job->thread.request_stop();
+        m_retiredSearchTasks.push_back(std::move(job));
+    }
+    m_searchTasks.clear();
+    // Joining a finished thread does not wait.
+    std::erase_if(m_retiredSearchTasks, [](const std::shared_ptr<SearchJob>& job) { return job->finished->load(); });
+}
+
+void OverviewModel::retryAnswer()
+{
+    if (!m_search)
+        return;
+    auto made = makeSearchRunner();
+    if (!made || !m_search->answer.canRetry())
+        return;
+    startAnswer(made->first, made->second, m_search->results, m_search->answer.sources);
+}
+
+void OverviewModel::endSearch(bool returnToOrigin)
+{
+    cancelSearchTasks();
+    if (m_searchDictation) {
+        if (m_searchDictationControl.stop)
+            m_searchDictationControl.stop(false, false);
+        else
+            endSearchDictation(std::nullopt, false);
+    }
+    const auto origin = m_searchOrigin;
+    m_searchOrigin.reset();
+    setSearch(std::nullopt);
+    setSearchSelectionKey(std::nullopt);
+    setSelection(std::nullopt);
+    if (origin) {
+        setView(origin->second);
+        if (returnToOrigin)
+            select(origin->first);
+    }
+}
+
+std::optional<OverviewSelection> OverviewModel::spanSelection(const std::vector<std::int64_t>& spanIds) const
+{
+    if (!m_aggregator)
+        return std::nullopt;
+    for (const MergedSpan& span : m_aggregator->merged()) {
+        const bool holds = std::any_of(spanIds.begin(), spanIds.end(), [&span](std::int64_t id) {
+            return std::find(span.spanIds.begin(), span.spanIds.end(), id) != span.spanIds.end();
+        });
+        if (holds)
+            return OverviewSelection::span(span.id());
+    }
+    return std::nullopt;
+}
+
+std::optional<OverviewSelection> OverviewModel::selectionFor(const SearchHit& hit) const
+{
+    switch (hit.kind) {
+    case SearchKind::screen:
+    case SearchKind::marked:
+        return OverviewSelection::screenshot(hit.sourceId());
+    case SearchKind::note:
+        return OverviewSelection::note(hit.sourceId());
+    case SearchKind::voice:
+        return std::nullopt;
+    case SearchKind::meeting:
+    case SearchKind::digest:
+        return OverviewSelection::meeting(hit.sourceId());
+    case SearchKind::summary:
+        return OverviewSelection::summary();
+    case SearchKind::span:
+        return spanSelection(hit.sourceIds);
+    case SearchKind::page:
+    case SearchKind::pageDigest:
+        return OverviewSelection::clip(hit.sourceId());
+    }
+    return std::nullopt;
+}
+
+void OverviewModel::openHit(const SearchHit& hit)
+{
+    const auto day = DayRange::fromKey(hit.dayKey, m_day.startMinutes(), m_day.calendar());
+    if (!day)
+        return;
+    if (!(*day == m_day))
+        select(*day);
+    setSearchSelectionKey("hit|" + std::to_string(hit.id));
+    setSelection(selectionFor(hit));
+}
+
+void OverviewModel::openContact(const Contact& contact)
+{
+    const auto day = DayRange::fromKey(contact.dayKey, m_day.startMinutes(), m_day.calendar());
+    if (!day)
+        return;
+    if (!(*day == m_day))
+        select(*day);
+    setSearchSelectionKey("contact|" + contact.id());
+    setSelection(OverviewSelection::of(contact));
+}
+
+void OverviewModel::openSource(std::int64_t number)
+{
+    if (!m_search || m_search->answer.kind != SearchAnswerState::Kind::done || !m_search->answer.answer)
+        return;
+    const auto& sources = m_search->answer.answer->sources;
+    if (number < 1 || number > static_cast<std::int64_t>(sources.size()))
+        return;
+    const SearchHit source = sources[static_cast<std::size_t>(number - 1)];
+    openHit(source);
+}
+
+std::optional<Instant> OverviewModel::timeOf(const OverviewSelection& selection) const
+{
+    if (!m_data)
+        return std::nullopt;
+    const auto find = [&selection](const auto& items) { return std::find_if(items.begin(), items.end(), [&selection](const auto& item) { return item.id == selection.id; }); };
+    switch (selection.kind) {
+    case OverviewSelection::Kind::screenshot:
+        if (const auto found = find(m_data->screenshots); found != m_data->screenshots.end())
+            return found->takenAt;
+        break;
+    case OverviewSelection::Kind::span:
+        if (m_aggregator) {
+            const auto& merged = m_aggregator->merged();
+            const auto found = std::find_if(merged.begin(), merged.end(),
+                                            [&selection](const MergedSpan& span) { return span.id() == selection.id; });
+            if (found != merged.end())
+                return found->start;
+        }
+        break;
+    case OverviewSelection::Kind::meeting:
+        if (const auto found = find(m_data->meetings); found != m_data->meetings.end())
+            return found->start;
+        break;
+    case OverviewSelection::Kind::note:
+        if (const auto found = find(m_data->notes); found != m_data->notes.end())
+            return found->createdAt;
+        break;
+    case OverviewSelection::Kind::clip:
+        if (const auto found = find(m_clips); found != m_clips.end())
+            return found->firstClippedAt;
+        break;
+    case OverviewSelection::Kind::contact:
+        if (selection.contact)
+            return selection.contact->start;
+        break;
+    case OverviewSelection::Kind::app:
+    case OverviewSelection::Kind::summary:
+        break;
+    }
+    return std::nullopt;
+}
+
+void OverviewModel::showInDay()
+{
+    if (!m_search || !m_selection)
+        return;
+    std::optional<OverviewSelection> target = m_selection;
+    if (target->kind == OverviewSelection::Kind::contact && target->contact) {
+        const Contact contact = *target->contact;
+        target = contact.meetingId ? std::optional(OverviewSelection::meeting(*contact.meetingId))
+                                   : spanSelection(contact.spanIds);
+    }
+    endSearch(false);
+    const bool onSummary = target && (target->kind == OverviewSelection::Kind::clip ||
+                                      target->kind == OverviewSelection::Kind::summary);
+    setView(onSummary ? DayView::summary : DayView::activity);
+    setSelection(target);
+    setSelectedTime(target ? timeOf(*target) : std::nullopt);
+}
+
+void OverviewModel::showMoreHits()
+{
+    changeSearch([](SearchState& search) { ++search.pages; });
+    loadHitTexts();
+}
+
+void OverviewModel::toggleOtherHits()
+{
+    changeSearch([](SearchState& search) { search.showOtherHits = !search.showOtherHits; });
+    loadHitTexts();
+}
+
+void OverviewModel::toggleMentions()
+{
+    changeSearch([](SearchState& search) { search.showMentions = !search.showMentions; });
+    loadHitTexts();
+}
+
+void OverviewModel::searchFieldEdited(std::string text)
+{
+    if (m_searchDictation) {
+        // Typing is dropped while a dictation runs; the field shows the live text again.
+        m_shownSearchFieldText = text;
+        announceSearchFieldText();
+        return;
+    }
+    setSearchText(std::move(text));
+}
+
+void OverviewModel::searchFieldSubmitted()
+{
+    if (m_searchDictation && m_searchDictationControl.stop)
+        m_searchDictationControl.stop(true, true);
+    else
+        runSearch();
+}
+
+void OverviewModel::searchFieldEscaped()
+{
+    if (m_searchDictation && m_searchDictationControl.stop)
+        m_searchDictationControl.stop(false, false);
+    else if (m_search)
+        endSearch(true);
+    else
+        setSelection(std::nullopt);
+}
+
+void OverviewModel::searchFieldCleared()
+{
+    setSearchText(std::string());
+    if (m_search)
+        endSearch(true);
+}
+
+void OverviewModel::searchFieldDictate()
+{
+    if (m_searchDictationControl.toggle)
+        m_searchDictationControl.toggle();
+}
+
+void OverviewModel::setSearchDictationControl(SearchDictationControl control)
+{
+    m_searchDictationControl = std::move(control);
+}
+
+void OverviewModel::beginSearchDictation(VoiceRecordingModel* dictation)
+{
+    QObject::disconnect(m_searchDictationConnection);
+    m_textBeforeDictation = m_searchText;
+    m_searchDictation = dictation;
+    if (dictation) {
+        m_searchDictationConnection = QObject::connect(dictation, &VoiceRecordingModel::transcriptChanged, this,
+                                                       [this] { announceSearchFieldText(); });
+    }
+    Q_EMIT searchDictationChanged();
+    announceSearchFieldText();
+}
+
+void OverviewModel::endSearchDictation(const std::optional<std::string>& text, bool submit)
+{
+    QObject::disconnect(m_searchDictationConnection);
+    const bool wasDictating = !m_searchDictation.isNull();
+    m_searchDictation = nullptr;
+    const bool spoke = text && !text->empty();
+    const std::optional<std::string> restored = spoke ? text : m_textBeforeDictation;
+    if (restored && changed(m_searchText, *restored))
+        Q_EMIT searchTextChanged();
+    m_textBeforeDictation.reset();
+    if (wasDictating)
+        Q_EMIT searchDictationChanged();
+    announceSearchFieldText();
+    requestSearchFocus();
+    if (submit && spoke)
+        runSearch();
+}
+
+} // namespace quillmere

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFrame>
+
+#include <functional>
+
+class QLabel;
+
+namespace quillmere {
+
+// The header of a group of hits that opens and closes with a click: title, count and a chevron.
+class CollapsedGroup final : public QFrame {
+    Q_OBJECT
+
+public:
+    CollapsedGroup(const QString& title, int count, bool isExpanded, std::function<void()> toggle, QWidget* parent);
+
+    bool isExpanded() const { return m_expanded; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_expanded;
+    std::function<void()> m_toggle;
+};
+
+} // namespace quillmere

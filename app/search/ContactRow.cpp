@@ -1,0 +1,58 @@
+#include "app/search/ContactRow.h"
+
+#include "app/overview/OverviewModel.h"
+#include "app/search/ElidedLabel.h"
+#include "app/search/KindTag.h"
+#include "app/search/SearchTexts.h"
+#include "core/day/FormatDuration.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+
+namespace quillmere {
+
+namespace {
+
+QLabel* plainLabel(const std::string& text, const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromStdString(text), parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+ContactRow::ContactRow(OverviewModel& model, const Contact& contact, QWidget* parent)
+    : ClickableRow("contactRow", model.searchSelectionKey() == "contact|" + contact.id(),
+                   [model = QPointer<OverviewModel>(&model), contact] {
+                       if (model)
+                           model->openContact(contact);
+                   },
+                   parent)
+{
+    setProperty("contactId", QString::fromStdString(contact.id()));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 5, 8, 5);
+    layout->setSpacing(12);
+    auto* day = plainLabel(SearchTexts::dayTitle(contact.dayKey, model.day()), "contactDay", this);
+    day->setFixedWidth(90);
+    layout->addWidget(day);
+    auto* span = plainLabel(SearchTexts::contactSpan(contact), "contactSpan", this);
+    span->setFixedWidth(100);
+    layout->addWidget(span);
+    layout->addWidget(new KindTag(contact.channel == Contact::Channel::call ? "call" : "chat", this));
+    if (const auto detail = SearchTexts::contactDetail(contact)) {
+        auto* label = new ElidedLabel(QString::fromStdString(*detail), this);
+        label->setObjectName("contactDetail");
+        label->setForegroundRole(QPalette::PlaceholderText);
+        layout->addWidget(label, 1);
+    }
+    layout->addStretch(1);
+    auto* duration = plainLabel(formatDuration(Seconds(contact.duration())), "contactDuration", this);
+    duration->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(duration);
+}
+
+} // namespace quillmere

@@ -1,0 +1,67 @@
+#include "app/search/HitRow.h"
+
+#include "app/overview/OverviewModel.h"
+#include "app/search/ElidedLabel.h"
+#include "app/search/KindTag.h"
+#include "app/search/SearchTexts.h"
+#include "app/search/SnippetText.h"
+#include "core/search/SearchKind.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace quillmere {
+
+HitRow::HitRow(OverviewModel& model, const SearchHit& hit, const std::optional<SearchHitText>& text,
+               const std::vector<std::string>& terms, std::optional<int> number, bool showsDay, QWidget* parent)
+    : ClickableRow("hitRow",
+                   model.searchSelectionKey() == "hit|" + std::to_string(hit.id),
+                   [model = QPointer<OverviewModel>(&model), hit] {
+                       if (model)
+                           model->openHit(hit);
+                   },
+                   parent)
+{
+    setProperty("hitId", QVariant::fromValue<qlonglong>(hit.id));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(10);
+
+    auto* time = new QLabel(QString::fromStdString(SearchTexts::hitTime(hit, model.day(), number, showsDay)), this);
+    time->setObjectName("hitTime");
+    time->setTextFormat(Qt::PlainText);
+    time->setMinimumWidth(number ? 120 : 44);
+    time->setForegroundRole(QPalette::PlaceholderText);
+    time->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(time, 0, Qt::AlignTop);
+    layout->addWidget(new KindTag(QString::fromUtf8(searchKindLabel(hit.kind).data(),
+                                                    static_cast<int>(searchKindLabel(hit.kind).size())),
+                                  this),
+                      0, Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new ElidedLabel(QString::fromStdString(SearchTexts::hitTitle(hit, text)), this);
+    title->setObjectName("hitTitle");
+    QFont medium = title->font();
+    medium.setWeight(QFont::Medium);
+    title->setFont(medium);
+    texts->addWidget(title);
+    if (text) {
+        auto* body = new QLabel(SnippetText::html(text->text, terms, palette().color(QPalette::WindowText)), this);
+        body->setObjectName("hitSnippet");
+        body->setTextFormat(Qt::RichText);
+        body->setWordWrap(true);
+        body->setForegroundRole(QPalette::PlaceholderText);
+        // At most three lines of the excerpt.
+        body->setMaximumHeight(3 * body->fontMetrics().lineSpacing() + 2);
+        texts->addWidget(body);
+    }
+    layout->addLayout(texts, 1);
+}
+
+} // namespace quillmere

@@ -1,0 +1,118 @@
+#include "app/search/SearchField.h"
+
+#include "app/overview/OverviewModel.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+
+namespace quillmere {
+
+namespace {
+
+bool isCtrlOnly(const QKeyEvent* event, int key)
+{
+    // Shift, Alt or Meta held too, or a keypad key: not ours.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return event->key() == key && modifiers == Qt::ControlModifier;
+}
+
+} // namespace
+
+SearchField::SearchField(OverviewModel& model, QWidget* parent)
+    : QLineEdit(parent)
+    , m_model(model)
+    , m_focusToken(model.searchFocusToken())
+{
+    setObjectName("searchField");
+    setPlaceholderText("Search or ask (Ctrl+F)");
+    setMinimumWidth(preferredWidth);
+    setMaximumWidth(preferredWidth);
+
+    m_dictating = addAction(QIcon::fromTheme("audio-input-microphone", style()->standardIcon(QStyle::SP_MediaVolume)),
+                            QLineEdit::TrailingPosition);
+    m_dictating->setToolTip("Dictating — Enter searches, Ctrl+D stops, Esc cancels");
+    m_clear = addAction(QIcon::fromTheme("edit-clear", style()->standardIcon(QStyle::SP_LineEditClearButton)),
+                        QLineEdit::TrailingPosition);
+    m_clear->setToolTip("Clear");
+    connect(m_clear, &QAction::triggered, this, [this] {
+        clear();
+        m_model.searchFieldCleared();
+    });
+
+    auto* focusShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    focusShortcut->setContext(Qt::WindowShortcut);
+    connect(focusShortcut, &QShortcut::activated, this, &SearchField::takeFocus);
+
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_model.searchFieldEdited(text.toStdString());
+        showModelText();
+    });
+    connect(this, &QLineEdit::returnPressed, this, [this] { m_model.searchFieldSubmitted(); });
+    connect(&model, &OverviewModel::searchFieldTextChanged, this, &SearchField::showModelText);
+    connect(&model, &OverviewModel::searchDictationChanged, this, &SearchField::updateDictationMark);
+    connect(&model, &OverviewModel::searchFocusTokenChanged, this, [this] {
+        if (m_model.searchFocusToken() == m_focusToken)
+            return;
+        m_focusToken = m_model.searchFocusToken();
+        // Not within the change: the window that raised the token may still be opening.
+        QTimer::singleShot(0, this, &SearchField::takeFocus);
+    });
+    showModelText();
+    updateDictationMark();
+}
+
+void SearchField::takeFocus()
+{
+    QWidget* top = window();
+    if (!top || !top->isVisible())
+        return;
+    top->raise();
+    top->activateWindow();
+    setFocus(Qt::ShortcutFocusReason);
+    selectAll();
+}
+
+void SearchField::showModelText()
+{
+    const QString text = QString::fromStdString(m_model.searchFieldText());
+    if (this->text() != text)
+        setText(text);
+    m_clear->setVisible(!text.isEmpty() && !m_model.searchDictation());
+}
+
+void SearchField::updateDictationMark()
+{
+    m_dictating->setVisible(m_model.searchDictation() != nullptr);
+    showModelText();
+}
+
+bool SearchField::event(QEvent* event)
+{
+    // Ctrl+D and Esc belong to the field while it is being edited, before any window shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isCtrlOnly(key, Qt::Key_D) || (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void SearchField::keyPressEvent(QKeyEvent* event)
+{
+    if (isCtrlOnly(event, Qt::Key_D)) {
+        m_model.searchFieldDictate();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_model.searchFieldEscaped();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace quillmere

@@ -1,0 +1,188 @@
+#include "app/search/SearchResultsView.h"
+
+#include "app/overview/OverviewModel.h"
+#include "app/search/AnswerView.h"
+#include "app/search/CollapsedGroup.h"
+#include "app/search/HitList.h"
+#include "app/search/HitRow.h"
+#include "app/search/PersonGroupsView.h"
+#include "app/search/SearchTexts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quillmere {
+
+namespace {
+
+QLabel* plainLabel(const QString& text, const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* chip(const SearchTexts::Chip& chip, QWidget* parent)
+{
+    auto* label = plainLabel(QString::fromStdString(chip.text), chip.scope ? "scopeChip" : "termChip", parent);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    const QColor fill = chip.scope ? parent->palette().color(QPalette::Highlight) : QColor(128, 128, 128);
+    label->setStyleSheet(QString("#%1 { background-color: rgba(%2, %3, %4, 38); border-radius: 8px; padding: 2px 7px; }")
+                             .arg(label->objectName())
+                             .arg(fill.red())
+                             .arg(fill.green())
+                             .arg(fill.blue()));
+    return label;
+}
+
+} // namespace
+
+SearchResultsView::SearchResultsView(OverviewModel& model, QWidget* parent)
+    : QScrollArea(parent)
+    , m_model(model)
+{
+    setObjectName("searchResults");
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(&model, &OverviewModel::searchChanged, this, &SearchResultsView::rebuild);
+    connect(&model, &OverviewModel::searchSelectionKeyChanged, this, &SearchResultsView::rebuild);
+    connect(&model, &OverviewModel::dayChanged, this, &SearchResultsView::rebuild);
+    rebuild();
+}
+
+QWidget* SearchResultsView::termsBar(QWidget* parent) const
+{
+    const SearchState& state = *m_model.search();
+    auto* bar = new QWidget(parent);
+    bar->setObjectName("searchTerms");
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const auto chips = SearchTexts::chips(state.results);
+    const auto terms = state.results.shownTerms();
+    if (!terms.empty()) {
+        auto* searched = plainLabel("searched:", "searchedLabel", bar);
+        searched->setForegroundRole(QPalette::PlaceholderText);
+        row->addWidget(searched);
+    }
+    for (const SearchTexts::Chip& item : chips)
+        row->addWidget(chip(item, bar));
+    if (const auto note = SearchTexts::matchNote(state.results)) {
+        auto* label = plainLabel(QString::fromStdString(*note), "matchNote", bar);
+        label->setForegroundRole(QPalette::PlaceholderText);
+        row->addWidget(label);
+    }
+    if (state.refining) {
+        auto* spinner = new QProgressBar(bar);
+        spinner->setRange(0, 0);
+        spinner->setTextVisible(false);
+        spinner->setFixedSize(40, 8);
+        row->addWidget(spinner);
+        auto* refining = plainLabel("refining…", "refining", bar);
+        refining->setForegroundRole(QPalette::PlaceholderText);
+        row->addWidget(refining);
+    }
+    row->addStretch(1);
+    return bar;
+}
+
+void SearchResultsView::rebuild()
+{
+    const int scrolled = verticalScrollBar()->value();
+    // The old content may be the sender of the click that led here: let it finish before it goes.
+    if (QWidget* old = takeWidget())
+        old->deleteLater();
+    auto* content = new QWidget;
+    content->setObjectName("searchContent");
+    auto* layout = new QVBoxLayout(content);
+    layout->setSpacing(12);
+    layout->setContentsMargins(16, 16, 16, 16);
+
+    if (const auto& search = m_model.search()) {
+        const SearchState& state = *search;
+        layout->addWidget(termsBar(content));
+        const SearchQuery& query = state.results.query;
+        if (state.error) {
+            // A search that failed must not read as one that found nothing.
+            auto* failed = plainLabel("Search failed", "emptyTitle", content);
+            failed->setAlignment(Qt::AlignCenter);
+            layout->addSpacing(40);
+            layout->addWidget(failed);
+            auto* reason = plainLabel(QString::fromStdString(*state.error), "searchError", content);
+            reason->setAlignment(Qt::AlignCenter);
+            reason->setWordWrap(true);
+            reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            reason->setForegroundRole(QPalette::PlaceholderText);
+            layout->addWidget(reason);
+        } else if (state.results.isEmpty()) {
+            if (!state.refining) {
+                layout->addSpacing(40);
+                auto* icon = new QLabel(content);
+                icon->setPixmap(QIcon::fromTheme("edit-find", style()->standardIcon(QStyle::SP_FileDialogContentsView))
+                                    .pixmap(32, 32));
+                icon->setAlignment(Qt::AlignCenter);
+                layout->addWidget(icon);
+                auto* empty =
+                    plainLabel("No results for '" + QString::fromStdString(state.input) + "'", "emptyTitle", content);
+                empty->setAlignment(Qt::AlignCenter);
+                empty->setWordWrap(true);
+                layout->addWidget(empty);
+            }
+        } else if (query.intent == SearchQuery::Intent::when) {
+            layout->addWidget(new PersonGroupsView(m_model, state, content));
+        } else {
+            if (query.intent == SearchQuery::Intent::what && state.answer.kind != SearchAnswerState::Kind::none)
+                layout->addWidget(new AnswerView(m_model, state, content));
+            if (state.answer.kind == SearchAnswerState::Kind::done && state.answer.answer) {
+                auto* sources = new QWidget(content);
+                auto* list = new QVBoxLayout(sources);
+                list->setContentsMargins(0, 0, 0, 0);
+                list->setSpacing(0);
+                auto* header = plainLabel("Sources", "sectionHeader", sources);
+                QFont bold = header->font();
+                bold.setWeight(QFont::DemiBold);
+                header->setFont(bold);
+                header->setContentsMargins(0, 8, 0, 4);
+                list->addWidget(header);
+                const auto terms = state.results.shownTerms();
+                int number = 1;
+                for (const SearchHit& hit : state.answer.answer->sources) {
+                    const auto text = state.texts.find(hit.id);
+                    list->addWidget(new HitRow(m_model, hit,
+                                               text == state.texts.end() ? std::nullopt : std::optional(text->second),
+                                               terms, number++, true, sources));
+                }
+                layout->addWidget(sources);
+                const auto others = state.otherHits();
+                if (!others.empty()) {
+                    layout->addWidget(new CollapsedGroup("Other hits not used", static_cast<int>(others.size()),
+                                                         state.showOtherHits,
+                                                         [model = QPointer<OverviewModel>(&m_model)] {
+                                                             if (model)
+                                                                 model->toggleOtherHits();
+                                                         },
+                                                         content));
+                    if (state.showOtherHits)
+                        layout->addWidget(new HitList(m_model, state, others, content));
+                }
+            } else {
+                layout->addWidget(new HitList(m_model, state, state.results.hits, content));
+            }
+        }
+    }
+    layout->addStretch(1);
+    setWidget(content);
+    QTimer::singleShot(0, this, [this, scrolled] { verticalScrollBar()->setValue(scrolled); });
+}
+
+} // namespace quillmere

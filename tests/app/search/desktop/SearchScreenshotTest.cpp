@@ -1,0 +1,89 @@
+#include "app/search/SearchField.h"
+#include "app/search/SearchResultsView.h"
+#include "core/notes/NoteStore.h"
+#include "core/settings/SettingsStore.h"
+#include "tests/app/overview/OverviewSearchFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/Polling.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+namespace quillmere::test {
+namespace {
+
+std::string completion(const std::string& content)
+{
+    const nlohmann::json body{{"model", "llama-3.1-8b-instruct"},
+                              {"choices", {{{"message", {{"content", content}}}, {"finish_reason", "stop"}}}}};
+    return body.dump();
+}
+
+class SearchScreenshotTest : public OverviewSearchFixture {};
+
+// A search whose question the model server on the loopback reads and answers, shown as the overview
+// shows it: the field above the results. The image is saved for a person to look at.
+TEST_F(SearchScreenshotTest, savesASearchWithItsAnswer)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the desktop session (scripts/desktop-session)";
+    NoteStore notes(host->db);
+    const auto note = [&](int hour, int minute, const std::u16string& title, const std::u16string& body) {
+        notes.insert(at(hour, minute), title, body, std::nullopt, calendar());
+    };
+    note(9, 15, u"Q3 budget review", u"Budget approved for Q3 after the review with Anna. Travel cut by 10%.");
+    note(11, 40, u"Follow-ups", u"Send the revised budget sheet to finance by Friday.");
+    note(16, 5, u"Planning notes", u"Hiring stays frozen until the budget for Q4 is agreed.");
+    note(17, 20, u"Travel and equipment policy for the whole engineering group, with what the Thursday meeting said",
+         u"The budget line for travel shrinks; equipment requests go through the team lead from April on, and "
+         u"anything above the limit needs a second signature from finance before it is ordered.");
+
+    LoopbackHttpServer server;
+    host->settings->update([&server](Settings& settings) {
+        settings.llmBaseURL = server.baseURL();
+        settings.llmModel = "llama-3.1-8b-instruct";
+    });
+    model->setSearchModelClient(nullptr); // the HTTP client, against the loopback server
+    server.respond(LoopbackHttpServer::answer(
+        200, completion(R"({"intent": "what", "people": [], "from": null, "to": null, "terms": ["budget"]})")));
+
+    QWidget window;
+    window.setWindowTitle("Search");
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    bar->addWidget(new SearchField(*model, &window));
+    layout->addLayout(bar);
+    layout->addWidget(new SearchResultsView(*model, &window), 1);
+    window.resize(820, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    model->setSearchText("what did we decide about the budget");
+    model->runSearch();
+    ASSERT_TRUE(resumeJob()); // the reading: the answer is asked next
+    server.respond(LoopbackHttpServer::answer(
+        200, completion("The **Q3 budget** was approved after the review with Anna [1], with travel cut by 10%. "
+                        "The revised sheet goes to finance by Friday [2]; hiring waits for the Q4 budget [3].")));
+    ASSERT_TRUE(waitUntil([this] { return loop.pendingCount() > 0; }));
+    loop.runPending();
+    ASSERT_EQ(model->search()->answer.kind, SearchAnswerState::Kind::done);
+    QTest::qWait(200);
+
+    const QString folder = QString::fromUtf8(QUILLMERE_SCREENSHOTS);
+    QDir().mkpath(folder);
+    const QString path = folder + "/search-answer.png";
+    ASSERT_TRUE(window.grab().save(path));
+    std::printf("saved %s\n", path.toUtf8().constData());
+}
+
+} // namespace
+} // namespace quillmere::test
