@@ -8,7 +8,7 @@ QString html(const std::string& text, const std::vector<std::string>& terms, con
 {
     const Snippet snippet = Snippet::make(text, terms, Snippet::length);
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    for (const TextRange& range : snippet.highlights)
+    for (const HighlightRange& range : snippet.highlights)
         ranges.emplace_back(range.start, range.end);
     return highlighted(QString::fromStdString(snippet.text), ranges, emphasis);
 }

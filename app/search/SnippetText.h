@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-// The snippet of a hit's text as the result rows show it. Kept apart from the overview's headers: the
-// core has two types named TextRange (a snippet's and a note's), which must not meet in one unit.
+// The snippet of a hit's text as the result rows show it.
 namespace quillmere::SnippetText {
 
 // The excerpt of `text` around the first searched word, as rich text with the matching words in bold.

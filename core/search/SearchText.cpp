@@ -58,9 +58,9 @@ void forEachCharacter(const icu::UnicodeString& text, Visit visit)
     }
 }
 
-std::vector<TextRange> rangesOf(const icu::UnicodeString& text)
+std::vector<HighlightRange> rangesOf(const icu::UnicodeString& text)
 {
-    std::vector<TextRange> ranges;
+    std::vector<HighlightRange> ranges;
     bool inWord = false;
     std::size_t wordStart = 0;
     forEachCharacter(text, [&](int32_t start) {
@@ -83,7 +83,7 @@ bool isAscii(std::string_view text)
 
 } // namespace
 
-std::vector<TextRange> wordRanges(std::u16string_view text)
+std::vector<HighlightRange> wordRanges(std::u16string_view text)
 {
     // A read-only alias: no copy of the text.
     const icu::UnicodeString alias(false, text.data(), static_cast<int32_t>(text.size()));
@@ -103,7 +103,7 @@ std::vector<std::string> words(std::string_view text)
 {
     const icu::UnicodeString u = unicode(text);
     std::vector<std::string> out;
-    for (const TextRange& range : rangesOf(u))
+    for (const HighlightRange& range : rangesOf(u))
         out.push_back(
             toUtf8(u.tempSubStringBetween(static_cast<int32_t>(range.start), static_cast<int32_t>(range.end))));
     return out;

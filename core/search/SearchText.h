@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/search/TextRange.h"
+#include "core/search/HighlightRange.h"
 
 #include <cstddef>
 #include <string>
@@ -16,7 +16,7 @@ namespace quillmere::SearchText {
 // "2025", and an "e" with a combining accent is one character of a word.
 std::vector<std::string> words(std::string_view text);
 // The same words as UTF-16 ranges of the text.
-std::vector<TextRange> wordRanges(std::u16string_view text);
+std::vector<HighlightRange> wordRanges(std::u16string_view text);
 
 // Where each user-perceived character (grapheme cluster) of the text starts, as UTF-16 positions,
 // followed by the text's length.

@@ -42,10 +42,10 @@ bool isMatch(std::u16string_view word, const std::unordered_set<std::string>& se
     return searchWords.contains(SearchText::fold(SearchText::utf8(word)));
 }
 
-std::vector<TextRange> highlightsOf(std::u16string_view text, const std::unordered_set<std::string>& searchWords)
+std::vector<HighlightRange> highlightsOf(std::u16string_view text, const std::unordered_set<std::string>& searchWords)
 {
-    std::vector<TextRange> out;
-    for (const TextRange& range : SearchText::wordRanges(text)) {
+    std::vector<HighlightRange> out;
+    for (const HighlightRange& range : SearchText::wordRanges(text)) {
         if (isMatch(text.substr(range.start, range.end - range.start), searchWords))
             out.push_back(range);
     }
@@ -76,7 +76,7 @@ Snippet Snippet::make(std::string_view text, const std::vector<std::string>& ter
     std::size_t end = count;
     if (count > limit) {
         std::optional<std::pair<std::size_t, std::size_t>> match;
-        for (const TextRange& word : SearchText::wordRanges(full)) {
+        for (const HighlightRange& word : SearchText::wordRanges(full)) {
             if (isMatch(std::u16string_view(full).substr(word.start, word.end - word.start), searchWords)) {
                 match = std::pair{character(word.start), character(word.end)};
                 break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/search/TextRange.h"
+#include "core/search/HighlightRange.h"
 
 #include <string>
 #include <string_view>
@@ -15,7 +15,7 @@ struct Snippet {
     static constexpr int length = 160;
 
     std::string text{};                  // "…" (U+2026) at an end where the text was cut
-    std::vector<TextRange> highlights{}; // each word of `text` that matches a search word, in order
+    std::vector<HighlightRange> highlights{}; // each word of `text` that matches a search word, in order
 
     // At most `length` characters of the text with its white space collapsed to single blanks: the first
     // match at most a third of the way in where the text allows, each cut on a blank where one lies

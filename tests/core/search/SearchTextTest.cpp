@@ -49,7 +49,7 @@ TEST(SearchText, cutsWordsAtEveryCharacterThatIsNeitherLetterNorNumber)
 
 TEST(SearchText, givesWordRangesInUtf16Units)
 {
-    EXPECT_THAT(SearchText::wordRanges(u"🙂 e\u0301te, ok"), ElementsAre(TextRange{3, 7}, TextRange{9, 11}));
+    EXPECT_THAT(SearchText::wordRanges(u"🙂 e\u0301te, ok"), ElementsAre(HighlightRange{3, 7}, HighlightRange{9, 11}));
     EXPECT_THAT(SearchText::characterBounds(u"a👍🏽e\u0301"), ElementsAre(0, 1, 5, 7));
 }
 

@@ -21,7 +21,7 @@ struct Case {
     std::string text;
     std::vector<std::string> terms;
     std::string snippet;
-    std::vector<TextRange> highlights; // UTF-16 positions
+    std::vector<HighlightRange> highlights; // UTF-16 positions
 };
 
 } // namespace
