@@ -78,7 +78,8 @@ TEST_F(AppModelDictationTest, convertsVoiceNotesLeftFromEarlierRunsIntoNotes)
     EXPECT_THAT(asked, ElementsAre("090503.m4a de_DE"));
     EXPECT_THAT(queryRows(*app.database(), "SELECT title, body FROM notes"), ElementsAre(Row{"", "Call the garage"}));
     EXPECT_THAT(queryRows(*app.database(), "SELECT id FROM voice_notes"), IsEmpty());
-    EXPECT_FALSE(std::filesystem::exists(data / "voice"));
+    // The audio goes after the note's commit.
+    EXPECT_TRUE(settleUntil([&] { return !std::filesystem::exists(data / "voice"); }));
 }
 
 TEST_F(AppModelDictationTest, theMenuSpeaksANoteAndStopsItKeepingTheText)
