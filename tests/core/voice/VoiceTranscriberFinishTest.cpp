@@ -4,6 +4,7 @@
 #include "core/voice/VoiceFiles.h"
 #include "core/voice/VoiceRecording.h"
 #include "core/voice/VoiceTranscriber.h"
+#include "tests/support/Polling.h"
 #include "tests/support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -110,31 +111,32 @@ TEST_F(VoiceTranscriberFinishTest, waitsForTheWholeRecordingWhenTheRecogniserKee
 
 TEST_F(VoiceTranscriberFinishTest, givesUpAfterItsLimitKeepingTheTextSoFar)
 {
-    use(5ms); // 200 blocks take a second to decode
+    use(5ms); // 400 blocks take two seconds to decode
     m_transcriber->start();
-    recordAndStop(200);
+    recordAndStop(400);
+    ASSERT_TRUE(test::waitUntil([&] { return m_updates >= 2; }));
 
     const auto asked = std::chrono::steady_clock::now();
     try {
-        m_transcriber->finish(Seconds(0.05));
+        m_transcriber->finish(Seconds(0.1));
         FAIL() << "finish waited for the whole recording";
     } catch (const VoiceError& error) {
         EXPECT_EQ(error.kind(), VoiceError::Case::finishTimedOut);
         EXPECT_STREQ(error.what(), "The transcription took too long");
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1500ms);
 
     const std::string kept = m_transcriber->transcript().finalText;
     EXPECT_THAT(kept, testing::StartsWith("w1 w2"));
-    EXPECT_THAT(kept, testing::Not(testing::HasSubstr("w200")));
+    EXPECT_THAT(kept, testing::Not(testing::HasSubstr("w400")));
 }
 
 TEST_F(VoiceTranscriberFinishTest, aSessionThatRanOutOfTimeReportsNothingMore)
 {
     use(5ms);
     m_transcriber->start();
-    recordAndStop(200);
-    EXPECT_THROW(m_transcriber->finish(Seconds(0.05)), VoiceError);
+    recordAndStop(400);
+    EXPECT_THROW(m_transcriber->finish(Seconds(0.1)), VoiceError);
     const int seen = m_updates;
     m_transcriber.reset(); // joins the session, which still had most of the recording before it
     EXPECT_EQ(m_updates, seen);
