@@ -8,9 +8,9 @@
 #include "core/capture/ScreenCapturer.h"
 #include "core/capture/ScreenshotStore.h"
 #include "core/day/DayQuery.h"
-#include "core/digests/MeetingOwnership.h"
 #include "core/day/Retention.h"
 #include "core/digests/MeetingDigestService.h"
+#include "core/digests/MeetingOwnership.h"
 #include "core/digests/PageDigestService.h"
 #include "core/digests/PageDigestStore.h"
 #include "core/digests/SummaryRunLog.h"
@@ -396,7 +396,8 @@ std::optional<std::int64_t> AppModel::meetingForNewNote() const
     if (!m_database)
         return std::nullopt;
     try {
-        if (const auto meeting = MeetingOwnership::meetingOfNoteCreatedAt(DayQuery(m_database, m_platform.clock()), m_platform.clock().now()))
+        const AppClock& clock = m_platform.clock();
+        if (const auto meeting = MeetingOwnership::meetingOfNoteCreatedAt(DayQuery(m_database, clock), clock.now()))
             return meeting->id;
     } catch (const std::exception&) {
         // A failed look-up counts as no meeting.
@@ -435,7 +436,9 @@ void AppModel::flash(MenuContent::IconFlash flash, Seconds seconds)
 {
     assign(m_iconFlash, std::optional(flash));
     // The older flash's timer ends with its subscription, so it never clears this one.
-    m_flashTimer = m_platform.mainLoop().once(seconds, [this] { assign(m_iconFlash, std::optional<MenuContent::IconFlash>()); });
+    m_flashTimer = m_platform.mainLoop().once(seconds, [this] {
+        assign(m_iconFlash, std::optional<MenuContent::IconFlash>());
+    });
 }
 
 void AppModel::createDigestServices()

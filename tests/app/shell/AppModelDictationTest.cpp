@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 using namespace quillmere;
 using namespace quillmere::test;
 using ::testing::Contains;
@@ -114,6 +116,20 @@ TEST_F(AppModelDictationTest, aSpokenNoteFinishedFromTheHotKeyReturnsToTheWindow
     ASSERT_TRUE(settleUntil([&] { return !platform->desktop.activated.empty(); }));
     EXPECT_THAT(platform->desktop.activated, ElementsAre(5u));
     EXPECT_TRUE(windows.opened.back()->closed);
+}
+
+TEST_F(AppModelDictationTest, aCancelledBlankSpokenNoteWithNoWindowToReturnToFocusesTheFrontWindowOfAnotherProcess)
+{
+    AppModel& app = startRecording();
+    platform->desktop.windows.setOnScreenWindows({
+        WindowInfo{9, static_cast<std::int32_t>(::getpid()), 0, {}, 1},
+        WindowInfo{11, 4242, 1, {}, 1}, // a dock or a menu
+        WindowInfo{12, 4242, 0, {}, 1},
+    });
+    app.speakNote();
+    app.dictations().cancelDictation();
+    EXPECT_TRUE(windows.opened.back()->closed);
+    EXPECT_THAT(platform->desktop.activated, ElementsAre(12u));
 }
 
 TEST_F(AppModelDictationTest, theWayOutCancelsARunningDictationAndDeletesItsRecording)
