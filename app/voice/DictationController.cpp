@@ -8,7 +8,9 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <exception>
+#include <thread>
 
 namespace quillmere {
 

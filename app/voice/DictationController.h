@@ -16,12 +16,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <atomic>
 #include <list>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace quillmere {
 
