@@ -10,6 +10,7 @@
 #include "core/day/DayQuery.h"
 #include "core/day/Retention.h"
 #include "core/digests/MeetingDigestService.h"
+#include "core/digests/MeetingOwnership.h"
 #include "core/digests/PageDigestService.h"
 #include "core/digests/PageDigestStore.h"
 #include "core/digests/SummaryRunLog.h"
@@ -33,6 +34,8 @@
 #include "core/tracking/PresenceMonitor.h"
 #include "core/tracking/SpanStore.h"
 #include "core/tracking/TrackerActor.h"
+#include "core/voice/VoiceFiles.h"
+#include "core/voice/VoiceNoteConversion.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -92,6 +95,9 @@ AppModel::AppModel(Platform& platform, Launch launch, QObject* parent)
     m_screenRecordingGranted = Permissions::screenRecording(m_platform.access()) == PermissionState::granted;
     m_configuredDataDirectory = DataDirectory::resolve(m_platform.preferences());
     m_dataDirectory = m_configuredDataDirectory;
+    m_dictations = std::make_unique<DictationController>(m_platform.microphone(), m_platform.mainLoop(),
+                                                         m_platform.clock(), dictationHost());
+    connect(m_dictations.get(), &DictationController::dictatingChanged, this, &AppModel::stateChanged);
     openStorage();
     if (m_handedOver)
         return;
@@ -102,6 +108,8 @@ AppModel::~AppModel()
 {
     // Background work that would post back ends first; the services then end in reverse order.
     m_lockWait = {};
+    m_dictations.reset();
+    m_conversion.reset();
     m_background.reset();
     m_probe.reset();
     m_micMonitor.reset();
@@ -293,8 +301,10 @@ void AppModel::startServices()
 
     m_micMonitor = std::make_unique<MicUsageMonitor>(teamsBundleIds(), desktop.audioProcesses(), loop);
 
-    // Seam: the removal of left dictation recordings, the note store and windows, and the conversion
-    // of left voice notes come here.
+    // Recordings of dictations an earlier run left behind.
+    VoiceFiles::clearDictation(m_dataDirectory);
+    // Seam: the note store and the note windows come here.
+    convertVoiceNotes();
 
     m_probe = std::make_unique<ForegroundProbe>(loop, desktop.windows(), desktop.urls(), clock, ownBundleId,
                                                 [this](const ForegroundState& state, Instant at) {
@@ -331,6 +341,104 @@ void AppModel::startServices()
     m_settingsObservation = m_settingsStore->observe(
         [this](const std::shared_ptr<const Settings>& changed) { settingsChanged(*changed); });
     Q_EMIT stateChanged();
+}
+
+void AppModel::convertVoiceNotes()
+{
+    if (!m_conversion)
+        m_conversion = std::make_unique<SerialQueue>();
+    Platform* platform = &m_platform;
+    MainLoop& loop = m_platform.mainLoop();
+    QPointer<AppModel> self(this);
+    m_conversion->post([database = m_database, folder = m_dataDirectory, platform, self, &loop] {
+        try {
+            const int converted = VoiceNoteConversion::run(
+                database, folder,
+                [platform](const std::filesystem::path& file, const std::string& locale) {
+                    return platform->transcribeFile(file, locale);
+                });
+            if (converted > 0)
+                loop.post([self] {
+                    if (self)
+                        self->bumpDataVersion();
+                });
+        } catch (const std::exception& error) {
+            Log::failure("converting voice notes", error);
+        }
+    });
+}
+
+DictationController::Host AppModel::dictationHost()
+{
+    return {
+        [this] { return m_dataDirectory; },
+        [this]() -> std::optional<std::pair<std::string, std::string>> {
+            if (!m_settingsStore)
+                return std::nullopt;
+            const auto settings = m_settingsStore->snapshot();
+            return std::pair(settings->voicePrimaryLocale, settings->voiceSecondaryLocale);
+        },
+        [this](std::shared_ptr<VoiceRecording> recording, const std::string& locale,
+               LiveTranscription::UpdateHandler onUpdate, LiveTranscription::PhaseHandler onPhase) {
+            return m_platform.liveTranscription(std::move(recording), locale, std::move(onUpdate), std::move(onPhase));
+        },
+        [this] { flash(MenuContent::IconFlash::warning, DictationController::warningFlash); },
+        [this] { return meetingForNewNote(); },
+        [this] { return frontmostApp(); },
+        [this](std::optional<WindowSystem::WindowId> window) { returnTo(window); },
+    };
+}
+
+std::optional<std::int64_t> AppModel::meetingForNewNote() const
+{
+    if (m_currentMeetingId)
+        return m_currentMeetingId;
+    if (!m_database)
+        return std::nullopt;
+    try {
+        const AppClock& clock = m_platform.clock();
+        if (const auto meeting = MeetingOwnership::meetingOfNoteCreatedAt(DayQuery(m_database, clock), clock.now()))
+            return meeting->id;
+    } catch (const std::exception&) {
+        // A failed look-up counts as no meeting.
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowSystem::WindowId> AppModel::frontmostApp() const
+{
+    if (!m_desktop)
+        return std::nullopt;
+    const auto front = m_desktop->windows().frontWindow();
+    if (!front || front->pid == ::getpid() || (front->app && front->app->bundleId == ownBundleId))
+        return std::nullopt;
+    return front->window;
+}
+
+void AppModel::returnTo(std::optional<WindowSystem::WindowId> window)
+{
+    if (!m_desktop)
+        return;
+    if (!window) {
+        // X11 has no "deactivate": the front window of another process takes the focus instead.
+        for (const WindowInfo& each : m_desktop->windows().onScreenWindows()) {
+            if (each.layer == 0 && each.pid != ::getpid()) {
+                window = each.id;
+                break;
+            }
+        }
+    }
+    if (window)
+        m_desktop->activateWindow(*window);
+}
+
+void AppModel::flash(MenuContent::IconFlash flash, Seconds seconds)
+{
+    assign(m_iconFlash, std::optional(flash));
+    // The older flash's timer ends with its subscription, so it never clears this one.
+    m_flashTimer = m_platform.mainLoop().once(seconds, [this] {
+        assign(m_iconFlash, std::optional<MenuContent::IconFlash>());
+    });
 }
 
 void AppModel::createDigestServices()
@@ -867,6 +975,8 @@ MenuContent::State AppModel::menuState() const
     state.failedAnalyses = m_failedAnalyses;
     state.pauseInForce = currentPauseEnd().has_value();
     state.meetingInProgress = m_currentMeetingId.has_value();
+    state.dictating = isDictating();
+    state.flash = m_iconFlash;
     return state;
 }
 
@@ -915,6 +1025,7 @@ void AppModel::openSettings(std::string_view pane)
 
 void AppModel::closeAllWindows()
 {
+    m_dictations->stopSearchDictation(false, false);
     if (!m_shell)
         return;
     for (const auto window : {MainWindow::overview, MainWindow::settings, MainWindow::intro})
@@ -945,8 +1056,13 @@ void AppModel::perform(MenuContent::Action action)
         break;
     }
     case Action::resume: resume(); break;
-    case Action::newNote:
     case Action::speakNote:
+        if (isDictating())
+            stopDictation(true, false);
+        else
+            speakNote();
+        break;
+    case Action::newNote:
     case Action::openMeetingNotes:
         // Seam: the note windows, dictation and meeting notes answer these once they exist.
         Log::line("Quillmere: notes are not available yet");
@@ -1011,7 +1127,8 @@ void AppModel::requestQuit()
 
 bool AppModel::shutDown()
 {
-    // Seam: a running dictation stops and note and meeting-notes windows save here first.
+    stopDictation(false, false);
+    // Seam: note and meeting-notes windows save here first.
     if (m_meetingTracker)
         m_meetingTracker->quit();
     if (!m_tracker || !m_events)
@@ -1045,6 +1162,10 @@ void AppModel::relaunch()
 std::vector<std::string> AppModel::workLostByRestart() const
 {
     std::vector<std::string> lost;
+    if (m_dictations->isDictating())
+        lost.emplace_back("The dictation. Its text is not kept.");
+    if (m_dictations->isSearchDictating())
+        lost.emplace_back("The dictation in the search field.");
     if (m_currentMeetingId)
         lost.emplace_back("The meeting in progress.");
     return lost;

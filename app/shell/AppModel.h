@@ -4,6 +4,7 @@
 #include "app/shell/MenuContent.h"
 #include "app/shell/Platform.h"
 #include "app/shell/Shell.h"
+#include "app/voice/DictationController.h"
 #include "core/base/DayRange.h"
 #include "core/base/Subscription.h"
 #include "core/day/RetentionCategory.h"
@@ -171,6 +172,20 @@ public:
     // The texts of what a relaunch would lose now.
     std::vector<std::string> workLostByRestart() const;
 
+    // The note and search-field dictations; the note windows and the overview connect to it.
+    DictationController& dictations() { return *m_dictations; }
+    bool isDictating() const { return m_dictations->isDictating(); }
+    void speakNote() { m_dictations->speakNote(); }
+    void stopDictation(bool keepText, bool followReturn) { m_dictations->stopDictation(keepText, followReturn); }
+    void toggleSearchDictation() { m_dictations->toggleSearchDictation(); }
+    void startSearchDictation() { m_dictations->startSearchDictation(); }
+    void stopSearchDictation(bool keepText, bool submit) { m_dictations->stopSearchDictation(keepText, submit); }
+    // The meeting a note written now belongs to: the running one, else the one whose time it falls into.
+    std::optional<std::int64_t> meetingForNewNote() const;
+    // The menu-bar icon's short flash; a newer one replaces an older one at once.
+    std::optional<MenuContent::IconFlash> iconFlash() const { return m_iconFlash; }
+    void flash(MenuContent::IconFlash flash, Seconds seconds);
+
     // One message of the data folder's socket.
     void handleMessage(std::string_view message);
     // What the foreground probe saw, on any thread; reaches the span tracker in the order of the calls.
@@ -221,6 +236,12 @@ private:
     void queueMeetingDigest(std::int64_t meetingId);
     std::optional<Instant> pausedUntilSetting() const;
     PrivateRules privateRules() const;
+    DictationController::Host dictationHost();
+    // The active window when another application's; none before the services start.
+    std::optional<WindowSystem::WindowId> frontmostApp() const;
+    // Activates the window, or with none the front window of another process.
+    void returnTo(std::optional<WindowSystem::WindowId> window);
+    void convertVoiceNotes();
     // Writes the value and reports a change only when it differs.
     template <typename T>
     void assign(T& field, T value);
@@ -248,6 +269,8 @@ private:
     std::int64_t m_storageVersion = 0;
     bool m_isQuitting = false;
     std::optional<std::string> m_restartError;
+    std::optional<MenuContent::IconFlash> m_iconFlash;
+    Subscription m_flashTimer;
     std::optional<bool> m_lastMicSample;
     std::map<std::int64_t, DigestActivity> m_digestActivities;
     std::map<std::int64_t, DigestActivity> m_pageDigestActivities;
@@ -277,6 +300,8 @@ private:
     std::unique_ptr<MicUsageMonitor> m_micMonitor;
     std::unique_ptr<ForegroundProbe> m_probe;
     std::unique_ptr<SerialQueue> m_background; // retention passes
+    std::unique_ptr<SerialQueue> m_conversion; // the voice notes left from earlier runs
+    std::unique_ptr<DictationController> m_dictations;
 
     Subscription m_settingsObservation;
     Subscription m_retentionTimer;

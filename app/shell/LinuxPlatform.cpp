@@ -1,5 +1,7 @@
 #include "app/shell/LinuxPlatform.h"
 
+#include "app/voice/EngineTranscription.h"
+
 #include "core/llm/LLMClient.h"
 #include "core/notes/ExtensionCopy.h"
 #include "core/platform/AppIdentity.h"
@@ -12,6 +14,7 @@
 #include "linux/x11/X11ApplicationWindowTitles.h"
 #include "linux/x11/X11IdleTimeSource.h"
 #include "linux/x11/X11ScreenGrabber.h"
+#include "linux/x11/X11WindowActivation.h"
 #include "linux/x11/X11WindowSystem.h"
 #include "linux/x11/XcbConnection.h"
 
@@ -45,6 +48,7 @@ public:
     {
         return std::make_unique<NetlinkPathMonitor>();
     }
+    void activateWindow(WindowSystem::WindowId window) override { activateX11Window(m_connection, window); }
 
 private:
     XcbConnection m_connection;
@@ -63,6 +67,7 @@ LinuxPlatform::LinuxPlatform()
     : m_preferences(Preferences::defaultFolder(), std::string(AppIdentity::quillmereBundleId))
     , m_resolver(DesktopEntries::load())
     , m_access(m_resolver)
+    , m_speechModels(SpeechCatalogue::builtIn(), SpeechModels::defaultFolder(), m_speechEngine)
 {
 }
 
@@ -96,6 +101,20 @@ std::filesystem::path LinuxPlatform::applicationFolder()
             break;
     }
     return program.parent_path();
+}
+
+std::unique_ptr<LiveTranscription> LinuxPlatform::liveTranscription(std::shared_ptr<VoiceRecording> recording,
+                                                                    const std::string& locale,
+                                                                    LiveTranscription::UpdateHandler onUpdate,
+                                                                    LiveTranscription::PhaseHandler onPhase)
+{
+    return std::make_unique<EngineTranscription>(std::move(recording), locale, m_speechModels, std::move(onUpdate),
+                                                 std::move(onPhase));
+}
+
+std::string LinuxPlatform::transcribeFile(const std::filesystem::path& file, const std::string& locale)
+{
+    return VoiceTranscriber::transcribe(file, locale, m_speechModels);
 }
 
 std::filesystem::path LinuxPlatform::extensionCopyFolder()

@@ -3,8 +3,11 @@
 #include "app/shell/Platform.h"
 #include "app/shell/QtMainLoop.h"
 #include "core/platform/AppIdentityResolver.h"
+#include "core/voice/SpeechModels.h"
 #include "linux/access/LinuxSystemAccess.h"
+#include "linux/pulse/PulseAudioInput.h"
 #include "linux/secret/SecretCredentialStore.h"
+#include "linux/speech/SherpaOnnxEngine.h"
 
 #include <memory>
 
@@ -12,7 +15,8 @@ namespace quillmere {
 
 // The application's platform: Qt's main loop, the system clock, the user defaults of
 // "de.orvanto.Quillmere", the Secret Service, and the X11, D-Bus, PulseAudio, AT-SPI and netlink
-// implementations of the desktop's facilities.
+// implementations of the desktop's facilities; PulseAudio's microphone and sherpa-onnx's recogniser with
+// the models of the built-in catalogue.
 class LinuxPlatform final : public Platform {
 public:
     LinuxPlatform();
@@ -31,6 +35,11 @@ public:
     std::filesystem::path applicationFolder() override;
     std::filesystem::path extensionCopyFolder() override;
     HostManifest hostManifest() override { return HostManifest::forCurrentUser(); }
+    AudioInput& microphone() override { return m_microphone; }
+    std::unique_ptr<LiveTranscription> liveTranscription(std::shared_ptr<VoiceRecording> recording, const std::string& locale,
+                                                         LiveTranscription::UpdateHandler onUpdate,
+                                                         LiveTranscription::PhaseHandler onPhase) override;
+    std::string transcribeFile(const std::filesystem::path& file, const std::string& locale) override;
 
 private:
     QtMainLoop m_loop;
@@ -39,6 +48,9 @@ private:
     SecretCredentialStore m_credentials;
     AppIdentityResolver m_resolver;
     LinuxSystemAccess m_access;
+    PulseAudioInput m_microphone;
+    SherpaOnnxEngine m_speechEngine;
+    SpeechModels m_speechModels;
 };
 
 } // namespace quillmere

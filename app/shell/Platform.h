@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/voice/LiveTranscription.h"
 #include "core/base/AppClock.h"
 #include "core/base/MainLoop.h"
 #include "core/llm/LLMCompleting.h"
 #include "core/notes/HostManifest.h"
 #include "core/platform/ApplicationWindowTitles.h"
+#include "core/platform/AudioInput.h"
 #include "core/platform/AudioInputProcesses.h"
 #include "core/platform/BrowserUrlReader.h"
 #include "core/platform/CredentialStore.h"
@@ -18,8 +20,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace quillmere {
+
+class VoiceRecording;
 
 // The facilities the recording services read the desktop through, opened when the services start.
 // Each lives as long as the object that hands it out.
@@ -36,6 +41,9 @@ public:
     virtual ApplicationWindowTitles& windowTitles() = 0;
     // A new monitor for the analysis worker, or null where there is none.
     virtual std::unique_ptr<NetworkPathMonitor> networkPathMonitor() = 0;
+    // Brings the window to the front with the keyboard focus, and so its application (the window
+    // manager's _NET_ACTIVE_WINDOW request). Main thread.
+    virtual void activateWindow(WindowSystem::WindowId window) = 0;
 };
 
 // What the app model takes from the process around it: the main loop, the clock, the user defaults,
@@ -62,6 +70,15 @@ public:
     virtual std::filesystem::path extensionCopyFolder() = 0;
     // The native messaging host manifests of the user's browsers.
     virtual HostManifest hostManifest() = 0;
+    // The microphone dictations record from.
+    virtual AudioInput& microphone() = 0;
+    // A live transcription of the recording in the locale, by the voice engine.
+    virtual std::unique_ptr<LiveTranscription> liveTranscription(std::shared_ptr<VoiceRecording> recording,
+                                                                 const std::string& locale,
+                                                                 LiveTranscription::UpdateHandler onUpdate,
+                                                                 LiveTranscription::PhaseHandler onPhase) = 0;
+    // Transcribes a whole audio file (a stored voice note); fails with the reason. Any thread.
+    virtual std::string transcribeFile(const std::filesystem::path& file, const std::string& locale) = 0;
 };
 
 } // namespace quillmere

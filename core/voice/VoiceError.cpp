@@ -25,4 +25,9 @@ VoiceError VoiceError::fileMissing()
     return VoiceError(Case::fileMissing, {}, "Audio file missing");
 }
 
+VoiceError VoiceError::finishTimedOut()
+{
+    return VoiceError(Case::finishTimedOut, {}, "The transcription took too long");
+}
+
 } // namespace quillmere

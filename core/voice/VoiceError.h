@@ -8,11 +8,13 @@ namespace quillmere {
 // The errors of voice work, with the texts the user sees.
 class VoiceError : public std::exception {
 public:
-    enum class Case { modelUnavailable, noInput, fileMissing };
+    enum class Case { modelUnavailable, noInput, fileMissing, finishTimedOut };
 
     static VoiceError modelUnavailable(std::string locale);
     static VoiceError noInput();
     static VoiceError fileMissing();
+    // A transcription that did not settle the rest of its audio in the time it was given.
+    static VoiceError finishTimedOut();
 
     Case kind() const { return m_case; }
     // The locale of `modelUnavailable`.

@@ -82,13 +82,26 @@ void VoiceTranscriber::beginSession()
     std::lock_guard lock(m_mutex);
     m_transcript = {};
     m_failure = nullptr;
-    m_session = std::jthread([this, locale = m_locale, generation = m_generation](std::stop_token stop) {
+    auto ended = std::make_shared<std::promise<void>>();
+    m_sessionEnded = ended->get_future().share();
+    m_session = std::jthread([this, ended, locale = m_locale, generation = m_generation](std::stop_token stop) {
         runSession(stop, locale, generation);
+        ended->set_value();
     });
 }
 
-std::string VoiceTranscriber::finish()
+std::string VoiceTranscriber::finish(Seconds limit)
 {
+    std::shared_future<void> ended;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_session.joinable())
+            ended = m_sessionEnded;
+    }
+    if (ended.valid() && ended.wait_for(limit) != std::future_status::ready) {
+        cancel();
+        throw VoiceError::finishTimedOut();
+    }
     std::jthread session;
     {
         std::lock_guard lock(m_mutex);

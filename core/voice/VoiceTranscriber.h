@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/base/Time.h"
 #include "core/voice/LiveTranscript.h"
 #include "core/voice/TranscriberPhase.h"
 
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +32,9 @@ public:
     using UpdateHandler = std::function<void(const std::string& locale, const LiveTranscript& transcript)>;
     using PhaseHandler = std::function<void(const TranscriberPhase& phase)>;
 
+    // How long `finish()` lets the session decode the rest of the recording by default.
+    static constexpr Seconds finishLimit{10.0};
+
     VoiceTranscriber(std::shared_ptr<VoiceRecording> recording, std::string locale, SpeechModels& models, UpdateHandler onUpdate,
                      PhaseHandler onPhase);
     // Cancels, then waits for every session thread (one still downloading a model included).
@@ -46,8 +51,10 @@ public:
     void switchLocale(const std::string& locale);
     // Waits until the session has transcribed the recording to its end (the recording must be closed,
     // or be closed meanwhile) and returns the settled text. Fails with the session's error (for example
-    // VoiceError::modelUnavailable). After `cancel()`, the text as it stood then.
-    std::string finish();
+    // VoiceError::modelUnavailable). After `cancel()`, the text as it stood then. A session that has not
+    // ended within `limit` is cancelled, keeping the text it had (`transcript()`), and finish fails with
+    // VoiceError::finishTimedOut: a slow recogniser never holds the dictation open for longer.
+    std::string finish(Seconds limit = finishLimit);
     // Ends the current session at once; its late results and errors are void.
     void cancel();
 
@@ -72,6 +79,7 @@ private:
     long m_generation = 0;
     std::exception_ptr m_failure;
     std::jthread m_session;
+    std::shared_future<void> m_sessionEnded; // ready once m_session's work is over
     // Sessions cancelled while they still run (a download cannot be cut short); joined at destruction.
     std::vector<std::jthread> m_retired;
 };

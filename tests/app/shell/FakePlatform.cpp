@@ -23,6 +23,7 @@ public:
     const AudioInputProcesses& audioProcesses() override { return m_parts.audio; }
     ApplicationWindowTitles& windowTitles() override { return m_parts.titles; }
     std::unique_ptr<NetworkPathMonitor> networkPathMonitor() override { return nullptr; }
+    void activateWindow(WindowSystem::WindowId window) override { m_parts.activated.push_back(window); }
 
 private:
     FakeDesktopParts& m_parts;

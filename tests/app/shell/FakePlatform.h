@@ -2,6 +2,7 @@
 
 #include "app/shell/Platform.h"
 #include "app/shell/Shell.h"
+#include "tests/app/voice/DictationFakes.h"
 #include "tests/support/FakeApplicationWindowTitles.h"
 #include "tests/support/FakeAudioInputProcesses.h"
 #include "tests/support/FakeBrowserUrlReader.h"
@@ -16,7 +17,9 @@
 #include "tests/support/TestClock.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,8 @@ struct FakeDesktopParts {
     FakeSessionEvents sessionEvents;
     FakeAudioInputProcesses audio;
     FakeApplicationWindowTitles titles;
+    // The windows the model asked to activate, in order.
+    std::vector<WindowSystem::WindowId> activated;
 };
 
 // A platform of fakes over a folder of the test: the user defaults live in `folder`/config, and the
@@ -58,6 +63,17 @@ public:
     std::filesystem::path applicationFolder() override { return folder / "app"; }
     std::filesystem::path extensionCopyFolder() override { return folder / "extension-copy"; }
     HostManifest hostManifest() override { return HostManifest(folder / "browsers"); }
+    AudioInput& microphone() override { return *audioInput; }
+    std::unique_ptr<LiveTranscription> liveTranscription(std::shared_ptr<VoiceRecording> recording, const std::string& locale,
+                                                         LiveTranscription::UpdateHandler onUpdate,
+                                                         LiveTranscription::PhaseHandler onPhase) override
+    {
+        return transcription(std::move(recording), locale, std::move(onUpdate), std::move(onPhase));
+    }
+    std::string transcribeFile(const std::filesystem::path& file, const std::string& locale) override
+    {
+        return transcribe(file, locale);
+    }
 
     std::filesystem::path folder;
     std::shared_ptr<FakeModelClient> model = std::make_shared<FakeModelClient>();
@@ -69,6 +85,13 @@ public:
     FakeSystemAccess systemAccess;
     FakeDesktopParts desktop{loop};
     bool desktopFails = false;
+    FakeMicrophone fakeMicrophone;
+    AudioInput* audioInput = &fakeMicrophone;
+    FakeTranscriptions transcriptions;
+    DictationController::TranscriptionFactory transcription = transcriptions.factory();
+    // Stored voice notes: transcribed by this, which fails unless a test says otherwise.
+    std::function<std::string(const std::filesystem::path&, const std::string&)> transcribe =
+        [](const std::filesystem::path&, const std::string&) -> std::string { throw std::runtime_error("no speech model"); };
 };
 
 // A shell that records what the model asked of it and answers the in-use alert as told.
