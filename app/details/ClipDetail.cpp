@@ -5,6 +5,7 @@
 #include "app/details/DetailStyle.h"
 #include "app/details/DetailTexts.h"
 #include "app/details/Facts.h"
+#include "app/details/LinkLabel.h"
 #include "app/details/PageDigestView.h"
 #include "app/details/VersionMenu.h"
 #include "app/overview/ClockTime.h"
@@ -42,7 +43,7 @@ void ClipDetail::build(QVBoxLayout& column)
     const TimeZone& zone = m_model.calendar();
 
     column.addWidget(symbolLabel("globe", "Page", Font::callout, Tone::secondary, Weight::semibold));
-    QPushButton* title = ClipTitleLink::create(clip);
+    LinkLabel* title = ClipTitleLink::create(clip);
     title->setFont(DetailStyle::font(Font::title3, Weight::bold));
     column.addWidget(title);
     std::vector<Facts::Row> rows{{"URL", clip.url}, {"Clipped", formatClockTime(clip.firstClippedAt, zone)}};

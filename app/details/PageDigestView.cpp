@@ -3,6 +3,7 @@
 #include "app/details/DetailStyle.h"
 #include "app/details/DigestBlock.h"
 #include "app/details/DetailTexts.h"
+#include "app/details/LinkLabel.h"
 #include "app/overview/OverviewModel.h"
 
 #include <QDesktopServices>
@@ -75,13 +76,12 @@ QPushButton* PageDigestGenerateButton::create(OverviewModel& model, std::int64_t
     return generate;
 }
 
-QPushButton* ClipTitleLink::create(const Clip& clip)
+LinkLabel* ClipTitleLink::create(const Clip& clip)
 {
     using namespace DetailStyle;
-    QPushButton* link = button(qstr(DetailTexts::clipHeading(clip)), ButtonLook::link);
+    auto* link = new LinkLabel(qstr(DetailTexts::clipHeading(clip)), [clip] { openClipURL(clip); });
     link->setObjectName("clipTitle");
     link->setToolTip(qstr(clip.url));
-    QObject::connect(link, &QPushButton::clicked, link, [clip] { openClipURL(clip); });
     return link;
 }
 

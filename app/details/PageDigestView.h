@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace quillmere {
 
+class LinkLabel;
 class OverviewModel;
 
 // A page digest's state line and, when one is stored, its text; `digestTheme` for the summary page.
@@ -33,7 +34,7 @@ public:
 // A clip's title (its URL when untitled) as a link to the page; only a web address is opened.
 class ClipTitleLink {
 public:
-    static QPushButton* create(const Clip& clip);
+    static LinkLabel* create(const Clip& clip);
 };
 
 // Opens the clip's address in the default browser when it is an http or https URL; false otherwise.
