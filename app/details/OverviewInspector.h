@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/details/DetailPane.h"
 #include "app/overview/OverviewSelection.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@ class QVBoxLayout;
 
 namespace quillmere {
 
-class DetailPane;
 class OverviewModel;
 
 // The inspector column: the details of the item selected in the overview, or the shown day's totals

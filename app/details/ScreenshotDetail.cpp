@@ -137,6 +137,7 @@ void ScreenshotDetail::build(QVBoxLayout& column)
         field->setObjectName("noteField");
         field->setPlaceholderText("Note");
         field->setPlainText(m_text);
+        field->moveCursor(QTextCursor::End);
         field->setFixedHeight(72);
         connect(field, &QPlainTextEdit::textChanged, this, [this, field] { m_text = field->toPlainText(); });
         column.addWidget(field);

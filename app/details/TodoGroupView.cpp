@@ -14,6 +14,19 @@
 
 namespace quillmere {
 
+namespace {
+
+// One todo: the whole row, text included, ticks it.
+class TodoRow final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+};
+
+} // namespace
+
 TodoGroupView::TodoGroupView(OverviewModel& model, const TodoGroup& group, const std::vector<Todo>& todos,
                              QWidget* parent)
     : QWidget(parent)
@@ -49,7 +62,7 @@ TodoGroupView::TodoGroupView(OverviewModel& model, const TodoGroup& group, const
     column->addLayout(header);
 
     for (const Todo& todo : todos) {
-        auto* box = new QCheckBox(QString::fromStdU16String(todo.text));
+        auto* box = new TodoRow(QString::fromStdU16String(todo.text));
         box->setObjectName("todo");
         box->setChecked(todo.done);
         QFont text = box->font();

@@ -32,8 +32,11 @@ std::map<std::int64_t, OverviewHost::PageDigestEntry> FakeOverviewHost::pageDige
 {
     pageDigestReads.push_back(clips.size());
     std::map<std::int64_t, PageDigestEntry> entries;
-    for (const Clip& clip : clips)
-        entries.emplace(clip.id, PageDigestEntry{PageDigestState{}, std::nullopt});
+    for (const Clip& clip : clips) {
+        const auto set = pageDigestEntries.find(clip.id);
+        entries.emplace(clip.id, set != pageDigestEntries.end() ? set->second
+                                                                : PageDigestEntry{PageDigestState{}, std::nullopt});
+    }
     return entries;
 }
 

@@ -78,6 +78,8 @@ public:
     std::vector<std::pair<std::int64_t, std::string>> screenshotNotes;
     std::map<int, std::function<void()>> observers;
     int nextObserver = 0;
+    // The page digest entry of a clip, where a test sets one; the others have none.
+    std::map<std::int64_t, PageDigestEntry> pageDigestEntries;
     // What the model asked about in each page digest read.
     mutable std::vector<std::size_t> pageDigestReads;
 };
