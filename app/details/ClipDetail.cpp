@@ -90,7 +90,7 @@ void ClipDetail::build(QVBoxLayout& column)
     });
     content->addWidget(window);
     column.addLayout(content);
-    auto* text = new MarkdownView;
+    auto* text = DetailStyle::markdownView();
     text->setObjectName("content");
     text->showMarkdown(qstr(clip.content));
     column.addWidget(text);

@@ -84,7 +84,7 @@ void ClipWindow::rebuild()
     origin->setObjectName("origin");
     stack->addWidget(origin);
     stack->addWidget(divider());
-    auto* text = new MarkdownView;
+    auto* text = DetailStyle::markdownView();
     text->setObjectName("content");
     text->showMarkdown(qstr(clip.content));
     stack->addWidget(text);

@@ -2,6 +2,7 @@
 
 #include "app/details/DetailTexts.h"
 #include "app/overview/TimelineLayout.h"
+#include "app/widgets/MarkdownView.h"
 #include "core/storage/StoredPath.h"
 
 #include <QApplication>
@@ -163,6 +164,14 @@ QString glyph(std::string_view symbol)
 QLabel* symbolLabel(std::string_view symbol, const QString& text, Font kind, Tone tone, Weight weight)
 {
     return label(glyph(symbol) + "  " + text, kind, tone, weight);
+}
+
+MarkdownView* markdownView()
+{
+    auto* view = new MarkdownView;
+    view->setStyleSheet("QTextBrowser { background: transparent; }");
+    view->viewport()->setAutoFillBackground(false);
+    return view;
 }
 
 QFrame* divider()

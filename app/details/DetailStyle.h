@@ -20,6 +20,8 @@ class QWidget;
 
 namespace quillmere {
 
+class MarkdownView;
+
 // The looks the details share: text styles, colours, symbols, cards and buttons. Every text built
 // here from outside data is plain text.
 namespace DetailStyle {
@@ -44,6 +46,9 @@ QLabel* symbolLabel(std::string_view symbol, const QString& text, Font font, Ton
                     Weight weight = Weight::regular);
 // The character that stands for a named symbol.
 QString glyph(std::string_view symbol);
+
+// A Markdown view that lets the page's background show through.
+MarkdownView* markdownView();
 
 QFrame* divider();
 // A rounded card with a hairline border; `highlighted` gives it the accent look.

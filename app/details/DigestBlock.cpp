@@ -30,7 +30,7 @@ DigestBlock::DigestBlock(QWidget* stateLine, const std::optional<Text>& digest, 
         notice->setObjectName("truncated");
         column->addWidget(notice);
     }
-    auto* text = new MarkdownView;
+    auto* text = DetailStyle::markdownView();
     text->setObjectName("digestText");
     if (digestTheme)
         MeetingDigestTheme::apply(*text);

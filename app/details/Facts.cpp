@@ -22,8 +22,8 @@ Facts::Facts(const std::vector<Row>& rows, QWidget* parent)
         nameLabel->setObjectName("factLabel");
         QLabel* valueLabel = selectableLabel(qstr(value));
         valueLabel->setObjectName("factValue");
-        grid->addWidget(nameLabel, line, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(valueLabel, line, 1, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(nameLabel, line, 0, Qt::AlignTop);
+        grid->addWidget(valueLabel, line, 1, Qt::AlignTop);
         ++line;
     }
     grid->setColumnStretch(1, 1);

@@ -84,7 +84,7 @@ void MeetingDetail::build(QVBoxLayout& column)
     column.addWidget(divider());
     column.addWidget(label(QString("Notes"), Font::headline));
     if (!QString::fromStdString(meeting.notes).trimmed().isEmpty()) {
-        auto* notes = new MarkdownView;
+        auto* notes = DetailStyle::markdownView();
         notes->setObjectName("notes");
         notes->showMarkdown(qstr(meeting.notes));
         column.addWidget(notes);

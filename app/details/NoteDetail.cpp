@@ -51,7 +51,7 @@ void NoteDetail::build(QVBoxLayout& column)
     column.addWidget(new Facts(rows));
     column.addWidget(divider());
     if (!QString::fromStdString(note.body).trimmed().isEmpty()) {
-        auto* body = new MarkdownView;
+        auto* body = DetailStyle::markdownView();
         body->setObjectName("body");
         body->showMarkdown(qstr(note.body));
         column.addWidget(body);

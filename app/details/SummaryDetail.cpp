@@ -23,7 +23,7 @@ void SummaryDetail::build(QVBoxLayout& column)
                                  Font::callout, Tone::secondary, Weight::semibold));
     if (m_model.summaries().empty())
         return;
-    auto* text = new MarkdownView;
+    auto* text = DetailStyle::markdownView();
     text->setObjectName("summaryText");
     text->showMarkdown(qstr(m_model.summaries().back().response));
     column.addWidget(text);

@@ -100,7 +100,7 @@ void SummarySection::build(QVBoxLayout& column)
             notice->setObjectName("truncated");
             column.addWidget(notice);
         }
-        auto* text = new MarkdownView;
+        auto* text = DetailStyle::markdownView();
         text->setObjectName("summaryText");
         text->showMarkdown(qstr(shown->response));
         column.addWidget(text);

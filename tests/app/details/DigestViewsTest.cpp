@@ -225,10 +225,14 @@ TEST_F(DigestViewsTest, theDigestThemeDrawsEveryHeadingLevelAlike)
     ASSERT_EQ(headings.size(), 2u);
     EXPECT_EQ(headings[0].fontCapitalization(), QFont::AllUppercase);
     EXPECT_EQ(headings[1].fontCapitalization(), QFont::AllUppercase);
-    EXPECT_EQ(headings[0].fontPointSize(), headings[1].fontPointSize());
-    EXPECT_EQ(headings[0].fontWeight(), headings[1].fontWeight());
+    EXPECT_EQ(headings[0].font(), headings[1].font());
     EXPECT_EQ(headings[0].foreground(), headings[1].foreground());
-    EXPECT_LT(headings[0].fontPointSize(), themed.font().pointSizeF());
+    EXPECT_NE(headings[0].foreground().color(), paragraphs.front().foreground().color());
+    EXPECT_EQ(headings[0].fontWeight(), QFont::DemiBold);
+    // Smaller than the text around it, where the base theme makes a first-level heading larger.
+    EXPECT_LT(headings[0].property(QTextFormat::FontSizeAdjustment).toInt(), 0);
+    const QTextBlock plainHeading = plain.document()->findBlockByNumber(0);
+    EXPECT_GT(plainHeading.begin().fragment().charFormat().property(QTextFormat::FontSizeAdjustment).toInt(), 0);
     // The text itself is not changed, and paragraphs look as without the theme.
     EXPECT_THAT(themed.toPlainText().toStdString(), HasSubstr("Decisions"));
     const QTextBlock plainParagraph = plain.document()->findBlockByNumber(1);
