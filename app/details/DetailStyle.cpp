@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QLabel>
 #include <QLayout>
 #include <QPalette>
@@ -290,23 +291,31 @@ std::optional<std::filesystem::path> screenshotFile(const DayScreenshot& shot,
 
 QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height, bool fill)
 {
-    QImageReader reader(QString::fromStdString(file.string()));
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > maxPixels)
-        reader.setScaledSize(size.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    if (image.isNull())
-        return picturePlaceholder(height);
+    // Views are rebuilt on every change of the day: a picture is decoded once per file, size and edit.
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(file, error).time_since_epoch().count();
+    const QString key = QString::fromStdString(file.string()) + "|" + QString::number(maxPixels) + "|" +
+                        QString::number(written);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        QImageReader reader(QString::fromStdString(file.string()));
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        if (size.isValid() && std::max(size.width(), size.height()) > maxPixels)
+            reader.setScaledSize(size.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        if (image.isNull())
+            return picturePlaceholder(height);
+        pixmap = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, pixmap);
+    }
     auto* picture = new QLabel;
     picture->setObjectName("picture");
     picture->setAlignment(Qt::AlignCenter);
-    const QPixmap pixmap = QPixmap::fromImage(image);
     if (fill) {
         picture->setFixedHeight(height);
         picture->setMinimumWidth(10);
         picture->setPixmap(pixmap.scaledToHeight(height, Qt::SmoothTransformation));
-        picture->setScaledContents(false);
     } else {
         picture->setPixmap(pixmap.scaled(360, 360 * pixmap.height() / std::max(1, pixmap.width()), Qt::KeepAspectRatio,
                                          Qt::SmoothTransformation));

@@ -18,11 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <filesystem>
 
 namespace quillmere::test {
 namespace {
@@ -128,6 +131,27 @@ TEST_F(InspectorTest, aMarkedMomentShowsItsNoteDescriptionWindowAndMeeting)
     EXPECT_TRUE(buttonNamed(detail, "Edit Note")->isEnabled());
     buttonNamed(detail, "Meeting Notes")->click();
     EXPECT_THAT(host->openedMeetingNotes, ElementsAre(1));
+}
+
+TEST_F(InspectorTest, theImageIsShownOnlyFromAFileInsideTheDataFolder)
+{
+    const std::filesystem::path shots = host->folder / "shots" / "2025-03-12";
+    std::filesystem::create_directories(shots);
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(QString::fromStdString((shots / "10-15-00.jpg").string())));
+    ScreenshotDetail shown(*model, 2);
+    auto* open = shown.findChild<QPushButton*>("openScreenshot");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->toolTip(), "Open screenshot");
+    EXPECT_NE(shown.findChild<QLabel*>("picture"), nullptr);
+
+    // A stored path that leads out of the data folder is not read, even where a file waits.
+    ASSERT_TRUE(image.save(QString::fromStdString((host->folder.parent_path() / "outside.jpg").string())));
+    execute(*host->db, "UPDATE screenshots SET path = '../outside.jpg' WHERE id = 2");
+    model->load();
+    ScreenshotDetail outside(*model, 2);
+    EXPECT_EQ(outside.findChild<QPushButton*>("openScreenshot"), nullptr);
 }
 
 TEST_F(InspectorTest, aPeriodicScreenshotHasNoNoteButton)
