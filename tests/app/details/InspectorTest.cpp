@@ -297,6 +297,23 @@ TEST_F(InspectorTest, anAppDetailShowsShareTopEntriesAndPrivacy)
     EXPECT_EQ(chrome.findChild<MiniTimeline*>()->range(), timeline->range());
 }
 
+TEST_F(InspectorTest, theAppSwitchMarksTheWholeAppAndTheButtonShowsItsEntries)
+{
+    AppDetail editor(*model, "org.gnome.TextEditor");
+    auto* whole = static_cast<QCheckBox*>(buttonNamed(editor, "Mark app as private"));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FALSE(whole->isChecked());
+    whole->click();
+    ASSERT_TRUE(model->appRule("org.gnome.TextEditor"));
+    EXPECT_TRUE(static_cast<QCheckBox*>(buttonNamed(editor, "Mark app as private"))->isChecked());
+    buttonNamed(editor, "Mark app as private")->click();
+    EXPECT_FALSE(model->appRule("org.gnome.TextEditor"));
+
+    buttonNamed(editor, "Show in Activity")->click();
+    EXPECT_EQ(model->view(), OverviewModel::DayView::activity);
+    EXPECT_EQ(model->selection(), OverviewSelection::span(spanStartingAt(at(8, 0))));
+}
+
 TEST_F(InspectorTest, aBrowserWithoutAddressesHasNoDomains)
 {
     execute(*host->db, "UPDATE focus_spans SET url = NULL");
