@@ -1,16 +1,22 @@
 #pragma once
 
 #include "core/base/DayRange.h"
+#include "core/base/Subscription.h"
 #include "core/digests/DigestActivity.h"
 #include "core/digests/PageDigest.h"
 #include "core/digests/PageDigestState.h"
+#include "core/digests/SummaryService.h"
 #include "core/notes/Clip.h"
+#include "core/notes/Todo.h"
+#include "core/notes/TodoSource.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -47,14 +53,32 @@ public:
     // For each clip, its page digest state and newest page digest; empty without a database.
     virtual std::map<std::int64_t, PageDigestEntry> pageDigestStates(const std::vector<Clip>& clips) const = 0;
 
-    // Each deletes, logs its own failure and then increments the data version.
-    virtual void deleteNote(std::int64_t id) = 0;
-    virtual void deleteClip(std::int64_t id) = 0;
+    // Each deletes first and reports whether the row is gone; a failure is logged and nothing else
+    // changes. Only after a successful deletion of a note is its open window discarded. The data
+    // version is incremented either way.
+    virtual bool deleteNote(std::int64_t id) = 0;
+    virtual bool deleteClip(std::int64_t id) = 0;
     // Appends a todo to today's todos note; true when stored.
     virtual bool addTodo(std::string_view text) = 0;
     // Brings the note's (the meeting's notes) window to the front, or opens one.
     virtual void openNote(std::int64_t id) = 0;
     virtual void openMeetingNotes(std::int64_t meetingId) = 0;
+    // Opens the window of one clip, or brings it forward when it is open.
+    virtual void openClipWindow(std::int64_t clipId) = 0;
+
+    // The state of the one summary run.
+    virtual SummaryService::State summaryState() const = 0;
+    // Starts the summary of the day; false while a run goes on or without a summary service.
+    virtual bool summarize(const DayRange& day) = 0;
+    // The clip, unless it is missing, private or unreadable.
+    virtual std::optional<Clip> clip(std::int64_t id) const = 0;
+    // Ticks or unticks the todo where it still stands; the data version is incremented either way.
+    virtual void toggleTodo(const Todo& todo, const TodoSource& source) = 0;
+    // Stores the note of a marked moment and has it analysed again.
+    virtual void updateScreenshotNote(std::int64_t screenshotId, const std::string& note) = 0;
+    // Calls `changed` after every change of the data version, the settings or the summary state, until
+    // the subscription ends.
+    virtual Subscription observe(std::function<void()> changed) = 0;
 };
 
 } // namespace quillmere

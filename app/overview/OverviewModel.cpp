@@ -493,23 +493,30 @@ bool OverviewModel::modifyRules(const std::function<void(std::vector<PrivateRule
     return true;
 }
 
-void OverviewModel::deleteNote(std::int64_t id)
+Instant OverviewModel::now() const
 {
-    deleteItem(id, OverviewSelection::Kind::note, &OverviewHost::deleteNote);
+    return m_clock.now();
 }
 
-void OverviewModel::deleteClip(std::int64_t id)
+bool OverviewModel::deleteNote(std::int64_t id)
 {
-    deleteItem(id, OverviewSelection::Kind::clip, &OverviewHost::deleteClip);
+    return deleteItem(id, OverviewSelection::Kind::note, &OverviewHost::deleteNote);
 }
 
-void OverviewModel::deleteItem(std::int64_t id, OverviewSelection::Kind kind,
-                               void (OverviewHost::*action)(std::int64_t))
+bool OverviewModel::deleteClip(std::int64_t id)
 {
+    return deleteItem(id, OverviewSelection::Kind::clip, &OverviewHost::deleteClip);
+}
+
+bool OverviewModel::deleteItem(std::int64_t id, OverviewSelection::Kind kind,
+                               bool (OverviewHost::*action)(std::int64_t))
+{
+    // The selection stays while the item does: a refused deletion leaves the inspector as it was.
+    if (!m_host || !(m_host->*action)(id))
+        return false;
     if (m_selection && m_selection->kind == kind && m_selection->id == id)
         setSelection(std::nullopt);
-    if (m_host)
-        (m_host->*action)(id);
+    return true;
 }
 
 void OverviewModel::generateDigest(std::int64_t meetingId)

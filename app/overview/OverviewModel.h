@@ -75,6 +75,9 @@ public:
     // The application model, once it starts its services: the shown day becomes its today. Without
     // a host every load does nothing. The host outlives the model or is taken back with nullptr first.
     void setHost(OverviewHost* host);
+    OverviewHost* host() const { return m_host; }
+    // The zone of the user's calendar, in which the window shows times of day.
+    const TimeZone& calendar() const { return m_calendar; }
 
     const DayRange& day() const { return m_day; }
     const std::optional<DayData>& data() const { return m_data; }
@@ -113,6 +116,8 @@ public:
     void setView(DayView view);
     void setInspectorShown(bool shown);
 
+    // The current time of the model's clock.
+    Instant now() const;
     // The host's today, or without a host the day of the current time starting at 04:00.
     DayRange today() const;
     bool isToday() const { return m_day == today(); }
@@ -147,9 +152,10 @@ public:
     void removeRule(const Uuid& id);
     void removeRules(const ForegroundState& state);
 
-    // Each clears a selection that shows the item, then has the host delete it.
-    void deleteNote(std::int64_t id);
-    void deleteClip(std::int64_t id);
+    // Each has the host delete the item and, only when that succeeded, clears a selection that shows
+    // it; false when nothing was deleted (no host, or the deletion failed).
+    bool deleteNote(std::int64_t id);
+    bool deleteClip(std::int64_t id);
 
     // Queue a digest on the next turn of the main loop; progress comes back through the host.
     void generateDigest(std::int64_t meetingId);
@@ -288,7 +294,7 @@ private:
     void forgetDerived();
     void forgetLoadedDay();
     void timerFired();
-    void deleteItem(std::int64_t id, OverviewSelection::Kind kind, void (OverviewHost::*action)(std::int64_t));
+    bool deleteItem(std::int64_t id, OverviewSelection::Kind kind, bool (OverviewHost::*action)(std::int64_t));
     // One change of the settings' private rules; nothing without a host or settings.
     bool modifyRules(const std::function<void(std::vector<PrivateRule>&)>& change);
     struct SearchJob;

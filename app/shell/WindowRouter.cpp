@@ -34,6 +34,36 @@ void WindowRouter::openWindow(std::string_view sceneId)
     window->activateWindow();
 }
 
+void WindowRouter::registerKeyedScene(const std::string& sceneId, KeyedFactory factory)
+{
+    m_keyedFactories[sceneId] = std::move(factory);
+}
+
+bool WindowRouter::openWindow(std::string_view sceneId, std::int64_t key)
+{
+    const auto factory = m_keyedFactories.find(sceneId);
+    if (factory == m_keyedFactories.end()) {
+        Log::line("Quillmere: no window for \"" + std::string(sceneId) + "\" yet");
+        return false;
+    }
+    QPointer<QWidget>& slot = m_keyedWindows[{std::string(sceneId), key}];
+    if (!slot) {
+        QWidget* window = factory->second(key);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        slot = window;
+    }
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+    return true;
+}
+
+QWidget* WindowRouter::window(std::string_view sceneId, std::int64_t key) const
+{
+    const auto open = m_keyedWindows.find({std::string(sceneId), key});
+    return open == m_keyedWindows.end() ? nullptr : open->second.data();
+}
+
 void WindowRouter::dismissWindow(std::string_view sceneId)
 {
     if (auto open = m_windows.find(sceneId); open != m_windows.end() && open->second)

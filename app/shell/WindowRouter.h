@@ -5,9 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace quillmere {
 
@@ -20,6 +22,14 @@ public:
     // The window the factory makes is shown by the router and deleted when it closes.
     void registerScene(const std::string& sceneId, Factory factory);
 
+    // Scenes with one window per key (a clip's window per clip id).
+    using KeyedFactory = std::function<QWidget*(std::int64_t)>;
+    void registerKeyedScene(const std::string& sceneId, KeyedFactory factory);
+    // Brings the window of that key forward, or makes one; false when the scene has no factory.
+    bool openWindow(std::string_view sceneId, std::int64_t key);
+    // The open window of that key, if any.
+    QWidget* window(std::string_view sceneId, std::int64_t key) const;
+
     void openWindow(std::string_view sceneId) override;
     void dismissWindow(std::string_view sceneId) override;
     void activate() override;
@@ -29,6 +39,8 @@ public:
 private:
     std::map<std::string, Factory, std::less<>> m_factories;
     std::map<std::string, QPointer<QWidget>, std::less<>> m_windows;
+    std::map<std::string, KeyedFactory, std::less<>> m_keyedFactories;
+    std::map<std::pair<std::string, std::int64_t>, QPointer<QWidget>> m_keyedWindows;
 };
 
 } // namespace quillmere

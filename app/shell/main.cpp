@@ -1,4 +1,5 @@
 // Quillmere: the tray application that records the day into its data folder.
+#include "app/details/ClipWindow.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/LinuxPlatform.h"
 #include "app/shell/QuitSignals.h"
@@ -77,6 +78,19 @@ int main(int argc, char** argv)
                      [&model](QSessionManager&) { model.requestQuit(); });
 
     WindowRouter router;
+    // One window per clip, reading the clip again after every data or settings change.
+    router.registerKeyedScene("clip", [&model](std::int64_t clipId) -> QWidget* {
+        ClipSource source{[&model](std::int64_t id) { return model.clip(id); },
+                          [&model](std::function<void()> changed) {
+                              const auto data = QObject::connect(&model, &AppModel::dataVersionChanged, changed);
+                              const auto state = QObject::connect(&model, &AppModel::stateChanged, changed);
+                              return Subscription([data, state] {
+                                  QObject::disconnect(data);
+                                  QObject::disconnect(state);
+                              });
+                          }};
+        return new ClipWindow(std::move(source), clipId, TimeZone::current());
+    });
     std::unique_ptr<TrayIcon> tray;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray = std::make_unique<TrayIcon>(model);

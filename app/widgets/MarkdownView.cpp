@@ -54,6 +54,11 @@ void MarkdownView::showMarkdown(const QString& markdown)
     setHtml(QString::fromStdString(MarkdownHtml::render(markdown.toStdString())));
 }
 
+void MarkdownView::setThemeAddition(const QString& styleSheet)
+{
+    document()->setDefaultStyleSheet(theme + styleSheet);
+}
+
 void MarkdownView::setDesktopHandler(DesktopHandler handler)
 {
     m_desktopHandler = std::move(handler);
@@ -109,7 +114,7 @@ void MarkdownView::follow(const QUrl& url)
     if (link.target == MarkdownLink::Target::desktop && m_desktopHandler)
         m_desktopHandler(url);
     else if (link.target == MarkdownLink::Target::citation)
-        emit citationActivated(link.citation);
+        Q_EMIT citationActivated(link.citation);
 }
 
 } // namespace quillmere

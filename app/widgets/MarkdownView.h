@@ -22,6 +22,9 @@ public:
     // The one way to show outside text here: setHtml, setMarkdown and setSource would bypass the renderer.
     void showMarkdown(const QString& markdown);
 
+    // Rules laid over the view's own theme for the texts shown from now on (headings of a digest, say).
+    void setThemeAddition(const QString& styleSheet);
+
     // Where http, https and mailto links go; the desktop's own handler (QDesktopServices) unless set.
     using DesktopHandler = std::function<void(const QUrl&)>;
     void setDesktopHandler(DesktopHandler handler);

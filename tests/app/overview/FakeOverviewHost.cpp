@@ -2,7 +2,10 @@
 
 #include "core/notes/ClipStore.h"
 #include "core/notes/NoteStore.h"
+#include "core/settings/PrivateRules.h"
 #include "core/storage/AppDatabase.h"
+
+#include <exception>
 
 namespace quillmere::test {
 
@@ -29,28 +32,110 @@ std::map<std::int64_t, OverviewHost::PageDigestEntry> FakeOverviewHost::pageDige
 {
     pageDigestReads.push_back(clips.size());
     std::map<std::int64_t, PageDigestEntry> entries;
-    for (const Clip& clip : clips)
-        entries.emplace(clip.id, PageDigestEntry{PageDigestState{}, std::nullopt});
+    for (const Clip& clip : clips) {
+        const auto set = pageDigestEntries.find(clip.id);
+        entries.emplace(clip.id, set != pageDigestEntries.end() ? set->second
+                                                                : PageDigestEntry{PageDigestState{}, std::nullopt});
+    }
     return entries;
 }
 
-void FakeOverviewHost::deleteNote(std::int64_t id)
+bool FakeOverviewHost::deleteNote(std::int64_t id)
 {
-    NoteStore(db).remove(id);
-    ++version;
+    bool deleted = false;
+    try {
+        NoteStore(db).remove(id);
+        deleted = true;
+        if (openNoteWindows.erase(id) > 0)
+            discardedNoteWindows.insert(id);
+    } catch (const std::exception&) {
+    }
+    changed();
+    return deleted;
 }
 
-void FakeOverviewHost::deleteClip(std::int64_t id)
+bool FakeOverviewHost::deleteClip(std::int64_t id)
 {
-    ClipStore(db).remove(id);
+    bool deleted = false;
+    try {
+        ClipStore(db).remove(id);
+        deleted = true;
+    } catch (const std::exception&) {
+    }
+    changed();
+    return deleted;
+}
+
+bool FakeOverviewHost::summarize(const DayRange& day)
+{
+    if (summary.isRunning())
+        return false;
+    summarizedDays.push_back(day.key());
+    setSummaryState(SummaryService::State::analysing(day.key(), 0, 0));
+    return true;
+}
+
+std::optional<Clip> FakeOverviewHost::clip(std::int64_t id) const
+{
+    try {
+        return ClipStore(db).clip(id, settings ? PrivateRules(settings->settings().privateRules) : PrivateRules());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void FakeOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source)
+{
+    toggledTodos.emplace_back(todo.text, source);
+    changed();
+}
+
+void FakeOverviewHost::updateScreenshotNote(std::int64_t screenshotId, const std::string& note)
+{
+    screenshotNotes.emplace_back(screenshotId, note);
+    changed();
+}
+
+Subscription FakeOverviewHost::observe(std::function<void()> changed)
+{
+    const int key = nextObserver++;
+    observers.emplace(key, changed);
+    // Settings changes reach the observers straight from the store, as in the application.
+    auto settingsChanges = std::make_shared<Subscription>();
+    if (settings)
+        *settingsChanges = settings->observe([changed](const auto&) { changed(); });
+    return Subscription([this, key, settingsChanges] {
+        observers.erase(key);
+        settingsChanges->cancel();
+    });
+}
+
+void FakeOverviewHost::changed()
+{
     ++version;
+    // A copy: an observer may end its own subscription.
+    const auto current = observers;
+    for (const auto& [key, observer] : current) {
+        if (observers.contains(key))
+            observer();
+    }
+}
+
+void FakeOverviewHost::setSummaryState(SummaryService::State state)
+{
+    summary = std::move(state);
+    const auto current = observers;
+    for (const auto& [key, observer] : current) {
+        if (observers.contains(key))
+            observer();
+    }
 }
 
 bool FakeOverviewHost::addTodo(std::string_view text)
 {
     todos.emplace_back(text);
     if (todoStored)
-        ++version;
+        changed();
     return todoStored;
 }
 

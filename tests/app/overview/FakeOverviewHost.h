@@ -32,11 +32,24 @@ public:
     std::map<std::int64_t, DigestActivity> digestActivities() const override { return activities; }
     bool meetingNotesOpen(std::int64_t meetingId) const override { return openMeetingNotesIds.contains(meetingId); }
     std::map<std::int64_t, PageDigestEntry> pageDigestStates(const std::vector<Clip>& clips) const override;
-    void deleteNote(std::int64_t id) override;
-    void deleteClip(std::int64_t id) override;
+    bool deleteNote(std::int64_t id) override;
+    bool deleteClip(std::int64_t id) override;
     bool addTodo(std::string_view text) override;
     void openNote(std::int64_t id) override { openedNotes.push_back(id); }
     void openMeetingNotes(std::int64_t meetingId) override { openedMeetingNotes.push_back(meetingId); }
+    void openClipWindow(std::int64_t clipId) override { openedClipWindows.push_back(clipId); }
+    SummaryService::State summaryState() const override { return summary; }
+    // Refused while a run goes on; otherwise the run is shown as starting and recorded.
+    bool summarize(const DayRange& day) override;
+    // The stored clip unless it is private by the settings; none without the row or on a failed read.
+    std::optional<Clip> clip(std::int64_t id) const override;
+    void toggleTodo(const Todo& todo, const TodoSource& source) override;
+    void updateScreenshotNote(std::int64_t screenshotId, const std::string& note) override;
+    Subscription observe(std::function<void()> changed) override;
+
+    // Counts the data version up and tells the observers, as the application does after a write.
+    void changed();
+    void setSummaryState(SummaryService::State state);
 
     // Private rules of the settings as written to the file.
     std::vector<PrivateRule> storedRules() const;
@@ -55,6 +68,18 @@ public:
     std::vector<std::string> todos;
     std::vector<std::int64_t> openedNotes;
     std::vector<std::int64_t> openedMeetingNotes;
+    std::vector<std::int64_t> openedClipWindows;
+    // Note windows the fake keeps open; a deleted note's window is discarded.
+    std::set<std::int64_t> openNoteWindows;
+    std::set<std::int64_t> discardedNoteWindows;
+    SummaryService::State summary;
+    std::vector<std::string> summarizedDays;
+    std::vector<std::pair<std::u16string, TodoSource>> toggledTodos;
+    std::vector<std::pair<std::int64_t, std::string>> screenshotNotes;
+    std::map<int, std::function<void()>> observers;
+    int nextObserver = 0;
+    // The page digest entry of a clip, where a test sets one; the others have none.
+    std::map<std::int64_t, PageDigestEntry> pageDigestEntries;
     // What the model asked about in each page digest read.
     mutable std::vector<std::size_t> pageDigestReads;
 };

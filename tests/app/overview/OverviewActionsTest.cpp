@@ -116,15 +116,15 @@ TEST_F(OverviewActionsTest, changesNoRulesWithoutSettings)
     EXPECT_TRUE(model->privateRules().isEmpty());
 }
 
-TEST_F(OverviewActionsTest, deletingTheSelectedNoteClearsTheSelectionAndTheNoteGoesAtTheReload)
+TEST_F(OverviewActionsTest, deletingTheSelectedNoteClearsTheSelectionOnceItIsGoneAndTheNoteGoesAtTheReload)
 {
     model->setSelection(OverviewSelection::note(3));
     const auto selectionChanges = count(&OverviewModel::selectionChanged);
-    bool selectionClearedFirst = false;
+    bool noteGoneWhenCleared = false;
     QObject::connect(model.get(), &OverviewModel::selectionChanged, model.get(),
-                     [this, &selectionClearedFirst] { selectionClearedFirst = NoteStore(host->db).get(3).has_value(); });
-    model->deleteNote(3);
-    EXPECT_TRUE(selectionClearedFirst);
+                     [this, &noteGoneWhenCleared] { noteGoneWhenCleared = !NoteStore(host->db).get(3).has_value(); });
+    EXPECT_TRUE(model->deleteNote(3));
+    EXPECT_TRUE(noteGoneWhenCleared);
     EXPECT_EQ(*selectionChanges, 1);
     EXPECT_FALSE(model->selection());
     EXPECT_EQ(host->version, 1);
@@ -150,12 +150,12 @@ TEST_F(OverviewActionsTest, deletingAnotherItemKeepsTheSelection)
     EXPECT_EQ(queryInt(*host->db, "SELECT count(*) FROM web_clips"), 0);
 }
 
-TEST_F(OverviewActionsTest, withoutTheApplicationADeletionOnlyClearsTheSelection)
+TEST_F(OverviewActionsTest, withoutTheApplicationADeletionChangesNothing)
 {
     makeModel(false);
     model->setSelection(OverviewSelection::note(3));
-    model->deleteNote(3);
-    EXPECT_FALSE(model->selection());
+    EXPECT_FALSE(model->deleteNote(3));
+    EXPECT_EQ(model->selection(), OverviewSelection::note(3));
     EXPECT_EQ(host->version, 0);
     EXPECT_EQ(queryInt(*host->db, "SELECT count(*) FROM notes"), 3);
 }

@@ -82,6 +82,25 @@ TEST_P(HostileInView, asksForNoResourceAndLinksNowhereUnsafe)
     EXPECT_TRUE(view.toPlainText().contains(QString::fromStdString(GetParam().keeps)));
 }
 
+TEST_P(HostileInView, handsOnlyWebAndMailLinksToTheDesktopWhenEveryLinkIsFollowed)
+{
+    WatchedView view;
+    std::vector<QUrl> desktop;
+    view.setDesktopHandler([&desktop](const QUrl& url) { desktop.push_back(url); });
+    view.showMarkdown(QString::fromStdString(GetParam().markdown));
+    const QString text = view.toPlainText();
+    for (const QTextFragment& fragment : fragmentsOf(*view.document())) {
+        if (fragment.charFormat().isAnchor())
+            Q_EMIT view.anchorClicked(QUrl(fragment.charFormat().anchorHref()));
+    }
+    for (const QUrl& url : desktop)
+        EXPECT_TRUE(url.scheme() == "http" || url.scheme() == "https" || url.scheme() == "mailto")
+            << url.toString().toStdString();
+    EXPECT_TRUE(view.source().isEmpty());
+    EXPECT_EQ(view.toPlainText(), text);
+    EXPECT_TRUE(view.asked.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Markdown, HostileInView, ::testing::ValuesIn(test::hostileMarkdown()),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,370 @@
+#include "app/details/DetailStyle.h"
+
+#include "app/details/DetailTexts.h"
+#include "app/overview/TimelineLayout.h"
+#include "app/widgets/MarkdownView.h"
+#include "core/storage/StoredPath.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QLabel>
+#include <QLayout>
+#include <QPalette>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace quillmere::DetailStyle {
+
+namespace {
+
+double scale(Font font)
+{
+    switch (font) {
+    case Font::title2:
+        return 1.55;
+    case Font::title3:
+        return 1.3;
+    case Font::headline:
+        return 1.05;
+    case Font::subheadline:
+    case Font::callout:
+        return 0.95;
+    case Font::caption:
+        return 0.85;
+    case Font::body:
+        break;
+    }
+    return 1.0;
+}
+
+QString hex(const QColor& color)
+{
+    return color.name(QColor::HexArgb);
+}
+
+} // namespace
+
+QString qstr(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString qstr(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont font(Font kind, Weight weight)
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() * scale(kind));
+    if (kind == Font::headline && weight == Weight::regular)
+        weight = Weight::semibold;
+    switch (weight) {
+    case Weight::medium:
+        font.setWeight(QFont::Medium);
+        break;
+    case Weight::semibold:
+        font.setWeight(QFont::DemiBold);
+        break;
+    case Weight::bold:
+        font.setWeight(QFont::Bold);
+        break;
+    case Weight::regular:
+        break;
+    }
+    return font;
+}
+
+QColor color(Tone tone)
+{
+    const QPalette palette = QApplication::palette();
+    switch (tone) {
+    case Tone::secondary: {
+        QColor text = palette.color(QPalette::WindowText);
+        text.setAlphaF(0.6f);
+        return text;
+    }
+    case Tone::orange:
+        return QColor(0xd9, 0x77, 0x06);
+    case Tone::red:
+        return QColor(0xd0, 0x30, 0x30);
+    case Tone::yellow:
+        return QColor(0xc9, 0x9a, 0x06);
+    case Tone::accent:
+        return palette.color(QPalette::Highlight);
+    case Tone::primary:
+        break;
+    }
+    return palette.color(QPalette::WindowText);
+}
+
+QLabel* label(const QString& text, Font kind, Tone tone, Weight weight)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font(kind, weight));
+    if (tone != Tone::primary)
+        label->setStyleSheet("color: " + hex(color(tone)) + ";");
+    return label;
+}
+
+QLabel* label(const std::string& text, Font kind, Tone tone, Weight weight)
+{
+    return label(qstr(text), kind, tone, weight);
+}
+
+QLabel* selectableLabel(const QString& text, Font kind, Tone tone, Weight weight)
+{
+    QLabel* shown = label(text, kind, tone, weight);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return shown;
+}
+
+QString glyph(std::string_view symbol)
+{
+    struct Entry {
+        std::string_view name;
+        const char16_t* text;
+    };
+    static constexpr std::array<Entry, 16> glyphs{{
+        {"star.fill", u"\u2605"},
+        {"camera", u"\u25c9"},
+        {"video", u"\u25b6"},
+        {"note.text", u"\u270e"},
+        {"checkmark.square", u"\u2611"},
+        {"doc.text", u"\u2630"},
+        {"globe", u"\u25ce"},
+        {"hourglass", u"\u231b"},
+        {"exclamationmark.triangle.fill", u"\u26a0"},
+        {"exclamationmark.circle", u"\u24d8"},
+        {"lock.fill", u"\u25a3"},
+        {"lock.open", u"\u25a2"},
+        {"lock", u"\u25a3"},
+        {"text.alignleft", u"\u2261"},
+        {"plus", u"+"},
+        {"photo", u"\u25a7"},
+    }};
+    for (const Entry& entry : glyphs) {
+        if (entry.name == symbol)
+            return QString::fromUtf16(entry.text);
+    }
+    return {};
+}
+
+QLabel* symbolLabel(std::string_view symbol, const QString& text, Font kind, Tone tone, Weight weight)
+{
+    return label(glyph(symbol) + "  " + text, kind, tone, weight);
+}
+
+MarkdownView* markdownView()
+{
+    auto* view = new MarkdownView;
+    view->setStyleSheet("QTextBrowser { background: transparent; }");
+    view->viewport()->setAutoFillBackground(false);
+    return view;
+}
+
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet("color: " + hex(QApplication::palette().color(QPalette::Mid)) + ";");
+    line->setFixedHeight(1);
+    return line;
+}
+
+QFrame* card(bool highlighted)
+{
+    auto* frame = new QFrame;
+    frame->setObjectName("card");
+    setHighlighted(frame, highlighted);
+    return frame;
+}
+
+void setHighlighted(QFrame* card, bool highlighted)
+{
+    const QPalette palette = QApplication::palette();
+    QColor fill = highlighted ? color(Tone::accent) : palette.color(QPalette::Base);
+    if (highlighted)
+        fill.setAlphaF(0.2f);
+    const QColor border = highlighted ? color(Tone::accent) : palette.color(QPalette::Mid);
+    card->setProperty("highlighted", highlighted);
+    card->setStyleSheet("QFrame#card { background: " + hex(fill) + "; border: 1px solid " + hex(border) +
+                        "; border-radius: 12px; }");
+}
+
+QPushButton* button(const QString& title, ButtonLook look)
+{
+    auto* pushButton = new QPushButton(title);
+    pushButton->setCursor(Qt::PointingHandCursor);
+    switch (look) {
+    case ButtonLook::link:
+        pushButton->setFlat(true);
+        pushButton->setStyleSheet("QPushButton { color: " + hex(color(Tone::accent)) +
+                                  "; border: none; padding: 0; text-align: left; }");
+        break;
+    case ButtonLook::prominent:
+        pushButton->setDefault(true);
+        break;
+    case ButtonLook::destructive:
+        pushButton->setStyleSheet("QPushButton { color: " + hex(color(Tone::red)) + "; }");
+        break;
+    case ButtonLook::bordered:
+        break;
+    }
+    pushButton->setProperty("look", static_cast<int>(look));
+    pushButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return pushButton;
+}
+
+QWidget* progressLine(const QString& text)
+{
+    auto* line = new QWidget;
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* busy = new QProgressBar;
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedSize(36, 8);
+    row->addWidget(busy);
+    row->addWidget(label(text, Font::caption, Tone::secondary), 1);
+    return line;
+}
+
+void clear(QLayout* layout)
+{
+    if (!layout)
+        return;
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clear(inner);
+            inner->deleteLater();
+        }
+        if (!item->layout())
+            delete item;
+    }
+}
+
+QColor paletteColor(std::optional<std::size_t> index)
+{
+    static const std::array<QColor, TimelineLayout::paletteSize> palette{
+        QColor(0x3b, 0x82, 0xf6), QColor(0x22, 0xc5, 0x5e), QColor(0xf9, 0x73, 0x16), QColor(0xa8, 0x55, 0xf7),
+        QColor(0xec, 0x48, 0x99), QColor(0x14, 0xb8, 0xa6), QColor(0xea, 0xb3, 0x08), QColor(0x63, 0x66, 0xf1)};
+    if (!index || *index >= palette.size())
+        return QColor(0x9c, 0xa3, 0xaf);
+    return palette[*index];
+}
+
+QColor appColor(std::string_view bundleId, const ActivityAggregator& aggregator)
+{
+    return paletteColor(TimelineLayout::paletteIndex(bundleId, aggregator));
+}
+
+std::optional<std::filesystem::path> screenshotFile(const DayScreenshot& shot,
+                                                    const std::optional<std::filesystem::path>& dataDirectory)
+{
+    if (!shot.path || !dataDirectory)
+        return std::nullopt;
+    std::optional<std::filesystem::path> file = StoredPath::resolve(*dataDirectory, *shot.path);
+    std::error_code error;
+    if (!file || !std::filesystem::is_regular_file(*file, error))
+        return std::nullopt;
+    return file;
+}
+
+QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height, bool fill)
+{
+    // Views are rebuilt on every change of the day: a picture is decoded once per file, size and edit.
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(file, error).time_since_epoch().count();
+    const QString key = QString::fromStdString(file.string()) + "|" + QString::number(maxPixels) + "|" +
+                        QString::number(written);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        QImageReader reader(QString::fromStdString(file.string()));
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        if (size.isValid() && std::max(size.width(), size.height()) > maxPixels)
+            reader.setScaledSize(size.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        if (image.isNull())
+            return picturePlaceholder(height);
+        pixmap = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, pixmap);
+    }
+    auto* picture = new QLabel;
+    picture->setObjectName("picture");
+    picture->setAlignment(Qt::AlignCenter);
+    if (fill) {
+        picture->setFixedHeight(height);
+        picture->setMinimumWidth(10);
+        picture->setPixmap(pixmap.scaledToHeight(height, Qt::SmoothTransformation));
+    } else {
+        picture->setPixmap(pixmap.scaled(360, 360 * pixmap.height() / std::max(1, pixmap.width()), Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation));
+    }
+    return picture;
+}
+
+QWidget* picturePlaceholder(int height)
+{
+    QLabel* placeholder = label(glyph("photo"), Font::title2, Tone::secondary);
+    placeholder->setObjectName("picturePlaceholder");
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setFixedHeight(height);
+    QColor fill = color(Tone::secondary);
+    fill.setAlphaF(0.12f);
+    placeholder->setStyleSheet(placeholder->styleSheet() + "background: " + hex(fill) + "; border-radius: 6px;");
+    return placeholder;
+}
+
+QWidget* analysisText(const DayScreenshot& shot, bool selectable)
+{
+    const DetailTexts::Analysis shown = DetailTexts::analysis(shot);
+    Tone tone = Tone::primary;
+    QString text = qstr(shown.text);
+    switch (shown.style) {
+    case DetailTexts::Analysis::Style::secondary:
+        tone = Tone::secondary;
+        break;
+    case DetailTexts::Analysis::Style::failure:
+        tone = Tone::red;
+        break;
+    case DetailTexts::Analysis::Style::privateNote:
+        tone = Tone::secondary;
+        text = glyph("lock") + "  " + text;
+        break;
+    case DetailTexts::Analysis::Style::normal:
+        break;
+    }
+    QLabel* main = selectable ? selectableLabel(text, Font::body, tone) : label(text, Font::body, tone);
+    main->setObjectName("analysis");
+    if (!shown.updating)
+        return main;
+    auto* stack = new QWidget;
+    auto* column = new QVBoxLayout(stack);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(main);
+    column->addWidget(label(QString::fromUtf8("Updating analysis\u2026"), Font::caption, Tone::secondary));
+    return stack;
+}
+
+} // namespace quillmere::DetailStyle

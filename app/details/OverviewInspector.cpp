@@ -1,0 +1,109 @@
+#include "app/details/OverviewInspector.h"
+
+#include "app/details/AppDetail.h"
+#include "app/details/ClipDetail.h"
+#include "app/details/ContactDetail.h"
+#include "app/details/DayTotals.h"
+#include "app/details/DetailStyle.h"
+#include "app/details/MeetingDetail.h"
+#include "app/details/NoteDetail.h"
+#include "app/details/ScreenshotDetail.h"
+#include "app/details/SpanDetail.h"
+#include "app/details/SummaryDetail.h"
+#include "app/overview/OverviewModel.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quillmere {
+
+OverviewInspector::OverviewInspector(OverviewModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_scroll(new QScrollArea(this))
+    , m_column(nullptr)
+{
+    setObjectName("overviewInspector");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(16, 16, 16, 16);
+    m_column->setSpacing(12);
+    m_scroll->setWidget(content);
+    outer->addWidget(m_scroll);
+
+    connect(&model, &OverviewModel::selectionChanged, this, &OverviewInspector::rebuild);
+    connect(&model, &OverviewModel::dayChanged, this, &OverviewInspector::refreshDetail);
+    for (auto signal : {&OverviewModel::dataChanged, &OverviewModel::aggregatorChanged, &OverviewModel::clipsChanged,
+                        &OverviewModel::digestsChanged, &OverviewModel::digestStatesChanged,
+                        &OverviewModel::pageDigestsChanged, &OverviewModel::pageDigestStatesChanged,
+                        &OverviewModel::summariesChanged})
+        connect(&model, signal, this, &OverviewInspector::refreshDetail);
+    rebuild();
+}
+
+void OverviewInspector::refreshDetail()
+{
+    const bool loaded = m_model.data() && m_model.aggregator();
+    // A day that comes or goes changes what the column holds, not just what its detail shows.
+    if (loaded != m_shownLoaded) {
+        rebuild();
+        return;
+    }
+    if (m_detail)
+        m_detail->refresh();
+}
+
+void OverviewInspector::rebuild()
+{
+    DetailStyle::clear(m_column);
+    m_detail = nullptr;
+    m_shownSelection = m_model.selection();
+    m_shownLoaded = m_model.data() && m_model.aggregator();
+    if (m_shownLoaded) {
+        const std::optional<OverviewSelection>& selection = m_model.selection();
+        DetailPane* detail = nullptr;
+        if (!selection) {
+            detail = new DayTotals(m_model);
+        } else {
+            switch (selection->kind) {
+            case OverviewSelection::Kind::screenshot:
+                detail = new ScreenshotDetail(m_model, selection->id);
+                break;
+            case OverviewSelection::Kind::span:
+                detail = new SpanDetail(m_model, selection->id);
+                break;
+            case OverviewSelection::Kind::meeting:
+                detail = new MeetingDetail(m_model, selection->id);
+                break;
+            case OverviewSelection::Kind::note:
+                detail = new NoteDetail(m_model, selection->id);
+                break;
+            case OverviewSelection::Kind::clip:
+                detail = new ClipDetail(m_model, selection->id);
+                break;
+            case OverviewSelection::Kind::app:
+                detail = new AppDetail(m_model, selection->bundleId);
+                break;
+            case OverviewSelection::Kind::summary:
+                detail = new SummaryDetail(m_model);
+                break;
+            case OverviewSelection::Kind::contact:
+                if (selection->contact)
+                    detail = new ContactDetail(m_model, *selection->contact);
+                break;
+            }
+        }
+        if (detail) {
+            m_detail = detail;
+            m_column->addWidget(detail);
+        }
+    }
+    m_column->addStretch(1);
+}
+
+} // namespace quillmere

@@ -1,0 +1,84 @@
+#include "app/details/SpanDetail.h"
+
+#include "app/details/DetailStyle.h"
+#include "app/details/DetailTexts.h"
+#include "app/details/Facts.h"
+#include "app/details/PrivateControls.h"
+#include "app/overview/ClockTime.h"
+#include "app/overview/DurationText.h"
+#include "app/overview/OverviewModel.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillmere {
+
+SpanDetail::SpanDetail(OverviewModel& model, std::int64_t spanId, QWidget* parent)
+    : DetailPane(12, parent)
+    , m_model(model)
+    , m_id(spanId)
+{
+    refresh();
+}
+
+void SpanDetail::build(QVBoxLayout& column)
+{
+    using namespace DetailStyle;
+    if (!m_model.aggregator())
+        return;
+    const ActivityAggregator& aggregator = *m_model.aggregator();
+    const auto& merged = aggregator.merged();
+    const auto found = std::find_if(merged.begin(), merged.end(), [this](const MergedSpan& span) {
+        return !span.spanIds.empty() && span.spanIds.front() == m_id;
+    });
+    if (found == merged.end())
+        return;
+    const MergedSpan& span = *found;
+    const TimeZone& zone = m_model.calendar();
+
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(10);
+    auto* swatch = new QLabel;
+    swatch->setObjectName("swatch");
+    swatch->setFixedSize(28, 28);
+    swatch->setStyleSheet("background: " + appColor(span.state.bundleId, aggregator).name() + "; border-radius: 6px;");
+    heading->addWidget(swatch);
+    heading->addWidget(label(span.state.appName, Font::title3, Tone::primary, Weight::bold), 1);
+    column.addLayout(heading);
+
+    if (span.state.title && !span.state.title->empty()) {
+        QLabel* title = selectableLabel(qstr(*span.state.title), Font::headline);
+        title->setObjectName("windowTitle");
+        column.addWidget(title);
+    }
+
+    if (span.state.url) {
+        const QString text = qstr(*span.state.url);
+        const QUrl url(text, QUrl::StrictMode);
+        // Only the web schemes, spelled exactly, become a link; anything else is shown as text.
+        if (url.isValid() && (url.scheme() == "http" || url.scheme() == "https") &&
+            (text.startsWith("http:") || text.startsWith("https:"))) {
+            QPushButton* link = button(text, ButtonLook::link);
+            link->setObjectName("pageLink");
+            link->setToolTip("Open in " + qstr(span.state.appName));
+            connect(link, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+            column.addWidget(link);
+        } else {
+            QLabel* plain = selectableLabel(text, Font::body, Tone::secondary);
+            plain->setObjectName("pageText");
+            column.addWidget(plain);
+        }
+    }
+
+    column.addWidget(new Facts({{"Time", formatClockTime(span.start, zone) + " \u2013 " + formatClockTime(span.end, zone)},
+                                {"Active", formatDurationLong(span.activeSeconds)}}));
+    column.addWidget(new PrivateControls(m_model, span.state));
+}
+
+} // namespace quillmere

@@ -1,0 +1,80 @@
+#include "app/details/SummaryView.h"
+
+#include "app/details/DetailStyle.h"
+#include "app/details/MarkedMomentsSection.h"
+#include "app/details/MeetingsSection.h"
+#include "app/details/NotesSection.h"
+#include "app/details/PagesSection.h"
+#include "app/details/SummarySection.h"
+#include "app/details/TodosView.h"
+#include "app/overview/OverviewHost.h"
+#include "app/overview/OverviewModel.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillmere {
+
+SummaryView::SummaryView(OverviewModel& model, OverviewHost& host, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_host(host)
+    , m_column(nullptr)
+{
+    setObjectName("summaryView");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(16, 16, 16, 16);
+    m_column->setSpacing(20);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    for (auto signal : {&OverviewModel::dayChanged, &OverviewModel::dataChanged, &OverviewModel::summariesChanged,
+                        &OverviewModel::selectedSummaryIdChanged, &OverviewModel::selectionChanged,
+                        &OverviewModel::digestsChanged, &OverviewModel::digestStatesChanged,
+                        &OverviewModel::clipsChanged, &OverviewModel::pageDigestsChanged,
+                        &OverviewModel::pageDigestStatesChanged, &OverviewModel::todoListChanged})
+        connect(&model, signal, this, &SummaryView::rebuild);
+    m_changes = host.observe([this] { rebuild(); });
+    rebuild();
+}
+
+void SummaryView::rebuild()
+{
+    using namespace DetailStyle;
+    clear(m_column);
+
+    QFrame* summaryCard = card();
+    auto* inner = new QVBoxLayout(summaryCard);
+    inner->setContentsMargins(16, 16, 16, 16);
+    inner->addWidget(new SummarySection(m_model, m_host));
+    m_column->addWidget(summaryCard);
+
+    const DayRange& day = m_model.day();
+    const std::vector<TodoGroup> groups = m_model.todoList().groups(InstantRange{day.start(), day.end()});
+    if (!groups.empty())
+        m_column->addWidget(new DayTodosSection(m_model, groups));
+    if (m_model.data()) {
+        const auto& shots = m_model.data()->screenshots;
+        if (std::any_of(shots.begin(), shots.end(), [](const DayScreenshot& shot) { return shot.isMarked(); }))
+            m_column->addWidget(new MarkedMomentsSection(m_model));
+    }
+    if (!m_model.visibleNotes().empty())
+        m_column->addWidget(new NotesSection(m_model));
+    if (m_model.data() && !m_model.data()->meetings.empty())
+        m_column->addWidget(new MeetingsSection(m_model));
+    if (!m_model.clips().empty())
+        m_column->addWidget(new PagesSection(m_model));
+    m_column->addStretch(1);
+}
+
+} // namespace quillmere

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/base/Subscription.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace quillmere {
+
+class OverviewHost;
+class OverviewModel;
+
+// The summary page of the shown day: the summary card, then the day's todos, marked moments, notes,
+// meetings and clipped pages, each only when there is something to show. Follows the model and the
+// application's summary run by itself.
+class SummaryView final : public QWidget {
+    Q_OBJECT
+
+public:
+    SummaryView(OverviewModel& model, OverviewHost& host, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+
+    OverviewModel& m_model;
+    OverviewHost& m_host;
+    QVBoxLayout* m_column;
+    Subscription m_changes;
+};
+
+} // namespace quillmere

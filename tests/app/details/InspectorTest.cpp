@@ -1,0 +1,383 @@
+#include "app/details/AppDetail.h"
+#include "app/details/ClipDetail.h"
+#include "app/details/DayTotals.h"
+#include "app/details/Facts.h"
+#include "app/details/MiniTimeline.h"
+#include "app/details/NoteDetail.h"
+#include "app/details/OverviewInspector.h"
+#include "app/details/PrivateControls.h"
+#include "app/details/ScreenshotDetail.h"
+#include "app/details/SpanDetail.h"
+#include "app/details/SummaryDetail.h"
+#include "core/digests/SummaryStore.h"
+#include "tests/app/details/DetailsFixture.h"
+#include "tests/app/details/WidgetTexts.h"
+#include "tests/support/DatabaseQueries.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QImage>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+namespace quillmere::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class InspectorTest : public DetailsFixture {
+protected:
+    std::int64_t spanStartingAt(Instant start)
+    {
+        for (const MergedSpan& span : model->aggregator()->merged()) {
+            if (span.start == start)
+                return span.id();
+        }
+        ADD_FAILURE() << "no run starts there";
+        return 0;
+    }
+};
+
+template <typename Detail>
+bool holds(const OverviewInspector& inspector)
+{
+    return qobject_cast<Detail*>(inspector.detail()) != nullptr;
+}
+
+TEST_F(InspectorTest, showsTheDetailOfEachKindOfSelectionAndTheTotalsWithoutOne)
+{
+    OverviewInspector inspector(*model);
+    EXPECT_TRUE(holds<DayTotals>(inspector));
+    model->setSelection(OverviewSelection::screenshot(2));
+    EXPECT_TRUE(holds<ScreenshotDetail>(inspector));
+    model->setSelection(OverviewSelection::span(spanStartingAt(at(8, 0))));
+    EXPECT_TRUE(holds<SpanDetail>(inspector));
+    model->setSelection(OverviewSelection::note(1));
+    EXPECT_TRUE(holds<NoteDetail>(inspector));
+    EXPECT_TRUE(shows(inspector, "Follow-up"));
+    model->setSelection(OverviewSelection::clip(1));
+    EXPECT_TRUE(holds<ClipDetail>(inspector));
+    model->setSelection(OverviewSelection::app("org.gnome.TextEditor"));
+    EXPECT_TRUE(holds<AppDetail>(inspector));
+    model->setSelection(OverviewSelection::summary());
+    EXPECT_TRUE(holds<SummaryDetail>(inspector));
+}
+
+TEST_F(InspectorTest, aSelectionThatIsNotInTheDayShowsNothing)
+{
+    OverviewInspector inspector(*model);
+    model->setSelection(OverviewSelection::note(99));
+    EXPECT_THAT(textsOf(inspector), IsEmpty());
+    // A clip a private rule hides is not found, though it is among the day's stored clips.
+    model->setPrivate(true, std::string_view("news.example"));
+    model->load();
+    model->setSelection(OverviewSelection::clip(1));
+    EXPECT_THAT(textsOf(inspector), IsEmpty());
+}
+
+TEST_F(InspectorTest, withoutALoadedDayTheColumnIsEmpty)
+{
+    makeModel(false);
+    OverviewInspector inspector(*model);
+    model->setSelection(OverviewSelection::note(1));
+    EXPECT_EQ(inspector.detail(), nullptr);
+    EXPECT_THAT(textsOf(inspector), IsEmpty());
+}
+
+TEST_F(InspectorTest, anotherScreenshotStartsWithItsEditorClosed)
+{
+    OverviewInspector inspector(*model);
+    model->setSelection(OverviewSelection::screenshot(2));
+    buttonNamed(inspector, "Edit Note")->click();
+    auto* field = inspector.findChild<QPlainTextEdit*>("noteField");
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, " more");
+    model->setSelection(OverviewSelection::screenshot(7));
+    EXPECT_EQ(inspector.findChild<QPlainTextEdit*>("noteField"), nullptr);
+    EXPECT_TRUE(shows(inspector, "Check the release date"));
+    EXPECT_THAT(host->screenshotNotes, IsEmpty());
+}
+
+TEST_F(InspectorTest, aReloadKeepsTheOpenEditorAndItsText)
+{
+    OverviewInspector inspector(*model);
+    model->setSelection(OverviewSelection::screenshot(2));
+    buttonNamed(inspector, "Edit Note")->click();
+    QTest::keyClicks(inspector.findChild<QPlainTextEdit*>("noteField"), "!");
+    execute(*host->db, "UPDATE analyses SET response = 'A new description'");
+    model->load();
+    ASSERT_NE(inspector.findChild<QPlainTextEdit*>("noteField"), nullptr);
+    EXPECT_EQ(inspector.findChild<QPlainTextEdit*>("noteField")->toPlainText(), "cache design!");
+}
+
+TEST_F(InspectorTest, aMarkedMomentShowsItsNoteDescriptionWindowAndMeeting)
+{
+    ScreenshotDetail detail(*model, 2);
+    EXPECT_THAT(labelNamed(detail, "heading")->text().toStdString(), HasSubstr("Marked Moment \u00b7 10:15"));
+    EXPECT_TRUE(shows(detail, "cache design"));
+    EXPECT_TRUE(shows(detail, "Whiteboard sketch"));
+    EXPECT_TRUE(shows(detail, "Microsoft Teams"));
+    EXPECT_TRUE(shows(detail, "Design review, 10:00 \u2013 10:30"));
+    EXPECT_TRUE(buttonNamed(detail, "Edit Note")->isEnabled());
+    buttonNamed(detail, "Meeting Notes")->click();
+    EXPECT_THAT(host->openedMeetingNotes, ElementsAre(1));
+}
+
+TEST_F(InspectorTest, theImageIsShownOnlyFromAFileInsideTheDataFolder)
+{
+    const std::filesystem::path shots = host->folder / "shots" / "2025-03-12";
+    std::filesystem::create_directories(shots);
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(QString::fromStdString((shots / "10-15-00.jpg").string())));
+    ScreenshotDetail shown(*model, 2);
+    auto* open = shown.findChild<QPushButton*>("openScreenshot");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->toolTip(), "Open screenshot");
+    EXPECT_NE(shown.findChild<QLabel*>("picture"), nullptr);
+
+    // A stored path that leads out of the data folder is not read, even where a file waits.
+    ASSERT_TRUE(image.save(QString::fromStdString((host->folder.parent_path() / "outside.jpg").string())));
+    execute(*host->db, "UPDATE screenshots SET path = '../outside.jpg' WHERE id = 2");
+    model->load();
+    ScreenshotDetail outside(*model, 2);
+    EXPECT_EQ(outside.findChild<QPushButton*>("openScreenshot"), nullptr);
+}
+
+TEST_F(InspectorTest, aPeriodicScreenshotHasNoNoteButton)
+{
+    ScreenshotDetail detail(*model, 1);
+    EXPECT_THAT(labelNamed(detail, "heading")->text().toStdString(), HasSubstr("Screenshot \u00b7 08:10"));
+    EXPECT_EQ(buttonNamed(detail, "Add Note"), nullptr);
+    EXPECT_EQ(buttonNamed(detail, "Edit Note"), nullptr);
+    EXPECT_EQ(detail.findChild<QPushButton*>("openScreenshot"), nullptr);
+    EXPECT_TRUE(shows(detail, "plan.md"));
+}
+
+TEST_F(InspectorTest, aMomentWaitingForItsNoteCannotBeGivenOneHere)
+{
+    ScreenshotDetail detail(*model, 8);
+    ASSERT_NE(buttonNamed(detail, "Add Note"), nullptr);
+    EXPECT_FALSE(buttonNamed(detail, "Add Note")->isEnabled());
+    EXPECT_TRUE(shows(detail, "Waiting for note"));
+}
+
+TEST_F(InspectorTest, savingANoteWritesOnlyAChangedText)
+{
+    ScreenshotDetail detail(*model, 2);
+    buttonNamed(detail, "Edit Note")->click();
+    QTest::keyClicks(detail.findChild<QPlainTextEdit*>("noteField"), "  ");
+    buttonNamed(detail, "Save")->click();
+    EXPECT_THAT(host->screenshotNotes, IsEmpty());
+    EXPECT_EQ(detail.findChild<QPlainTextEdit*>("noteField"), nullptr);
+
+    buttonNamed(detail, "Edit Note")->click();
+    detail.findChild<QPlainTextEdit*>("noteField")->setPlainText(" \n ");
+    QTest::keyClick(detail.findChild<QPlainTextEdit*>("noteField"), Qt::Key_Return);
+    ASSERT_EQ(host->screenshotNotes.size(), 1u);
+    EXPECT_EQ(host->screenshotNotes.front(), (std::pair<std::int64_t, std::string>{2, " \n "}));
+
+    buttonNamed(detail, "Edit Note")->click();
+    QTest::keyClicks(detail.findChild<QPlainTextEdit*>("noteField"), "x");
+    QTest::keyClick(detail.findChild<QPlainTextEdit*>("noteField"), Qt::Key_Escape);
+    EXPECT_EQ(host->screenshotNotes.size(), 1u);
+}
+
+TEST_F(InspectorTest, aRunningMeetingEndsNowInTheScreenshotsMeetingRow)
+{
+    execute(*host->db, "UPDATE meetings SET ended_at = NULL WHERE id = 1");
+    clock.set(at(10, 25));
+    model->load();
+    ScreenshotDetail detail(*model, 2);
+    EXPECT_TRUE(shows(detail, "Design review, 10:00 \u2013 now"));
+}
+
+struct UrlCase {
+    const char* name;
+    const char* url;
+    bool link;
+};
+
+void PrintTo(const UrlCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SpanUrls : public InspectorTest, public testing::WithParamInterface<UrlCase> {};
+
+TEST_P(SpanUrls, becomeALinkOnlyForTheWebSchemesAsWritten)
+{
+    execute(*host->db, std::string("UPDATE focus_spans SET url = '") + GetParam().url +
+                           "' WHERE bundle_id = 'com.google.Chrome'");
+    model->load();
+    SpanDetail detail(*model, spanStartingAt(at(15, 0)));
+    EXPECT_EQ(detail.findChild<QPushButton*>("pageLink") != nullptr, GetParam().link);
+    EXPECT_EQ(detail.findChild<QLabel*>("pageText") != nullptr, !GetParam().link);
+    EXPECT_TRUE(shows(detail, GetParam().url));
+}
+
+INSTANTIATE_TEST_SUITE_P(SpanDetail, SpanUrls,
+                         testing::Values(UrlCase{"https", "https://news.example/release", true},
+                                         UrlCase{"http", "http://news.example/", true},
+                                         UrlCase{"capitals", "HTTPS://news.example/", false},
+                                         UrlCase{"file", "file:///etc/passwd", false},
+                                         UrlCase{"about", "about:blank", false},
+                                         UrlCase{"script", "javascript:alert(1)", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InspectorTest, aSpanShowsItsAppTitleTimeAndActiveTime)
+{
+    SpanDetail detail(*model, spanStartingAt(at(15, 0)));
+    EXPECT_TRUE(shows(detail, "Google Chrome"));
+    EXPECT_TRUE(shows(detail, "Release notes"));
+    EXPECT_TRUE(shows(detail, "15:00 \u2013 15:20"));
+    EXPECT_TRUE(shows(detail, "20 min"));
+    EXPECT_EQ(detail.findChild<QPushButton*>("pageLink")->toolTip(), "Open in Google Chrome");
+}
+
+TEST_F(InspectorTest, privateControlsFollowTheRulesAndListTheOthers)
+{
+    const ForegroundState chrome{"com.google.Chrome", "Google Chrome", std::string("Release notes"),
+                                 std::string("https://www.news.example/release")};
+    PrivateControls controls(*model, chrome);
+    EXPECT_TRUE(shows(controls, "Mark news.example as private"));
+    EXPECT_THAT(labelNamed(controls, "privateStatus")->text().toStdString(), HasSubstr("Included in the summary"));
+
+    // A rule by title alone makes it private with both switches off, and is listed to be removed.
+    model->addRule(PrivateRule(Uuid::random(), std::nullopt, std::nullopt, std::nullopt, std::string("release")));
+    EXPECT_THAT(labelNamed(controls, "privateStatus")->text().toStdString(), ::testing::EndsWith("Private"));
+    EXPECT_FALSE(static_cast<QCheckBox*>(buttonNamed(controls, "Mark app as private"))->isChecked());
+    EXPECT_FALSE(static_cast<QCheckBox*>(buttonNamed(controls, "Mark news.example as private"))->isChecked());
+    ASSERT_NE(buttonNamed(controls, "Remove"), nullptr);
+    buttonNamed(controls, "Remove")->click();
+    EXPECT_TRUE(model->privateRules().isEmpty());
+
+    buttonNamed(controls, "Mark news.example as private")->click();
+    EXPECT_TRUE(static_cast<QCheckBox*>(buttonNamed(controls, "Mark news.example as private"))->isChecked());
+    EXPECT_EQ(buttonNamed(controls, "Remove"), nullptr);
+    buttonNamed(controls, "Mark app as private")->click();
+    EXPECT_EQ(host->storedRules().size(), 2u);
+
+    const ForegroundState editor{"org.gnome.TextEditor", "Text Editor", std::string("plan.md"), std::nullopt};
+    PrivateControls plain(*model, editor);
+    // The status, the app switch and the explanation: no domain switch and no other rules.
+    EXPECT_EQ(textsOf(plain).size(), 3u);
+}
+
+TEST_F(InspectorTest, anAppDetailShowsShareTopEntriesAndPrivacy)
+{
+    AppDetail editor(*model, "org.gnome.TextEditor");
+    EXPECT_TRUE(shows(editor, "Top Titles"));
+    EXPECT_THAT(labelNamed(editor, "share")->text().toStdString(), ::testing::EndsWith(" % of active time"));
+    EXPECT_EQ(editor.findChildren<QLabel*>("topEntry").size(), 1);
+    EXPECT_EQ(editor.findChildren<QPushButton*>("lockOpen").size(), 0);
+    auto* timeline = editor.findChild<MiniTimeline*>();
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->range(), (InstantRange{at(8, 0), at(18, 0)}));
+    EXPECT_EQ(timeline->markCount(), 3u);
+
+    AppDetail chrome(*model, "com.google.Chrome");
+    EXPECT_TRUE(shows(chrome, "Top Domains"));
+    auto* lock = chrome.findChild<QPushButton*>("lockOpen");
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->toolTip(), "Mark news.example as private");
+    lock->click();
+    ASSERT_NE(chrome.findChild<QPushButton*>("lockClosed"), nullptr);
+    EXPECT_EQ(chrome.findChild<QPushButton*>("lockClosed")->toolTip(), "Remove the private rule for news.example");
+    EXPECT_EQ(chrome.findChild<MiniTimeline*>()->range(), timeline->range());
+}
+
+TEST_F(InspectorTest, theAppSwitchMarksTheWholeAppAndTheButtonShowsItsEntries)
+{
+    AppDetail editor(*model, "org.gnome.TextEditor");
+    auto* whole = static_cast<QCheckBox*>(buttonNamed(editor, "Mark app as private"));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FALSE(whole->isChecked());
+    whole->click();
+    ASSERT_TRUE(model->appRule("org.gnome.TextEditor"));
+    EXPECT_TRUE(static_cast<QCheckBox*>(buttonNamed(editor, "Mark app as private"))->isChecked());
+    buttonNamed(editor, "Mark app as private")->click();
+    EXPECT_FALSE(model->appRule("org.gnome.TextEditor"));
+
+    buttonNamed(editor, "Show in Activity")->click();
+    EXPECT_EQ(model->view(), OverviewModel::DayView::activity);
+    EXPECT_EQ(model->selection(), OverviewSelection::span(spanStartingAt(at(8, 0))));
+}
+
+TEST_F(InspectorTest, aBrowserWithoutAddressesHasNoDomains)
+{
+    execute(*host->db, "UPDATE focus_spans SET url = NULL");
+    model->load();
+    AppDetail chrome(*model, "com.google.Chrome");
+    EXPECT_TRUE(shows(chrome, "No URLs recorded"));
+}
+
+TEST_F(InspectorTest, dayTotalsCountTheDayInTiles)
+{
+    DayTotals totals(*model);
+    EXPECT_TRUE(shows(totals, "Wed 12 Mar"));
+    EXPECT_TRUE(shows(totals, "Meetings"));
+    EXPECT_TRUE(shows(totals, "2"));
+    EXPECT_TRUE(shows(totals, "8"));
+    EXPECT_TRUE(shows(totals, "Select a moment, meeting, entry or app to see its details."));
+    EXPECT_TRUE(shows(totals, "Apps"));
+
+    model->select(fixtureDay().adding(-5));
+    totals.refresh();
+    EXPECT_TRUE(shows(totals, "<1 min"));
+    EXPECT_FALSE(shows(totals, "Apps"));
+    EXPECT_FALSE(shows(totals, "Timeline"));
+    EXPECT_TRUE(shows(totals, "Select a moment, meeting, entry or app to see its details."));
+}
+
+TEST_F(InspectorTest, theSummaryDetailShowsTheNewestVersion)
+{
+    SummaryDetail empty(*model);
+    EXPECT_THAT(textsOf(empty), ElementsAre(HasSubstr("Day summary \u00b7 Wed 12 Mar")));
+    addSummary("2025-03-12", at(18, 0), "Old.");
+    addSummary("2025-03-12", at(18, 1), "New.");
+    model->load();
+    model->setSelectedSummaryId(model->summaries().front().id);
+    SummaryDetail detail(*model);
+    EXPECT_THAT(textsOf(detail), Contains(HasSubstr("New.")));
+}
+
+TEST_F(InspectorTest, aClipDetailShowsItsAddressTimesAndVersions)
+{
+    storePageDigest(1, at(15, 20), "First digest.", "");
+    storePageDigest(1, at(15, 40), "Second digest.");
+    model->load();
+    ClipDetail detail(*model, 1);
+    EXPECT_TRUE(shows(detail, "https://news.example/release"));
+    EXPECT_TRUE(shows(detail, "15:02"));
+    EXPECT_TRUE(shows(detail, "15:15"));
+    EXPECT_TRUE(shows(detail, "Updated"));
+    auto* menu = detail.findChild<QComboBox*>("versionMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->itemText(0), "Version 2");
+    EXPECT_EQ(menu->itemText(1), "Version 1");
+    EXPECT_THAT(textsOf(detail), Contains(HasSubstr("Second digest.")));
+    menu->activated(1);
+    EXPECT_THAT(textsOf(detail), Contains(HasSubstr("First digest.")));
+    EXPECT_TRUE(shows(detail, "unknown"));
+    buttonNamed(detail, "Open in Window")->click();
+    EXPECT_THAT(host->openedClipWindows, ElementsAre(1));
+
+    ClipDetail once(*model, 2);
+    EXPECT_FALSE(shows(once, "Updated"));
+    EXPECT_TRUE(shows(once, "No digest"));
+    EXPECT_TRUE(shows(once, "Generate"));
+}
+
+} // namespace
+} // namespace quillmere::test

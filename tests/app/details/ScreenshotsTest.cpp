@@ -1,0 +1,81 @@
+#include "app/details/ClipWindow.h"
+#include "app/details/OverviewInspector.h"
+#include "app/details/SummaryView.h"
+#include "core/digests/SummaryStore.h"
+#include "tests/app/details/DetailsFixture.h"
+#include "tests/support/DatabaseQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+
+#include <filesystem>
+
+namespace quillmere::test {
+namespace {
+
+// Pictures of the summary page, the inspector and the clip window on the fixture day, saved under
+// the build's screenshots folder for a person to look at.
+class Screenshots : public DetailsFixture {
+protected:
+    void SetUp() override
+    {
+        DetailsFixture::SetUp();
+        DaySummary summary;
+        summary.day = fixtureDay().key();
+        summary.createdAt = at(17, 40);
+        summary.coversUntil = at(17, 15);
+        summary.model = "llama-3.1-8b";
+        summary.response = "## Morning\n\nPlanned March in **plan.md**, then the design review agreed to ship "
+                           "the cache (owner: Ana).\n\n## Afternoon\n\n- Read the release notes of 2.0\n"
+                           "- Standup: nothing blocking\n- Wrote the grocery list";
+        SummaryStore(host->db).insert(summary);
+        storeMeetingDigest(1, at(11, 0), "# Decisions\n\nShip the cache.\n\n## Owners\n\n- Ana", true);
+        storePageDigest(1, at(15, 30), "### What changed\n\nVersion 2.0 syncs faster.");
+        model->load();
+    }
+
+    void save(QWidget& widget, const QString& name)
+    {
+        widget.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        QTest::qWait(100);
+        const QString folder = QUILLMERE_SCREENSHOT_DIR;
+        QDir().mkpath(folder);
+        const QString file = folder + "/" + name + ".png";
+        ASSERT_TRUE(widget.grab().save(file));
+        EXPECT_FALSE(QImage(file).isNull());
+    }
+};
+
+TEST_F(Screenshots, ofTheSummaryPage)
+{
+    SummaryView page(*model, *host);
+    page.resize(820, 1700);
+    save(page, "summary-page");
+}
+
+TEST_F(Screenshots, ofTheInspectorWithAMeeting)
+{
+    OverviewInspector inspector(*model);
+    model->setSelection(OverviewSelection::meeting(1));
+    inspector.resize(340, 760);
+    save(inspector, "inspector-meeting");
+}
+
+TEST_F(Screenshots, ofTheClipWindow)
+{
+    execute(*host->db, "UPDATE web_clips SET content = '# Release notes\n\nVersion 2.0 syncs **faster** and "
+                       "uses less memory.\n\n## Changes\n\n- Faster sync\n- A new cache\n- [Download](https://"
+                       "news.example/download)\n\n| Platform | Size |\n|---|---|\n| Linux | 12 MB |\n\n"
+                       "![tracking pixel](https://evil.example/pixel.png)' WHERE id = 1");
+    ClipWindow window(ClipSource::of(*host), 1, calendar());
+    save(window, "clip-window");
+}
+
+} // namespace
+} // namespace quillmere::test

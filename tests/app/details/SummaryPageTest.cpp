@@ -1,0 +1,233 @@
+#include "app/details/MarkedMomentsSection.h"
+#include "app/details/NotesSection.h"
+#include "app/details/SummarySection.h"
+#include "app/details/SummaryView.h"
+#include "core/digests/SummaryStore.h"
+#include "tests/app/details/DetailsFixture.h"
+#include "tests/app/details/WidgetTexts.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace quillmere::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using State = SummaryService::State;
+
+class SummaryPageTest : public DetailsFixture {
+protected:
+    std::int64_t storeSummary(Instant createdAt, const std::string& response, bool truncated = false,
+                              bool thinking = false, std::optional<Instant> coversUntil = {})
+    {
+        DaySummary summary;
+        summary.day = fixtureDay().key();
+        summary.createdAt = createdAt;
+        summary.coversUntil = coversUntil.value_or(createdAt);
+        summary.model = "test-model";
+        summary.response = response;
+        summary.truncated = truncated;
+        summary.thinking = thinking;
+        return SummaryStore(host->db).insert(summary);
+    }
+
+    QPushButton* generateButton(const QWidget& page)
+    {
+        return page.findChild<QPushButton*>("summarize");
+    }
+};
+
+TEST_F(SummaryPageTest, aDayWithDataAndNoVersionOffersTheFirstSummary)
+{
+    SummarySection card(*model, *host);
+    EXPECT_TRUE(shows(card, "No summary yet."));
+    ASSERT_NE(generateButton(card), nullptr);
+    EXPECT_EQ(generateButton(card)->text(), "Generate summary");
+    EXPECT_TRUE(generateButton(card)->isEnabled());
+    EXPECT_EQ(card.findChild<QComboBox*>("summaryVersions"), nullptr);
+
+    generateButton(card)->click();
+    EXPECT_THAT(host->summarizedDays, ElementsAre("2025-03-12"));
+    card.refresh();
+    EXPECT_TRUE(shows(card, "Analysing screenshots\u2026"));
+    EXPECT_FALSE(generateButton(card)->isEnabled());
+    EXPECT_FALSE(shows(card, "No summary yet."));
+}
+
+TEST_F(SummaryPageTest, aDayWithoutDataCannotBeSummarised)
+{
+    model->select(fixtureDay().adding(-5));
+    SummarySection card(*model, *host);
+    EXPECT_TRUE(shows(card, "No activity recorded."));
+    EXPECT_FALSE(generateButton(card)->isEnabled());
+}
+
+TEST_F(SummaryPageTest, threeVersionsAreNumberedOldestFirstWithTheNewestChosen)
+{
+    storeSummary(at(18, 1), "First.");
+    storeSummary(at(18, 2), "Second.");
+    const std::int64_t newest = storeSummary(at(18, 3), "Third.");
+    model->load();
+    SummarySection card(*model, *host);
+    auto* picker = card.findChild<QComboBox*>("summaryVersions");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_THAT(picker->itemText(i).toStdString(), HasSubstr("Version " + std::to_string(i + 1) + " \u00b7 "));
+    EXPECT_EQ(picker->currentData().value<qint64>(), newest);
+    EXPECT_EQ(generateButton(card)->text(), "Regenerate");
+    EXPECT_THAT(textsOf(card), Contains(HasSubstr("Third.")));
+
+    picker->activated(0);
+    EXPECT_EQ(model->selectedSummaryId(), model->summaries().front().id);
+    card.refresh();
+    EXPECT_THAT(textsOf(card), Contains(HasSubstr("First.")));
+}
+
+TEST_F(SummaryPageTest, oneVersionHasNoPicker)
+{
+    storeSummary(at(18, 1), "Only.");
+    model->load();
+    SummarySection card(*model, *host);
+    EXPECT_EQ(card.findChild<QComboBox*>("summaryVersions"), nullptr);
+    EXPECT_EQ(generateButton(card)->text(), "Regenerate");
+}
+
+TEST_F(SummaryPageTest, aRunForAnotherDayDisablesTheButtonAndSaysSo)
+{
+    storeSummary(at(18, 1), "Mine.");
+    model->load();
+    host->summary = State::writing("2025-03-11");
+    SummarySection card(*model, *host);
+    EXPECT_FALSE(generateButton(card)->isEnabled());
+    EXPECT_EQ(generateButton(card)->toolTip(), "A summary for another day is being generated");
+    EXPECT_TRUE(shows(card, "Generating the summary for 2025-03-11\u2026"));
+    EXPECT_THAT(textsOf(card), Contains(HasSubstr("Mine.")));
+}
+
+TEST_F(SummaryPageTest, theLeftOutNoteStaysUnderTheVersionTheRunStored)
+{
+    storeSummary(at(18, 1), "Older.");
+    const std::int64_t stored = storeSummary(at(18, 2), "Newer.");
+    model->load();
+    host->summary = State::finished("2025-03-12", stored, 4);
+    SummarySection card(*model, *host);
+    EXPECT_TRUE(shows(card, "4 screenshots without analysis are not included."));
+    model->setSelectedSummaryId(model->summaries().front().id);
+    card.refresh();
+    EXPECT_FALSE(shows(card, "4 screenshots without analysis are not included."));
+}
+
+TEST_F(SummaryPageTest, aFailedRunShowsItsMessageAndKeepsTheVersions)
+{
+    storeSummary(at(18, 1), "Kept.");
+    model->load();
+    host->summary = State::failed("2025-03-12", "The model server is not reachable.");
+    SummarySection card(*model, *host);
+    auto* line = card.findChild<QLabel*>("runLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_THAT(line->text().toStdString(), HasSubstr("The model server is not reachable."));
+    EXPECT_TRUE(line->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(generateButton(card)->isEnabled());
+    EXPECT_THAT(textsOf(card), Contains(HasSubstr("Kept.")));
+}
+
+TEST_F(SummaryPageTest, aTruncatedVersionIsShownInFullUnderTheNotice)
+{
+    storeSummary(at(18, 1), "Cut short", true, true);
+    model->load();
+    SummarySection card(*model, *host);
+    auto* notice = card.findChild<QLabel*>("truncated");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_THAT(notice->text().toStdString(),
+                HasSubstr("The reply hit the token limit (64000) \u2014 this summary is incomplete. Regenerate it."));
+    EXPECT_THAT(textsOf(card), Contains(HasSubstr("Cut short")));
+}
+
+TEST_F(SummaryPageTest, theCoverageLineWarnsWhenTodayHasNewerActivity)
+{
+    clock.set(at(17, 20));
+    storeSummary(at(17, 0), "Early.", false, false, at(16, 0));
+    model->select(fixtureDay());
+    ASSERT_TRUE(model->isToday());
+    SummarySection card(*model, *host);
+    EXPECT_THAT(labelNamed(card, "coverage")->text().toStdString(),
+                ::testing::EndsWith("\u2014 newer activity not included"));
+}
+
+TEST_F(SummaryPageTest, followsTheRunAsTheApplicationReportsIt)
+{
+    SummaryView page(*model, *host);
+    host->setSummaryState(State::analysing("2025-03-12", 3, 12));
+    EXPECT_TRUE(shows(page, "Analysing 12 screenshots\u2026 (3/12)"));
+    host->setSummaryState(State::digestingPages("2025-03-12", 1, 2));
+    EXPECT_TRUE(shows(page, "Writing page digests 1 of 2\u2026"));
+    EXPECT_FALSE(shows(page, "Analysing 12 screenshots\u2026 (3/12)"));
+}
+
+TEST_F(SummaryPageTest, listsTheSectionsThatHaveSomethingToShow)
+{
+    SummaryView page(*model, *host);
+    const auto texts = textsOf(page);
+    for (const char* section : {"Todos", "Marked Moments", "Notes", "Meetings", "Pages"})
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [section](const std::string& text) { return text.ends_with(section); }))
+            << section;
+
+    model->select(fixtureDay().adding(-5));
+    const auto empty = textsOf(page);
+    for (const char* section : {"Todos", "Marked Moments", "Notes", "Meetings", "Pages"})
+        EXPECT_FALSE(std::any_of(empty.begin(), empty.end(),
+                                 [section](const std::string& text) { return text.ends_with(section); }))
+            << section;
+}
+
+TEST_F(SummaryPageTest, markedMomentsShowTimeAppNoteAndSelectOnClick)
+{
+    SummaryView section(*model, *host);
+    const auto cards = section.findChildren<QFrame*>("momentCard");
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_TRUE(shows(section, "10:15 \u00b7 Microsoft Teams"));
+    EXPECT_TRUE(shows(section, "cache design"));
+    EXPECT_TRUE(shows(section, "Check the release date"));
+    EXPECT_TRUE(shows(section, "No note"));
+    EXPECT_TRUE(shows(section, "Waiting for note"));
+    // No image was written for the fixture day: every card shows the placeholder.
+    EXPECT_EQ(countNamed(section, "picturePlaceholder"), 3);
+
+    QTest::mouseClick(cards[1], Qt::LeftButton);
+    EXPECT_EQ(model->selection(), OverviewSelection::screenshot(cards[1]->property("screenshotId").value<qint64>()));
+    const auto again = section.findChildren<QFrame*>("momentCard");
+    EXPECT_TRUE(again[1]->property("selected").toBool());
+    EXPECT_FALSE(again[0]->property("selected").toBool());
+}
+
+TEST_F(SummaryPageTest, notesListTitlesMeetingsAndPreviewsAndOpenOnDoubleClick)
+{
+    NotesSection section(*model);
+    EXPECT_TRUE(shows(section, "Follow-up"));
+    EXPECT_TRUE(shows(section, "Groceries"));
+    EXPECT_TRUE(shows(section, "milk\neggs"));
+    // The standup notes were written during the standup.
+    const auto meetings = section.findChildren<QLabel*>("noteMeeting");
+    ASSERT_EQ(meetings.size(), 2);
+    EXPECT_THAT(meetings[0]->text().toStdString(), HasSubstr("Design review"));
+    EXPECT_THAT(meetings[1]->text().toStdString(), HasSubstr("Standup"));
+    const auto rows = section.findChildren<QFrame*>("clickable");
+    ASSERT_EQ(rows.size(), 3);
+    QTest::mouseDClick(rows[2], Qt::LeftButton);
+    EXPECT_THAT(host->openedNotes, ElementsAre(3));
+    EXPECT_EQ(model->selection(), OverviewSelection::note(3));
+}
+
+} // namespace
+} // namespace quillmere::test
