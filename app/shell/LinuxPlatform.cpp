@@ -1,5 +1,6 @@
 #include "app/shell/LinuxPlatform.h"
 
+#include "core/base/Log.h"
 #include "core/llm/LLMClient.h"
 #include "core/notes/ExtensionCopy.h"
 #include "core/platform/AppIdentity.h"
@@ -12,6 +13,7 @@
 #include "linux/x11/X11ApplicationWindowTitles.h"
 #include "linux/x11/X11IdleTimeSource.h"
 #include "linux/x11/X11ScreenGrabber.h"
+#include "linux/x11/X11WindowActivator.h"
 #include "linux/x11/X11WindowSystem.h"
 #include "linux/x11/XcbConnection.h"
 
@@ -96,6 +98,22 @@ std::filesystem::path LinuxPlatform::applicationFolder()
             break;
     }
     return program.parent_path();
+}
+
+GlobalShortcuts* LinuxPlatform::globalShortcuts()
+{
+    if (!m_shortcuts)
+        m_shortcuts = std::make_unique<X11GlobalShortcuts>(m_loop);
+    return m_shortcuts.get();
+}
+
+void LinuxPlatform::activateWindow(WindowSystem::WindowId window)
+{
+    try {
+        X11WindowActivator().activate(window);
+    } catch (const std::exception& error) {
+        Log::failure("activating the previous window", error);
+    }
 }
 
 std::filesystem::path LinuxPlatform::extensionCopyFolder()

@@ -2,6 +2,7 @@
 
 #include "app/shell/Platform.h"
 #include "app/shell/QtMainLoop.h"
+#include "app/shell/X11GlobalShortcuts.h"
 #include "core/platform/AppIdentityResolver.h"
 #include "linux/access/LinuxSystemAccess.h"
 #include "linux/secret/SecretCredentialStore.h"
@@ -31,6 +32,10 @@ public:
     std::filesystem::path applicationFolder() override;
     std::filesystem::path extensionCopyFolder() override;
     HostManifest hostManifest() override { return HostManifest::forCurrentUser(); }
+    // Key grabs on the X display, opened on first use.
+    GlobalShortcuts* globalShortcuts() override;
+    // The window manager's activation request (EWMH).
+    void activateWindow(WindowSystem::WindowId window) override;
 
 private:
     QtMainLoop m_loop;
@@ -39,6 +44,7 @@ private:
     SecretCredentialStore m_credentials;
     AppIdentityResolver m_resolver;
     LinuxSystemAccess m_access;
+    std::unique_ptr<X11GlobalShortcuts> m_shortcuts;
 };
 
 } // namespace quillmere

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/GlobalShortcuts.h"
+#include "app/shell/NoteWindowing.h"
 #include "core/base/AppClock.h"
 #include "core/base/MainLoop.h"
 #include "core/llm/LLMCompleting.h"
@@ -20,6 +22,8 @@
 #include <memory>
 
 namespace quillmere {
+
+class AppDatabase;
 
 // The facilities the recording services read the desktop through, opened when the services start.
 // Each lives as long as the object that hands it out.
@@ -62,6 +66,17 @@ public:
     virtual std::filesystem::path extensionCopyFolder() = 0;
     // The native messaging host manifests of the user's browsers.
     virtual HostManifest hostManifest() = 0;
+
+    // The desktop's global shortcuts; null where there are none.
+    virtual GlobalShortcuts* globalShortcuts() { return nullptr; }
+    // Brings a window of another application back to the front.
+    virtual void activateWindow(WindowSystem::WindowId) {}
+    // The note windows, the meeting-notes windows and the marked-moment note panel over the database,
+    // reporting to `events`; null where the application has none.
+    virtual std::unique_ptr<NoteWindowing> openNoteWindows(std::shared_ptr<AppDatabase>, NoteWindowing::Events)
+    {
+        return nullptr;
+    }
 };
 
 } // namespace quillmere

@@ -2,6 +2,8 @@
 
 #include "app/shell/Platform.h"
 #include "app/shell/Shell.h"
+#include "tests/app/shell/FakeGlobalShortcuts.h"
+#include "tests/app/shell/FakeNoteWindows.h"
 #include "tests/support/FakeApplicationWindowTitles.h"
 #include "tests/support/FakeAudioInputProcesses.h"
 #include "tests/support/FakeBrowserUrlReader.h"
@@ -58,6 +60,10 @@ public:
     std::filesystem::path applicationFolder() override { return folder / "app"; }
     std::filesystem::path extensionCopyFolder() override { return folder / "extension-copy"; }
     HostManifest hostManifest() override { return HostManifest(folder / "browsers"); }
+    GlobalShortcuts* globalShortcuts() override { return &shortcuts; }
+    void activateWindow(WindowSystem::WindowId window) override { activatedWindows.push_back(window); }
+    // Note windows only when the test asks for them; `noteWindows` then points to the model's.
+    std::unique_ptr<NoteWindowing> openNoteWindows(std::shared_ptr<AppDatabase>, NoteWindowing::Events events) override;
 
     std::filesystem::path folder;
     std::shared_ptr<FakeModelClient> model = std::make_shared<FakeModelClient>();
@@ -69,6 +75,10 @@ public:
     FakeSystemAccess systemAccess;
     FakeDesktopParts desktop{loop};
     bool desktopFails = false;
+    FakeGlobalShortcuts shortcuts;
+    std::vector<WindowSystem::WindowId> activatedWindows;
+    bool offersNoteWindows = false;
+    FakeNoteWindows* noteWindows = nullptr;
 };
 
 // A shell that records what the model asked of it and answers the in-use alert as told.
