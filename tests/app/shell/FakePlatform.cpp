@@ -52,6 +52,8 @@ std::unique_ptr<NoteWindowing> FakePlatform::openNoteWindows(std::shared_ptr<App
         return nullptr;
     auto windows = std::make_unique<FakeNoteWindows>(std::move(events));
     noteWindows = windows.get();
+    if (prepareNoteWindows)
+        prepareNoteWindows(*windows);
     return windows;
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/TestClock.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ public:
     std::vector<WindowSystem::WindowId> activatedWindows;
     bool offersNoteWindows = false;
     FakeNoteWindows* noteWindows = nullptr;
+    // Runs on the note windows as they are made, before the model looks at them.
+    std::function<void(FakeNoteWindows&)> prepareNoteWindows;
 };
 
 // A shell that records what the model asked of it and answers the in-use alert as told.
