@@ -1054,6 +1054,9 @@ void AppModel::openNoteWindows()
             if (self && meetingId)
                 self->digestAfterNotesClosed(*meetingId);
         },
+        [self](std::int64_t meetingId) {
+            return self ? self->meetingDigestInfo(meetingId) : std::nullopt;
+        },
     };
     m_noteWindows = m_platform.openNoteWindows(m_database, std::move(events));
 }
@@ -1181,6 +1184,31 @@ void AppModel::deleteNote(std::int64_t id)
         }
     }
     bumpDataVersion();
+}
+
+std::optional<NoteWindowing::DigestInfo> AppModel::meetingDigestInfo(std::int64_t meetingId) const
+{
+    if (!m_digestService)
+        return std::nullopt;
+    const auto settings = m_settingsStore->snapshot();
+    std::optional<MeetingDigestService::Inspection> inspection;
+    try {
+        inspection = m_digestService->inspect(meetingId, settings->privateMatcher(),
+                                              Seconds(double(settings->idleThresholdSeconds)));
+    } catch (const std::exception& error) {
+        Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
+        return std::nullopt;
+    }
+    if (!inspection)
+        return std::nullopt;
+    const auto activity = m_digestActivities.find(meetingId);
+    return NoteWindowing::DigestInfo{
+        inspection->meeting,
+        MeetingDigestState::derive(inspection->meeting, m_platform.clock().now(), meetingNotesOpen(meetingId),
+                                   inspection->latest, inspection->input.fingerprint(),
+                                   activity == m_digestActivities.end() ? std::nullopt
+                                                                        : std::optional<DigestActivity>(activity->second)),
+        inspection->latest};
 }
 
 void AppModel::digestAfterNotesClosed(std::int64_t meetingId)

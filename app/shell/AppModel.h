@@ -236,6 +236,9 @@ public:
     // A notes window of the meeting closed: its digest is queued once no notes of it are open and its
     // grace period is over.
     void digestAfterNotesClosed(std::int64_t meetingId);
+    // The meeting, its digest state and latest digest, for its notes window; none when it cannot be
+    // inspected.
+    std::optional<NoteWindowing::DigestInfo> meetingDigestInfo(std::int64_t meetingId) const;
 
 Q_SIGNALS:
     // Any value the tray menu, the icon or the status shows changed.

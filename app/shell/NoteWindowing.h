@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/day/DayMeeting.h"
+#include "core/digests/MeetingDigest.h"
+#include "core/digests/MeetingDigestState.h"
 #include "core/notes/TextEdit.h"
 #include "core/platform/Rect.h"
 #include "core/platform/WindowSystem.h"
@@ -16,12 +19,21 @@ namespace quillmere {
 // a marked moment's note. Notes are named by their stored id, meetings by theirs. Main thread only.
 class NoteWindowing {
 public:
-    // What the windows report to the model.
+    // What a meeting-notes window shows of its meeting's digest.
+    struct DigestInfo {
+        DayMeeting meeting;
+        MeetingDigestState state;
+        std::optional<MeetingDigest> latest;
+    };
+
+    // What the windows report to the model, and what they ask of it.
     struct Events {
         std::function<void()> saved;                                  // a note or a meeting's notes were saved
         std::function<void(std::int64_t meetingId)> meetingNotesClosed;
         // A note window closed; with the meeting its note belongs to.
         std::function<void(std::optional<std::int64_t> meetingId)> noteWindowClosed;
+        // None when the meeting cannot be inspected.
+        std::function<std::optional<DigestInfo>(std::int64_t meetingId)> digestInfo;
     };
 
     // The kind of window that has the keyboard focus while this application is active.

@@ -5,6 +5,7 @@
 #include "core/notes/NoteStore.h"
 #include "core/notes/TodoParser.h"
 #include "core/tracking/MeetingStore.h"
+#include "core/tracking/MeetingTracker.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/DigestRecords.h"
@@ -222,6 +223,34 @@ TEST_F(AppModelNotesTest, aStartedMeetingOpensItsNotesWithoutTakingTheFocus)
     EXPECT_THAT(windows().calls, ElementsAre("open meeting " + meeting + ", activating",
                                              "return of meeting " + meeting + " to 9",
                                              "cursor to the end of meeting " + meeting));
+}
+
+TEST_F(AppModelNotesTest, aTitleFoundInTeamsGoesToTheMeetingsNotesInPlaceOfTheDefaultTitleOnly)
+{
+    AppModel& app = start();
+    platform->desktop.titles.set("com.microsoft.teams2", {"Weekly sync"});
+    platform->desktop.audio.set({{"com.microsoft.teams2", true}});
+    ASSERT_TRUE(settleUntil([&] {
+        platform->loop.advance(1.0);
+        return app.currentMeetingId().has_value() && windows().calls.size() >= 2;
+    }));
+    const auto meeting = MeetingStore(app.database()).get(*app.currentMeetingId()).value();
+    EXPECT_EQ(windows().calls.back(), "title of meeting " + std::to_string(meeting.id) + " to Weekly sync if "
+                                          + MeetingTracker::defaultTitle(meeting.startedAt, TimeZone::current()));
+}
+
+TEST_F(AppModelNotesTest, tellsAMeetingNotesWindowTheStateOfItsDigest)
+{
+    {
+        auto db = AppDatabase::open(data);
+        insertMeeting(*db, 1, now() - Seconds(3000), now() - Seconds(300), "Ended five minutes ago");
+    }
+    start();
+    const auto ended = windows().events.digestInfo(1);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(ended->meeting.title, "Ended five minutes ago");
+    EXPECT_EQ(ended->state.kind, MeetingDigestState::Kind::waiting);
+    EXPECT_EQ(windows().events.digestInfo(99), std::nullopt);
 }
 
 } // namespace
