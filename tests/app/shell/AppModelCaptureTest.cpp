@@ -77,6 +77,7 @@ TEST_F(AppModelCaptureTest, aCaptureDueWhileThePersonIsPresentIsTakenWithACamera
 struct AbsentCase {
     std::string name;
     std::function<void(FakePlatform&, AppModel&)> goAway;
+    std::string endReason; // of the open span, once the scheduler has heard of the absence; empty: none
 };
 
 class AppModelAbsenceTest : public AppModelCaptureTest, public ::testing::WithParamInterface<AbsentCase> {};
@@ -86,6 +87,10 @@ TEST_P(AppModelAbsenceTest, takesNoCaptureAndShowsNoFlash)
     AppModel& app = startRecordingFlashes();
     ASSERT_TRUE(recordFirstSpan());
     GetParam().goAway(*platform, app);
+    // The tracker and the scheduler hear of it in one step: the closed span shows that it happened.
+    if (!GetParam().endReason.empty()) {
+        ASSERT_TRUE(settleUntil([&] { return spans().back().back() == GetParam().endReason; }));
+    }
     platform->testClock.advance(400);
     // The scheduler looks once a second of real time.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
@@ -100,14 +105,16 @@ INSTANTIATE_TEST_SUITE_P(
         AbsentCase{"paused",
                    [](FakePlatform& platform, AppModel& app) {
                        app.pause(platform.testClock.now() + Seconds(3600));
-                   }},
+                   },
+                   "pause"},
         AbsentCase{"idle",
                    [](FakePlatform& platform, AppModel&) {
                        platform.desktop.idleTime.set(Seconds(400));
                        platform.loop.advance(6); // the next idle check
-                   }},
+                   },
+                   "idle"},
         AbsentCase{"withoutScreenRecording",
-                   [](FakePlatform& platform, AppModel&) { platform.systemAccess.display = false; }}),
+                   [](FakePlatform& platform, AppModel&) { platform.systemAccess.display = false; }, ""}),
     [](const ::testing::TestParamInfo<AbsentCase>& info) { return info.param.name; });
 
 TEST_F(AppModelCaptureTest, aNewerFlashStaysItsFullTimeWhateverTheOlderOnesTimer)
