@@ -4,6 +4,7 @@
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
+#include "core/capture/CaptureError.h"
 #include "core/capture/CaptureScheduler.h"
 #include "core/capture/ScreenCapturer.h"
 #include "core/capture/ScreenshotStore.h"
@@ -19,6 +20,10 @@
 #include "core/notes/ClipNotification.h"
 #include "core/notes/ClipStore.h"
 #include "core/notes/ExtensionCopy.h"
+#include "core/notes/NoteStore.h"
+#include "core/notes/TodoAppend.h"
+#include "core/notes/TodoToggle.h"
+#include "core/notes/Utf16.h"
 #include "core/platform/AppIdentity.h"
 #include "core/search/SearchIndex.h"
 #include "core/settings/SettingsStore.h"
@@ -252,6 +257,10 @@ void AppModel::startServices()
         settings->captureInterval(), clock,
         [access] { return Permissions::screenRecording(*access) == PermissionState::granted; },
         [capturer, worker, settingsStore, latest, self, &loop] {
+            loop.post([self] {
+                if (self)
+                    self->flash(IconFlash::camera, periodicFlash);
+            });
             const auto current = settingsStore->snapshot();
             try {
                 capturer->capture(static_cast<int>(current->maxImageEdge), current->captureActiveWindowOnly,
@@ -285,6 +294,7 @@ void AppModel::startServices()
     if (settings->pausedUntil && *settings->pausedUntil <= clock.now())
         m_settingsStore->update([](Settings& changed) { changed.pausedUntil.reset(); });
 
+    openNoteWindows();
     ApplicationWindowTitles* titles = &desktop.windowTitles();
     m_meetingTracker = std::make_unique<MeetingTracker>(
         MeetingStore(m_database), clock, TimeZone::current(),
@@ -292,7 +302,10 @@ void AppModel::startServices()
     m_meetingTracker->setHandlers({
         [this](const Meeting& meeting) { meetingStarted(meeting.id, meeting.startedAt); },
         [this](std::int64_t id, Instant at) { meetingEnded(id, at); },
-        {}, // Seam: a found title replaces the default one with the meeting windows.
+        [self](std::int64_t id, const std::string& title) {
+            if (self)
+                self->meetingTitled(id, title);
+        },
     });
     m_meetingTracker->recoverFromCrash();
     resumeMeetingFollowUps();
@@ -337,7 +350,8 @@ void AppModel::startServices()
     refreshCounts();
     runRetention();
     m_retentionTimer = loop.repeat(Retention::runInterval, [this] { runRetention(); });
-    // Seam: the four global hot keys are registered here.
+    m_markedCaptures = std::make_unique<SerialQueue>();
+    registerHotkeys();
     m_settingsObservation = m_settingsStore->observe(
         [this](const std::shared_ptr<const Settings>& changed) { settingsChanged(*changed); });
     Q_EMIT stateChanged();
@@ -430,15 +444,6 @@ void AppModel::returnTo(std::optional<WindowSystem::WindowId> window)
     }
     if (window)
         m_desktop->activateWindow(*window);
-}
-
-void AppModel::flash(MenuContent::IconFlash flash, Seconds seconds)
-{
-    assign(m_iconFlash, std::optional(flash));
-    // The older flash's timer ends with its subscription, so it never clears this one.
-    m_flashTimer = m_platform.mainLoop().once(seconds, [this] {
-        assign(m_iconFlash, std::optional<MenuContent::IconFlash>());
-    });
 }
 
 void AppModel::createDigestServices()
@@ -736,14 +741,8 @@ void AppModel::settingsChanged(const Settings& settings)
         m_tracker->setDebounce(settings.switchDelay());
     if (m_scheduler)
         m_scheduler->setInterval(settings.captureInterval());
-    if (m_screenshotStore && settings.privateRules != m_privateRules) {
-        try {
-            m_screenshotStore->requeueSkipped(PrivateRules(settings.privateRules));
-        } catch (const std::exception& error) {
-            Log::failure("re-queueing screenshots", error);
-        }
-    }
-    m_privateRules = settings.privateRules;
+    applyStoredShortcuts(settings);
+    privateRulesChanged(settings.privateRules);
     if (m_analysisWorker)
         m_analysisWorker->signal();
     Q_EMIT stateChanged();
@@ -765,6 +764,8 @@ void AppModel::meetingStarted(std::int64_t id, Instant at)
     assign(m_currentMeetingId, std::optional<std::int64_t>(id));
     if (m_presence)
         m_presence->setInMeeting(true, at);
+    if (m_noteWindows)
+        m_noteWindows->openMeetingNotes(id, false);
     bumpDataVersion();
 }
 
@@ -775,6 +776,8 @@ void AppModel::meetingEnded(std::int64_t id, Instant at)
     if (m_presence)
         m_presence->setInMeeting(false, at);
     startGracePeriod(id, at + meetingGracePeriod);
+    if (m_noteWindows)
+        m_noteWindows->refreshMeetingNotes(id);
     bumpDataVersion();
 }
 
@@ -803,8 +806,7 @@ void AppModel::resumeMeetingFollowUps()
             startGracePeriod(meeting.id, graceEnd);
             continue;
         }
-        // Seam: meetings with open notes windows wait for them once those windows exist.
-        if (!m_digestService)
+        if (meetingNotesOpen(meeting.id) || !m_digestService)
             continue;
         std::optional<MeetingDigestService::Inspection> inspection;
         try {
@@ -828,9 +830,12 @@ void AppModel::startGracePeriod(std::int64_t meetingId, Instant until)
 void AppModel::gracePeriodEnded(std::int64_t meetingId)
 {
     m_graceTasks.erase(meetingId);
+    if (m_noteWindows)
+        m_noteWindows->refreshMeetingNotes(meetingId);
     bumpDataVersion();
-    // Seam: a meeting whose notes are still open waits for them to close once notes windows exist.
-    queueMeetingDigestIfStale(meetingId);
+    // Notes still open: their closing queues the digest.
+    if (!meetingNotesOpen(meetingId))
+        queueMeetingDigestIfStale(meetingId);
 }
 
 std::vector<std::int64_t> AppModel::meetingsInGracePeriod() const
@@ -872,6 +877,457 @@ void AppModel::bumpDataVersion()
 {
     ++m_dataVersion;
     Q_EMIT dataVersionChanged(m_dataVersion);
+}
+
+// --- The tray icon's flash and marked moments ---
+
+void AppModel::flash(IconFlash kind, Seconds seconds)
+{
+    assign(m_iconFlash, std::optional<IconFlash>(kind));
+    // Replacing the timer cancels the older flash's, which so never clears a newer flash.
+    m_flashTimer = m_platform.mainLoop().once(seconds, [this] { assign(m_iconFlash, std::optional<IconFlash>()); });
+}
+
+void AppModel::markMoment()
+{
+    // A panel still open keeps what was typed so far as the earlier moment's note.
+    if (m_noteWindows)
+        m_noteWindows->finishNotePanel();
+    if (!m_capturer || !m_markedCaptures)
+        return;
+    if (Permissions::screenRecording(m_platform.access()) != PermissionState::granted) {
+        flash(IconFlash::warning, warningFlash);
+        return;
+    }
+    const auto window = m_lastForeground->get();
+    ScreenCapturer* capturer = m_capturer.get();
+    MainLoop& loop = m_platform.mainLoop();
+    QPointer<AppModel> self(this);
+    m_markedCaptures->post([capturer, window, self, &loop] {
+        std::optional<Screenshot> shot;
+        std::optional<std::string> error;
+        try {
+            shot = capturer->captureMarked(ScreenCapturer::markedMaxEdge, window, TimeZone::current());
+            if (!shot)
+                error = CaptureError(CaptureError::Kind::noDisplay).what();
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+        loop.post([self, shot, error] {
+            if (self)
+                self->markedMomentCaptured(shot, error);
+        });
+    });
+}
+
+void AppModel::markedMomentCaptured(const std::optional<Screenshot>& shot, const std::optional<std::string>& error)
+{
+    if (error || !shot) {
+        Log::failure("marked capture", error.value_or(""));
+        flash(IconFlash::warning, warningFlash);
+        return;
+    }
+    flash(IconFlash::star, markedFlash);
+    bumpDataVersion();
+    showNotePanel(*shot);
+}
+
+void AppModel::showNotePanel(const Screenshot& shot)
+{
+    if (!m_noteWindows) {
+        // Nobody can ask for the note: the moment goes to analysis as if the note had been skipped.
+        setScreenshotNote(shot.id, std::nullopt);
+        return;
+    }
+    std::optional<Rect> monitor;
+    if (m_desktop) {
+        for (const Screen& screen : m_desktop->windows().screens()) {
+            if (screen.id == shot.displayId) {
+                monitor = screen.frame;
+                break;
+            }
+        }
+    }
+    QPointer<AppModel> self(this);
+    m_noteWindows->openNotePanel(monitor, [self, id = shot.id](std::optional<std::string> note) {
+        if (self)
+            self->setScreenshotNote(id, note);
+    });
+}
+
+void AppModel::setScreenshotNote(std::int64_t id, const std::optional<std::string>& note)
+{
+    if (m_screenshotStore) {
+        try {
+            m_screenshotStore->setNote(id, note);
+        } catch (const std::exception& error) {
+            Log::failure("saving note", error);
+        }
+    }
+    refreshCounts();
+    bumpDataVersion();
+    signalAnalysis();
+}
+
+void AppModel::updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note)
+{
+    if (m_screenshotStore) {
+        try {
+            m_screenshotStore->updateNote(id, note);
+        } catch (const std::exception& error) {
+            Log::failure("updating note", error);
+        }
+    }
+    refreshCounts();
+    bumpDataVersion();
+    signalAnalysis();
+}
+
+void AppModel::signalAnalysis()
+{
+    QPointer<AppModel> self(this);
+    m_platform.mainLoop().post([self] {
+        if (self && self->m_analysisWorker)
+            self->m_analysisWorker->signal();
+    });
+}
+
+// --- Global shortcuts ---
+
+void AppModel::registerHotkeys()
+{
+    GlobalShortcuts* shortcuts = m_platform.globalShortcuts();
+    if (!shortcuts)
+        return;
+    QPointer<AppModel> self(this);
+    const std::pair<std::string_view, void (AppModel::*)()> actions[] = {
+        {markMomentShortcut, &AppModel::markMoment},
+        {voiceNoteShortcut, &AppModel::voiceNoteHotkey},
+        {newNoteShortcut, &AppModel::newNoteHotkey},
+        {searchShortcut, &AppModel::searchHotkey},
+    };
+    for (const auto& [name, action] : actions) {
+        shortcuts->setHandler(name, [self, action] {
+            if (self)
+                (self.data()->*action)();
+        });
+    }
+    applyStoredShortcuts(m_settingsStore->settings());
+}
+
+void AppModel::applyStoredShortcuts(const Settings& settings)
+{
+    applyStoredShortcut(settings.markHotkey, markMomentShortcut);
+    applyStoredShortcut(settings.voiceHotkey, voiceNoteShortcut);
+    applyStoredShortcut(settings.noteHotkey, newNoteShortcut);
+    applyStoredShortcut(settings.searchHotkey, searchShortcut);
+}
+
+void AppModel::applyStoredShortcut(const std::optional<Hotkey>& hotkey, std::string_view name)
+{
+    GlobalShortcuts* shortcuts = m_platform.globalShortcuts();
+    // An unchanged shortcut is not registered again.
+    if (!shortcuts || shortcuts->shortcut(name) == hotkey)
+        return;
+    const auto registration = shortcuts->setShortcut(name, hotkey);
+    if (registration == GlobalShortcuts::Registration::taken)
+        Log::line("Quillmere: the shortcut for " + std::string(name) + " is held by another program");
+    else if (registration == GlobalShortcuts::Registration::unknownKey)
+        Log::line("Quillmere: the shortcut for " + std::string(name) + " names no key of this keyboard");
+    const auto found = m_shortcutRegistrations.find(name);
+    if (found != m_shortcutRegistrations.end() && found->second == registration)
+        return;
+    m_shortcutRegistrations.insert_or_assign(std::string(name), registration);
+    Q_EMIT shortcutsChanged();
+}
+
+void AppModel::setMarkHotkey(std::optional<Hotkey> hotkey)
+{
+    if (m_settingsStore)
+        m_settingsStore->update([hotkey](Settings& settings) { settings.markHotkey = hotkey; });
+}
+
+void AppModel::setVoiceHotkey(std::optional<Hotkey> hotkey)
+{
+    if (m_settingsStore)
+        m_settingsStore->update([hotkey](Settings& settings) { settings.voiceHotkey = hotkey; });
+}
+
+void AppModel::setNoteHotkey(std::optional<Hotkey> hotkey)
+{
+    if (m_settingsStore)
+        m_settingsStore->update([hotkey](Settings& settings) { settings.noteHotkey = hotkey; });
+}
+
+void AppModel::setSearchHotkey(std::optional<Hotkey> hotkey)
+{
+    if (m_settingsStore)
+        m_settingsStore->update([hotkey](Settings& settings) { settings.searchHotkey = hotkey; });
+}
+
+void AppModel::voiceNoteHotkey()
+{
+    // Seam: dictation into the key note window, or a spoken note, once recording exists.
+    Log::line("Quillmere: voice notes are not available yet");
+}
+
+void AppModel::newNoteHotkey()
+{
+    if (m_noteWindows) {
+        switch (m_noteWindows->keyWindow()) {
+        case NoteWindowing::KeyWindow::note:
+            if (const auto previous = m_noteWindows->closeKeyNoteWindow())
+                m_desktop->activateWindow(*previous);
+            return;
+        case NoteWindowing::KeyWindow::meetingNotes:
+            if (const auto previous = m_noteWindows->saveKeyMeetingNotes())
+                m_desktop->activateWindow(*previous);
+            return;
+        case NoteWindowing::KeyWindow::none: break;
+        }
+    }
+    if (!m_noteWindows)
+        return;
+    if (!m_currentMeetingId) {
+        m_noteWindows->openNewNote(false);
+        return;
+    }
+    const std::int64_t meetingId = *m_currentMeetingId;
+    const auto front = frontWindowOfAnotherApplication();
+    if (!m_noteWindows->openMeetingNotes(meetingId, true))
+        return;
+    m_noteWindows->setMeetingNotesReturnWindow(meetingId, front);
+    m_noteWindows->moveMeetingNotesCursorToEnd(meetingId);
+}
+
+void AppModel::searchHotkey()
+{
+    openOverview(true);
+    ++m_searchFocusToken;
+    Q_EMIT searchFocusRequested(m_searchFocusToken);
+}
+
+std::optional<WindowSystem::WindowId> AppModel::frontWindowOfAnotherApplication()
+{
+    if (!m_desktop)
+        return std::nullopt;
+    const auto front = m_desktop->windows().frontWindow();
+    if (!front || (front->app && front->app->bundleId == ownBundleId) || front->pid == ::getpid())
+        return std::nullopt;
+    return front->window;
+}
+
+void AppModel::privateRulesChanged(const std::vector<PrivateRule>& rules)
+{
+    // Only a rule that went away can free a screenshot: added or reordered rules change nothing here.
+    const bool removed = std::any_of(m_privateRules.begin(), m_privateRules.end(), [&rules](const PrivateRule& old) {
+        return std::find(rules.begin(), rules.end(), old) == rules.end();
+    });
+    m_privateRules = rules;
+    if (!removed || !m_screenshotStore)
+        return;
+    try {
+        // The views hear of it through the change count that every settings change moves.
+        if (m_screenshotStore->requeueSkipped(PrivateRules(rules)) > 0)
+            refreshCounts();
+    } catch (const std::exception& error) {
+        Log::failure("re-queueing skipped screenshots", error);
+    }
+}
+
+// --- Note windows, todos and notes ---
+
+void AppModel::openNoteWindows()
+{
+    QPointer<AppModel> self(this);
+    NoteWindowing::Events events{
+        [self] {
+            if (self)
+                self->bumpDataVersion();
+        },
+        [self](std::int64_t meetingId) {
+            if (self)
+                self->digestAfterNotesClosed(meetingId);
+        },
+        [self](std::optional<std::int64_t> meetingId) {
+            if (self && meetingId)
+                self->digestAfterNotesClosed(*meetingId);
+        },
+        [self](std::int64_t meetingId) {
+            return self ? self->meetingDigestInfo(meetingId) : std::nullopt;
+        },
+    };
+    m_noteWindows = m_platform.openNoteWindows(m_database, std::move(events));
+}
+
+void AppModel::meetingTitled(std::int64_t id, const std::string& title)
+{
+    if (!m_noteWindows || !m_database)
+        return;
+    std::optional<Meeting> meeting;
+    try {
+        meeting = MeetingStore(m_database).get(id);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!meeting)
+        return;
+    m_noteWindows->updateMeetingTitle(id, title, MeetingTracker::defaultTitle(meeting->startedAt, TimeZone::current()));
+}
+
+bool AppModel::meetingNotesOpen(std::int64_t meetingId) const
+{
+    return m_noteWindows && m_noteWindows->meetingNotesOpen(meetingId);
+}
+
+void AppModel::toggleTodo(const Todo& todo, const TodoSource& source)
+{
+    const Instant now = m_platform.clock().now();
+    if (source.kind == TodoSource::Kind::note) {
+        const auto inWindow =
+            m_noteWindows ? m_noteWindows->toggleNoteTodo(source.id, todo.line, todo.text, todo.done) : std::nullopt;
+        if (!inWindow && m_database) {
+            NoteStore notes(m_database);
+            std::optional<WrittenNote> note;
+            try {
+                note = notes.get(source.id);
+            } catch (const std::exception&) {
+            }
+            if (note) {
+                if (const auto body = TodoToggle::apply(note->body, todo.line, todo.text, todo.done)) {
+                    try {
+                        notes.update(note->id, note->title, *body, now);
+                    } catch (const std::exception& error) {
+                        Log::failure("saving todo", error);
+                    }
+                }
+            }
+        }
+    } else {
+        const auto inWindow =
+            m_noteWindows ? m_noteWindows->toggleMeetingTodo(source.id, todo.line, todo.text, todo.done) : std::nullopt;
+        if (!inWindow && m_database) {
+            MeetingStore meetings(m_database);
+            std::optional<Meeting> meeting;
+            try {
+                meeting = meetings.get(source.id);
+            } catch (const std::exception&) {
+            }
+            if (meeting) {
+                if (const auto notes = TodoToggle::apply(Utf16::fromUtf8(meeting->notes), todo.line, todo.text, todo.done)) {
+                    try {
+                        meetings.update(meeting->id, meeting->title, Utf16::toUtf8(*notes));
+                    } catch (const std::exception& error) {
+                        Log::failure("saving todo", error);
+                    }
+                }
+            }
+        }
+    }
+    bumpDataVersion();
+}
+
+bool AppModel::addTodo(const std::u16string& text)
+{
+    if (!m_database)
+        return false;
+    const DayRange day = today();
+    NoteStore notes(m_database);
+    std::optional<WrittenNote> todoNote;
+    try {
+        todoNote = notes.latest(std::u16string(TodoAppend::noteTitle), InstantRange{day.start(), day.end()});
+    } catch (const std::exception& error) {
+        Log::failure("finding the Todos note", error);
+        return false;
+    }
+    if (todoNote && m_noteWindows) {
+        if (const auto shown = m_noteWindows->noteText(todoNote->id)) {
+            if (m_noteWindows->isDictatingInNote(todoNote->id))
+                return false;
+            const auto edit = TodoAppend::edit(*shown, text);
+            if (!edit)
+                return false;
+            // The window's own save tells the views.
+            m_noteWindows->applyToNote(todoNote->id, *edit, "Add Todo");
+            return true;
+        }
+    }
+    const auto edit = TodoAppend::edit(todoNote ? todoNote->body : std::u16string(), text);
+    if (!edit)
+        return false;
+    const Instant now = m_platform.clock().now();
+    try {
+        if (todoNote)
+            notes.update(todoNote->id, todoNote->title, edit->applied(todoNote->body), now);
+        else
+            notes.insert(now, std::u16string(TodoAppend::noteTitle), edit->applied(u""), std::nullopt,
+                         TimeZone::current());
+    } catch (const std::exception& error) {
+        Log::failure("adding todo", error);
+        return false;
+    }
+    bumpDataVersion();
+    return true;
+}
+
+void AppModel::deleteNote(std::int64_t id)
+{
+    // Seam: a dictation into the note's window is cancelled first once dictation exists.
+    if (m_noteWindows)
+        m_noteWindows->discardNote(id);
+    if (m_database) {
+        try {
+            NoteStore(m_database).remove(id);
+        } catch (const std::exception& error) {
+            Log::failure("deleting note", error);
+        }
+    }
+    bumpDataVersion();
+}
+
+std::optional<NoteWindowing::DigestInfo> AppModel::meetingDigestInfo(std::int64_t meetingId) const
+{
+    if (!m_digestService)
+        return std::nullopt;
+    const auto settings = m_settingsStore->snapshot();
+    std::optional<MeetingDigestService::Inspection> inspection;
+    try {
+        inspection = m_digestService->inspect(meetingId, settings->privateMatcher(),
+                                              Seconds(double(settings->idleThresholdSeconds)));
+    } catch (const std::exception& error) {
+        Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
+        return std::nullopt;
+    }
+    if (!inspection)
+        return std::nullopt;
+    const auto activity = m_digestActivities.find(meetingId);
+    return NoteWindowing::DigestInfo{
+        inspection->meeting,
+        MeetingDigestState::derive(inspection->meeting, m_platform.clock().now(), meetingNotesOpen(meetingId),
+                                   inspection->latest, inspection->input.fingerprint(),
+                                   activity == m_digestActivities.end() ? std::nullopt
+                                                                        : std::optional<DigestActivity>(activity->second)),
+        inspection->latest};
+}
+
+void AppModel::digestAfterNotesClosed(std::int64_t meetingId)
+{
+    if (meetingNotesOpen(meetingId) || !m_digestService)
+        return;
+    const auto settings = m_settingsStore->snapshot();
+    std::optional<MeetingDigestService::Inspection> inspection;
+    try {
+        inspection = m_digestService->inspect(meetingId, settings->privateMatcher(),
+                                              Seconds(double(settings->idleThresholdSeconds)));
+    } catch (const std::exception& error) {
+        Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
+        return;
+    }
+    if (!inspection || inspection->meeting.isOpen)
+        return;
+    // Before the end of the grace period its own job queues the digest.
+    if (m_platform.clock().now() >= inspection->meeting.end + meetingGracePeriod)
+        queueMeetingDigestIfStale(meetingId);
 }
 
 void AppModel::pollPermissions()
@@ -1092,9 +1548,10 @@ void AppModel::completeSetup()
         startServices();
     } catch (const std::exception& error) {
         handleStartupFailure(error);
-        return;
     }
     openOverview(true);
+    if (m_shell)
+        m_shell->dismissWindow(sceneId(MainWindow::intro));
 }
 
 void AppModel::pause(Instant until)

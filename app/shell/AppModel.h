@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/AppStatus.h"
+#include "app/shell/GlobalShortcuts.h"
 #include "app/shell/MenuContent.h"
 #include "app/shell/Platform.h"
 #include "app/shell/Shell.h"
@@ -12,11 +13,15 @@
 #include "core/digests/PageDigestState.h"
 #include "core/digests/SummaryService.h"
 #include "core/notes/Clip.h"
+#include "core/notes/Todo.h"
+#include "core/notes/TodoSource.h"
 #include "core/settings/PrivateRule.h"
+#include "core/settings/Hotkey.h"
 #include "core/settings/PrivateRules.h"
 #include "core/storage/DataDirectoryLock.h"
 #include "core/storage/DataDirectorySocket.h"
 #include "core/tracking/ForegroundState.h"
+#include "core/capture/Screenshot.h"
 #include "core/tracking/InactiveReason.h"
 
 #include <QObject>
@@ -182,9 +187,6 @@ public:
     void stopSearchDictation(bool keepText, bool submit) { m_dictations->stopSearchDictation(keepText, submit); }
     // The meeting a note written now belongs to: the running one, else the one whose time it falls into.
     std::optional<std::int64_t> meetingForNewNote() const;
-    // The menu-bar icon's short flash; a newer one replaces an older one at once.
-    std::optional<MenuContent::IconFlash> iconFlash() const { return m_iconFlash; }
-    void flash(MenuContent::IconFlash flash, Seconds seconds);
 
     // One message of the data folder's socket.
     void handleMessage(std::string_view message);
@@ -195,6 +197,61 @@ public:
     void deliverActive(Instant at);
     void deliverInactive(Instant at, InactiveReason reason);
 
+    // --- The tray icon's flash and marked moments ---
+    using IconFlash = MenuContent::IconFlash;
+    static constexpr Seconds periodicFlash{1.0};
+    static constexpr Seconds markedFlash{1.0};
+    static constexpr Seconds warningFlash{2.0};
+    // The flash the tray icon shows now, if any.
+    std::optional<IconFlash> iconFlash() const { return m_iconFlash; }
+    // Shows the flash for a while; a newer flash replaces it at once and is never cleared by its timer.
+    void flash(IconFlash kind, Seconds seconds);
+    // The mark-a-moment shortcut: finishes an open note panel with its text, then takes a screenshot of
+    // the front window that waits for its note, and asks for the note on the monitor it shows.
+    void markMoment();
+    // The note panel's answer: stores the note (none: skipped) and releases the moment for analysis.
+    void setScreenshotNote(std::int64_t id, const std::optional<std::string>& note);
+    // A later edit of a marked moment's note, which analyses it again.
+    void updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note);
+
+    // --- Global shortcuts ---
+    static constexpr std::string_view markMomentShortcut = "markMoment";
+    static constexpr std::string_view voiceNoteShortcut = "recordVoiceNote";
+    static constexpr std::string_view newNoteShortcut = "newNote";
+    static constexpr std::string_view searchShortcut = "search";
+    // What became of each name's last registration ("markMoment" …); a name that was never set is absent.
+    const std::map<std::string, GlobalShortcuts::Registration, std::less<>>& shortcutRegistrations() const
+    {
+        return m_shortcutRegistrations;
+    }
+    // The settings panes' recorders: a shortcut, or none to clear it.
+    void setMarkHotkey(std::optional<Hotkey> hotkey);
+    void setVoiceHotkey(std::optional<Hotkey> hotkey);
+    void setNoteHotkey(std::optional<Hotkey> hotkey);
+    void setSearchHotkey(std::optional<Hotkey> hotkey);
+    // The actions of the other three shortcuts.
+    void voiceNoteHotkey();
+    void newNoteHotkey();
+    void searchHotkey();
+    // Counts the requests to put the keyboard focus into the overview's search field.
+    std::int64_t searchFocusToken() const { return m_searchFocusToken; }
+
+    // --- Todos and notes ---
+    // Flips the todo's box where it still stands with its text and state: in the window that shows
+    // its note or meeting, else in the stored text. Views reload either way.
+    void toggleTodo(const Todo& todo, const TodoSource& source);
+    // Adds a todo to today's "Todos" note, creating it; false when the text is blank, the note is
+    // being dictated into, or the write failed.
+    bool addTodo(const std::u16string& text);
+    // Closes the note's window without saving and deletes the note.
+    void deleteNote(std::int64_t id);
+    // A notes window of the meeting closed: its digest is queued once no notes of it are open and its
+    // grace period is over.
+    void digestAfterNotesClosed(std::int64_t meetingId);
+    // The meeting, its digest state and latest digest, for its notes window; none when it cannot be
+    // inspected.
+    std::optional<NoteWindowing::DigestInfo> meetingDigestInfo(std::int64_t meetingId) const;
+
 Q_SIGNALS:
     // Any value the tray menu, the icon or the status shows changed.
     void stateChanged();
@@ -203,6 +260,10 @@ Q_SIGNALS:
     void storageVersionChanged(qint64 version);
     // The application should end now (the model's shutDown follows from the application's exit).
     void terminateRequested();
+    // The search field should take the keyboard focus.
+    void searchFocusRequested(qint64 token);
+    // A shortcut's registration changed (shortcutRegistrations()).
+    void shortcutsChanged();
 
 private:
     class LatestForeground;
@@ -246,6 +307,20 @@ private:
     template <typename T>
     void assign(T& field, T value);
 
+    // Marked moments, shortcuts and notes.
+    void markedMomentCaptured(const std::optional<Screenshot>& shot, const std::optional<std::string>& error);
+    void showNotePanel(const Screenshot& shot);
+    void signalAnalysis();
+    void registerHotkeys();
+    void applyStoredShortcut(const std::optional<Hotkey>& hotkey, std::string_view name);
+    void applyStoredShortcuts(const Settings& settings);
+    void privateRulesChanged(const std::vector<PrivateRule>& rules);
+    void openNoteWindows();
+    void meetingTitled(std::int64_t id, const std::string& title);
+    bool meetingNotesOpen(std::int64_t meetingId) const;
+    // The window in front unless it is one of this application's.
+    std::optional<WindowSystem::WindowId> frontWindowOfAnotherApplication();
+
     Platform& m_platform;
     Launch m_launch;
     bool m_handedOver = false;
@@ -269,8 +344,6 @@ private:
     std::int64_t m_storageVersion = 0;
     bool m_isQuitting = false;
     std::optional<std::string> m_restartError;
-    std::optional<MenuContent::IconFlash> m_iconFlash;
-    Subscription m_flashTimer;
     std::optional<bool> m_lastMicSample;
     std::map<std::int64_t, DigestActivity> m_digestActivities;
     std::map<std::int64_t, DigestActivity> m_pageDigestActivities;
@@ -302,6 +375,14 @@ private:
     std::unique_ptr<SerialQueue> m_background; // retention passes
     std::unique_ptr<SerialQueue> m_conversion; // the voice notes left from earlier runs
     std::unique_ptr<DictationController> m_dictations;
+
+    std::optional<IconFlash> m_iconFlash;
+    Subscription m_flashTimer;
+    std::map<std::string, GlobalShortcuts::Registration, std::less<>> m_shortcutRegistrations;
+    std::int64_t m_searchFocusToken = 0;
+    std::unique_ptr<SerialQueue> m_markedCaptures;
+    // Made before the meeting tracker; ends before the services it reports about.
+    std::unique_ptr<NoteWindowing> m_noteWindows;
 
     Subscription m_settingsObservation;
     Subscription m_retentionTimer;

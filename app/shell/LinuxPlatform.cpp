@@ -117,6 +117,13 @@ std::string LinuxPlatform::transcribeFile(const std::filesystem::path& file, con
     return VoiceTranscriber::transcribe(file, locale, m_speechModels);
 }
 
+GlobalShortcuts* LinuxPlatform::globalShortcuts()
+{
+    if (!m_shortcuts)
+        m_shortcuts = std::make_unique<X11GlobalShortcuts>(m_loop);
+    return m_shortcuts.get();
+}
+
 std::filesystem::path LinuxPlatform::extensionCopyFolder()
 {
     return ExtensionCopy::defaultFolder(AppIdentity::quillmereName);

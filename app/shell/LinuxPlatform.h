@@ -2,6 +2,7 @@
 
 #include "app/shell/Platform.h"
 #include "app/shell/QtMainLoop.h"
+#include "app/shell/X11GlobalShortcuts.h"
 #include "core/platform/AppIdentityResolver.h"
 #include "core/voice/SpeechModels.h"
 #include "linux/access/LinuxSystemAccess.h"
@@ -40,6 +41,8 @@ public:
                                                          LiveTranscription::UpdateHandler onUpdate,
                                                          LiveTranscription::PhaseHandler onPhase) override;
     std::string transcribeFile(const std::filesystem::path& file, const std::string& locale) override;
+    // Key grabs on the X display, opened on first use.
+    GlobalShortcuts* globalShortcuts() override;
 
 private:
     QtMainLoop m_loop;
@@ -51,6 +54,7 @@ private:
     PulseAudioInput m_microphone;
     SherpaOnnxEngine m_speechEngine;
     SpeechModels m_speechModels;
+    std::unique_ptr<X11GlobalShortcuts> m_shortcuts;
 };
 
 } // namespace quillmere

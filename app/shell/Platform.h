@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/voice/LiveTranscription.h"
+#include "app/shell/GlobalShortcuts.h"
+#include "app/shell/NoteWindowing.h"
 #include "core/base/AppClock.h"
 #include "core/base/MainLoop.h"
 #include "core/llm/LLMCompleting.h"
@@ -25,6 +27,7 @@
 namespace quillmere {
 
 class VoiceRecording;
+class AppDatabase;
 
 // The facilities the recording services read the desktop through, opened when the services start.
 // Each lives as long as the object that hands it out.
@@ -79,6 +82,15 @@ public:
                                                                  LiveTranscription::PhaseHandler onPhase) = 0;
     // Transcribes a whole audio file (a stored voice note); fails with the reason. Any thread.
     virtual std::string transcribeFile(const std::filesystem::path& file, const std::string& locale) = 0;
+
+    // The desktop's global shortcuts; null where there are none.
+    virtual GlobalShortcuts* globalShortcuts() { return nullptr; }
+    // The note windows, the meeting-notes windows and the marked-moment note panel over the database,
+    // reporting to `events`; null where the application has none.
+    virtual std::unique_ptr<NoteWindowing> openNoteWindows(std::shared_ptr<AppDatabase>, NoteWindowing::Events)
+    {
+        return nullptr;
+    }
 };
 
 } // namespace quillmere

@@ -102,6 +102,33 @@ TEST_F(AppModelSettingsTest, requeuesOnlyTheScreenshotsARemovedPrivateRuleHadKep
     EXPECT_EQ(queryInt(*app.database(), "SELECT count(*) FROM screenshots WHERE id = 2 AND status = 'skipped'"), 1);
 }
 
+TEST_F(AppModelSettingsTest, anAddedOrReorderedPrivateRuleRequeuesNothing)
+{
+    writeSettingsFile(R"({"privateRules": [)" + bankRule + "]}");
+    {
+        auto db = AppDatabase::open(data);
+        db->write([](SQLite::Database& connection) {
+            connection.exec(
+                "INSERT INTO screenshots (id, taken_at, tz_offset, display_id, path, width, height, bundle_id, "
+                "app_name, window_title, url, status) VALUES "
+                "(1, 1749999940000, 0, 1, 'a.jpg', 10, 10, 'org.example.Viewer', 'Viewer', 'Diary', NULL, "
+                "'skipped')");
+        });
+    }
+    std::ofstream(data / "a.jpg") << "image";
+    platform->systemAccess.display = false;
+    AppModel& app = start();
+    // No rule keeps the row: a re-queueing pass would release it.
+    app.settingsStore()->update([](Settings& settings) {
+        PrivateRule other = settings.privateRules.front();
+        other.domain = "other.example";
+        settings.privateRules.push_back(other);
+    });
+    app.settingsStore()->update(
+        [](Settings& settings) { std::reverse(settings.privateRules.begin(), settings.privateRules.end()); });
+    EXPECT_EQ(queryRows(*app.database(), "SELECT status FROM screenshots"), std::vector<Row>{Row{"skipped"}});
+}
+
 TEST_F(AppModelSettingsTest, theNextPageDigestUsesTheChangedPromptAndModel)
 {
     writeSettingsFile();

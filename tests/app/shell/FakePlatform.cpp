@@ -47,4 +47,15 @@ std::unique_ptr<Desktop> FakePlatform::openDesktop()
     return std::make_unique<FakeDesktop>(desktop);
 }
 
+std::unique_ptr<NoteWindowing> FakePlatform::openNoteWindows(std::shared_ptr<AppDatabase>, NoteWindowing::Events events)
+{
+    if (!offersNoteWindows)
+        return nullptr;
+    auto windows = std::make_unique<FakeNoteWindows>(std::move(events));
+    noteWindows = windows.get();
+    if (prepareNoteWindows)
+        prepareNoteWindows(*windows);
+    return windows;
+}
+
 } // namespace quillmere::test

@@ -3,6 +3,8 @@
 #include "app/shell/Platform.h"
 #include "app/shell/Shell.h"
 #include "tests/app/voice/DictationFakes.h"
+#include "tests/app/shell/FakeGlobalShortcuts.h"
+#include "tests/app/shell/FakeNoteWindows.h"
 #include "tests/support/FakeApplicationWindowTitles.h"
 #include "tests/support/FakeAudioInputProcesses.h"
 #include "tests/support/FakeBrowserUrlReader.h"
@@ -74,6 +76,9 @@ public:
     {
         return transcribe(file, locale);
     }
+    GlobalShortcuts* globalShortcuts() override { return &shortcuts; }
+    // Note windows only when the test asks for them; `noteWindows` then points to the model's.
+    std::unique_ptr<NoteWindowing> openNoteWindows(std::shared_ptr<AppDatabase>, NoteWindowing::Events events) override;
 
     std::filesystem::path folder;
     std::shared_ptr<FakeModelClient> model = std::make_shared<FakeModelClient>();
@@ -92,6 +97,11 @@ public:
     // Stored voice notes: transcribed by this, which fails unless a test says otherwise.
     std::function<std::string(const std::filesystem::path&, const std::string&)> transcribe =
         [](const std::filesystem::path&, const std::string&) -> std::string { throw std::runtime_error("no speech model"); };
+    FakeGlobalShortcuts shortcuts;
+    bool offersNoteWindows = false;
+    FakeNoteWindows* noteWindows = nullptr;
+    // Runs on the note windows as they are made, before the model looks at them.
+    std::function<void(FakeNoteWindows&)> prepareNoteWindows;
 };
 
 // A shell that records what the model asked of it and answers the in-use alert as told.

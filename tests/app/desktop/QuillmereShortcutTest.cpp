@@ -1,0 +1,172 @@
+// The built program in the desktop session, as the keyboard and the browser link reach it: the
+// mark-a-moment shortcut pressed with xdotool, a shortcut another client already holds, and a clip
+// that the real clip host stores while the program runs.
+#include "core/notes/HostManifest.h"
+#include "core/storage/DataDirectorySocket.h"
+#include "tests/linux/DesktopSupport.h"
+#include "linux/x11/XcbConnection.h"
+#include "linux/x11/XcbReply.h"
+#include "tests/app/desktop/QuillmereProcess.h"
+#include "tests/linux/XTerm.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/Polling.h"
+#include "tests/support/Sandbox.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <X11/keysym.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace quillmere;
+using namespace quillmere::test;
+
+namespace {
+
+class QuillmereShortcutTest : public Sandbox {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the desktop session (scripts/desktop-session)";
+        Sandbox::SetUp();
+        home = sandbox() / "home";
+        std::filesystem::create_directories(dataFolder());
+        connection = std::make_unique<XcbConnection>();
+        // Input the X server sees as real, so that the program finds the user present.
+        ASSERT_EQ(std::system("xdotool mousemove_relative -- 5 5 && xdotool mousemove_relative -- -5 -5"), 0);
+    }
+
+    std::filesystem::path dataFolder() const { return home / ".config" / "quillmere"; }
+
+    // An installation that has been through setup, with these settings.
+    void writeSettings(const std::string& json) const { std::ofstream(dataFolder() / "settings.json") << json; }
+
+    std::unique_ptr<QuillmereProcess> start() const
+    {
+        return std::make_unique<QuillmereProcess>(
+            std::vector<std::string>{QUILLMERE_PROGRAM},
+            std::vector<std::string>{"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                                     "XDG_DATA_HOME=" + (home / ".local/share").string(),
+                                     "XDG_STATE_HOME=" + (home / ".local/state").string(),
+                                     "XDG_CACHE_HOME=" + (home / ".cache").string()});
+    }
+
+    bool waitUntilListening(QuillmereProcess& program) const
+    {
+        return waitUntil([&] {
+            return std::filesystem::exists(dataFolder() / DataDirectorySocket::fileName) || program.hasExited();
+        }) && !program.hasExited();
+    }
+
+    // The rows of a query on the program's database, each column as text, read beside the program.
+    std::vector<std::string> rows(const std::string& sql) const
+    {
+        std::vector<std::string> result;
+        try {
+            SQLite::Database db((dataFolder() / "quillmere.db").string(), SQLite::OPEN_READONLY);
+            db.setBusyTimeout(2000);
+            SQLite::Statement query(db, sql);
+            while (query.executeStep()) {
+                std::string row;
+                for (int column = 0; column < query.getColumnCount(); ++column)
+                    row += (column ? "|" : "") + query.getColumn(column).getString();
+                result.push_back(row);
+            }
+        } catch (const SQLite::Exception&) {
+            // Not created yet.
+        }
+        return result;
+    }
+
+    std::filesystem::path home;
+    std::unique_ptr<XcbConnection> connection;
+};
+
+TEST_F(QuillmereShortcutTest, theMarkMomentShortcutStoresAMarkedScreenshotOfTheWindowInFront)
+{
+    writeSettings("{}");
+    auto program = start();
+    ASSERT_TRUE(waitUntilListening(*program)) << program->output();
+    XTerm xterm(*connection, "diary marked shell", "80x24+100+100");
+    ASSERT_TRUE(activate(*connection, xterm.window()));
+    // The span shows that the services, and with them the shortcuts, are up.
+    ASSERT_TRUE(waitUntil([&] { return !rows("SELECT id FROM focus_spans WHERE window_title = 'diary marked shell'").empty(); }))
+        << program->output();
+
+    // The default shortcut: key code 46 (M) with command, option and control.
+    ASSERT_EQ(std::system("xdotool key super+alt+ctrl+m"), 0);
+    std::vector<std::string> marked;
+    EXPECT_TRUE(waitUntil([&] {
+        return !(marked = rows("SELECT kind, window_title FROM screenshots WHERE kind = 'marked'")).empty();
+    })) << program->output();
+    EXPECT_EQ(marked, std::vector<std::string>{"marked|diary marked shell"});
+}
+
+TEST_F(QuillmereShortcutTest, reportsAShortcutAnotherClientHoldsAsTaken)
+{
+    writeSettings("{}");
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other);
+    XcbReply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(symbols, XK_n));
+    xcb_key_symbols_free(symbols);
+    ASSERT_TRUE(keycodes);
+    const auto modifiers = static_cast<std::uint16_t>(XCB_MOD_MASK_4 | XCB_MOD_MASK_1 | XCB_MOD_MASK_CONTROL);
+    ASSERT_FALSE(XcbReply<xcb_generic_error_t>(xcb_request_check(
+        other, xcb_grab_key_checked(other, 1, root, modifiers, keycodes.get()[0], XCB_GRAB_MODE_ASYNC,
+                                    XCB_GRAB_MODE_ASYNC))));
+
+    auto program = start();
+    EXPECT_TRUE(program->waitForLine("Quillmere: the shortcut for newNote is held by another program"))
+        << program->output();
+    EXPECT_EQ(program->timesLogged("held by another program"), 1u) << program->output();
+    xcb_disconnect(other);
+}
+
+TEST_F(QuillmereShortcutTest, aClipTheClipHostStoresWhileItRunsGetsItsPageDigest)
+{
+    LoopbackHttpServer modelServer;
+    modelServer.respond(LoopbackHttpServer::answer(
+        200, R"({"choices":[{"message":{"content":"A digest of the page."},"finish_reason":"stop"}]})",
+        {{"Content-Type", "application/json"}}));
+    writeSettings(R"({"llmBaseURL": ")" + modelServer.baseURL() + R"(", "llmModel": "local"})");
+    auto program = start();
+    // Logged by the start of the services right before their pass over the clips stored meanwhile
+    // (a program in the build tree has no clip host beside it): a clip stored after it is news.
+    ASSERT_TRUE(program->waitForLine("the host manifests are left alone")) << program->output();
+
+    const std::string message =
+        R"({"url":"https://example.org/notes","title":"Cache notes","markdown":"# Cache notes\n\nKeep it warm.","browser":"chrome"})";
+    const auto length = static_cast<std::uint32_t>(message.size());
+    {
+        std::ofstream framed(sandbox() / "message", std::ios::binary);
+        framed.write(reinterpret_cast<const char*>(&length), sizeof length);
+        framed << message;
+    }
+    const std::string command = std::string(QUILLMERE_CLIP_HOST) + " '" + HostManifest::allowedOrigin()
+        + "' --data-directory '" + dataFolder().string() + "' < '" + (sandbox() / "message").string() + "' > '"
+        + (sandbox() / "reply").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream reply(sandbox() / "reply", std::ios::binary);
+    const std::string answer((std::istreambuf_iterator<char>(reply)), std::istreambuf_iterator<char>());
+    ASSERT_NE(answer.find(R"({"ok":true})"), std::string::npos) << answer;
+
+    // Only the program's handler of the clip host's hint queues the digest; the host makes none.
+    EXPECT_TRUE(waitUntil([&] { return !rows("SELECT response FROM page_digests").empty(); })) << program->output();
+    EXPECT_EQ(rows("SELECT response FROM page_digests"), std::vector<std::string>{"A digest of the page."});
+    ASSERT_EQ(modelServer.requests().size(), 1u);
+    EXPECT_NE(modelServer.requests()[0].body.find("Cache notes"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+#include "app/shell/AppModel.h"
+
+#include "tests/app/shell/AppModelFixture.h"
+#include "tests/support/DatabaseQueries.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace quillmere;
+using namespace quillmere::test;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+using Flash = AppModel::IconFlash;
+
+// An installation with one monitor and an editor in front; every flash the tray icon would show is
+// recorded in order.
+class AppModelCaptureTest : public AppModelFixture {
+protected:
+    void SetUp() override
+    {
+        AppModelFixture::SetUp();
+        writeSettingsFile();
+        platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
+        showWindow(1, "Editor", "draft.txt");
+        platform->desktop.windows.activate(1);
+    }
+
+    AppModel& startRecordingFlashes()
+    {
+        AppModel& app = start();
+        QObject::connect(&app, &AppModel::stateChanged, [this] {
+            if (model->iconFlash() != shown)
+                flashes.push_back(shown = model->iconFlash());
+        });
+        return app;
+    }
+
+    std::vector<Row> screenshots()
+    {
+        return queryRows(*model->database(), "SELECT kind, status, ifnull(note, 'NULL') FROM screenshots ORDER BY id");
+    }
+
+    // Marks a moment with the shortcut and waits for its panel.
+    bool markAMoment()
+    {
+        const int panels = platform->noteWindows ? platform->noteWindows->panelsOpened : 0;
+        if (!platform->shortcuts.press(std::string(AppModel::markMomentShortcut)))
+            return false;
+        return settleUntil([&] { return platform->noteWindows->panelsOpened == panels + 1; });
+    }
+
+    std::optional<Flash> shown;
+    std::vector<std::optional<Flash>> flashes;
+};
+
+TEST_F(AppModelCaptureTest, aCaptureDueWhileThePersonIsPresentIsTakenWithACameraFlash)
+{
+    AppModel& app = startRecordingFlashes();
+    ASSERT_TRUE(recordFirstSpan());
+    platform->testClock.advance(301);
+    ASSERT_TRUE(settleUntil([&] { return screenshots().size() == 1 && !flashes.empty(); }));
+    EXPECT_EQ(screenshots(), (std::vector<Row>{{"periodic", "pending", "NULL"}}));
+    EXPECT_EQ(app.iconFlash(), Flash::camera);
+    platform->loop.advance(AppModel::periodicFlash.count());
+    EXPECT_THAT(flashes, ElementsAre(Flash::camera, std::nullopt));
+}
+
+struct AbsentCase {
+    std::string name;
+    std::function<void(FakePlatform&, AppModel&)> goAway;
+    std::string endReason; // of the open span, once the scheduler has heard of the absence; empty: none
+};
+
+class AppModelAbsenceTest : public AppModelCaptureTest, public ::testing::WithParamInterface<AbsentCase> {};
+
+TEST_P(AppModelAbsenceTest, takesNoCaptureAndShowsNoFlash)
+{
+    AppModel& app = startRecordingFlashes();
+    ASSERT_TRUE(recordFirstSpan());
+    GetParam().goAway(*platform, app);
+    // The tracker and the scheduler hear of it in one step: the closed span shows that it happened.
+    if (!GetParam().endReason.empty()) {
+        ASSERT_TRUE(settleUntil([&] { return spans().back().back() == GetParam().endReason; }));
+    }
+    platform->testClock.advance(400);
+    // The scheduler looks once a second of real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    settleUntil([&] { return !screenshots().empty() || std::chrono::steady_clock::now() > deadline; });
+    EXPECT_THAT(screenshots(), IsEmpty());
+    EXPECT_THAT(flashes, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Absences, AppModelAbsenceTest,
+    ::testing::Values(
+        AbsentCase{"paused",
+                   [](FakePlatform& platform, AppModel& app) {
+                       app.pause(platform.testClock.now() + Seconds(3600));
+                   },
+                   "pause"},
+        AbsentCase{"idle",
+                   [](FakePlatform& platform, AppModel&) {
+                       platform.desktop.idleTime.set(Seconds(400));
+                       platform.loop.advance(6); // the next idle check
+                   },
+                   "idle"},
+        AbsentCase{"withoutScreenRecording",
+                   [](FakePlatform& platform, AppModel&) { platform.systemAccess.display = false; }, ""}),
+    [](const ::testing::TestParamInfo<AbsentCase>& info) { return info.param.name; });
+
+TEST_F(AppModelCaptureTest, aNewerFlashStaysItsFullTimeWhateverTheOlderOnesTimer)
+{
+    AppModel& app = startRecordingFlashes();
+    app.flash(Flash::camera, Seconds(1.0));
+    platform->loop.advance(0.5);
+    app.flash(Flash::warning, Seconds(2.0));
+    platform->loop.advance(1.9);
+    EXPECT_EQ(app.iconFlash(), Flash::warning);
+    platform->loop.advance(0.1);
+    EXPECT_EQ(app.iconFlash(), std::nullopt);
+    EXPECT_THAT(flashes, ElementsAre(Flash::camera, Flash::warning, std::nullopt));
+}
+
+class AppModelMarkedMomentTest : public AppModelCaptureTest {
+protected:
+    void SetUp() override
+    {
+        AppModelCaptureTest::SetUp();
+        platform->offersNoteWindows = true;
+    }
+};
+
+TEST_F(AppModelMarkedMomentTest, aMarkedMomentWaitsForItsNoteOnTheMonitorItShows)
+{
+    AppModel& app = startRecordingFlashes();
+    const auto version = app.dataVersion();
+    ASSERT_TRUE(markAMoment());
+    EXPECT_EQ(screenshots(), (std::vector<Row>{{"marked", "awaiting_note", "NULL"}}));
+    EXPECT_EQ(platform->noteWindows->panelMonitor, (Rect{0, 0, 1920, 1080}));
+    EXPECT_EQ(app.iconFlash(), Flash::star);
+    EXPECT_GT(app.dataVersion(), version);
+    EXPECT_EQ(app.pendingAnalyses(), 0);
+}
+
+struct NoteCase {
+    std::string name;
+    bool skip;
+    Row row;
+};
+
+class AppModelNoteTest : public AppModelMarkedMomentTest, public ::testing::WithParamInterface<NoteCase> {};
+
+TEST_P(AppModelNoteTest, theNoteOrSkippingItReleasesTheMomentForAnalysis)
+{
+    AppModel& app = start();
+    ASSERT_TRUE(markAMoment());
+    const auto version = app.dataVersion();
+    platform->noteWindows->panelText = "Found the cause";
+    if (GetParam().skip)
+        platform->noteWindows->skipPanel();
+    else
+        platform->noteWindows->finishNotePanel();
+    EXPECT_EQ(screenshots(), std::vector<Row>{GetParam().row});
+    EXPECT_EQ(app.dataVersion(), version + 1);
+    EXPECT_EQ(app.pendingAnalyses(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AppModelNoteTest,
+                         ::testing::Values(NoteCase{"enter", false, {"marked", "pending", "Found the cause"}},
+                                           NoteCase{"escape", true, {"marked", "pending", "NULL"}}),
+                         [](const ::testing::TestParamInfo<NoteCase>& info) { return info.param.name; });
+
+TEST_F(AppModelMarkedMomentTest, markingAgainKeepsWhatWasTypedAsTheEarlierMomentsNote)
+{
+    start();
+    ASSERT_TRUE(markAMoment());
+    platform->noteWindows->panelText = "half a thought";
+    ASSERT_TRUE(markAMoment());
+    EXPECT_EQ(screenshots(), (std::vector<Row>{{"marked", "pending", "half a thought"},
+                                               {"marked", "awaiting_note", "NULL"}}));
+}
+
+TEST_F(AppModelMarkedMomentTest, opensThePanelOnThePrimaryMonitorWhenTheMomentsMonitorIsGone)
+{
+    start();
+    ASSERT_TRUE(platform->shortcuts.press(std::string(AppModel::markMomentShortcut)));
+    // The capture is stored before the main loop hears of it: unplug the monitor meanwhile.
+    for (int tries = 0; tries < 2000 && screenshots().empty(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(screenshots().size(), 1u);
+    platform->desktop.windows.setScreens({{8, {1920, 0, 1280, 1024}}});
+    ASSERT_TRUE(settleUntil([&] { return platform->noteWindows->panelsOpened == 1; }));
+    EXPECT_EQ(platform->noteWindows->panelMonitor, std::nullopt);
+}
+
+TEST_F(AppModelMarkedMomentTest, withoutScreenRecordingMarkingWarnsForTwoSecondsAndStoresNothing)
+{
+    platform->systemAccess.display = false;
+    AppModel& app = startRecordingFlashes();
+    ASSERT_TRUE(platform->shortcuts.press(std::string(AppModel::markMomentShortcut)));
+    platform->loop.runPending();
+    EXPECT_THAT(screenshots(), IsEmpty());
+    EXPECT_EQ(app.iconFlash(), Flash::warning);
+    platform->loop.advance(1.9);
+    EXPECT_EQ(app.iconFlash(), Flash::warning);
+    platform->loop.advance(0.1);
+    EXPECT_THAT(flashes, ElementsAre(Flash::warning, std::nullopt));
+}
+
+TEST_F(AppModelMarkedMomentTest, aFailedMarkedCaptureIsLoggedWithAWarningAndNoPanel)
+{
+    platform->desktop.grabber.failGrabs();
+    AppModel& app = startRecordingFlashes();
+    ASSERT_TRUE(platform->shortcuts.press(std::string(AppModel::markMomentShortcut)));
+    ASSERT_TRUE(settleUntil([&] { return !flashes.empty(); }));
+    EXPECT_EQ(app.iconFlash(), Flash::warning);
+    EXPECT_EQ(platform->noteWindows->panelsOpened, 0);
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: marked capture failed: ")));
+}
+
+TEST_F(AppModelCaptureTest, withoutNoteWindowsAMarkedMomentGoesStraightToAnalysis)
+{
+    AppModel& app = start();
+    ASSERT_TRUE(platform->shortcuts.press(std::string(AppModel::markMomentShortcut)));
+    ASSERT_TRUE(settleUntil([&] { return screenshots().size() == 1 && app.pendingAnalyses() == 1; }));
+    EXPECT_EQ(screenshots(), (std::vector<Row>{{"marked", "pending", "NULL"}}));
+}
+
+TEST_F(AppModelMarkedMomentTest, editingANoteLaterAnalysesTheMomentAgain)
+{
+    AppModel& app = start();
+    ASSERT_TRUE(markAMoment());
+    platform->noteWindows->finishNotePanel();
+    model->database()->write([](SQLite::Database& db) { db.exec("UPDATE screenshots SET status = 'done'"); });
+    const auto version = app.dataVersion();
+    app.updateScreenshotNote(1, std::string("The real cause"));
+    EXPECT_EQ(screenshots(), (std::vector<Row>{{"marked", "pending", "The real cause"}}));
+    EXPECT_EQ(app.dataVersion(), version + 1);
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "app/shell/AppModel.h"
+
+#include "core/base/TimeZone.h"
+#include "core/digests/MeetingDigestStore.h"
+#include "core/notes/NoteStore.h"
+#include "core/notes/TodoParser.h"
+#include "core/tracking/MeetingStore.h"
+#include "core/tracking/MeetingTracker.h"
+#include "tests/app/shell/AppModelFixture.h"
+#include "tests/support/DatabaseQueries.h"
+#include "tests/support/DigestRecords.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace quillmere;
+using namespace quillmere::test;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// An installation without a display (no screenshots), with note windows that the test opens and
+// closes; every call of the fake model client is a digest's.
+class AppModelNotesTest : public AppModelFixture {
+protected:
+    void SetUp() override
+    {
+        AppModelFixture::SetUp();
+        writeSettingsFile();
+        platform->systemAccess.display = false;
+        platform->offersNoteWindows = true;
+    }
+
+    Instant now() { return platform->testClock.now(); }
+
+    // Lets queued digest work run for half a second, to see that none was queued.
+    void waitBriefly(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        settleUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
+    }
+
+    FakeNoteWindows& windows() { return *platform->noteWindows; }
+
+    std::int64_t storeNote(const std::u16string& title, const std::u16string& body)
+    {
+        return NoteStore(model->database()).insert(now(), title, body, std::nullopt, TimeZone::current());
+    }
+
+    std::u16string storedBody(std::int64_t id) { return NoteStore(model->database()).get(id).value().body; }
+
+    std::vector<Row> todoNotes()
+    {
+        return queryRows(*model->database(), "SELECT body FROM notes WHERE title = 'Todos' ORDER BY id");
+    }
+
+    Todo todoOf(const std::u16string& text, std::size_t index = 0) { return TodoParser::todos(text).at(index); }
+
+    long long digestsOf(std::int64_t meetingId)
+    {
+        return queryInt(*model->database(),
+                        "SELECT count(*) FROM meeting_digests WHERE meeting_id = " + std::to_string(meetingId));
+    }
+};
+
+TEST_F(AppModelNotesTest, addsTodaysTodosToOneNoteThatTheFirstTodoCreates)
+{
+    AppModel& app = start();
+    const auto version = app.dataVersion();
+    EXPECT_TRUE(app.addTodo(u"  Call the printer shop "));
+    EXPECT_TRUE(app.addTodo(u"Book the room"));
+    EXPECT_EQ(todoNotes(), std::vector<Row>{Row{"- [ ] Call the printer shop\n- [ ] Book the room"}});
+    EXPECT_EQ(app.dataVersion(), version + 2);
+}
+
+TEST_F(AppModelNotesTest, aBlankTodoIsRefusedAndWritesNothing)
+{
+    AppModel& app = start();
+    const auto version = app.dataVersion();
+    EXPECT_FALSE(app.addTodo(u" \t "));
+    EXPECT_THAT(todoNotes(), IsEmpty());
+    EXPECT_EQ(app.dataVersion(), version);
+}
+
+TEST_F(AppModelNotesTest, aTodoAddedAfterTheDayStartGoesIntoANewNoteOfTheNewDay)
+{
+    AppModel& app = start();
+    ASSERT_TRUE(app.addTodo(u"Yesterday's"));
+    platform->testClock.advance((app.today().end() - now()).count() + 1);
+    ASSERT_TRUE(app.addTodo(u"Today's"));
+    EXPECT_EQ(todoNotes(), (std::vector<Row>{{"- [ ] Yesterday's"}, {"- [ ] Today's"}}));
+}
+
+TEST_F(AppModelNotesTest, aTodoForTheOpenTodoNoteGoesInThroughItsEditor)
+{
+    AppModel& app = start();
+    ASSERT_TRUE(app.addTodo(u"First"));
+    const std::int64_t id = queryInt(*app.database(), "SELECT id FROM notes");
+    windows().notes[id] = u"- [ ] First\n- [ ] Typed in the window";
+    const auto version = app.dataVersion();
+    EXPECT_TRUE(app.addTodo(u"Second"));
+    EXPECT_EQ(windows().notes[id], u"- [ ] First\n- [ ] Typed in the window\n- [ ] Second");
+    EXPECT_THAT(windows().calls, Contains("Add Todo in note " + std::to_string(id)));
+    // The window's save reports the change.
+    EXPECT_EQ(storedBody(id), u"- [ ] First");
+    EXPECT_EQ(app.dataVersion(), version);
+
+    windows().dictatingNotes.insert(id);
+    EXPECT_FALSE(app.addTodo(u"Third"));
+}
+
+TEST_F(AppModelNotesTest, togglesATodoOfAStoredNoteOrMeeting)
+{
+    AppModel& app = start();
+    const std::int64_t note = storeNote(u"Plan", u"Intro\n- [ ] Ship it\n- [x] Test it");
+    insertMeeting(*app.database(), 5, now() - Seconds(600), now() - Seconds(60), "Review", "- [ ] Send minutes");
+
+    app.toggleTodo(todoOf(u"Intro\n- [ ] Ship it\n- [x] Test it", 1), TodoSource::note(note));
+    app.toggleTodo(todoOf(u"Intro\n- [ ] Ship it\n- [x] Test it", 0), TodoSource::note(note));
+    app.toggleTodo(todoOf(u"- [ ] Send minutes"), TodoSource::meeting(5));
+    EXPECT_EQ(storedBody(note), u"Intro\n- [x] Ship it\n- [ ] Test it");
+    EXPECT_EQ(MeetingStore(app.database()).get(5)->notes, "- [x] Send minutes");
+}
+
+TEST_F(AppModelNotesTest, aTodoChangedSinceTheListWasLoadedStaysButTheViewsReload)
+{
+    AppModel& app = start();
+    const std::int64_t note = storeNote(u"Plan", u"- [ ] Ship it today");
+    const auto version = app.dataVersion();
+    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(note));
+    app.toggleTodo(todoOf(u"- [x] Ship it today"), TodoSource::note(note));
+    EXPECT_EQ(storedBody(note), u"- [ ] Ship it today");
+    EXPECT_EQ(app.dataVersion(), version + 2);
+}
+
+TEST_F(AppModelNotesTest, aTodoOfAnOpenNoteIsToggledInItsWindowUnlessItIsDictating)
+{
+    AppModel& app = start();
+    const std::int64_t note = storeNote(u"Plan", u"- [ ] Ship it");
+    windows().notes[note] = u"- [ ] Ship it";
+    windows().dictatingNotes.insert(note);
+    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(note));
+    EXPECT_EQ(windows().notes[note], u"- [ ] Ship it");
+
+    windows().dictatingNotes.clear();
+    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(note));
+    EXPECT_EQ(windows().notes[note], u"- [x] Ship it");
+    EXPECT_THAT(windows().calls, ElementsAre("saved after a toggle"));
+    // The stored text is the window's to save.
+    EXPECT_EQ(storedBody(note), u"- [ ] Ship it");
+}
+
+TEST_F(AppModelNotesTest, deletingANoteClosesItsWindowWithoutSavingAndRemovesIt)
+{
+    AppModel& app = start();
+    const std::int64_t note = storeNote(u"Draft", u"text");
+    windows().notes[note] = u"text";
+    const auto version = app.dataVersion();
+    app.deleteNote(note);
+    EXPECT_THAT(windows().calls, ElementsAre("discard note " + std::to_string(note)));
+    EXPECT_EQ(queryInt(*app.database(), "SELECT count(*) FROM notes"), 0);
+    EXPECT_EQ(app.dataVersion(), version + 1);
+}
+
+TEST_F(AppModelNotesTest, closingTheNotesOfAMeetingQueuesItsDigestOnlyAfterTheGracePeriod)
+{
+    {
+        auto db = AppDatabase::open(data);
+        insertMeeting(*db, 1, now() - Seconds(3600), now() - Seconds(1200), "Ended twenty minutes ago");
+        insertMeeting(*db, 2, now() - Seconds(3000), now() - Seconds(300), "Ended five minutes ago");
+    }
+    // Open at start: the start-up sweep leaves the first to the closing of its notes.
+    platform->prepareNoteWindows = [](FakeNoteWindows& windows) { windows.meetingWindows = {1, 2}; };
+    AppModel& app = start();
+    waitBriefly([&] { return digestsOf(1) > 0; });
+    ASSERT_EQ(digestsOf(1), 0);
+
+    windows().closeMeetingNotes(1);
+    windows().closeMeetingNotes(2);
+    ASSERT_TRUE(settleUntil([&] { return digestsOf(1) == 1; }));
+    EXPECT_EQ(digestsOf(2), 0);
+    EXPECT_THAT(app.meetingsInGracePeriod(), ElementsAre(2));
+}
+
+TEST_F(AppModelNotesTest, aGracePeriodEndingWhileTheNotesAreOpenLeavesTheDigestToTheirClosing)
+{
+    {
+        auto db = AppDatabase::open(data);
+        insertMeeting(*db, 1, now() - Seconds(3000), now() - Seconds(300), "Ended five minutes ago");
+    }
+    AppModel& app = start();
+    windows().meetingWindows = {1};
+    platform->loop.advance(AppModel::meetingGracePeriod.count() - 300);
+    EXPECT_THAT(app.meetingsInGracePeriod(), IsEmpty());
+    EXPECT_THAT(windows().calls, Contains("refresh meeting 1"));
+    waitBriefly([&] { return digestsOf(1) > 0; });
+    EXPECT_EQ(digestsOf(1), 0);
+
+    windows().closeMeetingNotes(1);
+    EXPECT_TRUE(settleUntil([&] { return digestsOf(1) == 1; }));
+}
+
+TEST_F(AppModelNotesTest, aStartedMeetingOpensItsNotesWithoutTakingTheFocus)
+{
+    AppModel& app = start();
+    platform->desktop.audio.set({{"com.microsoft.teams2", true}});
+    ASSERT_TRUE(settleUntil([&] {
+        platform->loop.advance(1.0);
+        return app.currentMeetingId().has_value();
+    }));
+    EXPECT_THAT(windows().calls, ElementsAre("open meeting " + std::to_string(*app.currentMeetingId())));
+
+    // The new-note shortcut during the meeting goes to its notes, returning to the window in front.
+    windows().calls.clear();
+    showWindow(9, "Browser", "Agenda");
+    platform->desktop.windows.activate(9);
+    ASSERT_TRUE(platform->shortcuts.press("newNote"));
+    const std::string meeting = std::to_string(*app.currentMeetingId());
+    EXPECT_THAT(windows().calls, ElementsAre("open meeting " + meeting + ", activating",
+                                             "return of meeting " + meeting + " to 9",
+                                             "cursor to the end of meeting " + meeting));
+}
+
+TEST_F(AppModelNotesTest, aTitleFoundInTeamsGoesToTheMeetingsNotesInPlaceOfTheDefaultTitleOnly)
+{
+    AppModel& app = start();
+    platform->desktop.titles.set("com.microsoft.teams2", {"Weekly sync"});
+    platform->desktop.audio.set({{"com.microsoft.teams2", true}});
+    ASSERT_TRUE(settleUntil([&] {
+        platform->loop.advance(1.0);
+        return app.currentMeetingId().has_value() && windows().calls.size() >= 2;
+    }));
+    const auto meeting = MeetingStore(app.database()).get(*app.currentMeetingId()).value();
+    EXPECT_EQ(windows().calls.back(), "title of meeting " + std::to_string(meeting.id) + " to Weekly sync if "
+                                          + MeetingTracker::defaultTitle(meeting.startedAt, TimeZone::current()));
+}
+
+TEST_F(AppModelNotesTest, tellsAMeetingNotesWindowTheStateOfItsDigest)
+{
+    {
+        auto db = AppDatabase::open(data);
+        insertMeeting(*db, 1, now() - Seconds(3000), now() - Seconds(300), "Ended five minutes ago");
+    }
+    start();
+    const auto ended = windows().events.digestInfo(1);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(ended->meeting.title, "Ended five minutes ago");
+    EXPECT_EQ(ended->state.kind, MeetingDigestState::Kind::waiting);
+    EXPECT_EQ(windows().events.digestInfo(99), std::nullopt);
+}
+
+} // namespace
