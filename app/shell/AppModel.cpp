@@ -979,6 +979,8 @@ void AppModel::completeSetup()
         return;
     }
     openOverview(true);
+    if (m_shell)
+        m_shell->dismissWindow(sceneId(MainWindow::intro));
 }
 
 void AppModel::pause(Instant until)
@@ -1040,6 +1042,16 @@ void AppModel::relaunch()
         return;
     }
     requestQuit();
+}
+
+void AppModel::setRestartError(std::optional<std::string> error)
+{
+    assign(m_restartError, std::move(error));
+}
+
+void AppModel::setConfiguredDataDirectory(std::filesystem::path folder)
+{
+    assign(m_configuredDataDirectory, std::move(folder));
 }
 
 std::vector<std::string> AppModel::workLostByRestart() const

@@ -1,4 +1,9 @@
 // Quillmere: the tray application that records the day into its data folder.
+#include "app/settings/ConnectionState.h"
+#include "app/settings/SettingsContext.h"
+#include "app/settings/SettingsWindow.h"
+#include "app/settings/SpeechModelSource.h"
+#include "app/settings/WelcomeWindow.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/LinuxPlatform.h"
 #include "app/shell/QuitSignals.h"
@@ -6,6 +11,11 @@
 #include "app/shell/WindowRouter.h"
 #include "core/base/Log.h"
 #include "core/lifecycle/RelaunchCommand.h"
+#include "core/platform/AppIdentityResolver.h"
+#include "core/platform/DesktopEntries.h"
+#include "core/voice/SpeechCatalogue.h"
+#include "core/voice/SpeechModels.h"
+#include "linux/speech/SherpaOnnxEngine.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -52,12 +62,6 @@ int main(int argc, char** argv)
     if (model.handedOverToRunningCopy())
         return EXIT_SUCCESS;
 
-    // Stand-in until the welcome window exists: nobody could finish the setup, and nothing would record.
-    if (model.isSetupPending()) {
-        Log::line("Quillmere: no welcome window yet; finishing the setup with the default settings");
-        model.completeSetup();
-    }
-
     // A modal alert runs a loop of its own that quit() does not end: hide it first.
     QObject::connect(
         &model, &AppModel::terminateRequested, &application,
@@ -76,7 +80,27 @@ int main(int argc, char** argv)
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &model,
                      [&model](QSessionManager&) { model.requestQuit(); });
 
+    // The settings and welcome windows: the application's one connection test record, the speech
+    // models, and the installed applications the privacy rules can name.
+    ConnectionState connection(platform.modelClient());
+    auto speechEngine = std::make_shared<SherpaOnnxEngine>();
+    auto speechModels = std::make_shared<SpeechModels>(SpeechCatalogue::builtIn(), SpeechModels::defaultFolder(), *speechEngine);
+    auto identities = std::make_shared<AppIdentityResolver>(DesktopEntries::load());
+    SettingsContext settingsContext{
+        model,
+        connection,
+        platform.access(),
+        platform.clock(),
+        SpeechModelSource::of(speechEngine, speechModels),
+        AutostartEntry(Preferences::defaultFolder(), platform.executable()),
+        [&platform] { return platform.hostManifest(); },
+        [identities] { return AppChoice::running(*identities); },
+        [identities] { return AppChoice::installed(DesktopEntries::load(), *identities); },
+    };
+
     WindowRouter router;
+    router.registerScene(std::string(SettingsWindow::sceneId), [&settingsContext] { return new SettingsWindow(settingsContext); });
+    router.registerScene(std::string(WelcomeWindow::sceneId), [&settingsContext] { return new WelcomeWindow(settingsContext); });
     std::unique_ptr<TrayIcon> tray;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray = std::make_unique<TrayIcon>(model);
@@ -90,6 +114,9 @@ int main(int argc, char** argv)
     }
 
     const int status = application.exec();
+    // The windows read the model and the settings context: they go before either.
+    model.closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!model.shutDown()) {
         // The tracker is stuck: its open span is closed as a crash at the next start.
         std::_Exit(status);
