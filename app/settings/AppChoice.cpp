@@ -4,7 +4,6 @@
 #include "core/platform/AppIdentityResolver.h"
 #include "core/platform/DesktopEntries.h"
 
-#include <QCollator>
 #include <QString>
 
 #include <algorithm>
@@ -25,15 +24,52 @@ void addUnique(std::vector<AppChoice>& choices, std::set<AppChoice>& seen, AppCh
         choices.push_back(std::move(choice));
 }
 
+// Letters without regard to case, runs of digits by their value ("app 9" before "App 10").
+bool comesBefore(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype startA = i;
+            const qsizetype startB = j;
+            while (i < a.size() && a[i].isDigit())
+                ++i;
+            while (j < b.size() && b[j].isDigit())
+                ++j;
+            const QString runA = a.mid(startA, i - startA);
+            const QString runB = b.mid(startB, j - startB);
+            // Compare by value: strip leading zeros, then by length, then digit by digit.
+            qsizetype za = 0;
+            while (za + 1 < runA.size() && runA[za] == u'0')
+                ++za;
+            qsizetype zb = 0;
+            while (zb + 1 < runB.size() && runB[zb] == u'0')
+                ++zb;
+            const QStringView valueA = QStringView(runA).mid(za);
+            const QStringView valueB = QStringView(runB).mid(zb);
+            if (valueA.size() != valueB.size())
+                return valueA.size() < valueB.size();
+            if (const int order = valueA.compare(valueB); order != 0)
+                return order < 0;
+            continue;
+        }
+        const QChar ca = a[i].toCaseFolded();
+        const QChar cb = b[j].toCaseFolded();
+        if (ca != cb)
+            return ca < cb;
+        ++i;
+        ++j;
+    }
+    return (a.size() - i) < (b.size() - j);
+}
+
 } // namespace
 
 void AppChoice::sortByName(std::vector<AppChoice>& choices)
 {
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(choices.begin(), choices.end(), [&collator](const AppChoice& a, const AppChoice& b) {
-        return collator.compare(QString::fromStdString(a.name), QString::fromStdString(b.name)) < 0;
+    std::stable_sort(choices.begin(), choices.end(), [](const AppChoice& a, const AppChoice& b) {
+        return comesBefore(QString::fromStdString(a.name), QString::fromStdString(b.name));
     });
 }
 

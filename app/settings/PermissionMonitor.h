@@ -42,6 +42,8 @@ public:
     void run();
     void stop();
     bool isRunning() const { return m_timer.isActive(); }
+    // True while the browsers of a refresh are being checked.
+    bool isCheckingBrowsers() const { return m_checkingBrowsers; }
     // One refresh: the three states at once, the browsers when their thread answers.
     void refresh();
 
