@@ -80,7 +80,8 @@ QLabel* PaneForm::errorLabel(QWidget* parent)
 
 void PaneForm::clearLayout(QLayout* layout)
 {
-    while (QLayoutItem* item = layout->takeAt(0)) {
+    while (layout->count() > 0) {
+        QLayoutItem* item = layout->takeAt(0);
         if (QWidget* widget = item->widget()) {
             widget->hide();
             widget->deleteLater();

@@ -34,7 +34,7 @@ SettingsWindow::SettingsWindow(SettingsContext& context, QWidget* parent)
     , m_unavailable(new QWidget)
     , m_unavailableText(new QLabel)
 {
-    setWindowTitle(qText(windowTitle));
+    setWindowTitle(qText(titleText));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(760, 520);
     resize(820, 600);

@@ -23,7 +23,7 @@ class SettingsWindow final : public QWidget {
 
 public:
     static constexpr std::string_view sceneId = "settings";
-    static constexpr std::string_view windowTitle = "Quillmere Settings";
+    static constexpr std::string_view titleText = "Quillmere Settings";
 
     explicit SettingsWindow(SettingsContext& context, QWidget* parent = nullptr);
     ~SettingsWindow() override;

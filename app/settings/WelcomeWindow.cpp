@@ -77,7 +77,7 @@ WelcomeWindow::WelcomeWindow(SettingsContext& context, QWidget* parent)
     , m_permissions(new PermissionMonitor(context.access, this))
     , m_model(new WelcomeModel(context.model, context.connection, *m_permissions, this))
 {
-    setWindowTitle(qText(windowTitle));
+    setWindowTitle(qText(titleText));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(620, 620);
     if (!m_model->store())
@@ -92,7 +92,7 @@ WelcomeWindow::WelcomeWindow(SettingsContext& context, QWidget* parent)
     header->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new QLabel(qText(windowTitle));
+    auto* title = new QLabel(qText(titleText));
     QFont big = title->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.5);

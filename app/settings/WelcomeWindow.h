@@ -20,7 +20,7 @@ class WelcomeWindow final : public QWidget {
 
 public:
     static constexpr std::string_view sceneId = "intro";
-    static constexpr std::string_view windowTitle = "Welcome to Quillmere";
+    static constexpr std::string_view titleText = "Welcome to Quillmere";
 
     explicit WelcomeWindow(SettingsContext& context, QWidget* parent = nullptr);
 
