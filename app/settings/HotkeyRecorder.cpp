@@ -51,7 +51,7 @@ void HotkeyRecorder::record(const QKeyEvent& event)
         showState();
         return;
     }
-    const std::optional<Hotkey> recorded = HotkeyKeys::fromKey(event.key(), event.modifiers());
+    const std::optional<Hotkey> recorded = HotkeyKeys::fromKey(event.key(), event.modifiers(), event.nativeVirtualKey());
     if (!recorded)
         return; // a modifier alone, or a key without a modifier: keep listening
     m_recording = false;

@@ -120,6 +120,9 @@ TEST(PaneChoicesTextsTest, recordsKeysInTheStoredKeyCodeAndModifierForm)
     };
     for (const Case& c : cases)
         EXPECT_EQ(HotkeyKeys::fromKey(c.key, c.modifiers), c.expected) << c.key;
+    // The keysym X reports wins over the Qt key (a lower-case letter, or a layout Qt names otherwise).
+    EXPECT_EQ(HotkeyKeys::fromKey(0, Qt::ControlModifier, 'n'), (Hotkey{45, 4096}));
+    EXPECT_EQ(HotkeyKeys::fromKey(Qt::Key_Z, Qt::ControlModifier, 'y'), (Hotkey{16, 4096}));
     EXPECT_EQ(HotkeyKeys::text(Hotkey::defaultSearch).toStdString(), "Ctrl+Alt+Super+F");
     EXPECT_EQ(HotkeyKeys::text(Hotkey{200, 4096}).toStdString(), "Ctrl+Key 200");
 }
