@@ -24,6 +24,7 @@ GeneralPane::GeneralPane(SettingsStore& store, AutostartEntry autostart, QWidget
     launch->addRow(m_launchError);
     QFormLayout* day = addSection("Day", "Activity before this time counts toward the previous day.");
     m_dayStart->setDisplayFormat("HH:mm");
+    m_dayStart->setMaximumWidth(110);
     day->addRow("Day starts at", m_dayStart);
     new HotkeyForm(*this, &store, HotkeyRow::Action::search);
 

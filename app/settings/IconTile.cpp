@@ -9,7 +9,7 @@ namespace quillmere {
 
 namespace {
 
-void paintTile(QPainter& painter, const QString& iconName, const QColor& tint, int size)
+void paintTile(QPainter& painter, const QString& iconName, const QColor& tint, int size, const QString& fallback)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 0, size);
@@ -23,8 +23,15 @@ void paintTile(QPainter& painter, const QString& iconName, const QColor& tint, i
     const int side = static_cast<int>(0.55 * size);
     const QIcon icon = QIcon::fromTheme(iconName);
     const QRect target((size - side) / 2, (size - side) / 2, side, side);
-    if (icon.isNull())
+    if (icon.isNull()) {
+        QFont font = painter.font();
+        font.setPixelSize(side);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, fallback);
         return;
+    }
     // The theme's icon as a white silhouette.
     QPixmap glyph = icon.pixmap(side, side);
     QPainter tinter(&glyph);
@@ -36,11 +43,12 @@ void paintTile(QPainter& painter, const QString& iconName, const QColor& tint, i
 
 } // namespace
 
-IconTile::IconTile(const QString& iconName, const QColor& tint, int size, QWidget* parent)
+IconTile::IconTile(const QString& iconName, const QColor& tint, int size, const QString& fallback, QWidget* parent)
     : QWidget(parent)
     , m_iconName(iconName)
     , m_tint(tint)
     , m_size(size)
+    , m_fallback(fallback)
 {
     setFixedSize(size, size);
 }
@@ -51,13 +59,13 @@ void IconTile::setTint(const QColor& tint)
     update();
 }
 
-QIcon IconTile::icon(const QString& iconName, const QColor& tint, int size)
+QIcon IconTile::icon(const QString& iconName, const QColor& tint, int size, const QString& fallback)
 {
     QPixmap pixmap(size * 2, size * 2);
     pixmap.setDevicePixelRatio(2.0);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paintTile(painter, iconName, tint, size);
+    paintTile(painter, iconName, tint, size, fallback);
     painter.end();
     return QIcon(pixmap);
 }
@@ -65,7 +73,7 @@ QIcon IconTile::icon(const QString& iconName, const QColor& tint, int size)
 void IconTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintTile(painter, m_iconName, m_tint, m_size);
+    paintTile(painter, m_iconName, m_tint, m_size, m_fallback);
 }
 
 } // namespace quillmere

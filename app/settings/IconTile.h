@@ -12,11 +12,12 @@ class IconTile final : public QWidget {
     Q_OBJECT
 
 public:
-    IconTile(const QString& iconName, const QColor& tint, int size, QWidget* parent = nullptr);
+    // `fallback`, a letter or two, stands in for an icon the theme does not have.
+    IconTile(const QString& iconName, const QColor& tint, int size, const QString& fallback, QWidget* parent = nullptr);
 
     void setTint(const QColor& tint);
     // A tile drawn into a pixmap, for list rows.
-    static QIcon icon(const QString& iconName, const QColor& tint, int size);
+    static QIcon icon(const QString& iconName, const QColor& tint, int size, const QString& fallback);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,6 +26,7 @@ private:
     QString m_iconName;
     QColor m_tint;
     int m_size;
+    QString m_fallback;
 };
 
 } // namespace quillmere

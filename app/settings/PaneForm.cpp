@@ -54,7 +54,7 @@ QWidget* PaneForm::addFrame(const QString& header, const QString& footer)
 QFormLayout* PaneForm::addSection(const QString& header, const QString& footer)
 {
     auto* layout = new QFormLayout(addFrame(header, footer));
-    layout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    layout->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     layout->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return layout;
 }

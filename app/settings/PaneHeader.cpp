@@ -16,7 +16,8 @@ PaneHeader::PaneHeader(SettingsPane pane, QWidget* parent)
     layout->setSpacing(8);
     layout->setContentsMargins(40, 4, 40, 4);
     auto* tile = new IconTile(qText(SettingsPanes::iconName(pane)),
-                              QColor(qText(SettingsPanes::tint(pane))), 54);
+                              QColor(qText(SettingsPanes::tint(pane))), 54,
+                              qText(SettingsPanes::title(pane)).left(1));
     layout->addWidget(tile, 0, Qt::AlignHCenter);
     auto* title = new QLabel(qText(SettingsPanes::title(pane)));
     title->setObjectName("paneTitle");

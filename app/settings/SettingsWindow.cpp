@@ -52,7 +52,8 @@ SettingsWindow::SettingsWindow(SettingsContext& context, QWidget* parent)
         first = false;
         for (SettingsPane pane : group) {
             auto* item = new QListWidgetItem(
-                IconTile::icon(qText(SettingsPanes::iconName(pane)), QColor(qText(SettingsPanes::tint(pane))), 20),
+                IconTile::icon(qText(SettingsPanes::iconName(pane)), QColor(qText(SettingsPanes::tint(pane))), 20,
+                               qText(SettingsPanes::title(pane)).left(1)),
                 qText(SettingsPanes::title(pane)), m_sidebar);
             item->setData(Qt::UserRole, static_cast<int>(pane));
             m_rows[pane] = item;
@@ -62,7 +63,15 @@ SettingsWindow::SettingsWindow(SettingsContext& context, QWidget* parent)
     auto* unavailable = new QVBoxLayout(m_unavailable);
     unavailable->addStretch(1);
     auto* icon = new QLabel;
-    icon->setPixmap(QIcon::fromTheme("dialog-warning").pixmap(48, 48));
+    const QIcon warning = QIcon::fromTheme("dialog-warning");
+    if (warning.isNull()) {
+        icon->setText(QStringLiteral("⚠"));
+        QFont large = icon->font();
+        large.setPointSizeF(large.pointSizeF() * 3);
+        icon->setFont(large);
+    } else {
+        icon->setPixmap(warning.pixmap(48, 48));
+    }
     icon->setAlignment(Qt::AlignHCenter);
     unavailable->addWidget(icon);
     auto* title = new QLabel(qText(SettingsWindowModel::unavailableTitle));

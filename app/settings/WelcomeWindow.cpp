@@ -52,7 +52,7 @@ QWidget* step(const QString& icon, const QColor& tint, const QString& title, con
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(12);
-    layout->addWidget(new IconTile(icon, tint, 30), 0, Qt::AlignTop);
+    layout->addWidget(new IconTile(icon, tint, 30, title.left(1)), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     auto* heading = new QLabel(title);
@@ -143,6 +143,7 @@ WelcomeWindow::WelcomeWindow(SettingsContext& context, QWidget* parent)
     auto* review = new QPushButton("Review…");
     list->addWidget(step("format-justify-left", QColor("#5856d6"), "Review the prompts",
                          "The defaults work. Edit them to change the results.", m_prompts, review));
+    list->addStretch(1);
     layout->addWidget(steps, 1);
 
     auto* footer = new QHBoxLayout;
