@@ -149,10 +149,13 @@ void StoragePane::refresh()
     }
     if (m_model.restartInterruptions() && !m_asking) {
         m_asking = true;
-        const auto answer = QMessageBox::question(this, "Restart Quillmere?", qText(m_model.restartAlertText()),
-                                                  QMessageBox::Cancel | QMessageBox::Yes, QMessageBox::Cancel);
+        QMessageBox box(QMessageBox::Question, "Restart Quillmere?", "Restart Quillmere?", QMessageBox::NoButton, this);
+        box.setInformativeText(qText(m_model.restartAlertText()));
+        QPushButton* restart = box.addButton("Restart", QMessageBox::AcceptRole);
+        box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+        box.exec();
         m_asking = false;
-        if (answer == QMessageBox::Yes)
+        if (box.clickedButton() == restart)
             m_model.confirmRestart();
         else
             m_model.dismissRestart();

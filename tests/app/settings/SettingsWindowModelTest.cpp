@@ -72,6 +72,19 @@ TEST_F(SettingsWindowModelTest, showsSettingsUnavailableForASettingsFileThatCann
     EXPECT_EQ(settingsFile(), unreadable);
 }
 
+TEST_F(SettingsWindowModelTest, withoutSettingsShowsTheStartUpErrorOutsideStorageAndPermissions)
+{
+    platform->defaults.setText("dataDirectory", "/proc/not-a-data-folder");
+    start();
+    ASSERT_EQ(model->settingsStore(), nullptr);
+    ASSERT_TRUE(model->startupError());
+    SettingsWindowModel window(*model);
+    EXPECT_EQ(window.detail(), SettingsWindowModel::Detail::unavailable);
+    EXPECT_EQ(window.unavailableText(), *model->startupError());
+    window.select(SettingsPane::storage);
+    EXPECT_EQ(window.detail(), SettingsWindowModel::Detail::pane);
+}
+
 TEST_F(SettingsWindowModelTest, showsThePanesOfReadableSettings)
 {
     startInstalled(R"({"idleThresholdSeconds": 600})");
