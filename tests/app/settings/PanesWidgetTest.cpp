@@ -142,6 +142,19 @@ TEST_F(PanesWidgetTest, notesRecordsAShortcutInTheStoredForm)
     EXPECT_EQ(SettingsStore::read(data).noteHotkey, (Hotkey{45, 6400}));
 }
 
+TEST_F(PanesWidgetTest, escapeEndsARecordingAndKeepsTheStoredShortcut)
+{
+    startInstalled();
+    ShortcutPane pane(SettingsPane::marked, store());
+    HotkeyRecorder* recorder = pane.hotkey()->recorder();
+    recorder->startRecording();
+    EXPECT_EQ(recorder->text(), "Type shortcut…");
+    recorder->record(QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(recorder->text(), "Ctrl+Alt+Super+M");
+    EXPECT_EQ(store().settings().markHotkey, Hotkey::defaultMark);
+}
+
 TEST_F(PanesWidgetTest, aShortcutChangedElsewhereShowsAtOnce)
 {
     startInstalled();
