@@ -1616,6 +1616,16 @@ void AppModel::relaunch()
     requestQuit();
 }
 
+void AppModel::setRestartError(std::optional<std::string> error)
+{
+    assign(m_restartError, std::move(error));
+}
+
+void AppModel::setConfiguredDataDirectory(std::filesystem::path folder)
+{
+    assign(m_configuredDataDirectory, std::move(folder));
+}
+
 std::vector<std::string> AppModel::workLostByRestart() const
 {
     std::vector<std::string> lost;

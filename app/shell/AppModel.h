@@ -106,6 +106,15 @@ public:
     std::int64_t storageVersion() const { return m_storageVersion; }
     bool isQuitting() const { return m_isQuitting; }
     const std::optional<std::string>& restartError() const { return m_restartError; }
+    // The Storage pane clears it after a new folder choice.
+    void setRestartError(std::optional<std::string> error);
+    // The folder the next start will use.
+    const std::filesystem::path& configuredDataDirectory() const { return m_configuredDataDirectory; }
+    void setConfiguredDataDirectory(std::filesystem::path folder);
+    // Present once the services are created.
+    ScreenshotStore* screenshotStore() const { return m_screenshotStore.get(); }
+    // The user defaults (the settings window keeps its pane there).
+    Preferences& preferences() const { return m_platform.preferences(); }
     std::shared_ptr<AppDatabase> database() const { return m_database; }
     SettingsStore* settingsStore() const { return m_settingsStore.get(); }
     // True once the services are created (setup done and the start succeeded up to the screenshots).

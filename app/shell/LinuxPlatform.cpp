@@ -67,7 +67,7 @@ LinuxPlatform::LinuxPlatform()
     : m_preferences(Preferences::defaultFolder(), std::string(AppIdentity::quillmereBundleId))
     , m_resolver(DesktopEntries::load())
     , m_access(m_resolver)
-    , m_speechModels(SpeechCatalogue::builtIn(), SpeechModels::defaultFolder(), m_speechEngine)
+    , m_speechModels(std::make_shared<SpeechModels>(SpeechCatalogue::builtIn(), SpeechModels::defaultFolder(), *m_speechEngine))
 {
 }
 
@@ -108,13 +108,13 @@ std::unique_ptr<LiveTranscription> LinuxPlatform::liveTranscription(std::shared_
                                                                     LiveTranscription::UpdateHandler onUpdate,
                                                                     LiveTranscription::PhaseHandler onPhase)
 {
-    return std::make_unique<EngineTranscription>(std::move(recording), locale, m_speechModels, std::move(onUpdate),
+    return std::make_unique<EngineTranscription>(std::move(recording), locale, *m_speechModels, std::move(onUpdate),
                                                  std::move(onPhase));
 }
 
 std::string LinuxPlatform::transcribeFile(const std::filesystem::path& file, const std::string& locale)
 {
-    return VoiceTranscriber::transcribe(file, locale, m_speechModels);
+    return VoiceTranscriber::transcribe(file, locale, *m_speechModels);
 }
 
 GlobalShortcuts* LinuxPlatform::globalShortcuts()

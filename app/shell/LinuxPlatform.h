@@ -43,6 +43,9 @@ public:
     std::string transcribeFile(const std::filesystem::path& file, const std::string& locale) override;
     // Key grabs on the X display, opened on first use.
     GlobalShortcuts* globalShortcuts() override;
+    // The speech engine and models dictation uses, for the settings' model downloads.
+    std::shared_ptr<SherpaOnnxEngine> speechEngine() const { return m_speechEngine; }
+    std::shared_ptr<SpeechModels> speechModels() const { return m_speechModels; }
 
 private:
     QtMainLoop m_loop;
@@ -52,8 +55,9 @@ private:
     AppIdentityResolver m_resolver;
     LinuxSystemAccess m_access;
     PulseAudioInput m_microphone;
-    SherpaOnnxEngine m_speechEngine;
-    SpeechModels m_speechModels;
+    // Shared with the settings' download of models, which may outlive a window.
+    std::shared_ptr<SherpaOnnxEngine> m_speechEngine = std::make_shared<SherpaOnnxEngine>();
+    std::shared_ptr<SpeechModels> m_speechModels;
     std::unique_ptr<X11GlobalShortcuts> m_shortcuts;
 };
 

@@ -1,5 +1,10 @@
 // Quillmere: the tray application that records the day into its data folder.
 #include "app/details/ClipWindow.h"
+#include "app/settings/ConnectionState.h"
+#include "app/settings/SettingsContext.h"
+#include "app/settings/SettingsWindow.h"
+#include "app/settings/SpeechModelSource.h"
+#include "app/settings/WelcomeWindow.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/LinuxPlatform.h"
 #include "app/shell/QuitSignals.h"
@@ -7,6 +12,11 @@
 #include "app/shell/WindowRouter.h"
 #include "core/base/Log.h"
 #include "core/lifecycle/RelaunchCommand.h"
+#include "core/platform/AppIdentityResolver.h"
+#include "core/platform/DesktopEntries.h"
+#include "core/voice/SpeechCatalogue.h"
+#include "core/voice/SpeechModels.h"
+#include "linux/speech/SherpaOnnxEngine.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -53,12 +63,6 @@ int main(int argc, char** argv)
     if (model.handedOverToRunningCopy())
         return EXIT_SUCCESS;
 
-    // Stand-in until the welcome window exists: nobody could finish the setup, and nothing would record.
-    if (model.isSetupPending()) {
-        Log::line("Quillmere: no welcome window yet; finishing the setup with the default settings");
-        model.completeSetup();
-    }
-
     // A modal alert runs a loop of its own that quit() does not end: hide it first.
     QObject::connect(
         &model, &AppModel::terminateRequested, &application,
@@ -77,6 +81,22 @@ int main(int argc, char** argv)
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &model,
                      [&model](QSessionManager&) { model.requestQuit(); });
 
+    // The settings and welcome windows: the application's one connection test record, the speech
+    // models, and the installed applications the privacy rules can name.
+    ConnectionState connection(platform.modelClient());
+    auto identities = std::make_shared<AppIdentityResolver>(DesktopEntries::load());
+    SettingsContext settingsContext{
+        model,
+        connection,
+        platform.access(),
+        platform.clock(),
+        SpeechModelSource::of(platform.speechEngine(), platform.speechModels()),
+        AutostartEntry(Preferences::defaultFolder(), platform.executable()),
+        [&platform] { return platform.hostManifest(); },
+        [identities] { return AppChoice::running(*identities); },
+        [identities] { return AppChoice::installed(DesktopEntries::load(), *identities); },
+    };
+
     WindowRouter router;
     // One window per clip, reading the clip again after every data or settings change.
     router.registerKeyedScene("clip", [&model](std::int64_t clipId) -> QWidget* {
@@ -91,6 +111,8 @@ int main(int argc, char** argv)
                           }};
         return new ClipWindow(std::move(source), clipId, TimeZone::current());
     });
+    router.registerScene(std::string(SettingsWindow::sceneId), [&settingsContext] { return new SettingsWindow(settingsContext); });
+    router.registerScene(std::string(WelcomeWindow::sceneId), [&settingsContext] { return new WelcomeWindow(settingsContext); });
     std::unique_ptr<TrayIcon> tray;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray = std::make_unique<TrayIcon>(model);
@@ -104,6 +126,9 @@ int main(int argc, char** argv)
     }
 
     const int status = application.exec();
+    // The windows read the model and the settings context: they go before either.
+    model.closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!model.shutDown()) {
         // The tracker is stuck: its open span is closed as a crash at the next start.
         std::_Exit(status);

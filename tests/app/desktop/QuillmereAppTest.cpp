@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -44,6 +45,11 @@ protected:
         Sandbox::SetUp();
         m_home = sandbox() / "home";
         std::filesystem::create_directories(m_home);
+        // A first run waits in the welcome window for the user: start as an installation that has been
+        // through it, whose settings file exists.
+        std::filesystem::create_directories(dataFolder());
+        std::filesystem::permissions(dataFolder(), std::filesystem::perms::owner_all);
+        std::ofstream(dataFolder() / "settings.json") << "{}";
         connection = std::make_unique<XcbConnection>();
         // Input the X server sees as real, so that its idle time starts afresh and the program finds
         // the user present however long the session has been running.

@@ -1,0 +1,86 @@
+#include "app/settings/AutostartEntry.h"
+
+#include "core/base/AtomicFile.h"
+#include "core/base/Folders.h"
+#include "core/platform/KeyFile.h"
+
+#include <stdexcept>
+#include <system_error>
+
+namespace quillmere {
+
+namespace {
+
+// An Exec argument in double quotes, with the characters the quoting reserves escaped; then the
+// backslashes doubled again, since the value is itself an escaped string of the key file.
+std::string quotedArgument(const std::string& argument)
+{
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string value;
+    for (char c : quoted) {
+        if (c == '\\')
+            value += "\\\\";
+        else if (c == '%')
+            value += "%%"; // field codes start with "%"
+        else
+            value += c;
+    }
+    return value;
+}
+
+} // namespace
+
+AutostartEntry::AutostartEntry(std::filesystem::path configFolder, std::filesystem::path executable)
+    : m_configFolder(std::move(configFolder))
+    , m_executable(std::move(executable))
+{
+}
+
+std::filesystem::path AutostartEntry::file() const { return m_configFolder / "autostart" / fileName; }
+
+std::string AutostartEntry::text() const
+{
+    const std::string path = m_executable.string();
+    if (path.find_first_of("\n\r") != std::string::npos || path.empty())
+        throw std::invalid_argument("The program's path cannot be written into an autostart entry");
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Quillmere\n"
+           "Comment=Records your workday\n"
+           "Exec=" + quotedArgument(path) + " " + std::string(loginItemFlag) + "\n"
+           "Icon=de.orvanto.Quillmere\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+bool AutostartEntry::isEnabled() const
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file(), error))
+        return false;
+    try {
+        const KeyFile keys = KeyFile::parse(readFile(file()));
+        const auto hidden = keys.value("Desktop Entry", "Hidden");
+        const auto enabled = keys.value("Desktop Entry", "X-GNOME-Autostart-enabled");
+        return hidden != "true" && enabled != "false";
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void AutostartEntry::enable() const
+{
+    const std::string bytes = text();
+    createFolders(file().parent_path(), 0700);
+    writeFileAtomically(file(), bytes, 0600);
+}
+
+void AutostartEntry::disable() const { std::filesystem::remove(file()); }
+
+} // namespace quillmere

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace quillmere {
+
+// "Launch at login": the XDG autostart entry that starts the application at login with "--login-item".
+// Holds only where the entry lives and what it starts.
+class AutostartEntry {
+public:
+    static constexpr std::string_view fileName = "de.orvanto.Quillmere.desktop";
+    static constexpr std::string_view loginItemFlag = "--login-item";
+
+    // `configFolder` is the user's configuration folder ($XDG_CONFIG_HOME, by default ~/.config).
+    AutostartEntry(std::filesystem::path configFolder, std::filesystem::path executable);
+
+    std::filesystem::path file() const;
+    // True while our entry exists and is not switched off ("Hidden=true" or a false
+    // "X-GNOME-Autostart-enabled").
+    bool isEnabled() const;
+    // Writes the entry (folder 0700, file 0600, atomically); fails with std::system_error, or
+    // std::invalid_argument for an executable path that cannot stand in one line.
+    void enable() const;
+    // Removes the entry; a missing one is no error. Fails with std::filesystem::filesystem_error.
+    void disable() const;
+
+    // The entry's text, the executable quoted as desktop entries ask.
+    std::string text() const;
+
+private:
+    std::filesystem::path m_configFolder;
+    std::filesystem::path m_executable;
+};
+
+} // namespace quillmere

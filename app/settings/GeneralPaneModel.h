@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/settings/AutostartEntry.h"
+
+#include <QObject>
+
+#include <optional>
+#include <string>
+
+namespace quillmere {
+
+class SettingsStore;
+
+// The General pane: launch at login (the autostart entry), the minute the day starts, and the search
+// shortcut (through HotkeyRow). Created each time the pane is shown, which reads the entry afresh.
+class GeneralPaneModel final : public QObject {
+    Q_OBJECT
+
+public:
+    GeneralPaneModel(SettingsStore& store, AutostartEntry autostart, QObject* parent = nullptr);
+
+    bool launchAtLogin() const { return m_launchAtLogin; }
+    const std::optional<std::string>& launchError() const { return m_launchError; }
+    // The user's change: writes or removes the entry. A failure shows its text and puts the toggle
+    // back to what the entry now is.
+    void setLaunchAtLogin(bool on);
+
+    // The stored day start clamped to 0…1439, as hour and minute; the stored value is not rewritten.
+    int dayStartHour() const;
+    int dayStartMinute() const;
+    // Stores hour × 60 + minute.
+    void setDayStart(int hour, int minute);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    SettingsStore& m_store;
+    AutostartEntry m_autostart;
+    bool m_launchAtLogin;
+    std::optional<std::string> m_launchError;
+};
+
+} // namespace quillmere

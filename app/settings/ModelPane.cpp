@@ -1,0 +1,111 @@
+#include "app/settings/ModelPane.h"
+
+#include "app/settings/IconTile.h"
+#include "app/settings/QtText.h"
+#include "core/settings/SettingsStore.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quillmere {
+
+namespace {
+
+QColor colorOf(ConnectionState::Color color)
+{
+    switch (color) {
+    case ConnectionState::Color::green: return QColor("#34c759");
+    case ConnectionState::Color::red: return QColor("#ff3b30");
+    case ConnectionState::Color::gray: break;
+    }
+    return QColor("#8e8e93");
+}
+
+void setIfDifferent(QLineEdit* field, const std::string& text)
+{
+    if (field->text() != qText(text))
+        field->setText(qText(text));
+}
+
+} // namespace
+
+ModelPane::ModelPane(SettingsStore& store, ConnectionState& connection, QWidget* parent)
+    : PaneForm(SettingsPane::model, parent)
+    , m_model(store, connection)
+    , m_tile(new IconTile("applications-science", colorOf(ConnectionState::Color::gray), 32, "M"))
+    , m_status(new QLabel)
+    , m_details(new QVBoxLayout)
+    , m_spinner(new QProgressBar)
+    , m_test(new QPushButton("Test Connection"))
+    , m_baseURL(new QLineEdit)
+    , m_modelName(new QLineEdit)
+    , m_key(new QLineEdit)
+    , m_keyWarning(errorLabel())
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(m_tile, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QFont bold = m_status->font();
+    bold.setBold(true);
+    m_status->setFont(bold);
+    texts->addWidget(m_status);
+    texts->addLayout(m_details);
+    row->addLayout(texts, 1);
+    m_spinner->setRange(0, 0);
+    m_spinner->setMaximumWidth(60);
+    row->addWidget(m_spinner);
+    row->addWidget(m_test, 0, Qt::AlignTop);
+    addFreeSection()->addLayout(row);
+
+    QFormLayout* server = addSection("Server", "Any OpenAI-compatible server. Include the /v1 prefix.");
+    m_baseURL->setPlaceholderText("http://host:8080/v1");
+    m_modelName->setPlaceholderText("qwen");
+    m_key->setPlaceholderText("Optional");
+    m_key->setEchoMode(QLineEdit::Password);
+    server->addRow("Base URL", m_baseURL);
+    server->addRow("Model", m_modelName);
+    server->addRow("API key", m_key);
+    server->addRow(m_keyWarning);
+
+    connect(m_test, &QPushButton::clicked, &m_model, &ModelPaneModel::test);
+    connect(m_baseURL, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setBaseURL(stdText(text)); });
+    connect(m_modelName, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setModel(stdText(text)); });
+    connect(m_key, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setAPIKey(stdText(text)); });
+    connect(&m_model, &ModelPaneModel::changed, this, &ModelPane::refresh);
+    m_observation = store.observe([this](const std::shared_ptr<const Settings>&) { refresh(); });
+    refresh();
+}
+
+void ModelPane::refresh()
+{
+    const Settings& settings = m_model.settings();
+    m_tile->setTint(colorOf(m_model.statusColor()));
+    m_status->setText(qText(m_model.statusText()));
+    m_spinner->setVisible(m_model.statusText() == "Testing…");
+    m_test->setEnabled(m_model.canTest());
+    clearLayout(m_details);
+    for (const ModelPaneModel::Line& line : m_model.details()) {
+        auto* label = secondaryLabel(qText(line.text));
+        label->setObjectName("detailLine");
+        if (line.style == ModelPaneModel::Line::Style::error)
+            label->setStyleSheet("color: #d70015;");
+        if (line.style == ModelPaneModel::Line::Style::error || line.style == ModelPaneModel::Line::Style::reply)
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_details->addWidget(label);
+    }
+    setIfDifferent(m_baseURL, settings.llmBaseURL);
+    setIfDifferent(m_modelName, settings.llmModel);
+    setIfDifferent(m_key, settings.llmAPIKey);
+    const auto warning = m_model.keyWarning();
+    m_keyWarning->setVisible(warning.has_value());
+    m_keyWarning->setText(qText(warning.value_or("")));
+}
+
+} // namespace quillmere

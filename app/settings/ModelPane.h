@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/settings/ModelPaneModel.h"
+#include "app/settings/PaneForm.h"
+#include "core/base/Subscription.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+
+namespace quillmere {
+
+class IconTile;
+
+// The model server's address, model and key, and the connection test with its outcome.
+class ModelPane final : public PaneForm {
+    Q_OBJECT
+
+public:
+    ModelPane(SettingsStore& store, ConnectionState& connection, QWidget* parent = nullptr);
+
+    ModelPaneModel& model() { return m_model; }
+
+private:
+    void refresh();
+
+    ModelPaneModel m_model;
+    IconTile* m_tile;
+    QLabel* m_status;
+    QVBoxLayout* m_details;
+    QProgressBar* m_spinner;
+    QPushButton* m_test;
+    QLineEdit* m_baseURL;
+    QLineEdit* m_modelName;
+    QLineEdit* m_key;
+    QLabel* m_keyWarning;
+    Subscription m_observation;
+};
+
+} // namespace quillmere

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/settings/ConnectionState.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmere {
+
+class SettingsStore;
+struct Settings;
+
+// The Model pane: the server's address, model and key (the key goes to the credential store only,
+// through the settings store), the connection test and the lines that describe its outcome.
+class ModelPaneModel final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Line {
+        enum class Style { secondary, error, reply, hint };
+        std::string text;
+        Style style;
+        friend bool operator==(const Line&, const Line&) = default;
+    };
+
+    static constexpr std::string_view inMemoryOnlyText =
+        "Kept in memory only: no Secret Service is running, so the key is forgotten when Quillmere quits.";
+    static constexpr std::string_view plainHttpText =
+        "This key is sent unencrypted: the server is reached over plain http and is not on this machine.";
+
+    ModelPaneModel(SettingsStore& store, ConnectionState& connection, QObject* parent = nullptr);
+
+    const Settings& settings() const;
+    bool configured() const;
+    std::string statusText() const;
+    ConnectionState::Color statusColor() const;
+    bool canTest() const;
+    void test();
+    // The lines under the status, in order.
+    std::vector<Line> details() const;
+
+    // Each edit is stored at once.
+    void setBaseURL(const std::string& text);
+    void setModel(const std::string& text);
+    void setAPIKey(const std::string& text);
+
+    // A warning under the key field; none while the key is kept and sent safely.
+    std::optional<std::string> keyWarning() const;
+
+    // True when a non-empty key would go over plain http to a host other than this machine.
+    static bool sendsKeyInTheClear(const std::string& baseURL, const std::string& apiKey);
+    // "2 s 345 ms": seconds and milliseconds, a unit that is zero left out.
+    static std::string durationText(std::chrono::nanoseconds duration);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    SettingsStore& m_store;
+    ConnectionState& m_connection;
+};
+
+} // namespace quillmere

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/tracking/PermissionState.h"
+
+#include <string>
+#include <vector>
+
+namespace quillmere {
+
+class PermissionMonitor;
+
+// One row of the Permissions pane. Linux asks nobody: each row says what the facility needs instead
+// of leading to a settings page.
+struct PermissionRow {
+    std::string label;
+    PermissionState state;
+    std::string needs;
+
+    static constexpr std::string_view footer =
+        "Nothing here is asked of you: each row is what this session offers now. The microphone is used while "
+        "you dictate. The current tab's address is read from each browser through accessibility.";
+
+    // Accessibility, Screen Recording, Microphone, then one row per installed browser.
+    static std::vector<PermissionRow> rows(const PermissionMonitor& monitor);
+    // The state's text with its first letter upper-cased ("Not yet requested").
+    static std::string stateText(PermissionState state);
+
+    friend bool operator==(const PermissionRow&, const PermissionRow&) = default;
+};
+
+} // namespace quillmere

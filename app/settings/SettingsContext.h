@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/settings/AppChoice.h"
+#include "app/settings/AutostartEntry.h"
+#include "core/notes/HostManifest.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quillmere {
+
+class AppClock;
+class AppModel;
+class ConnectionState;
+class SpeechModelSource;
+class SystemAccess;
+
+// What the settings and welcome windows are built from: the application's model and its one
+// connection record, and the session's facilities the panes read. Outlives every window.
+struct SettingsContext {
+    AppModel& model;
+    ConnectionState& connection;
+    SystemAccess& access;
+    const AppClock& clock;
+    std::shared_ptr<SpeechModelSource> speechModels;
+    AutostartEntry autostart;
+    std::function<HostManifest()> hostManifest;
+    std::function<std::vector<AppChoice>()> runningApps;
+    std::function<std::vector<AppChoice>()> installedApps;
+};
+
+} // namespace quillmere

@@ -1,0 +1,192 @@
+#include "app/settings/SettingsWindow.h"
+
+#include "app/settings/DictationPane.h"
+#include "app/settings/GeneralPane.h"
+#include "app/settings/IconTile.h"
+#include "app/settings/ModelPane.h"
+#include "app/settings/PermissionMonitor.h"
+#include "app/settings/PermissionsPane.h"
+#include "app/settings/PrivatePane.h"
+#include "app/settings/PromptsPane.h"
+#include "app/settings/QtText.h"
+#include "app/settings/RecordingPane.h"
+#include "app/settings/ShortcutPane.h"
+#include "app/settings/StoragePane.h"
+#include "app/settings/WebClipsPane.h"
+#include "app/shell/AppModel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace quillmere {
+
+SettingsWindow::SettingsWindow(SettingsContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_model(context.model)
+    , m_permissions(new PermissionMonitor(context.access, this))
+    , m_sidebar(new QListWidget)
+    , m_detail(new QStackedLayout)
+    , m_unavailable(new QWidget)
+    , m_unavailableText(new QLabel)
+{
+    setWindowTitle(qText(titleText));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(760, 520);
+    resize(820, 600);
+
+    m_sidebar->setFixedWidth(215);
+    m_sidebar->setIconSize(QSize(20, 20));
+    m_sidebar->setSpacing(1);
+    bool first = true;
+    for (const auto& group : SettingsPanes::sidebarGroups()) {
+        if (!first) {
+            auto* gap = new QListWidgetItem(m_sidebar);
+            gap->setFlags(Qt::NoItemFlags);
+            gap->setSizeHint(QSize(0, 10));
+        }
+        first = false;
+        for (SettingsPane pane : group) {
+            auto* item = new QListWidgetItem(
+                IconTile::icon(qText(SettingsPanes::iconName(pane)), QColor(qText(SettingsPanes::tint(pane))), 20,
+                               qText(SettingsPanes::title(pane)).left(1)),
+                qText(SettingsPanes::title(pane)), m_sidebar);
+            item->setData(Qt::UserRole, static_cast<int>(pane));
+            m_rows[pane] = item;
+        }
+    }
+
+    auto* unavailable = new QVBoxLayout(m_unavailable);
+    unavailable->addStretch(1);
+    auto* icon = new QLabel;
+    const QIcon warning = QIcon::fromTheme("dialog-warning");
+    if (warning.isNull()) {
+        icon->setText(QStringLiteral("⚠"));
+        QFont large = icon->font();
+        large.setPointSizeF(large.pointSizeF() * 3);
+        icon->setFont(large);
+    } else {
+        icon->setPixmap(warning.pixmap(48, 48));
+    }
+    icon->setAlignment(Qt::AlignHCenter);
+    unavailable->addWidget(icon);
+    auto* title = new QLabel(qText(SettingsWindowModel::unavailableTitle));
+    title->setObjectName("unavailableTitle");
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.4);
+    title->setFont(bold);
+    title->setAlignment(Qt::AlignHCenter);
+    unavailable->addWidget(title);
+    m_unavailableText->setTextFormat(Qt::PlainText);
+    m_unavailableText->setWordWrap(true);
+    m_unavailableText->setAlignment(Qt::AlignHCenter);
+    unavailable->addWidget(m_unavailableText);
+    unavailable->addStretch(1);
+    m_detail->addWidget(m_unavailable);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_sidebar);
+    layout->addLayout(m_detail, 1);
+
+    connect(m_sidebar, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item->flags() & Qt::ItemIsSelectable)
+            m_model.select(static_cast<SettingsPane>(item->data(Qt::UserRole).toInt()));
+    });
+    connect(m_sidebar, &QListWidget::itemSelectionChanged, this, [this] {
+        // A click on empty space clears the selection: the stored pane stays chosen.
+        const SettingsPane selected = m_model.selected();
+        if (!m_rows.at(selected)->isSelected())
+            m_rows.at(selected)->setSelected(true);
+    });
+    connect(&m_model, &SettingsWindowModel::changed, this, &SettingsWindow::showSelected);
+    connect(m_permissions, &PermissionMonitor::changed, this, &SettingsWindow::updateBadge);
+    showSelected();
+    updateBadge();
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::showSelected()
+{
+    const SettingsPane pane = m_model.selected();
+    m_sidebar->setCurrentItem(m_rows.at(pane));
+    const bool available = m_model.detail() == SettingsWindowModel::Detail::pane;
+    if (available && m_pane && m_shownPane == pane)
+        return;
+    if (m_pane) {
+        m_detail->removeWidget(m_pane);
+        m_pane->deleteLater();
+        m_pane = nullptr;
+        m_shownPane.reset();
+    }
+    if (!available) {
+        m_unavailableText->setText(qText(m_model.unavailableText()));
+        m_detail->setCurrentWidget(m_unavailable);
+        return;
+    }
+    m_pane = buildPane(pane);
+    m_shownPane = pane;
+    m_detail->addWidget(m_pane);
+    m_detail->setCurrentWidget(m_pane);
+}
+
+QWidget* SettingsWindow::buildPane(SettingsPane pane)
+{
+    AppModel& model = m_context.model;
+    SettingsStore* store = model.settingsStore();
+    switch (pane) {
+    case SettingsPane::general: return new GeneralPane(*store, m_context.autostart);
+    case SettingsPane::activity:
+    case SettingsPane::screenshots: return new RecordingPane(pane, *store);
+    case SettingsPane::marked:
+    case SettingsPane::notes: return new ShortcutPane(pane, *store);
+    case SettingsPane::voice: return new DictationPane(*store, m_context.speechModels);
+    case SettingsPane::webClips:
+        return new WebClipsPane(new WebClipsPaneModel(m_context.hostManifest(), model.hostPath(),
+                                                      model.browserExtensionFolder()));
+    case SettingsPane::model: return new ModelPane(*store, m_context.connection);
+    case SettingsPane::prompts: return new PromptsPane(*store);
+    case SettingsPane::privacy: return new PrivatePane(*store, m_context.runningApps, m_context.installedApps);
+    case SettingsPane::permissions: return new PermissionsPane(*m_permissions);
+    case SettingsPane::storage: return new StoragePane(model, m_context.clock);
+    }
+    return new QWidget;
+}
+
+void SettingsWindow::updateBadge()
+{
+    const int count = m_permissions->attentionCount();
+    QString text = qText(SettingsPanes::title(SettingsPane::permissions));
+    if (count > 0)
+        text += "   (" + QString::number(count) + ")";
+    m_rows.at(SettingsPane::permissions)->setText(text);
+}
+
+void SettingsWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_permissions->run();
+}
+
+void SettingsWindow::hideEvent(QHideEvent* event)
+{
+    m_permissions->stop();
+    QWidget::hideEvent(event);
+}
+
+bool SettingsWindow::event(QEvent* event)
+{
+    // Brought forward after another part stored a pane ("settings.pane"): follow it.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::ZOrderChange)
+        m_model.reload();
+    return QWidget::event(event);
+}
+
+} // namespace quillmere

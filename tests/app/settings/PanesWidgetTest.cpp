@@ -1,0 +1,303 @@
+#include "app/settings/DictationPane.h"
+#include "app/settings/GeneralPane.h"
+#include "app/settings/HotkeyForm.h"
+#include "app/settings/HotkeyRecorder.h"
+#include "app/settings/ModelPane.h"
+#include "app/settings/PermissionMonitor.h"
+#include "app/settings/PermissionsPane.h"
+#include "app/settings/PrivatePane.h"
+#include "app/settings/PromptsPane.h"
+#include "app/settings/RecordingPane.h"
+#include "app/settings/ShortcutPane.h"
+#include "app/settings/StoragePane.h"
+#include "app/settings/WebClipsPane.h"
+#include "core/settings/SettingsStore.h"
+#include "tests/app/settings/SettingsFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace quillmere;
+using namespace quillmere::test;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+class PanesWidgetTest : public SettingsFixture {
+protected:
+    // The texts of the visible labels of a widget, widgets deleted later left out.
+    static std::vector<std::string> texts(QWidget& widget)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<std::string> result;
+        for (QLabel* label : widget.findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&widget) && !label->text().isEmpty())
+                result.push_back(label->text().toStdString());
+        }
+        return result;
+    }
+    static std::vector<std::string> entries(QComboBox* box)
+    {
+        std::vector<std::string> result;
+        for (int index = 0; index < box->count(); ++index)
+            result.push_back(box->itemText(index).toStdString());
+        return result;
+    }
+    static QPushButton* button(QWidget& widget, const QString& text)
+    {
+        for (QPushButton* candidate : widget.findChildren<QPushButton*>()) {
+            if (candidate->text() == text)
+                return candidate;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(PanesWidgetTest, generalShowsTheDayStartTheSearchShortcutAndWritesTheAutostartEntry)
+{
+    startInstalled(R"({"dayStartMinutes": 330})");
+    GeneralPane pane(store(), context().autostart);
+    EXPECT_EQ(pane.findChild<QTimeEdit*>()->time(), QTime(5, 30));
+    EXPECT_EQ(pane.findChild<HotkeyRecorder*>()->text(), "Ctrl+Alt+Super+F");
+    auto* launch = pane.findChild<QCheckBox*>();
+    ASSERT_NE(launch, nullptr);
+    EXPECT_FALSE(launch->isChecked());
+    launch->click();
+    EXPECT_TRUE(std::filesystem::exists(sandbox() / "config-home" / "autostart" / "de.orvanto.Quillmere.desktop"));
+    launch->click();
+    EXPECT_FALSE(std::filesystem::exists(sandbox() / "config-home" / "autostart" / "de.orvanto.Quillmere.desktop"));
+    pane.findChild<QTimeEdit*>()->setTime(QTime(6, 15));
+    EXPECT_EQ(SettingsStore::read(data).dayStartMinutes, 375);
+}
+
+TEST_F(PanesWidgetTest, activityKeepsAHandWrittenValueSelectableAndStoresAChoice)
+{
+    startInstalled(R"({"idleThresholdSeconds": 90})");
+    RecordingPane pane(SettingsPane::activity, store());
+    QComboBox* idle = pane.picker(0);
+    EXPECT_THAT(entries(idle), ElementsAre("1 min", "1 min", "2 min", "3 min", "5 min", "10 min", "15 min", "30 min"));
+    EXPECT_EQ(idle->currentIndex(), 1);
+    EXPECT_EQ(pane.picker(1)->currentText(), "5 s");
+    idle->activated(2);
+    EXPECT_EQ(SettingsStore::read(data).idleThresholdSeconds, 120);
+    EXPECT_EQ(idle->count(), 7);
+    EXPECT_EQ(idle->currentText(), "2 min");
+}
+
+TEST_F(PanesWidgetTest, screenshotsShowTheIntervalTheImageSizeAndTheWindowToggle)
+{
+    startInstalled(R"({"maxImageEdge": 3000, "captureActiveWindowOnly": false})");
+    RecordingPane pane(SettingsPane::screenshots, store());
+    EXPECT_EQ(pane.picker(0)->currentText(), "5 min");
+    EXPECT_EQ(entries(pane.picker(1)).back(), "3000 px");
+    EXPECT_EQ(pane.picker(1)->currentText(), "3000 px");
+    auto* toggle = pane.findChild<QCheckBox*>();
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->click();
+    EXPECT_TRUE(SettingsStore::read(data).captureActiveWindowOnly);
+    EXPECT_THAT(texts(pane), Contains("How long images are kept is set in Storage."));
+}
+
+TEST_F(PanesWidgetTest, markedMomentsSaysImagesAreKeptForThePeriodSetInStorageAndAClearedShortcutStaysNone)
+{
+    startInstalled();
+    ShortcutPane pane(SettingsPane::marked, store());
+    EXPECT_THAT(texts(pane), Contains(HasSubstr("Marked images are kept for the period set in Storage.")));
+    EXPECT_THAT(texts(pane), Not(Contains(HasSubstr("never deleted"))));
+    HotkeyRecorder* recorder = pane.hotkey()->recorder();
+    EXPECT_EQ(recorder->text(), "Ctrl+Alt+Super+M");
+    recorder->clear();
+    EXPECT_EQ(recorder->text(), "Record Shortcut");
+    EXPECT_THAT(settingsFile(), HasSubstr("\"markHotkey\": null"));
+    EXPECT_EQ(SettingsStore::read(data).markHotkey, std::nullopt);
+}
+
+TEST_F(PanesWidgetTest, notesRecordsAShortcutInTheStoredForm)
+{
+    startInstalled(R"({"noteHotkey": null})");
+    ShortcutPane pane(SettingsPane::notes, store());
+    HotkeyRecorder* recorder = pane.hotkey()->recorder();
+    EXPECT_EQ(recorder->text(), "Record Shortcut");
+    recorder->startRecording();
+    recorder->record(QKeyEvent(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier));
+    EXPECT_TRUE(recorder->isRecording()); // a modifier alone is no shortcut yet
+    recorder->record(QKeyEvent(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(store().settings().noteHotkey, Hotkey::defaultNote);
+    EXPECT_EQ(SettingsStore::read(data).noteHotkey, (Hotkey{45, 6400}));
+}
+
+TEST_F(PanesWidgetTest, escapeEndsARecordingAndKeepsTheStoredShortcut)
+{
+    startInstalled();
+    ShortcutPane pane(SettingsPane::marked, store());
+    HotkeyRecorder* recorder = pane.hotkey()->recorder();
+    recorder->startRecording();
+    EXPECT_EQ(recorder->text(), "Type shortcut…");
+    recorder->record(QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(recorder->text(), "Ctrl+Alt+Super+M");
+    EXPECT_EQ(store().settings().markHotkey, Hotkey::defaultMark);
+}
+
+TEST_F(PanesWidgetTest, aShortcutChangedElsewhereShowsAtOnce)
+{
+    startInstalled();
+    ShortcutPane pane(SettingsPane::notes, store());
+    store().update([](Settings& settings) { settings.noteHotkey = Hotkey{45, 4096}; });
+    EXPECT_EQ(pane.hotkey()->recorder()->text(), "Ctrl+N");
+}
+
+TEST_F(PanesWidgetTest, dictationShowsTheLanguagesAndTheirModels)
+{
+    startInstalled();
+    speech->supported = {"de_DE", "en_US"};
+    speech->statuses = {{"de_DE", SpeechModelStatus::installed()}, {"en_US", SpeechModelStatus::missing()}};
+    DictationPane pane(store(), speech);
+    EXPECT_EQ(pane.primaryPicker()->currentData().toString(), "de_DE");
+    EXPECT_EQ(pane.secondaryPicker()->currentData().toString(), "en_US");
+    EXPECT_THAT(texts(pane), Contains("Installed"));
+    EXPECT_THAT(texts(pane), Contains("Not downloaded"));
+    QPushButton* download = button(pane, "Download");
+    ASSERT_NE(download, nullptr);
+    download->click();
+    EXPECT_TRUE(settleUntil([&] { return pane.model().statusText("en_US") == "Installed"; }));
+    EXPECT_THAT(texts(pane), Not(Contains("Not downloaded")));
+}
+
+TEST_F(PanesWidgetTest, modelShowsTheServerSettingsAndWarnsOfAKeySentInTheClear)
+{
+    startInstalled(R"({"llmBaseURL": "http://192.168.1.20:8080/v1", "llmModel": "qwen"})");
+    store().update([](Settings& settings) { settings.llmAPIKey = "sk-secret"; });
+    ModelPane pane(store(), *connection);
+    const auto fields = pane.findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[0]->text(), "http://192.168.1.20:8080/v1");
+    EXPECT_EQ(fields[1]->text(), "qwen");
+    EXPECT_EQ(fields[2]->echoMode(), QLineEdit::Password);
+    EXPECT_THAT(texts(pane), Contains(HasSubstr("sent unencrypted")));
+    EXPECT_THAT(texts(pane), Contains("Not tested"));
+    QTest::keyClicks(fields[0], "x");
+    EXPECT_EQ(SettingsStore::read(data).llmBaseURL, "http://192.168.1.20:8080/v1x");
+    fields[0]->setText("https://models.example/v1");
+    fields[0]->textEdited(fields[0]->text());
+    EXPECT_THAT(texts(pane), Not(Contains(HasSubstr("sent unencrypted"))));
+    EXPECT_TRUE(button(pane, "Test Connection")->isEnabled());
+}
+
+TEST_F(PanesWidgetTest, promptsShowTheScreenshotPromptFirstAndResetIt)
+{
+    startInstalled(R"({"userContext": "I plan railways."})");
+    PromptsPane pane(store());
+    EXPECT_EQ(pane.aboutMe()->toPlainText(), "I plan railways.");
+    EXPECT_EQ(pane.promptEditor()->toPlainText().toStdString(), Settings::defaultAnalysisPrompt);
+    EXPECT_FALSE(pane.thinking()->isVisibleTo(&pane));
+    EXPECT_FALSE(pane.resetButton()->isEnabled());
+    pane.kinds()->setCurrentIndex(1);
+    EXPECT_TRUE(pane.thinking()->isVisibleTo(&pane));
+    pane.promptEditor()->setPlainText("Summarise briefly.");
+    EXPECT_EQ(SettingsStore::read(data).summaryPrompt, "Summarise briefly.");
+    EXPECT_TRUE(pane.resetButton()->isEnabled());
+    pane.resetButton()->click();
+    EXPECT_EQ(pane.promptEditor()->toPlainText().toStdString(), Settings::defaultSummaryPrompt);
+    EXPECT_FALSE(pane.resetButton()->isEnabled());
+}
+
+TEST_F(PanesWidgetTest, privateListsTheRulesAndAddsOneFromTheInputs)
+{
+    startInstalled(R"({"privateRules": [{"id": "0F8FAD5B-D9CB-469F-A165-70867728950E", "domain": "bank.example"}]})");
+    PrivatePane pane(store(), context().runningApps, context().installedApps);
+    EXPECT_THAT(texts(pane), Contains("bank.example"));
+    EXPECT_FALSE(pane.addButton()->isEnabled());
+    QTest::keyClicks(pane.titleField(), "  ");
+    EXPECT_FALSE(pane.addButton()->isEnabled());
+    QTest::keyClicks(pane.titleField(), "Payslip");
+    EXPECT_TRUE(pane.addButton()->isEnabled());
+    pane.addButton()->click();
+    EXPECT_EQ(pane.titleField()->text(), "");
+    EXPECT_THAT(texts(pane), Contains("Title contains \u201cPayslip\u201d"));
+    EXPECT_EQ(SettingsStore::read(data).privateRules.size(), 2u);
+    EXPECT_EQ(pane.appMenu()->text(), "Any app");
+}
+
+TEST_F(PanesWidgetTest, privateShowsTheEmptyTextOnceTheLastRuleIsDeleted)
+{
+    startInstalled(R"({"privateRules": [{"id": "0F8FAD5B-D9CB-469F-A165-70867728950E", "domain": "bank.example"}]})");
+    PrivatePane pane(store(), context().runningApps, context().installedApps);
+    auto* remove = pane.findChild<QWidget*>("rule")->findChild<QToolButton*>();
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    EXPECT_THAT(texts(pane), Contains(HasSubstr("No rules yet.")));
+    EXPECT_TRUE(SettingsStore::read(data).privateRules.empty());
+}
+
+TEST_F(PanesWidgetTest, permissionsSayWhatEachFacilityNeedsOnLinux)
+{
+    platform->systemAccess.display = true;
+    platform->systemAccess.installed = {"com.google.Chrome"};
+    startInstalled();
+    PermissionMonitor monitor(platform->systemAccess);
+    PermissionsPane pane(monitor);
+    const auto shown = texts(pane);
+    EXPECT_THAT(shown, Contains("Accessibility"));
+    EXPECT_THAT(shown, Contains("Automation: Google Chrome"));
+    EXPECT_THAT(shown, Contains("Granted"));
+    EXPECT_THAT(shown, Contains(HasSubstr("X session")));
+    EXPECT_THAT(shown, Contains(HasSubstr("microphone")));
+    EXPECT_THAT(shown, Contains(HasSubstr("Accessibility must be switched on, and Google Chrome started after it")));
+    EXPECT_THAT(shown, Not(Contains(HasSubstr("System Settings"))));
+}
+
+TEST_F(PanesWidgetTest, storageShowsTheFolderAndThePeriodsAndAsksNothingWhileSetupIsPending)
+{
+    startFresh();
+    StoragePane pane(*model, platform->testClock);
+    EXPECT_THAT(texts(pane), Contains("Location"));
+    EXPECT_THAT(texts(pane), Contains(data.string()));
+    EXPECT_FALSE(button(pane, "Restart Now")->isVisibleTo(&pane));
+    QComboBox* screenshots = pane.retentionPicker(RetentionCategory::screenshots);
+    EXPECT_EQ(screenshots->currentText(), "Keep 14 days");
+    EXPECT_THAT(entries(pane.retentionPicker(RetentionCategory::markedMoments)),
+                ElementsAre("Keep 1 month", "Keep 3 months", "Keep 6 months", "Keep 12 months", "Keep forever"));
+    screenshots->activated(0);
+    EXPECT_EQ(SettingsStore::read(data).retentionDays, 7);
+    EXPECT_TRUE(settleUntil([&] { return pane.model().usage().has_value(); }));
+}
+
+TEST_F(PanesWidgetTest, storageHasNoPeriodsWithoutReadableSettings)
+{
+    writeSettingsFile("[]");
+    start();
+    StoragePane pane(*model, platform->testClock);
+    EXPECT_THROW(pane.retentionPicker(RetentionCategory::screenshots), std::out_of_range);
+    EXPECT_THAT(texts(pane), Contains("Location"));
+}
+
+TEST_F(PanesWidgetTest, webClipsConnectsTheBrowsersAndNamesThemTruthfully)
+{
+    startInstalled();
+    WebClipsPane pane(new WebClipsPaneModel(platform->hostManifest(), model->hostPath(), std::nullopt));
+    EXPECT_THAT(texts(pane), Contains("Google Chrome, Chromium and Brave"));
+    EXPECT_EQ(pane.stateLabel()->text(), "Not connected");
+    pane.connectButton()->click();
+    EXPECT_EQ(pane.stateLabel()->text(), "Connected");
+    EXPECT_EQ(pane.connectButton()->text(), "Disconnect");
+    EXPECT_FALSE(button(pane, "Show Extension Folder")->isEnabled());
+}
+
+} // namespace

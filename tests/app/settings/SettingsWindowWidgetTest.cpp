@@ -1,0 +1,127 @@
+#include "app/settings/PermissionMonitor.h"
+#include "app/settings/SettingsWindow.h"
+
+#include "app/settings/GeneralPane.h"
+#include "app/settings/PaneHeader.h"
+#include "app/settings/StoragePane.h"
+#include "core/settings/SettingsStore.h"
+#include "tests/app/settings/SettingsFixture.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace quillmere;
+using namespace quillmere::test;
+using ::testing::HasSubstr;
+
+namespace {
+
+class SettingsWindowWidgetTest : public SettingsFixture {
+protected:
+    // The title shown at the top of the pane.
+    std::string paneTitle(SettingsWindow& window)
+    {
+        if (!window.pane())
+            return {};
+        auto* label = window.pane()->findChild<QLabel*>("paneTitle");
+        return label ? label->text().toStdString() : std::string();
+    }
+    std::string rowText(SettingsWindow& window, const QString& title)
+    {
+        for (int row = 0; row < window.sidebar()->count(); ++row) {
+            const QString text = window.sidebar()->item(row)->text();
+            if (text.startsWith(title))
+                return text.toStdString();
+        }
+        return {};
+    }
+};
+
+TEST_F(SettingsWindowWidgetTest, everyPaneBuildsWithItsHeader)
+{
+    startFresh();
+    SettingsWindow window(context());
+    for (SettingsPane pane : SettingsPanes::all) {
+        window.model().select(pane);
+        EXPECT_EQ(paneTitle(window), SettingsPanes::title(pane)) << SettingsPanes::rawValue(pane);
+        EXPECT_EQ(window.sidebar()->currentItem()->text().toStdString().rfind(std::string(SettingsPanes::title(pane)), 0), 0u);
+    }
+}
+
+TEST_F(SettingsWindowWidgetTest, opensOnTheStoredPaneAndKeepsItWhenEmptySpaceIsClicked)
+{
+    startFresh();
+    platform->defaults.setText("settings.pane", "voice");
+    SettingsWindow window(context());
+    EXPECT_EQ(paneTitle(window), "Dictation");
+    window.sidebar()->clearSelection();
+    EXPECT_TRUE(window.sidebar()->currentItem()->isSelected());
+    EXPECT_EQ(platform->defaults.text("settings.pane"), "voice");
+}
+
+TEST_F(SettingsWindowWidgetTest, switchesToAPaneTheAppModelOpensWhileShown)
+{
+    startFresh();
+    SettingsWindow window(context());
+    ASSERT_EQ(paneTitle(window), "General");
+    model->openSettings("storage");
+    window.raise(); // what the router does to a window that is open
+    EXPECT_EQ(paneTitle(window), "Storage");
+    EXPECT_NE(dynamic_cast<StoragePane*>(window.pane()), nullptr);
+}
+
+TEST_F(SettingsWindowWidgetTest, anUnreadableSettingsFileShowsSettingsUnavailableOutsideStorageAndPermissions)
+{
+    writeSettingsFile("{ not json");
+    start();
+    SettingsWindow window(context());
+    EXPECT_EQ(window.pane(), nullptr);
+    EXPECT_TRUE(window.unavailableView()->isVisibleTo(&window));
+    auto* title = window.unavailableView()->findChild<QLabel*>("unavailableTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Settings Unavailable");
+    window.model().select(SettingsPane::storage);
+    EXPECT_EQ(paneTitle(window), "Storage");
+    window.model().select(SettingsPane::permissions);
+    EXPECT_EQ(paneTitle(window), "Permissions");
+    window.model().select(SettingsPane::prompts);
+    EXPECT_EQ(window.pane(), nullptr);
+    EXPECT_EQ(settingsFile(), "{ not json");
+}
+
+TEST_F(SettingsWindowWidgetTest, thePermissionsRowCarriesTheCountOfWhatNeedsAttention)
+{
+    platform->systemAccess.display = false;
+    startFresh();
+    SettingsWindow window(context());
+    // No display (two) and no microphone (one).
+    EXPECT_EQ(rowText(window, "Permissions"), "Permissions   (3)");
+    platform->systemAccess.display = true;
+    platform->systemAccess.microphone = true;
+    window.permissions().refresh();
+    EXPECT_EQ(rowText(window, "Permissions"), "Permissions");
+}
+
+TEST_F(SettingsWindowWidgetTest, pollsThePermissionsOnlyWhileShown)
+{
+    startFresh();
+    SettingsWindow window(context());
+    window.show();
+    EXPECT_TRUE(window.permissions().isRunning());
+    window.hide();
+    EXPECT_FALSE(window.permissions().isRunning());
+}
+
+TEST_F(SettingsWindowWidgetTest, hasTheSizesOfTheSettingsWindow)
+{
+    startFresh();
+    SettingsWindow window(context());
+    EXPECT_EQ(window.windowTitle(), "Quillmere Settings");
+    EXPECT_EQ(window.size(), QSize(820, 600));
+    EXPECT_EQ(window.minimumSize(), QSize(760, 520));
+}
+
+} // namespace
