@@ -957,25 +957,21 @@ void AppModel::showNotePanel(const Screenshot& shot)
 
 void AppModel::setScreenshotNote(std::int64_t id, const std::optional<std::string>& note)
 {
-    if (m_screenshotStore) {
-        try {
-            m_screenshotStore->setNote(id, note);
-        } catch (const std::exception& error) {
-            Log::failure("saving note", error);
-        }
-    }
-    refreshCounts();
-    bumpDataVersion();
-    signalAnalysis();
+    changeScreenshotNote("saving note", [&](ScreenshotStore& store) { store.setNote(id, note); });
 }
 
 void AppModel::updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note)
 {
+    changeScreenshotNote("updating note", [&](ScreenshotStore& store) { store.updateNote(id, note); });
+}
+
+void AppModel::changeScreenshotNote(std::string_view work, const std::function<void(ScreenshotStore&)>& change)
+{
     if (m_screenshotStore) {
         try {
-            m_screenshotStore->updateNote(id, note);
+            change(*m_screenshotStore);
         } catch (const std::exception& error) {
-            Log::failure("updating note", error);
+            Log::failure(work, error);
         }
     }
     refreshCounts();

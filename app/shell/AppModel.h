@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -320,6 +321,8 @@ private:
     void markedMomentCaptured(const std::optional<Screenshot>& shot, const std::optional<std::string>& error);
     void showNotePanel(const Screenshot& shot);
     void signalAnalysis();
+    // One change of a screenshot's note, logged as `work` when it fails; the views and the analysis follow.
+    void changeScreenshotNote(std::string_view work, const std::function<void(ScreenshotStore&)>& change);
     void registerHotkeys();
     void applyStoredShortcut(const std::optional<Hotkey>& hotkey, std::string_view name);
     void applyStoredShortcuts(const Settings& settings);
