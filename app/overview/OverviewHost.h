@@ -52,6 +52,9 @@ public:
     virtual void deleteClip(std::int64_t id) = 0;
     // Appends a todo to today's todos note; true when stored.
     virtual bool addTodo(std::string_view text) = 0;
+    // Stores a marked moment's note (trimmed; cleared when blank), puts the moment back into the
+    // analysis queue and increments the data version; logs its own failure.
+    virtual void updateScreenshotNote(std::int64_t id, std::string_view note) = 0;
     // Brings the note's (the meeting's notes) window to the front, or opens one.
     virtual void openNote(std::int64_t id) = 0;
     virtual void openMeetingNotes(std::int64_t meetingId) = 0;

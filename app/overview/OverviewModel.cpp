@@ -400,6 +400,12 @@ void OverviewModel::windowDidDisappear()
     updateTimer();
 }
 
+void OverviewModel::dataVersionDidChange()
+{
+    if (m_isVisible)
+        load();
+}
+
 std::optional<PrivateRule> OverviewModel::appRule(std::string_view bundleId) const
 {
     const PrivateRules rules = privateRules();
@@ -568,6 +574,12 @@ void OverviewModel::openNote(std::int64_t id)
 {
     if (m_host)
         m_host->openNote(id);
+}
+
+void OverviewModel::updateScreenshotNote(std::int64_t id, std::string_view note)
+{
+    if (m_host)
+        m_host->updateScreenshotNote(id, note);
 }
 
 void OverviewModel::openMeetingNotes(std::int64_t meetingId)

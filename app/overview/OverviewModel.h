@@ -131,6 +131,8 @@ public:
     // The window came on screen: visible, loaded, refreshing when on today.
     void windowDidAppear();
     void windowDidDisappear();
+    // The host's data version moved: the shown day reloads while the window is on screen.
+    void dataVersionDidChange();
 
     // Private rules.
     std::optional<PrivateRule> appRule(std::string_view bundleId) const;
@@ -157,6 +159,8 @@ public:
     // The activity page with the application's first entry selected and marked on the timeline.
     void showInActivity(std::string_view bundleId);
     void openNote(std::int64_t id);
+    // A marked moment's changed note, saved through the host; nothing without one.
+    void updateScreenshotNote(std::int64_t id, std::string_view note);
     void openMeetingNotes(std::int64_t meetingId);
     // True when stored; a stored todo brings the filter from "done" back to "open".
     bool addTodo(std::string_view text);

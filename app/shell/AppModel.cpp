@@ -1,5 +1,7 @@
 #include "app/shell/AppModel.h"
 
+#include "app/overview/OverviewModel.h"
+#include "app/shell/AppOverviewHost.h"
 #include "app/shell/SerialQueue.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
@@ -18,6 +20,8 @@
 #include "core/notes/ClipNotification.h"
 #include "core/notes/ClipStore.h"
 #include "core/notes/ExtensionCopy.h"
+#include "core/notes/NoteStore.h"
+#include "core/notes/Utf16.h"
 #include "core/platform/AppIdentity.h"
 #include "core/search/SearchIndex.h"
 #include "core/settings/SettingsStore.h"
@@ -88,6 +92,10 @@ AppModel::AppModel(Platform& platform, Launch launch, QObject* parent)
     , m_launch(launch)
     , m_lastForeground(std::make_shared<LatestForeground>())
 {
+    m_overview = std::make_unique<OverviewModel>(platform.clock(), platform.mainLoop(), platform.preferences(),
+                                                 TimeZone::current(), QLocale().name().toStdString());
+    m_overviewHost = std::make_unique<AppOverviewHost>(*this);
+    connect(this, &AppModel::dataVersionChanged, m_overview.get(), [this] { m_overview->dataVersionDidChange(); });
     m_accessibilityGranted = Permissions::accessibility(m_platform.access()) == PermissionState::granted;
     m_screenRecordingGranted = Permissions::screenRecording(m_platform.access()) == PermissionState::granted;
     m_configuredDataDirectory = DataDirectory::resolve(m_platform.preferences());
@@ -100,6 +108,7 @@ AppModel::AppModel(Platform& platform, Launch launch, QObject* parent)
 
 AppModel::~AppModel()
 {
+    m_overview->setHost(nullptr);
     // Background work that would post back ends first; the services then end in reverse order.
     m_lockWait = {};
     m_background.reset();
@@ -208,6 +217,8 @@ void AppModel::startServices()
     const AppClock& clock = platform.clock();
     const auto settings = m_settingsStore->snapshot();
     QPointer<AppModel> self(this);
+    // The overview reads the open database even when a recording service fails to start below.
+    m_overview->setHost(m_overviewHost.get());
 
     m_desktop = platform.openDesktop();
     Desktop& desktop = *m_desktop;
@@ -529,6 +540,53 @@ void AppModel::deleteClip(std::int64_t id)
         Log::line(std::string("Quillmere: deleting clip failed: ") + error.what());
     }
     bumpDataVersion();
+}
+
+void AppModel::updateScreenshotNote(std::int64_t id, std::string_view note)
+{
+    if (!m_screenshotStore)
+        return;
+    const QString trimmed = QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size())).trimmed();
+    try {
+        m_screenshotStore->updateNote(id, trimmed.isEmpty() ? std::nullopt
+                                                            : std::optional<std::string>(trimmed.toStdString()));
+    } catch (const std::exception& error) {
+        Log::failure("updating note", error);
+        return;
+    }
+    refreshCounts();
+    bumpDataVersion();
+    if (m_analysisWorker)
+        m_analysisWorker->signal();
+}
+
+void AppModel::deleteNote(std::int64_t id)
+{
+    if (m_database) {
+        try {
+            NoteStore(m_database).remove(id);
+        } catch (const std::exception& error) {
+            Log::failure("deleting note", error);
+        }
+    }
+    bumpDataVersion();
+}
+
+bool AppModel::addTodo(std::string_view text)
+{
+    if (!m_database)
+        return false;
+    const DayRange day = today();
+    try {
+        if (!NoteStore(m_database).appendTodo(Utf16::fromUtf8(text), InstantRange{day.start(), day.end()},
+                                               m_platform.clock().now(), TimeZone::current()))
+            return false;
+    } catch (const std::exception& error) {
+        Log::failure("adding todo", error);
+        return false;
+    }
+    bumpDataVersion();
+    return true;
 }
 
 void AppModel::syncBrowserExtension()
@@ -911,6 +969,19 @@ void AppModel::openSettings(std::string_view pane)
         m_shell->openWindow(sceneId(MainWindow::settings));
         m_shell->activate();
     }
+}
+
+void AppModel::mainWindowOpened(MainWindow window)
+{
+    const bool first = m_openMainWindows.empty();
+    m_openMainWindows.insert(window);
+    if (first && m_shell)
+        m_shell->activate();
+}
+
+void AppModel::mainWindowClosed(MainWindow window)
+{
+    m_openMainWindows.erase(window);
 }
 
 void AppModel::closeAllWindows()

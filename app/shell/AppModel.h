@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,8 @@ namespace quillmere {
 
 class AnalysisWorker;
 class AppDatabase;
+class AppOverviewHost;
+class OverviewModel;
 class CaptureScheduler;
 class ForegroundProbe;
 class MeetingDigestService;
@@ -112,6 +115,10 @@ public:
     // For each clip whose last page digest failed: its clip time at the failure.
     const std::map<std::int64_t, Instant>& failedClipTimes() const { return m_failedClipTimes; }
     const SummaryService::State& summaryState() const { return m_summaryState; }
+    // The one model of the overview window, kept for the life of the process.
+    OverviewModel& overview() const { return *m_overview; }
+    MeetingDigestService* digestService() const { return m_digestService.get(); }
+    PageDigestService* pageDigestService() const { return m_pageDigestService.get(); }
 
     // The day that contains now, by the settings' day start.
     DayRange today() const;
@@ -129,6 +136,14 @@ public:
     std::optional<Clip> clip(std::int64_t id) const;
     // Removes the clip with its digests; views reload either way.
     void deleteClip(std::int64_t id);
+    // Stores a marked moment's note, trimmed (cleared when nothing is left), and has the moment
+    // described again; the failure is logged.
+    void updateScreenshotNote(std::int64_t id, std::string_view note);
+    // Removes the note; views reload either way.
+    void deleteNote(std::int64_t id);
+    // Appends a todo to today's "Todos" note, creating the note when missing; false for a blank text
+    // or a failed write.
+    bool addTodo(std::string_view text);
     // The folder the user loads into the browser: the copy, else the application's own; none without both.
     std::optional<std::filesystem::path> browserExtensionFolder() const;
     // The clip host the browsers' manifests name.
@@ -150,6 +165,11 @@ public:
     void openOverview(bool today);
     void openSettings(std::string_view pane);
     void closeAllWindows();
+    // A main window came on screen, or left it. The first one brings the application forward; the
+    // set of open ones is kept (Linux has no dock icon to switch).
+    void mainWindowOpened(MainWindow window);
+    void mainWindowClosed(MainWindow window);
+    const std::set<MainWindow>& openMainWindows() const { return m_openMainWindows; }
     void perform(MenuContent::Action action);
     // Records the first-run setup as complete and starts the services (the welcome window's completion).
     void completeSetup();
@@ -256,6 +276,10 @@ private:
     SummaryService::State m_summaryState;
 
     Shell* m_shell = nullptr;
+    std::set<MainWindow> m_openMainWindows;
+    // Made with the model; handed its host when the services start.
+    std::unique_ptr<OverviewModel> m_overview;
+    std::unique_ptr<AppOverviewHost> m_overviewHost;
     std::optional<DataDirectorySocket::Listener> m_listener;
     QPointer<QSocketNotifier> m_listenerNotifier;
 

@@ -1,4 +1,5 @@
 // Quillmere: the tray application that records the day into its data folder.
+#include "app/overview/OverviewWindow.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/LinuxPlatform.h"
 #include "app/shell/QuitSignals.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -32,6 +34,17 @@ AppModel::Launch launchOf(int argc, char** argv)
             launch.openStorageSettings = true;
     }
     return launch;
+}
+
+// Stands in for a view another part of the window provides.
+OverviewWindow::Factory placeholder(const char* text)
+{
+    return [text](QWidget* parent) {
+        auto* label = new QLabel(text, parent);
+        label->setAlignment(Qt::AlignCenter);
+        label->setForegroundRole(QPalette::PlaceholderText);
+        return label;
+    };
 }
 
 } // namespace
@@ -77,6 +90,17 @@ int main(int argc, char** argv)
                      [&model](QSessionManager&) { model.requestQuit(); });
 
     WindowRouter router;
+    router.registerScene("overview", [&model] {
+        OverviewWindow::Parts parts;
+        parts.inspector = placeholder("Inspector");
+        parts.summary = placeholder("Summary");
+        parts.todos = placeholder("Todos");
+        parts.searchField = placeholder("");
+        parts.searchResults = placeholder("Search results");
+        parts.opened = [&model] { model.mainWindowOpened(AppModel::MainWindow::overview); };
+        parts.closed = [&model] { model.mainWindowClosed(AppModel::MainWindow::overview); };
+        return new OverviewWindow(model.overview(), std::move(parts));
+    });
     std::unique_ptr<TrayIcon> tray;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray = std::make_unique<TrayIcon>(model);

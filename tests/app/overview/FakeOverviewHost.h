@@ -35,6 +35,10 @@ public:
     void deleteNote(std::int64_t id) override;
     void deleteClip(std::int64_t id) override;
     bool addTodo(std::string_view text) override;
+    void updateScreenshotNote(std::int64_t id, std::string_view note) override
+    {
+        screenshotNotes.emplace_back(id, std::string(note));
+    }
     void openNote(std::int64_t id) override { openedNotes.push_back(id); }
     void openMeetingNotes(std::int64_t meetingId) override { openedMeetingNotes.push_back(meetingId); }
 
@@ -53,6 +57,7 @@ public:
     std::set<std::int64_t> openMeetingNotesIds;
     bool todoStored = true;
     std::vector<std::string> todos;
+    std::vector<std::pair<std::int64_t, std::string>> screenshotNotes;
     std::vector<std::int64_t> openedNotes;
     std::vector<std::int64_t> openedMeetingNotes;
     // What the model asked about in each page digest read.

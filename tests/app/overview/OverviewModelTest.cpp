@@ -440,5 +440,24 @@ TEST_F(OverviewModelTest, stopsRefreshingAtTheFirstTickAfterTheDayStartPasses)
     EXPECT_FALSE(model->isRefreshing());
 }
 
+TEST_F(OverviewModelTest, reloadsOnADataChangeOnlyWhileTheWindowIsOnScreen)
+{
+    makeModel();
+    model->select(fixtureDay());
+    addSpan(at(17, 40), at(17, 50));
+    model->dataVersionDidChange();
+    EXPECT_EQ(model->data()->spans.size(), 12u);
+
+    model->windowDidAppear();
+    addSpan(at(17, 50), at(17, 55));
+    model->dataVersionDidChange();
+    EXPECT_EQ(model->data()->spans.size(), 14u);
+
+    model->windowDidDisappear();
+    addSpan(at(17, 55), at(17, 58));
+    model->dataVersionDidChange();
+    EXPECT_EQ(model->data()->spans.size(), 14u);
+}
+
 } // namespace
 } // namespace quillmere::test

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/overview/DayEntryList.h"
+#include "core/day/DayNote.h"
+
+#include <QScrollArea>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace quillmere {
+
+class OverviewModel;
+
+// The list below the timeline: the day's spans, screenshots, meetings and notes, newest first, under
+// clock-hour headers. A click selects a row for the inspector; a double click opens a meeting's or a
+// note's window; a span row's menu marks its application or domain private. A time marked on the
+// timeline scrolls the list to its row.
+class DetailListView final : public QScrollArea {
+    Q_OBJECT
+
+public:
+    explicit DetailListView(OverviewModel& model, QWidget* parent = nullptr);
+
+    // The rows as last built; none without a loaded day.
+    const std::optional<DayEntryList>& entries() const { return m_entries; }
+    // The row of an entry id ("span-7", "shot-42"), or null.
+    QWidget* row(const std::string& id) const;
+    // Rebuilds the rows from the model (after a load, or a change of the private rules).
+    void rebuild();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* makeRow(const DayEntry& entry);
+    void markSelection();
+    void scrollToSelectedTime(bool deferred);
+
+    OverviewModel& m_model;
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_rowsLayout = nullptr;
+    std::vector<DayNote> m_notes;
+    std::optional<DayEntryList> m_entries;
+    std::map<std::string, QWidget*> m_rows;
+};
+
+} // namespace quillmere

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/overview/OverviewHost.h"
+
+namespace quillmere {
+
+class AppModel;
+
+// The application model as the overview model sees it.
+class AppOverviewHost final : public OverviewHost {
+public:
+    explicit AppOverviewHost(AppModel& app);
+
+    DayRange today() const override;
+    std::shared_ptr<AppDatabase> database() const override;
+    SettingsStore* settingsStore() const override;
+    const std::filesystem::path& dataDirectory() const override;
+    std::int64_t dataVersion() const override;
+    MeetingDigestService* digestService() const override;
+    PageDigestService* pageDigestService() const override;
+    std::map<std::int64_t, DigestActivity> digestActivities() const override;
+    // No note or meeting-notes windows exist yet: never open.
+    bool meetingNotesOpen(std::int64_t meetingId) const override;
+    std::map<std::int64_t, PageDigestEntry> pageDigestStates(const std::vector<Clip>& clips) const override;
+    void deleteNote(std::int64_t id) override;
+    void deleteClip(std::int64_t id) override;
+    bool addTodo(std::string_view text) override;
+    void updateScreenshotNote(std::int64_t id, std::string_view note) override;
+    // Logged until the note windows exist.
+    void openNote(std::int64_t id) override;
+    void openMeetingNotes(std::int64_t meetingId) override;
+
+private:
+    AppModel& m_app;
+};
+
+} // namespace quillmere
