@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -57,6 +59,26 @@ QFont smaller(QFont font)
 void secondary(QWidget* widget)
 {
     widget->setForegroundRole(QPalette::PlaceholderText);
+}
+
+// A small padlock drawn in a colour, so it needs no symbol font.
+QLabel* lockLabel(const QColor& colour, QWidget* parent)
+{
+    QPixmap pixmap(10, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 1.4));
+    painter.drawArc(QRectF(2, 0.8, 6, 7), 0, 180 * 16);
+    painter.drawLine(QPointF(2, 4.3), QPointF(2, 6));
+    painter.drawLine(QPointF(8, 4.3), QPointF(8, 6));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(0.5, 5.5, 9, 6.5), 1.5, 1.5);
+    painter.end();
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    return label;
 }
 
 // One row of the list: selects its entry on a click, and opens a meeting's or a note's window on a
@@ -149,11 +171,7 @@ QWidget* analysisLabel(const DayScreenshot& shot, QWidget* parent)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    QString shown = qt(text.text);
-    if (text.style == AnalysisText::Style::locked)
-        shown = QStringLiteral("\U0001F512 ") + shown;
-    auto* label = plainLabel("", box);
-    label->setText(shown);
+    auto* label = plainLabel(text.text, box);
     label->setWordWrap(true);
     label->setObjectName("analysisText");
     if (text.style == AnalysisText::Style::secondary || text.style == AnalysisText::Style::locked)
@@ -163,7 +181,15 @@ QWidget* analysisLabel(const DayScreenshot& shot, QWidget* parent)
         colors.setColor(QPalette::WindowText, QColor(220, 38, 38));
         label->setPalette(colors);
     }
-    column->addWidget(label);
+    if (text.style == AnalysisText::Style::locked) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(4);
+        line->addWidget(lockLabel(box->palette().color(QPalette::PlaceholderText), box));
+        line->addWidget(label, 1);
+        column->addLayout(line);
+    } else {
+        column->addWidget(label);
+    }
     if (text.updating) {
         auto* updating = plainLabel("Updating analysis…", box);
         updating->setFont(smaller(updating->font()));
@@ -225,7 +251,7 @@ void DetailListView::rebuild()
             auto* rule = new QFrame(m_content);
             rule->setFrameShape(QFrame::HLine);
             rule->setFrameShadow(QFrame::Plain);
-            secondary(rule);
+            rule->setStyleSheet("color: rgba(128, 128, 128, 90);");
             m_rowsLayout->addWidget(rule);
         }
         QWidget* row = makeRow(entry);
@@ -284,7 +310,7 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         name->setFont(weighted(name->font(), QFont::Medium));
         nameLine->addWidget(name);
         if (m_model.privateRules().matches(span.state)) {
-            auto* lock = plainLabel("\U0001F512", tinted);
+            auto* lock = lockLabel(palette().color(QPalette::PlaceholderText), tinted);
             lock->setObjectName("privateMarker");
             lock->setToolTip("Private: left out of the summary log");
             lock->setAccessibleName("Private");

@@ -24,7 +24,6 @@ NoteEditor::NoteEditor(const DayScreenshot& shot, std::function<void(const std::
     closedRow->setSpacing(8);
     auto* note = new QLabel(closed);
     note->setTextFormat(Qt::PlainText);
-    note->setWordWrap(true);
     note->setObjectName("noteText");
     if (shot.note) {
         note->setText(QString::fromStdString(*shot.note));

@@ -47,7 +47,7 @@ OverviewWindow::OverviewWindow(OverviewModel& model, Parts parts, QWidget* paren
 {
     setObjectName("overviewWindow");
     setWindowTitle("Daily Overview");
-    setMinimumSize(minimumWidth, minimumHeight);
+    setMinimumSize(smallestWidth, smallestHeight);
     resize(1308, 728);
 
     m_split = new QSplitter(Qt::Horizontal, this);

@@ -42,8 +42,8 @@ public:
         std::function<void()> closed;
     };
 
-    static constexpr int minimumWidth = 960;
-    static constexpr int minimumHeight = 600;
+    static constexpr int smallestWidth = 960;
+    static constexpr int smallestHeight = 600;
 
     OverviewWindow(OverviewModel& model, Parts parts, QWidget* parent = nullptr);
     ~OverviewWindow() override;
