@@ -142,7 +142,9 @@ AppTotalsView::AppTotalsView(OverviewModel& model, QWidget* parent)
     m_rows->setContentsMargins(16, 12, 16, 12);
     m_rows->setSpacing(6);
     setWidget(m_content);
-    connect(&m_model, &OverviewModel::aggregatorChanged, this, &AppTotalsView::rebuild);
+    // Deferred: never rebuilt under the event of one of its own rows.
+    connect(&m_model, &OverviewModel::aggregatorChanged, this,
+            [this] { QTimer::singleShot(0, this, &AppTotalsView::rebuild); });
     connect(&m_model, &OverviewModel::selectionChanged, this, &AppTotalsView::markSelection);
     rebuild();
 }

@@ -215,7 +215,7 @@ DetailListView::DetailListView(OverviewModel& model, QWidget* parent)
     m_rowsLayout->setSpacing(0);
     setWidget(m_content);
 
-    connect(&m_model, &OverviewModel::aggregatorChanged, this, &DetailListView::rebuild);
+    connect(&m_model, &OverviewModel::aggregatorChanged, this, &DetailListView::scheduleRebuild);
     connect(&m_model, &OverviewModel::selectionChanged, this, &DetailListView::markSelection);
     connect(&m_model, &OverviewModel::selectedTimeChanged, this, [this] { scrollToSelectedTime(true); });
     rebuild();
@@ -225,6 +225,17 @@ QWidget* DetailListView::row(const std::string& id) const
 {
     const auto found = m_rows.find(id);
     return found == m_rows.end() ? nullptr : found->second;
+}
+
+void DetailListView::scheduleRebuild()
+{
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        rebuild();
+    });
 }
 
 void DetailListView::rebuild()
@@ -275,8 +286,7 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
     std::optional<ForegroundState> state;
     if (entry.kind == DayEntry::Kind::span)
         state = aggregator.merged()[entry.source].state;
-    auto* row = new EntryRow(m_model, entry, state, [this] { QTimer::singleShot(0, this, &DetailListView::rebuild); },
-                             m_content);
+    auto* row = new EntryRow(m_model, entry, state, [this] { scheduleRebuild(); }, m_content);
     auto* outer = new QVBoxLayout(row);
     outer->setContentsMargins(12, 6, 12, 6);
     auto* tinted = new QFrame(row);

@@ -30,8 +30,11 @@ public:
     const std::optional<DayEntryList>& entries() const { return m_entries; }
     // The row of an entry id ("span-7", "shot-42"), or null.
     QWidget* row(const std::string& id) const;
-    // Rebuilds the rows from the model (after a load, or a change of the private rules).
+    // Rebuilds the rows from the model now.
     void rebuild();
+    // Rebuilds them on the next turn of the loop: a reload may come from inside a row (a saved note),
+    // which must not be deleted under its own event.
+    void scheduleRebuild();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,6 +50,7 @@ private:
     std::vector<DayNote> m_notes;
     std::optional<DayEntryList> m_entries;
     std::map<std::string, QWidget*> m_rows;
+    bool m_rebuildPending = false;
 };
 
 } // namespace quillmere

@@ -950,10 +950,12 @@ void AppModel::registerWindowActions(Shell& shell)
     }
 }
 
-void AppModel::openOverview(bool)
+void AppModel::openOverview(bool today)
 {
     if (!m_shell)
         return;
+    if (today && !m_isSetupPending && !m_overview->isVisible())
+        m_overview->show(m_overview->today());
     m_shell->openWindow(sceneId(m_isSetupPending ? MainWindow::intro : MainWindow::overview));
     m_shell->activate();
 }

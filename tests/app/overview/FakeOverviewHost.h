@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +39,8 @@ public:
     void updateScreenshotNote(std::int64_t id, std::string_view note) override
     {
         screenshotNotes.emplace_back(id, std::string(note));
+        if (afterScreenshotNote)
+            afterScreenshotNote();
     }
     void openNote(std::int64_t id) override { openedNotes.push_back(id); }
     void openMeetingNotes(std::int64_t meetingId) override { openedMeetingNotes.push_back(meetingId); }
@@ -58,6 +61,8 @@ public:
     bool todoStored = true;
     std::vector<std::string> todos;
     std::vector<std::pair<std::int64_t, std::string>> screenshotNotes;
+    // Runs after a note is taken, as the application's reload would.
+    std::function<void()> afterScreenshotNote;
     std::vector<std::int64_t> openedNotes;
     std::vector<std::int64_t> openedMeetingNotes;
     // What the model asked about in each page digest read.

@@ -84,6 +84,7 @@ TEST_F(DayPartsTest, aSpanWithAWebPageOffersItAsALinkAndOtherSchemesAsPlainText)
     execute(*host->db, "UPDATE focus_spans SET url = 'HTTP://news.example/' WHERE started_at = "
                            + std::to_string(epochMillis(at(17, 40))));
     model->load();
+    settle();
     const auto& merged = model->aggregator()->merged();
     const auto capitals = std::find_if(merged.begin(), merged.end(), [&](const MergedSpan& span) {
         return span.start == at(17, 40);
@@ -171,6 +172,25 @@ TEST_F(DayPartsTest, theListSavesAMarkedMomentsNoteThroughTheApplication)
     editor->field()->setText("Release is on Friday");
     editor->commit();
     EXPECT_THAT(host->screenshotNotes, ElementsAre(std::pair<std::int64_t, std::string>{7, "Release is on Friday"}));
+}
+
+TEST_F(DayPartsTest, showsANoteSavedFromTheListAfterTheReloadItCauses)
+{
+    DetailListView list(*model);
+    host->afterScreenshotNote = [this] {
+        execute(*host->db, "UPDATE screenshots SET note = 'Friday' WHERE id = 7");
+        ++host->version;
+        model->load();
+    };
+    auto* editor = list.row("shot-7")->findChild<NoteEditor*>();
+    ASSERT_NE(editor, nullptr);
+    editor->edit();
+    editor->field()->setText("Friday");
+    QTest::keyClick(editor->field(), Qt::Key_Return);
+    settle();
+    auto* note = list.row("shot-7")->findChild<QLabel*>("noteText");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "Friday");
 }
 
 TEST_F(DayPartsTest, theAppsPageSelectsAnApplicationAndOpensItsDetails)
