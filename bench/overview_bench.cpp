@@ -7,6 +7,7 @@
 #include "app/overview/TimelineLayout.h"
 #include "bench/support/SearchYear.h"
 #include "bench/support/TemporaryFolder.h"
+#include "core/day/DayQuery.h"
 #include "core/platform/Preferences.h"
 #include "core/storage/AppDatabase.h"
 #include "tests/support/ManualMainLoop.h"
@@ -72,11 +73,12 @@ DayRange busiestDay(AppDatabase& db)
     return *DayRange::fromKey(key, DayRange::defaultStartMinutes, berlin);
 }
 
+// From the day before, or from a day of another month (whose calendar marks are read afresh).
 void switchToTheBusyDay(benchmark::State& state)
 {
     const auto db = AppDatabase::open(SearchYear::shared());
     const DayRange busy = busiestDay(*db);
-    const DayRange before = busy.previous();
+    const DayRange before = busy.adding(static_cast<int>(state.range(0)));
     TestClock clock(DayRange(DayRange::Date{2025, 1, 1}, DayRange::defaultStartMinutes, berlin).start());
     test::ManualMainLoop loop(clock);
     TemporaryFolder config;
@@ -106,8 +108,40 @@ void switchToTheBusyDay(benchmark::State& state)
     state.counters["segments"] = static_cast<double>(segments);
 }
 
+// The parts of the switch: the day query with its aggregate, and the two layouts of the loaded day.
+void queryAndAggregateTheBusyDay(benchmark::State& state)
+{
+    const auto db = AppDatabase::open(SearchYear::shared());
+    const DayRange busy = busiestDay(*db);
+    const TestClock clock(DayRange(DayRange::Date{2025, 1, 1}, DayRange::defaultStartMinutes, berlin).start());
+    const DayQuery query(db, clock);
+    for (auto _ : state) {
+        const ActivityAggregator aggregator(query.load(InstantRange{busy.start(), busy.end()}, Seconds(300)));
+        benchmark::DoNotOptimize(aggregator.lanes());
+    }
+}
+
+void layOutTheBusyDay(benchmark::State& state)
+{
+    const auto db = AppDatabase::open(SearchYear::shared());
+    const DayRange busy = busiestDay(*db);
+    const TestClock clock(DayRange(DayRange::Date{2025, 1, 1}, DayRange::defaultStartMinutes, berlin).start());
+    const ActivityAggregator aggregator(DayQuery(db, clock).load(InstantRange{busy.start(), busy.end()}, Seconds(300)));
+    std::vector<DayNote> notes;
+    for (const DayNote& note : aggregator.data().notes)
+        if (!note.isEmpty())
+            notes.push_back(note);
+    for (auto _ : state) {
+        const DayEntryList list(aggregator, notes, busy.calendar());
+        const TimelineLayout timeline(aggregator, notes, busy.calendar(), 1000);
+        benchmark::DoNotOptimize(list.entries().size() + timeline.segments().size());
+    }
+}
+
 } // namespace
 
-BENCHMARK(switchToTheBusyDay)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(switchToTheBusyDay)->Arg(-1)->Arg(-45)->ArgName("from")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(queryAndAggregateTheBusyDay)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(layOutTheBusyDay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -218,6 +218,12 @@ DetailListView::DetailListView(OverviewModel& model, QWidget* parent)
     connect(&m_model, &OverviewModel::aggregatorChanged, this, &DetailListView::scheduleRebuild);
     connect(&m_model, &OverviewModel::selectionChanged, this, &DetailListView::markSelection);
     connect(&m_model, &OverviewModel::selectedTimeChanged, this, [this] { scrollToSelectedTime(true); });
+    // More rows as the list nears its end.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_entries && m_built < m_entries->entries().size()
+            && value >= verticalScrollBar()->maximum() - viewport()->height())
+            buildRows(m_built + pageSize);
+    });
     rebuild();
 }
 
@@ -233,13 +239,14 @@ void DetailListView::scheduleRebuild()
         return;
     m_rebuildPending = true;
     QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
+        if (m_rebuildPending)
+            rebuild();
     });
 }
 
 void DetailListView::rebuild()
 {
+    m_rebuildPending = false;
     m_rows.clear();
     while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
         delete item->widget();
@@ -251,30 +258,48 @@ void DetailListView::rebuild()
     m_notes = m_model.visibleNotes();
     const TimeZone& zone = m_model.day().calendar();
     m_entries.emplace(*m_model.aggregator(), m_notes, zone);
-    for (const DayEntry& entry : m_entries->entries()) {
+    m_built = 0;
+    m_rowsLayout->addStretch(1);
+    buildRows(pageSize);
+}
+
+void DetailListView::buildRows(std::size_t count)
+{
+    // Rows are made from the model's current records, which a pending rebuild says are newer.
+    if (!m_entries || m_rebuildPending)
+        return;
+    const TimeZone& zone = m_model.day().calendar();
+    const auto& entries = m_entries->entries();
+    const std::size_t end = std::min(entries.size(), std::max(count, m_built));
+    // Before the closing stretch; shown at once, so that the layout places them now.
+    const auto add = [this](QWidget* widget) {
+        m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, widget);
+        widget->setVisible(true);
+    };
+    for (; m_built < end; ++m_built) {
+        const DayEntry& entry = entries[m_built];
         if (entry.header) {
             auto* header = plainLabel(formatClockTime(*entry.header, zone), m_content);
             header->setObjectName("hourHeader");
             header->setFont(weighted(header->font(), QFont::DemiBold));
             header->setContentsMargins(12, 14, 12, 4);
             secondary(header);
-            m_rowsLayout->addWidget(header);
+            add(header);
             auto* rule = new QFrame(m_content);
             rule->setFrameShape(QFrame::HLine);
             rule->setFrameShadow(QFrame::Plain);
             rule->setStyleSheet("color: rgba(128, 128, 128, 90);");
-            m_rowsLayout->addWidget(rule);
+            add(rule);
         }
         QWidget* row = makeRow(entry);
         m_rows[entry.id()] = row;
-        m_rowsLayout->addWidget(row);
+        add(row);
         auto* divider = new QFrame(m_content);
         divider->setFrameShape(QFrame::HLine);
         divider->setFrameShadow(QFrame::Plain);
         divider->setStyleSheet("color: rgba(128, 128, 128, 60);");
-        m_rowsLayout->addWidget(divider);
+        add(divider);
     }
-    m_rowsLayout->addStretch(1);
     markSelection();
 }
 
@@ -487,6 +512,13 @@ void DetailListView::scrollToSelectedTime(bool deferred)
         const auto target = m_entries->scrollTarget(m_model.selectedTime(), m_model.selection());
         if (!target)
             return;
+        if (*target >= m_built) {
+            buildRows(*target + pageSize);
+            // The new rows take their places before the list can scroll to one of them; setting
+            // the flag again makes the area take the content's new size at once.
+            m_rowsLayout->activate();
+            setWidgetResizable(true);
+        }
         if (QWidget* row = this->row(m_entries->entries()[*target].id()))
             verticalScrollBar()->setValue(row->y());
     };

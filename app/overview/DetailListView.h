@@ -24,11 +24,16 @@ class DetailListView final : public QScrollArea {
     Q_OBJECT
 
 public:
+    // Rows are made a page at a time, as the list is scrolled towards its end or to a marked time.
+    static constexpr std::size_t pageSize = 80;
+
     explicit DetailListView(OverviewModel& model, QWidget* parent = nullptr);
 
     // The rows as last built; none without a loaded day.
     const std::optional<DayEntryList>& entries() const { return m_entries; }
-    // The row of an entry id ("span-7", "shot-42"), or null.
+    // The rows made so far, from the newest.
+    std::size_t builtRows() const { return m_built; }
+    // The row of an entry id ("span-7", "shot-42"); null while it is not made yet.
     QWidget* row(const std::string& id) const;
     // Rebuilds the rows from the model now.
     void rebuild();
@@ -40,6 +45,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Makes the rows up to the given count (of entries, newest first).
+    void buildRows(std::size_t count);
     QWidget* makeRow(const DayEntry& entry);
     void markSelection();
     void scrollToSelectedTime(bool deferred);
@@ -50,6 +57,7 @@ private:
     std::vector<DayNote> m_notes;
     std::optional<DayEntryList> m_entries;
     std::map<std::string, QWidget*> m_rows;
+    std::size_t m_built = 0;
     bool m_rebuildPending = false;
 };
 

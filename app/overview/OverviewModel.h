@@ -207,7 +207,7 @@ private:
     void loadClips(const DayData& data);
     bool exists(const OverviewSelection& selection) const;
     void loadSidebarDays(const std::shared_ptr<AppDatabase>& db, std::int64_t dataVersion);
-    void loadTodos(const std::shared_ptr<AppDatabase>& db);
+    void loadTodos(const std::shared_ptr<AppDatabase>& db, std::int64_t dataVersion);
     // What was loaded for the previous day beside its records goes, and with them (forgetLoadedDay)
     // the records too, so a failed load of another day never shows that day's figures under its title.
     void forgetDerived();
@@ -248,6 +248,17 @@ private:
     // The day whose records `m_data` holds.
     std::optional<DayRange> m_loadedDay;
     std::optional<std::pair<std::string, std::int64_t>> m_recentLoadedFor;
+    // The month interval, day start and data version of the last query of the activity days.
+    struct ActivityKey {
+        Instant start{};
+        Instant end{};
+        int startMinutes = 0;
+        std::int64_t version = 0;
+        friend bool operator==(const ActivityKey&, const ActivityKey&) = default;
+    };
+    std::optional<ActivityKey> m_activityLoadedFor;
+    // The data version of the last successful read of the todos.
+    std::optional<std::int64_t> m_todosLoadedFor;
     Subscription m_timer;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -65,6 +66,34 @@ TEST_F(DayPartsTest, listsTheDayNewestFirstUnderHourHeadersAndSelectsAClickedRow
     EXPECT_TRUE(meeting->property("selected").toBool());
     QTest::mouseDClick(meeting, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_THAT(host->openedMeetingNotes, ElementsAre(1));
+}
+
+TEST_F(DayPartsTest, makesTheRowsOfALongDayAPageAtATime)
+{
+    // Three hundred short switches between two applications in the evening.
+    for (int i = 0; i < 300; ++i)
+        addSpan(at(18, 0) + Seconds(10.0 * i), at(18, 0) + Seconds(10.0 * i + 8),
+                i % 2 ? "org.example.Left" : "org.example.Right");
+    model->load();
+    DetailListView list(*model);
+    list.resize(900, 600);
+    list.show();
+    settle();
+    const auto& entries = list.entries()->entries();
+    ASSERT_GT(entries.size(), 2 * DetailListView::pageSize);
+    EXPECT_EQ(list.builtRows(), DetailListView::pageSize);
+    EXPECT_EQ(list.row(entries.back().id()), nullptr);
+
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    settle();
+    EXPECT_GE(list.builtRows(), 2 * DetailListView::pageSize);
+
+    // A time marked on the timeline makes and shows the oldest row.
+    model->setSelectedTime(at(8, 0));
+    settle();
+    QWidget* oldest = list.row(entries.back().id());
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_EQ(list.verticalScrollBar()->value(), std::min(oldest->y(), list.verticalScrollBar()->maximum()));
 }
 
 TEST_F(DayPartsTest, aSpanWithAWebPageOffersItAsALinkAndOtherSchemesAsPlainText)
