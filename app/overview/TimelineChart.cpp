@@ -235,7 +235,8 @@ void TimelineChart::paintEvent(QPaintEvent*)
 
     // The legend: the lanes, then the kinds of gap.
     double x = plot.left();
-    const double y = plot.bottom() + axisHeight + 4;
+    double y = plot.bottom() + axisHeight + 4;
+    const double lineHeight = legendHeight / 2;
     painter.setPen(colors.color(QPalette::WindowText));
     for (const TimelineLayout::Category& category : categories) {
         QColor swatch = otherColor();
@@ -245,13 +246,17 @@ void TimelineChart::paintEvent(QPaintEvent*)
             swatch = palette()[*category.paletteIndex % palette().size()];
         const QString label = qt(category.label);
         const int labelWidth = painter.fontMetrics().horizontalAdvance(label);
-        if (x + 14 + labelWidth > plot.right())
-            break;
+        if (x + 14 + labelWidth > plot.right()) {
+            if (y + lineHeight >= plot.bottom() + axisHeight + legendHeight)
+                break;
+            x = plot.left();
+            y += lineHeight;
+        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(swatch);
         painter.drawEllipse(QRectF(x, y + 4, 8, 8));
         painter.setPen(colors.color(QPalette::WindowText));
-        painter.drawText(QRectF(x + 12, y, labelWidth + 2, legendHeight - 4), Qt::AlignLeft | Qt::AlignTop, label);
+        painter.drawText(QRectF(x + 12, y, labelWidth + 2, lineHeight), Qt::AlignLeft | Qt::AlignTop, label);
         x += 12 + labelWidth + 12;
     }
 }

@@ -26,7 +26,8 @@ class TimelineChart final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double legendHeight = 22;
+    // Two lines of legend.
+    static constexpr double legendHeight = 40;
     static constexpr double axisHeight = 18;
 
     explicit TimelineChart(OverviewModel& model, QWidget* parent = nullptr);
