@@ -3,6 +3,7 @@
 #include "app/overview/AppTotalsLayout.h"
 #include "app/overview/DurationText.h"
 #include "app/overview/OverviewModel.h"
+#include "app/overview/PlainToolTip.h"
 #include "app/overview/TimelineChart.h"
 #include "core/base/Uuid.h"
 
@@ -79,7 +80,7 @@ QWidget* totalRow(const std::string& name, Seconds seconds, double fraction, QCo
     line->addWidget(time);
     column->addLayout(line);
     column->addWidget(new ShareBar(fraction, colour, row));
-    row->setToolTip(qt(name));
+    row->setToolTip(plainToolTip(qt(name)));
     return row;
 }
 

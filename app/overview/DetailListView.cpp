@@ -5,6 +5,7 @@
 #include "app/overview/DurationText.h"
 #include "app/overview/NoteEditor.h"
 #include "app/overview/OverviewModel.h"
+#include "app/overview/PlainToolTip.h"
 #include "app/overview/PrivateMenu.h"
 #include "app/overview/ScreenshotFile.h"
 #include "app/overview/ThumbnailImage.h"
@@ -366,7 +367,7 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
                 link->setObjectName("spanLink");
                 link->setFlat(true);
                 link->setCursor(Qt::PointingHandCursor);
-                link->setToolTip(qt("Open in " + span.state.appName));
+                link->setToolTip(plainToolTip(qt("Open in " + span.state.appName)));
                 link->setStyleSheet("QPushButton { color: palette(link); text-align: left; border: none; padding: 0; }");
                 link->setFont(smaller(link->font()));
                 link->setText(link->fontMetrics().elidedText(url, Qt::ElideMiddle, 420));

@@ -3,6 +3,7 @@
 #include "app/overview/DurationText.h"
 #include "app/overview/MonthGrid.h"
 #include "app/overview/OverviewModel.h"
+#include "app/overview/PlainToolTip.h"
 #include "app/overview/UsageBarView.h"
 
 #include <QGridLayout>
@@ -306,7 +307,7 @@ void OverviewSidebar::rebuild()
         auto* sentence = plainLabel(recent.sentence ? qt(*recent.sentence) : QString("No summary"), row);
         sentence->setObjectName("sentence");
         sentence->setForegroundRole(QPalette::PlaceholderText);
-        sentence->setToolTip(recent.sentence ? qt(*recent.sentence) : QString());
+        sentence->setToolTip(recent.sentence ? plainToolTip(qt(*recent.sentence)) : QString());
         sentence->setMinimumWidth(10);
         sentence->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         rowColumn->addWidget(sentence);

@@ -146,14 +146,7 @@ OverviewWindow::OverviewWindow(OverviewModel& model, Parts parts, QWidget* paren
     refresh();
 }
 
-OverviewWindow::~OverviewWindow()
-{
-    if (m_onScreen) {
-        m_model.windowDidDisappear();
-        if (m_parts.closed)
-            m_parts.closed();
-    }
-}
+OverviewWindow::~OverviewWindow() = default;
 
 void OverviewWindow::buildMenus()
 {

@@ -133,9 +133,13 @@ void ThumbnailCache::request(const QString& path, int maxPixelSize, QObject* rec
         const QImage image = decode(path, maxPixelSize);
         if (!image.isNull())
             store(key(path, maxPixelSize), image);
-        // The receiver may go while this runs: it is looked at only on the main thread.
+        // The receiver may go while this runs: it is looked at only on the main thread. After the
+        // application object is gone nothing is delivered.
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            application,
             [target, done, image] {
                 if (target)
                     done(image);

@@ -3,6 +3,7 @@
 #include "app/overview/AppTotalsView.h"
 #include "app/overview/DetailListView.h"
 #include "app/overview/NoteEditor.h"
+#include "app/overview/PlainToolTip.h"
 #include "app/overview/ThumbnailImage.h"
 #include "app/overview/TimelineChart.h"
 #include "tests/app/overview/widgets/OverviewWidgetFixture.h"
@@ -106,7 +107,7 @@ TEST_F(DayPartsTest, aSpanWithAWebPageOffersItAsALinkAndOtherSchemesAsPlainText)
     ASSERT_NE(row, nullptr);
     auto* link = row->findChild<QPushButton*>("spanLink");
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(link->toolTip(), "Open in Google Chrome");
+    EXPECT_EQ(link->toolTip(), plainToolTip("Open in Google Chrome"));
     EXPECT_EQ(row->findChild<QLabel*>("spanUrl"), nullptr);
 
     addSpan(at(17, 40), at(17, 50), "com.google.Chrome");
