@@ -174,13 +174,15 @@ void TimelineChart::paintEvent(QPaintEvent*)
                          qt(formatClockTime(hour, m_model.day().calendar())));
     }
 
-    const auto hoveredKind = m_hover ? std::optional(m_hover->kind) : std::nullopt;
+    // The item under the pointer keeps full colour; the others of its kind are dimmed.
+    const auto dimmed = [this](TimelineLayout::Hit::Kind kind, std::size_t index) {
+        return m_hover && m_hover->kind == kind && m_hover->index != index;
+    };
     // Meetings, dimmed but the one under the pointer.
     for (std::size_t i = 0; i < data.meetings.size(); ++i) {
         const DayMeeting& meeting = data.meetings[i];
         const QRectF bar = toWidget(layout.meetingBar(meeting));
-        const bool dim = hoveredKind == TimelineLayout::Hit::Kind::meeting && m_hover->index != i;
-        painter.setOpacity(dim ? 0.55 : 1.0);
+        painter.setOpacity(dimmed(TimelineLayout::Hit::Kind::meeting, i) ? 0.55 : 1.0);
         painter.fillRect(bar, meetingColor());
         if (layout.showsTitle(meeting)) {
             painter.setPen(colors.color(QPalette::Window));
@@ -204,8 +206,7 @@ void TimelineChart::paintEvent(QPaintEvent*)
         QColor fill = otherColor();
         if (segment.lane && *segment.lane < categories.size() && categories[*segment.lane].paletteIndex)
             fill = palette()[*categories[*segment.lane].paletteIndex % palette().size()];
-        const bool dim = hoveredKind == TimelineLayout::Hit::Kind::span && m_hover->index != i;
-        painter.setOpacity(dim ? 0.55 : 1.0);
+        painter.setOpacity(dimmed(TimelineLayout::Hit::Kind::span, i) ? 0.55 : 1.0);
         painter.fillRect(toWidget({segment.x, activity.y, segment.width, activity.height}), fill);
     }
     painter.setOpacity(1.0);
