@@ -1,5 +1,6 @@
 #include "app/overview/AppTotalsView.h"
 #include "app/overview/DetailListView.h"
+#include "app/overview/NoteEditor.h"
 #include "app/overview/OverviewSidebar.h"
 #include "app/overview/TimelineChart.h"
 #include "tests/app/overview/widgets/OverviewWidgetFixture.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -171,6 +173,23 @@ TEST_F(OverviewWindowTest, escapeClearsTheInspectorsItem)
     EXPECT_FALSE(model->selection());
     press(QKeySequence(Qt::Key_Escape));
     EXPECT_FALSE(model->selection());
+}
+
+TEST_F(OverviewWindowTest, escapeInAnOpenNoteEditorClosesItAndKeepsTheSelection)
+{
+    makeWindow();
+    showWindow();
+    model->setView(OverviewModel::DayView::activity);
+    settle();
+    auto* editor = window->detailList()->row("shot-7")->findChild<NoteEditor*>();
+    ASSERT_NE(editor, nullptr);
+    model->setSelection(OverviewSelection::screenshot(7));
+    editor->edit();
+    editor->field()->setFocus();
+    QTest::keyClick(editor->field(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(editor->isEditing());
+    EXPECT_EQ(model->selection(), OverviewSelection::screenshot(7));
 }
 
 TEST_F(OverviewWindowTest, theToggleHidesAndShowsTheInspectorAndKeepsTheChoice)
