@@ -5,11 +5,10 @@
 #include "app/details/DetailTexts.h"
 #include "app/details/LinkLabel.h"
 #include "app/overview/OverviewModel.h"
+#include "app/overview/UrlOpening.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quillmere {
@@ -83,15 +82,6 @@ LinkLabel* ClipTitleLink::create(const Clip& clip)
     link->setObjectName("clipTitle");
     link->setToolTip(qstr(clip.url));
     return link;
-}
-
-bool openClipURL(const Clip& clip)
-{
-    // Clipped pages are outside input: only a web address leaves the application.
-    const QUrl url(QString::fromStdString(clip.url), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https") || url.host().isEmpty())
-        return false;
-    return QDesktopServices::openUrl(url);
 }
 
 } // namespace quillmere

@@ -37,7 +37,4 @@ public:
     static LinkLabel* create(const Clip& clip);
 };
 
-// Opens the clip's address in the default browser when it is an http or https URL; false otherwise.
-bool openClipURL(const Clip& clip);
-
 } // namespace quillmere

@@ -7,6 +7,7 @@
 #include "app/details/PageDigestView.h"
 #include "app/overview/OverviewHost.h"
 #include "app/overview/OverviewModel.h"
+#include "app/overview/UrlOpening.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

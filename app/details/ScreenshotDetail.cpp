@@ -6,15 +6,14 @@
 #include "app/overview/ClockTime.h"
 #include "app/overview/OverviewHost.h"
 #include "app/overview/OverviewModel.h"
+#include "app/overview/UrlOpening.h"
 #include "core/base/Text.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -113,9 +112,7 @@ void ScreenshotDetail::build(QVBoxLayout& column)
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(picture);
         open->setMinimumHeight(picture->sizeHint().height());
-        connect(open, &QPushButton::clicked, this, [path = QString::fromStdString(file->string())] {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        });
+        connect(open, &QPushButton::clicked, this, [path = *file] { openImageFile(path); });
         column.addWidget(open);
     }
 

@@ -6,13 +6,13 @@
 #include "app/details/PrivateControls.h"
 #include "app/overview/ClockTime.h"
 #include "app/overview/DurationText.h"
+#include "app/overview/DayEntryList.h"
 #include "app/overview/OverviewModel.h"
+#include "app/overview/UrlOpening.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,14 +60,13 @@ void SpanDetail::build(QVBoxLayout& column)
 
     if (span.state.url) {
         const QString text = qstr(*span.state.url);
-        const QUrl url(text, QUrl::StrictMode);
-        // Only the web schemes, spelled exactly, become a link; anything else is shown as text.
-        if (url.isValid() && (url.scheme() == "http" || url.scheme() == "https") &&
-            (text.startsWith("http:") || text.startsWith("https:"))) {
+        // Only a web address becomes a link; anything else is shown as text.
+        if (DayEntryList::opensAsLink(*span.state.url)) {
             QPushButton* link = button(text, ButtonLook::link);
             link->setObjectName("pageLink");
             link->setToolTip("Open in " + qstr(span.state.appName));
-            connect(link, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+            connect(link, &QPushButton::clicked, this,
+                    [url = *span.state.url, app = span.state.bundleId] { openURL(url, app); });
             column.addWidget(link);
         } else {
             QLabel* plain = selectableLabel(text, Font::body, Tone::secondary);

@@ -60,6 +60,9 @@ public:
     virtual bool deleteClip(std::int64_t id) = 0;
     // Appends a todo to today's todos note; true when stored.
     virtual bool addTodo(std::string_view text) = 0;
+    // Stores a marked moment's note (trimmed; cleared when blank), puts the moment back into the
+    // analysis queue and increments the data version; logs its own failure.
+    virtual void updateScreenshotNote(std::int64_t id, std::string_view note) = 0;
     // Brings the note's (the meeting's notes) window to the front, or opens one.
     virtual void openNote(std::int64_t id) = 0;
     virtual void openMeetingNotes(std::int64_t meetingId) = 0;
@@ -74,8 +77,6 @@ public:
     virtual std::optional<Clip> clip(std::int64_t id) const = 0;
     // Ticks or unticks the todo where it still stands; the data version is incremented either way.
     virtual void toggleTodo(const Todo& todo, const TodoSource& source) = 0;
-    // Stores the note of a marked moment and has it analysed again.
-    virtual void updateScreenshotNote(std::int64_t screenshotId, const std::string& note) = 0;
     // Calls `changed` after every change of the data version, the settings or the summary state, until
     // the subscription ends.
     virtual Subscription observe(std::function<void()> changed) = 0;

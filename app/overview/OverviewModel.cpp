@@ -234,7 +234,7 @@ void OverviewModel::load()
     }
 
     loadSidebarDays(db, m_host->dataVersion());
-    loadTodos(db);
+    loadTodos(db, m_host->dataVersion());
 }
 
 void OverviewModel::loadMeetingDigests(const DayData& data)
@@ -319,16 +319,28 @@ bool OverviewModel::exists(const OverviewSelection& selection) const
 void OverviewModel::loadSidebarDays(const std::shared_ptr<AppDatabase>& db, std::int64_t dataVersion)
 {
     const DayQuery query(db, m_clock);
-    std::set<std::string> activityDays;
-    try {
-        activityDays = query.daysWithActivity(MonthGrid(m_day, m_firstWeekday).interval(), m_day.startMinutes());
-    } catch (const std::exception&) {
-        // The month shows no marks rather than an error.
-    }
-    assign(m_activityDays, std::move(activityDays), &OverviewModel::activityDaysChanged);
-
     const DayRange today = this->today();
     const std::string todayKey = today.key();
+
+    // Past days gain or lose activity only with a new data version; today gains it with its first
+    // span, which is recorded without one. So the month is asked again for a new month, a new
+    // version, or while it holds today without a mark.
+    const InstantRange interval = MonthGrid(m_day, m_firstWeekday).interval();
+    const ActivityKey activityKey{interval.start, interval.end, m_day.startMinutes(), dataVersion};
+    const bool todayUnmarked = interval.start <= today.start() && today.start() < interval.end
+        && !m_activityDays.contains(todayKey);
+    if (m_activityLoadedFor != activityKey || todayUnmarked) {
+        std::set<std::string> activityDays;
+        try {
+            activityDays = query.daysWithActivity(interval, m_day.startMinutes());
+            m_activityLoadedFor = activityKey;
+        } catch (const std::exception&) {
+            // The month shows no marks rather than an error, and is asked again at the next load.
+            m_activityLoadedFor.reset();
+        }
+        assign(m_activityDays, std::move(activityDays), &OverviewModel::activityDaysChanged);
+    }
+
     const bool todayHeadsList = !m_recentDays.empty() && m_recentDays.front().day.key() == todayKey;
     if (m_recentLoadedFor == std::make_pair(todayKey, dataVersion) && !todayHeadsList)
         return;
@@ -342,10 +354,14 @@ void OverviewModel::loadSidebarDays(const std::shared_ptr<AppDatabase>& db, std:
     }
 }
 
-void OverviewModel::loadTodos(const std::shared_ptr<AppDatabase>& db)
+void OverviewModel::loadTodos(const std::shared_ptr<AppDatabase>& db, std::int64_t dataVersion)
 {
+    // Todos live in notes and meetings, whose every change counts the data version up.
+    if (m_todosLoadedFor == dataVersion)
+        return;
     try {
         assign(m_todoList, TodoQuery(db).load(), &OverviewModel::todoListChanged);
+        m_todosLoadedFor = dataVersion;
     } catch (const std::exception& error) {
         Log::failure("loading todos", error);
     }
@@ -408,6 +424,12 @@ void OverviewModel::windowDidDisappear()
         m_searchDictationControl.stop(false, false);
     assign(m_isVisible, false, &OverviewModel::isVisibleChanged);
     updateTimer();
+}
+
+void OverviewModel::dataVersionDidChange()
+{
+    if (m_isVisible)
+        load();
 }
 
 std::optional<PrivateRule> OverviewModel::appRule(std::string_view bundleId) const
@@ -585,6 +607,12 @@ void OverviewModel::openNote(std::int64_t id)
 {
     if (m_host)
         m_host->openNote(id);
+}
+
+void OverviewModel::updateScreenshotNote(std::int64_t id, std::string_view note)
+{
+    if (m_host)
+        m_host->updateScreenshotNote(id, note);
 }
 
 void OverviewModel::openMeetingNotes(std::int64_t meetingId)

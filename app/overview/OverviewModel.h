@@ -140,6 +140,8 @@ public:
     // The window came on screen: visible, loaded, refreshing when on today.
     void windowDidAppear();
     void windowDidDisappear();
+    // The host's data version moved: the shown day reloads while the window is on screen.
+    void dataVersionDidChange();
 
     // Private rules.
     std::optional<PrivateRule> appRule(std::string_view bundleId) const;
@@ -167,6 +169,8 @@ public:
     // The activity page with the application's first entry selected and marked on the timeline.
     void showInActivity(std::string_view bundleId);
     void openNote(std::int64_t id);
+    // A marked moment's changed note, saved through the host; nothing without one.
+    void updateScreenshotNote(std::int64_t id, std::string_view note);
     void openMeetingNotes(std::int64_t meetingId);
     // True when stored; a stored todo brings the filter from "done" back to "open".
     bool addTodo(std::string_view text);
@@ -288,7 +292,7 @@ private:
     void loadClips(const DayData& data);
     bool exists(const OverviewSelection& selection) const;
     void loadSidebarDays(const std::shared_ptr<AppDatabase>& db, std::int64_t dataVersion);
-    void loadTodos(const std::shared_ptr<AppDatabase>& db);
+    void loadTodos(const std::shared_ptr<AppDatabase>& db, std::int64_t dataVersion);
     // What was loaded for the previous day beside its records goes, and with them (forgetLoadedDay)
     // the records too, so a failed load of another day never shows that day's figures under its title.
     void forgetDerived();
@@ -349,6 +353,17 @@ private:
     // The day whose records `m_data` holds.
     std::optional<DayRange> m_loadedDay;
     std::optional<std::pair<std::string, std::int64_t>> m_recentLoadedFor;
+    // The month interval, day start and data version of the last query of the activity days.
+    struct ActivityKey {
+        Instant start{};
+        Instant end{};
+        int startMinutes = 0;
+        std::int64_t version = 0;
+        friend bool operator==(const ActivityKey&, const ActivityKey&) = default;
+    };
+    std::optional<ActivityKey> m_activityLoadedFor;
+    // The data version of the last successful read of the todos.
+    std::optional<std::int64_t> m_todosLoadedFor;
     Subscription m_timer;
     std::shared_ptr<const LLMCompleting> m_searchModelClient;
     std::string m_searchText;

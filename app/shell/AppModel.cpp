@@ -1,5 +1,7 @@
 #include "app/shell/AppModel.h"
 
+#include "app/overview/OverviewModel.h"
+#include "app/shell/AppOverviewHost.h"
 #include "app/shell/SerialQueue.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
@@ -96,6 +98,10 @@ AppModel::AppModel(Platform& platform, Launch launch, QObject* parent)
     , m_launch(launch)
     , m_lastForeground(std::make_shared<LatestForeground>())
 {
+    m_overview = std::make_unique<OverviewModel>(platform.clock(), platform.mainLoop(), platform.preferences(),
+                                                 TimeZone::current(), QLocale().name().toStdString());
+    m_overviewHost = std::make_unique<AppOverviewHost>(*this);
+    connect(this, &AppModel::dataVersionChanged, m_overview.get(), [this] { m_overview->dataVersionDidChange(); });
     m_accessibilityGranted = Permissions::accessibility(m_platform.access()) == PermissionState::granted;
     m_screenRecordingGranted = Permissions::screenRecording(m_platform.access()) == PermissionState::granted;
     m_configuredDataDirectory = DataDirectory::resolve(m_platform.preferences());
@@ -111,6 +117,7 @@ AppModel::AppModel(Platform& platform, Launch launch, QObject* parent)
 
 AppModel::~AppModel()
 {
+    m_overview->setHost(nullptr);
     // Background work that would post back ends first; the services then end in reverse order.
     m_lockWait = {};
     m_dictations.reset();
@@ -221,6 +228,8 @@ void AppModel::startServices()
     const AppClock& clock = platform.clock();
     const auto settings = m_settingsStore->snapshot();
     QPointer<AppModel> self(this);
+    // The overview reads the open database even when a recording service fails to start below.
+    m_overview->setHost(m_overviewHost.get());
 
     m_desktop = platform.openDesktop();
     Desktop& desktop = *m_desktop;
@@ -632,16 +641,37 @@ std::optional<Clip> AppModel::clip(std::int64_t id) const
     }
 }
 
-void AppModel::deleteClip(std::int64_t id)
+bool AppModel::deleteClip(std::int64_t id)
 {
-    if (!m_database)
-        return;
-    try {
-        ClipStore(m_database).remove(id);
-    } catch (const std::exception& error) {
-        Log::line(std::string("Quillmere: deleting clip failed: ") + error.what());
+    bool deleted = false;
+    if (m_database) {
+        try {
+            ClipStore(m_database).remove(id);
+            deleted = true;
+        } catch (const std::exception& error) {
+            Log::failure("deleting clip", error);
+        }
     }
     bumpDataVersion();
+    return deleted;
+}
+
+void AppModel::openNote(std::int64_t id)
+{
+    if (m_noteWindows)
+        m_noteWindows->openNote(id);
+}
+
+void AppModel::openMeetingNotes(std::int64_t meetingId)
+{
+    if (m_noteWindows)
+        m_noteWindows->openMeetingNotes(meetingId, true);
+}
+
+void AppModel::openClipWindow(std::int64_t clipId)
+{
+    if (m_shell)
+        m_shell->openWindow(clipScene, clipId);
 }
 
 void AppModel::syncBrowserExtension()
@@ -962,7 +992,13 @@ void AppModel::setScreenshotNote(std::int64_t id, const std::optional<std::strin
 
 void AppModel::updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note)
 {
-    changeScreenshotNote("updating note", [&](ScreenshotStore& store) { store.updateNote(id, note); });
+    std::optional<std::string> trimmed;
+    if (note) {
+        const QString text = QString::fromStdString(*note).trimmed();
+        if (!text.isEmpty())
+            trimmed = text.toStdString();
+    }
+    changeScreenshotNote("updating note", [&](ScreenshotStore& store) { store.updateNote(id, trimmed); });
 }
 
 void AppModel::changeScreenshotNote(std::string_view work, const std::function<void(ScreenshotStore&)>& change)
@@ -1266,19 +1302,21 @@ bool AppModel::addTodo(const std::u16string& text)
     return true;
 }
 
-void AppModel::deleteNote(std::int64_t id)
+bool AppModel::deleteNote(std::int64_t id)
 {
-    // Seam: a dictation into the note's window is cancelled first once dictation exists.
-    if (m_noteWindows)
-        m_noteWindows->discardNote(id);
+    bool deleted = false;
     if (m_database) {
         try {
             NoteStore(m_database).remove(id);
+            deleted = true;
         } catch (const std::exception& error) {
             Log::failure("deleting note", error);
         }
     }
+    if (deleted && m_noteWindows)
+        m_noteWindows->discardNote(id);
     bumpDataVersion();
+    return deleted;
 }
 
 std::optional<NoteWindowing::DigestInfo> AppModel::meetingDigestInfo(std::int64_t meetingId) const
@@ -1454,10 +1492,12 @@ void AppModel::registerWindowActions(Shell& shell)
     }
 }
 
-void AppModel::openOverview(bool)
+void AppModel::openOverview(bool today)
 {
     if (!m_shell)
         return;
+    if (today && !m_isSetupPending && !m_overview->isVisible())
+        m_overview->show(m_overview->today());
     m_shell->openWindow(sceneId(m_isSetupPending ? MainWindow::intro : MainWindow::overview));
     m_shell->activate();
 }
@@ -1473,6 +1513,19 @@ void AppModel::openSettings(std::string_view pane)
         m_shell->openWindow(sceneId(MainWindow::settings));
         m_shell->activate();
     }
+}
+
+void AppModel::mainWindowOpened(MainWindow window)
+{
+    const bool first = m_openMainWindows.empty();
+    m_openMainWindows.insert(window);
+    if (first && m_shell)
+        m_shell->activate();
+}
+
+void AppModel::mainWindowClosed(MainWindow window)
+{
+    m_openMainWindows.erase(window);
 }
 
 void AppModel::closeAllWindows()

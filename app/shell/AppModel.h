@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,8 @@ namespace quillmere {
 
 class AnalysisWorker;
 class AppDatabase;
+class AppOverviewHost;
+class OverviewModel;
 class CaptureScheduler;
 class ForegroundProbe;
 class MeetingDigestService;
@@ -74,6 +77,8 @@ public:
 
     // The messages of the data folder's socket.
     static constexpr std::string_view quitRequest = "quit";
+    // The scene of the clip windows, one per clip id.
+    static constexpr std::string_view clipScene = "clip";
     static constexpr std::string_view reopenRequest = "reopen";
     // The clip host's "clip stored" hint for this application.
     static std::string clipStoredHint();
@@ -128,6 +133,10 @@ public:
     // For each clip whose last page digest failed: its clip time at the failure.
     const std::map<std::int64_t, Instant>& failedClipTimes() const { return m_failedClipTimes; }
     const SummaryService::State& summaryState() const { return m_summaryState; }
+    // The one model of the overview window, kept for the life of the process.
+    OverviewModel& overview() const { return *m_overview; }
+    MeetingDigestService* digestService() const { return m_digestService.get(); }
+    PageDigestService* pageDigestService() const { return m_pageDigestService.get(); }
 
     // The day that contains now, by the settings' day start.
     DayRange today() const;
@@ -143,8 +152,12 @@ public:
     std::map<std::int64_t, PageDigestState> pageDigestStates(const std::vector<Clip>& clips) const;
     // The clip, unless it is missing, private or unreadable.
     std::optional<Clip> clip(std::int64_t id) const;
-    // Removes the clip with its digests; views reload either way.
-    void deleteClip(std::int64_t id);
+    // Removes the clip with its digests and reports whether it is gone; views reload either way.
+    bool deleteClip(std::int64_t id);
+    // The windows of one note, one meeting's notes and one clip, brought to the front or opened.
+    void openNote(std::int64_t id);
+    void openMeetingNotes(std::int64_t meetingId);
+    void openClipWindow(std::int64_t clipId);
     // The folder the user loads into the browser: the copy, else the application's own; none without both.
     std::optional<std::filesystem::path> browserExtensionFolder() const;
     // The clip host the browsers' manifests name.
@@ -166,6 +179,11 @@ public:
     void openOverview(bool today);
     void openSettings(std::string_view pane);
     void closeAllWindows();
+    // A main window came on screen, or left it. The first one brings the application forward; the
+    // set of open ones is kept (Linux has no dock icon to switch).
+    void mainWindowOpened(MainWindow window);
+    void mainWindowClosed(MainWindow window);
+    const std::set<MainWindow>& openMainWindows() const { return m_openMainWindows; }
     void perform(MenuContent::Action action);
     // Records the first-run setup as complete and starts the services (the welcome window's completion).
     void completeSetup();
@@ -221,7 +239,8 @@ public:
     void markMoment();
     // The note panel's answer: stores the note (none: skipped) and releases the moment for analysis.
     void setScreenshotNote(std::int64_t id, const std::optional<std::string>& note);
-    // A later edit of a marked moment's note, which analyses it again.
+    // A later edit of a marked moment's note, trimmed (cleared when nothing is left), which analyses
+    // the moment again; the failure is logged.
     void updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note);
 
     // --- Global shortcuts ---
@@ -253,8 +272,9 @@ public:
     // Adds a todo to today's "Todos" note, creating it; false when the text is blank, the note is
     // being dictated into, or the write failed.
     bool addTodo(const std::u16string& text);
-    // Closes the note's window without saving and deletes the note.
-    void deleteNote(std::int64_t id);
+    // Deletes the note and reports whether it is gone; only then is its window closed without saving.
+    // Views reload either way.
+    bool deleteNote(std::int64_t id);
     // A notes window of the meeting closed: its digest is queued once no notes of it are open and its
     // grace period is over.
     void digestAfterNotesClosed(std::int64_t meetingId);
@@ -329,7 +349,11 @@ private:
     void privateRulesChanged(const std::vector<PrivateRule>& rules);
     void openNoteWindows();
     void meetingTitled(std::int64_t id, const std::string& title);
+public:
+    // True while the meeting's notes window is open, or a note window whose note belongs to it.
     bool meetingNotesOpen(std::int64_t meetingId) const;
+
+private:
     // The window in front unless it is one of this application's.
     std::optional<WindowSystem::WindowId> frontWindowOfAnotherApplication();
 
@@ -364,6 +388,10 @@ private:
     SummaryService::State m_summaryState;
 
     Shell* m_shell = nullptr;
+    std::set<MainWindow> m_openMainWindows;
+    // Made with the model; handed its host when the services start.
+    std::unique_ptr<OverviewModel> m_overview;
+    std::unique_ptr<AppOverviewHost> m_overviewHost;
     std::optional<DataDirectorySocket::Listener> m_listener;
     QPointer<QSocketNotifier> m_listenerNotifier;
 

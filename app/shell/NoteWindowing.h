@@ -57,6 +57,8 @@ public:
     // Saves the key meeting-notes window, which stays open, and returns and forgets the window it
     // remembers to return to.
     virtual std::optional<WindowSystem::WindowId> saveKeyMeetingNotes() = 0;
+    // Brings the note's window to the front, or opens one on the stored note.
+    virtual void openNote(std::int64_t noteId) = 0;
     // Opens a new, empty note window (remembering the window in front), focusing its body when asked.
     virtual void openNewNote(bool focusBody) = 0;
 

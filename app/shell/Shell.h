@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ public:
     virtual ~Shell() = default;
 
     virtual void openWindow(std::string_view sceneId) = 0;
+    // The window of one item of a scene with a window per key (a clip's by its id); false when the
+    // scene has no windows.
+    virtual bool openWindow(std::string_view sceneId, std::int64_t key) = 0;
     virtual void dismissWindow(std::string_view sceneId) = 0;
     virtual void activate() = 0;
     // Shows the alert modally and returns the answer.

@@ -26,7 +26,7 @@ public:
     using KeyedFactory = std::function<QWidget*(std::int64_t)>;
     void registerKeyedScene(const std::string& sceneId, KeyedFactory factory);
     // Brings the window of that key forward, or makes one; false when the scene has no factory.
-    bool openWindow(std::string_view sceneId, std::int64_t key);
+    bool openWindow(std::string_view sceneId, std::int64_t key) override;
     // The open window of that key, if any.
     QWidget* window(std::string_view sceneId, std::int64_t key) const;
 

@@ -5,6 +5,7 @@
 #include "app/settings/SettingsWindow.h"
 #include "app/settings/SpeechModelSource.h"
 #include "app/settings/WelcomeWindow.h"
+#include "app/overview/OverviewWindow.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/LinuxPlatform.h"
 #include "app/shell/QuitSignals.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -43,6 +45,17 @@ AppModel::Launch launchOf(int argc, char** argv)
             launch.openStorageSettings = true;
     }
     return launch;
+}
+
+// Stands in for a view another part of the window provides.
+OverviewWindow::Factory placeholder(const char* text)
+{
+    return [text](QWidget* parent) {
+        auto* label = new QLabel(text, parent);
+        label->setAlignment(Qt::AlignCenter);
+        label->setForegroundRole(QPalette::PlaceholderText);
+        return label;
+    };
 }
 
 } // namespace
@@ -99,7 +112,7 @@ int main(int argc, char** argv)
 
     WindowRouter router;
     // One window per clip, reading the clip again after every data or settings change.
-    router.registerKeyedScene("clip", [&model](std::int64_t clipId) -> QWidget* {
+    router.registerKeyedScene(std::string(AppModel::clipScene), [&model](std::int64_t clipId) -> QWidget* {
         ClipSource source{[&model](std::int64_t id) { return model.clip(id); },
                           [&model](std::function<void()> changed) {
                               const auto data = QObject::connect(&model, &AppModel::dataVersionChanged, changed);
@@ -113,6 +126,17 @@ int main(int argc, char** argv)
     });
     router.registerScene(std::string(SettingsWindow::sceneId), [&settingsContext] { return new SettingsWindow(settingsContext); });
     router.registerScene(std::string(WelcomeWindow::sceneId), [&settingsContext] { return new WelcomeWindow(settingsContext); });
+    router.registerScene("overview", [&model] {
+        OverviewWindow::Parts parts;
+        parts.inspector = placeholder("Inspector");
+        parts.summary = placeholder("Summary");
+        parts.todos = placeholder("Todos");
+        parts.searchField = placeholder("");
+        parts.searchResults = placeholder("Search results");
+        parts.opened = [&model] { model.mainWindowOpened(AppModel::MainWindow::overview); };
+        parts.closed = [&model] { model.mainWindowClosed(AppModel::MainWindow::overview); };
+        return new OverviewWindow(model.overview(), std::move(parts));
+    });
     std::unique_ptr<TrayIcon> tray;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray = std::make_unique<TrayIcon>(model);

@@ -90,13 +90,18 @@ protected:
         return spansOnce([&](const std::vector<SpanRow>& rows) { return !rows.empty() && rows.back() == row; });
     }
 
-    // Brings the xterm to the front and waits for the program's open span for it.
+    // Brings the xterm to the front and waits for the program's open span for it. The overview window
+    // a manual start opens may take the front after the xterm did: the xterm is brought forward again.
     void frontWithOpenSpan(const XTerm& xterm, const std::string& title) const
     {
-        ASSERT_TRUE(activate(*connection, xterm.window()));
-        const auto rows = spansOnceLastIs(openSpan(title));
-        ASSERT_FALSE(rows.empty());
-        ASSERT_EQ(rows.back(), openSpan(title));
+        std::vector<SpanRow> rows;
+        const bool open = eventually([&] {
+            if (activeWindow(*connection) != xterm.window())
+                activate(*connection, xterm.window());
+            rows = readSpanRows(dataFolder());
+            return !rows.empty() && rows.back() == openSpan(title);
+        });
+        ASSERT_TRUE(open) << ::testing::PrintToString(rows);
     }
 
     static SpanRow openSpan(const std::string& title) { return {xtermBundleId, title, false, std::nullopt}; }
@@ -203,9 +208,9 @@ TEST_F(QuillmereAppTest, aSecondStartAsksTheRunningCopyToOpenItsOverviewAndExits
     EXPECT_THAT(second->output(), HasSubstr("Quillmere: asked the running Quillmere to open its overview"));
     EXPECT_THAT(second->output(), Not(HasSubstr(noOverviewWindow)));
 
-    // Until the overview window exists, its route only logs.
-    EXPECT_TRUE(first->waitForLine(noOverviewWindow)) << first->output();
-    EXPECT_EQ(first->timesLogged(noOverviewWindow), 1u) << first->output();
+    // The first copy opens its overview window.
+    EXPECT_TRUE(eventually([&] { return windowOfProcess(*connection, first->pid()) != 0; })) << first->output();
+    EXPECT_EQ(first->timesLogged(noOverviewWindow), 0u) << first->output();
     EXPECT_THAT(first->output(), Not(HasSubstr(noTray)));
     EXPECT_FALSE(first->hasExited()) << first->output();
 }
@@ -280,7 +285,7 @@ TEST_F(QuillmereAppTest, quitTheOtherAndContinueTakesTheFolderOnceItsHolderLetsG
     ASSERT_TRUE(waitUntilListening(*program)) << program->output();
     const XTerm xterm(*connection, "diary taken-over shell", "80x24+100+100");
     ASSERT_NO_FATAL_FAILURE(frontWithOpenSpan(xterm, "diary taken-over shell")) << program->output();
-    EXPECT_EQ(program->timesLogged(noOverviewWindow), 1u) << program->output();
+    EXPECT_EQ(program->timesLogged(noOverviewWindow), 0u) << program->output();
 }
 
 } // namespace

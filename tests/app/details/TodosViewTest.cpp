@@ -33,6 +33,8 @@ protected:
                                std::to_string(epochMillis(lastYear)) + ", " +
                                std::to_string(epochMillis(lastYear + Seconds(600))) + ", " +
                                std::to_string(epochMillis(lastYear + Seconds(600))) + ", 3600, '', '- [x] old')");
+        // As after any write of the application: the todos are read again for a new data version.
+        host->changed();
         model->load();
     }
 
@@ -77,6 +79,7 @@ TEST_F(TodosViewTest, anEmptyFilterSaysSoUnderTheAddField)
 {
     execute(*host->db, "DELETE FROM notes");
     execute(*host->db, "UPDATE meetings SET notes = ''");
+    host->changed();
     model->load();
     TodosView view(*model);
     EXPECT_TRUE(view.addField()->isVisibleTo(&view));

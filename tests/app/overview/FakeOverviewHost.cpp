@@ -90,12 +90,6 @@ void FakeOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source)
     changed();
 }
 
-void FakeOverviewHost::updateScreenshotNote(std::int64_t screenshotId, const std::string& note)
-{
-    screenshotNotes.emplace_back(screenshotId, note);
-    changed();
-}
-
 Subscription FakeOverviewHost::observe(std::function<void()> changed)
 {
     const int key = nextObserver++;

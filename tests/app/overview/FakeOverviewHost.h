@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,6 +36,13 @@ public:
     bool deleteNote(std::int64_t id) override;
     bool deleteClip(std::int64_t id) override;
     bool addTodo(std::string_view text) override;
+    void updateScreenshotNote(std::int64_t id, std::string_view note) override
+    {
+        screenshotNotes.emplace_back(id, std::string(note));
+        if (afterScreenshotNote)
+            afterScreenshotNote();
+        changed();
+    }
     void openNote(std::int64_t id) override { openedNotes.push_back(id); }
     void openMeetingNotes(std::int64_t meetingId) override { openedMeetingNotes.push_back(meetingId); }
     void openClipWindow(std::int64_t clipId) override { openedClipWindows.push_back(clipId); }
@@ -44,7 +52,6 @@ public:
     // The stored clip unless it is private by the settings; none without the row or on a failed read.
     std::optional<Clip> clip(std::int64_t id) const override;
     void toggleTodo(const Todo& todo, const TodoSource& source) override;
-    void updateScreenshotNote(std::int64_t screenshotId, const std::string& note) override;
     Subscription observe(std::function<void()> changed) override;
 
     // Counts the data version up and tells the observers, as the application does after a write.
@@ -66,6 +73,9 @@ public:
     std::set<std::int64_t> openMeetingNotesIds;
     bool todoStored = true;
     std::vector<std::string> todos;
+    std::vector<std::pair<std::int64_t, std::string>> screenshotNotes;
+    // Runs after a note is taken, as the application's reload would.
+    std::function<void()> afterScreenshotNote;
     std::vector<std::int64_t> openedNotes;
     std::vector<std::int64_t> openedMeetingNotes;
     std::vector<std::int64_t> openedClipWindows;
@@ -75,7 +85,6 @@ public:
     SummaryService::State summary;
     std::vector<std::string> summarizedDays;
     std::vector<std::pair<std::u16string, TodoSource>> toggledTodos;
-    std::vector<std::pair<std::int64_t, std::string>> screenshotNotes;
     std::map<int, std::function<void()>> observers;
     int nextObserver = 0;
     // The page digest entry of a clip, where a test sets one; the others have none.

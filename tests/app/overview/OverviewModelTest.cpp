@@ -1,6 +1,7 @@
+#include "core/notes/NoteStore.h"
+#include "core/notes/Utf16.h"
 #include "tests/app/overview/OverviewModelFixture.h"
 
-#include "core/notes/NoteStore.h"
 #include "core/search/Contact.h"
 #include "tests/support/DatabaseQueries.h"
 
@@ -438,6 +439,72 @@ TEST_F(OverviewModelTest, stopsRefreshingAtTheFirstTickAfterTheDayStartPasses)
     model->windowDidAppear();
     EXPECT_EQ(model->data()->spans.size(), 13u);
     EXPECT_FALSE(model->isRefreshing());
+}
+
+TEST_F(OverviewModelTest, reloadsOnADataChangeOnlyWhileTheWindowIsOnScreen)
+{
+    makeModel();
+    model->select(fixtureDay());
+    addSpan(at(17, 40), at(17, 50));
+    model->dataVersionDidChange();
+    EXPECT_EQ(model->data()->spans.size(), 12u);
+
+    model->windowDidAppear();
+    addSpan(at(17, 50), at(17, 55));
+    model->dataVersionDidChange();
+    EXPECT_EQ(model->data()->spans.size(), 14u);
+
+    model->windowDidDisappear();
+    addSpan(at(17, 55), at(17, 58));
+    model->dataVersionDidChange();
+    EXPECT_EQ(model->data()->spans.size(), 14u);
+}
+
+TEST_F(OverviewModelTest, asksForTheMonthsActivityAgainOnlyForANewMonthOrVersionOrAnUnmarkedToday)
+{
+    makeModel();
+    model->select(fixtureDay());
+    ASSERT_TRUE(model->activityDays().contains("2025-03-12"));
+    // A failing read shows whether the month was asked again: it leaves no marks.
+    hideTable("focus_spans");
+    model->load();
+    EXPECT_TRUE(model->activityDays().contains("2025-03-12"));
+    ++host->version;
+    model->load();
+    EXPECT_TRUE(model->activityDays().empty());
+    restoreTable("focus_spans");
+    model->load();
+    EXPECT_TRUE(model->activityDays().contains("2025-03-12"));
+
+    hideTable("focus_spans");
+    model->select(DayRange(DayRange::Date{2025, 2, 20}, 240, calendar()));
+    EXPECT_TRUE(model->activityDays().empty());
+    restoreTable("focus_spans");
+}
+
+TEST_F(OverviewModelTest, marksTodayAtItsFirstSpanWithoutADataChange)
+{
+    clock.set(at(24 + 18, 0)); // Thursday evening, nothing recorded yet
+    makeModel();
+    model->select(model->today());
+    EXPECT_FALSE(model->activityDays().contains("2025-03-13"));
+    addSpan(at(24 + 17, 0), at(24 + 17, 30));
+    model->load();
+    EXPECT_TRUE(model->activityDays().contains("2025-03-13"));
+}
+
+TEST_F(OverviewModelTest, readsTheTodosAgainOnlyAfterADataChange)
+{
+    makeModel();
+    model->select(fixtureDay());
+    const int open = model->todoList().openCount();
+    NoteStore(host->db).appendTodo(Utf16::fromUtf8("Water the plants"), InstantRange{fixtureDay().start(), fixtureDay().end()},
+                                   at(17, 0), calendar());
+    model->load();
+    EXPECT_EQ(model->todoList().openCount(), open);
+    ++host->version;
+    model->load();
+    EXPECT_EQ(model->todoList().openCount(), open + 1);
 }
 
 } // namespace

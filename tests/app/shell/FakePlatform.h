@@ -108,6 +108,11 @@ public:
 class RecordingShell final : public Shell {
 public:
     void openWindow(std::string_view sceneId) override { calls.push_back("open " + std::string(sceneId)); }
+    bool openWindow(std::string_view sceneId, std::int64_t key) override
+    {
+        calls.push_back("open " + std::string(sceneId) + " " + std::to_string(key));
+        return true;
+    }
     void dismissWindow(std::string_view sceneId) override { calls.push_back("dismiss " + std::string(sceneId)); }
     void activate() override {}
     InUseAnswer askDataFolderInUse(const std::string& message, const std::string& informativeText) override

@@ -1,0 +1,538 @@
+#include "app/overview/DetailListView.h"
+
+#include "app/overview/AnalysisText.h"
+#include "app/overview/ClockTime.h"
+#include "app/overview/DurationText.h"
+#include "app/overview/NoteEditor.h"
+#include "app/overview/OverviewModel.h"
+#include "app/overview/PlainToolTip.h"
+#include "app/overview/PrivateMenu.h"
+#include "app/overview/ScreenshotFile.h"
+#include "app/overview/ThumbnailImage.h"
+#include "app/overview/TimelineChart.h"
+#include "app/overview/UrlOpening.h"
+
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quillmere {
+
+namespace {
+
+constexpr int timeColumnWidth = 96;
+constexpr int thumbnailPixels = 240;
+
+QString qt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QLabel* plainLabel(const std::string& text, QWidget* parent)
+{
+    auto* label = new QLabel(qt(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+QFont weighted(QFont font, QFont::Weight weight)
+{
+    font.setWeight(weight);
+    return font;
+}
+
+QFont smaller(QFont font)
+{
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    return font;
+}
+
+void secondary(QWidget* widget)
+{
+    widget->setForegroundRole(QPalette::PlaceholderText);
+}
+
+// A small padlock drawn in a colour, so it needs no symbol font.
+QLabel* lockLabel(const QColor& colour, QWidget* parent)
+{
+    QPixmap pixmap(10, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 1.4));
+    painter.drawArc(QRectF(2, 0.8, 6, 7), 0, 180 * 16);
+    painter.drawLine(QPointF(2, 4.3), QPointF(2, 6));
+    painter.drawLine(QPointF(8, 4.3), QPointF(8, 6));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(0.5, 5.5, 9, 6.5), 1.5, 1.5);
+    painter.end();
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    return label;
+}
+
+// One row of the list: selects its entry on a click, and opens a meeting's or a note's window on a
+// double click; a span row carries the private-rule menu.
+class EntryRow final : public QFrame {
+public:
+    EntryRow(OverviewModel& model, DayEntry entry, std::optional<ForegroundState> state, std::function<void()> rulesChanged,
+             QWidget* parent)
+        : QFrame(parent)
+        , m_model(model)
+        , m_entry(std::move(entry))
+        , m_state(std::move(state))
+        , m_rulesChanged(std::move(rulesChanged))
+    {
+        setObjectName(qt(m_entry.id()));
+        setAutoFillBackground(true);
+    }
+
+    void setSelected(bool selected)
+    {
+        QPalette colors = palette();
+        QColor fill = selected ? colors.color(QPalette::Highlight) : QColor(Qt::transparent);
+        if (selected)
+            fill.setAlphaF(0.22f);
+        colors.setColor(QPalette::Window, fill);
+        setPalette(colors);
+        setProperty("selected", selected);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_model.setSelection(m_entry.selection());
+        QFrame::mousePressEvent(event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        if (m_entry.kind == DayEntry::Kind::meeting)
+            m_model.openMeetingNotes(m_entry.recordId);
+        else if (m_entry.kind == DayEntry::Kind::note)
+            m_model.openNote(m_entry.recordId);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (!m_state)
+            return;
+        QMenu menu(this);
+        for (const PrivateMenu::Item& item : PrivateMenu::items(m_model, *m_state)) {
+            menu.addAction(qt(item.title), [this, action = item.action] {
+                PrivateMenu::perform(m_model, *m_state, action);
+                m_rulesChanged();
+            });
+        }
+        menu.exec(event->globalPos());
+    }
+
+private:
+    OverviewModel& m_model;
+    DayEntry m_entry;
+    std::optional<ForegroundState> m_state;
+    std::function<void()> m_rulesChanged;
+};
+
+QWidget* timeColumn(const QString& text, QWidget* parent, const QColor* tint, bool semibold)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFixedWidth(timeColumnWidth);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(weighted(label->font(), semibold ? QFont::DemiBold : QFont::Normal));
+    if (tint) {
+        QPalette colors = label->palette();
+        colors.setColor(QPalette::WindowText, *tint);
+        label->setPalette(colors);
+    } else if (!semibold) {
+        secondary(label);
+    }
+    return label;
+}
+
+QWidget* analysisLabel(const DayScreenshot& shot, QWidget* parent)
+{
+    const AnalysisText text = AnalysisText::of(shot);
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* label = plainLabel(text.text, box);
+    label->setWordWrap(true);
+    label->setObjectName("analysisText");
+    if (text.style == AnalysisText::Style::secondary || text.style == AnalysisText::Style::locked)
+        secondary(label);
+    if (text.style == AnalysisText::Style::failure) {
+        QPalette colors = label->palette();
+        colors.setColor(QPalette::WindowText, QColor(220, 38, 38));
+        label->setPalette(colors);
+    }
+    if (text.style == AnalysisText::Style::locked) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(4);
+        line->addWidget(lockLabel(box->palette().color(QPalette::PlaceholderText), box));
+        line->addWidget(label, 1);
+        column->addLayout(line);
+    } else {
+        column->addWidget(label);
+    }
+    if (text.updating) {
+        auto* updating = plainLabel("Updating analysis…", box);
+        updating->setFont(smaller(updating->font()));
+        secondary(updating);
+        column->addWidget(updating);
+    }
+    return box;
+}
+
+} // namespace
+
+DetailListView::DetailListView(OverviewModel& model, QWidget* parent)
+    : QScrollArea(parent)
+    , m_model(model)
+{
+    setObjectName("detailList");
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget(this);
+    m_rowsLayout = new QVBoxLayout(m_content);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    setWidget(m_content);
+
+    connect(&m_model, &OverviewModel::aggregatorChanged, this, &DetailListView::scheduleRebuild);
+    connect(&m_model, &OverviewModel::selectionChanged, this, &DetailListView::markSelection);
+    connect(&m_model, &OverviewModel::selectedTimeChanged, this, [this] { scrollToSelectedTime(true); });
+    // More rows as the list nears its end.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_entries && m_built < m_entries->entries().size()
+            && value >= verticalScrollBar()->maximum() - viewport()->height())
+            buildRows(m_built + pageSize);
+    });
+    rebuild();
+}
+
+QWidget* DetailListView::row(const std::string& id) const
+{
+    const auto found = m_rows.find(id);
+    return found == m_rows.end() ? nullptr : found->second;
+}
+
+void DetailListView::scheduleRebuild()
+{
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_rebuildPending)
+            rebuild();
+    });
+}
+
+void DetailListView::rebuild()
+{
+    m_rebuildPending = false;
+    m_rows.clear();
+    while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_entries.reset();
+    if (!m_model.aggregator())
+        return;
+    m_notes = m_model.visibleNotes();
+    const TimeZone& zone = m_model.day().calendar();
+    m_entries.emplace(*m_model.aggregator(), m_notes, zone);
+    m_built = 0;
+    m_rowsLayout->addStretch(1);
+    buildRows(pageSize);
+}
+
+void DetailListView::buildRows(std::size_t count)
+{
+    // Rows are made from the model's current records, which a pending rebuild says are newer.
+    if (!m_entries || m_rebuildPending)
+        return;
+    const TimeZone& zone = m_model.day().calendar();
+    const auto& entries = m_entries->entries();
+    const std::size_t end = std::min(entries.size(), std::max(count, m_built));
+    // Before the closing stretch; shown at once, so that the layout places them now.
+    const auto add = [this](QWidget* widget) {
+        m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, widget);
+        widget->setVisible(true);
+    };
+    for (; m_built < end; ++m_built) {
+        const DayEntry& entry = entries[m_built];
+        if (entry.header) {
+            auto* header = plainLabel(formatClockTime(*entry.header, zone), m_content);
+            header->setObjectName("hourHeader");
+            header->setFont(weighted(header->font(), QFont::DemiBold));
+            header->setContentsMargins(12, 14, 12, 4);
+            secondary(header);
+            add(header);
+            auto* rule = new QFrame(m_content);
+            rule->setFrameShape(QFrame::HLine);
+            rule->setFrameShadow(QFrame::Plain);
+            rule->setStyleSheet("color: rgba(128, 128, 128, 90);");
+            add(rule);
+        }
+        QWidget* row = makeRow(entry);
+        m_rows[entry.id()] = row;
+        add(row);
+        auto* divider = new QFrame(m_content);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setFrameShadow(QFrame::Plain);
+        divider->setStyleSheet("color: rgba(128, 128, 128, 60);");
+        add(divider);
+    }
+    markSelection();
+}
+
+QWidget* DetailListView::makeRow(const DayEntry& entry)
+{
+    const ActivityAggregator& aggregator = *m_model.aggregator();
+    const DayData& data = aggregator.data();
+    const TimeZone& zone = m_model.day().calendar();
+    std::optional<ForegroundState> state;
+    if (entry.kind == DayEntry::Kind::span)
+        state = aggregator.merged()[entry.source].state;
+    auto* row = new EntryRow(m_model, entry, state, [this] { scheduleRebuild(); }, m_content);
+    auto* outer = new QVBoxLayout(row);
+    outer->setContentsMargins(12, 6, 12, 6);
+    auto* tinted = new QFrame(row);
+    outer->addWidget(tinted);
+    auto* line = new QHBoxLayout(tinted);
+    line->setSpacing(10);
+    const auto tint = [tinted](QColor colour, double alpha, int padding) {
+        colour.setAlphaF(static_cast<float>(alpha));
+        tinted->setAutoFillBackground(true);
+        QPalette colors = tinted->palette();
+        colors.setColor(QPalette::Window, colour);
+        tinted->setPalette(colors);
+        tinted->layout()->setContentsMargins(0, padding, 0, padding);
+    };
+    line->setContentsMargins(0, 0, 0, 0);
+
+    switch (entry.kind) {
+    case DayEntry::Kind::span: {
+        const MergedSpan& span = aggregator.merged()[entry.source];
+        line->addWidget(timeColumn(qt(DayEntryList::timeRange(span.start, span.end, zone)), tinted, nullptr, false));
+        auto* swatch = new QFrame(tinted);
+        swatch->setFixedSize(12, 12);
+        swatch->setStyleSheet(QString("background: %1; border-radius: 3px;")
+                                  .arg(TimelineChart::color(span.state.bundleId, aggregator).name()));
+        line->addWidget(swatch, 0, Qt::AlignTop);
+        auto* details = new QVBoxLayout;
+        details->setSpacing(2);
+        auto* nameLine = new QHBoxLayout;
+        nameLine->setSpacing(4);
+        auto* name = plainLabel(span.state.appName, tinted);
+        name->setFont(weighted(name->font(), QFont::Medium));
+        nameLine->addWidget(name);
+        if (m_model.privateRules().matches(span.state)) {
+            auto* lock = lockLabel(palette().color(QPalette::PlaceholderText), tinted);
+            lock->setObjectName("privateMarker");
+            lock->setToolTip("Private: left out of the summary log");
+            lock->setAccessibleName("Private");
+            nameLine->addWidget(lock);
+        }
+        nameLine->addStretch();
+        details->addLayout(nameLine);
+        if (span.state.title && !span.state.title->empty()) {
+            auto* title = plainLabel(*span.state.title, tinted);
+            title->setWordWrap(true);
+            title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+            details->addWidget(title);
+        }
+        if (span.state.url) {
+            const QString url = qt(*span.state.url);
+            if (DayEntryList::opensAsLink(*span.state.url)) {
+                auto* link = new QPushButton(url, tinted);
+                link->setObjectName("spanLink");
+                link->setFlat(true);
+                link->setCursor(Qt::PointingHandCursor);
+                link->setToolTip(plainToolTip(qt("Open in " + span.state.appName)));
+                link->setStyleSheet("QPushButton { color: palette(link); text-align: left; border: none; padding: 0; }");
+                link->setFont(smaller(link->font()));
+                link->setText(link->fontMetrics().elidedText(url, Qt::ElideMiddle, 420));
+                connect(link, &QPushButton::clicked, this,
+                        [url = *span.state.url, bundleId = span.state.bundleId] { openURL(url, bundleId); });
+                details->addWidget(link, 0, Qt::AlignLeft);
+            } else {
+                auto* plain = plainLabel("", tinted);
+                plain->setObjectName("spanUrl");
+                plain->setFont(smaller(plain->font()));
+                plain->setText(plain->fontMetrics().elidedText(url, Qt::ElideMiddle, 420));
+                secondary(plain);
+                details->addWidget(plain);
+            }
+        }
+        line->addLayout(details, 1);
+        auto* duration = plainLabel(formatDurationShort(span.activeSeconds), tinted);
+        duration->setFont(smaller(duration->font()));
+        secondary(duration);
+        line->addWidget(duration, 0, Qt::AlignTop);
+        break;
+    }
+    case DayEntry::Kind::screenshot: {
+        const DayScreenshot& shot = data.screenshots[entry.source];
+        const QString time = qt(formatClockTime(shot.takenAt, zone));
+        const QColor orange(255, 149, 0);
+        if (shot.isMarked()) {
+            line->addWidget(timeColumn(QStringLiteral("\u2605 ") + time, tinted, &orange, true), 0, Qt::AlignTop);
+            tint(orange, 0.1, 4);
+        } else {
+            line->addWidget(timeColumn(QStringLiteral("\u25A3 ") + time, tinted, nullptr, false), 0, Qt::AlignTop);
+            tint(palette().color(QPalette::Highlight), 0.04, 2);
+        }
+        if (const auto file = screenshotFile(shot, m_model.dataDirectory())) {
+            auto* thumbnail = new ThumbnailImage(thumbnailPixels, tinted);
+            thumbnail->setObjectName("thumbnail");
+            thumbnail->setFixedSize(160, 100);
+            thumbnail->setToolTip("Open screenshot");
+            thumbnail->setCursor(Qt::PointingHandCursor);
+            thumbnail->setPath(QString::fromStdString(file->string()));
+            auto* open = new QPushButton(thumbnail);
+            open->setFlat(true);
+            open->setGeometry(0, 0, 160, 100);
+            open->setStyleSheet("QPushButton { background: transparent; border: none; }");
+            open->setToolTip("Open screenshot");
+            connect(open, &QPushButton::clicked, this, [path = *file] { openImageFile(path); });
+            line->addWidget(thumbnail, 0, Qt::AlignTop);
+        }
+        auto* column = new QVBoxLayout;
+        column->setSpacing(6);
+        if (shot.isMarked()) {
+            const std::int64_t id = shot.id;
+            column->addWidget(new NoteEditor(
+                shot, [this, id](const std::string& text) { m_model.updateScreenshotNote(id, text); }, tinted));
+        }
+        column->addWidget(analysisLabel(shot, tinted));
+        column->addStretch();
+        line->addLayout(column, 1);
+        break;
+    }
+    case DayEntry::Kind::meeting: {
+        const DayMeeting& meeting = data.meetings[entry.source];
+        line->addWidget(timeColumn(QStringLiteral("\u25CF ") + qt(formatClockTime(meeting.start, zone)), tinted, nullptr,
+                                   true),
+                        0, Qt::AlignTop);
+        tint(palette().color(QPalette::WindowText), 0.06, 4);
+        auto* details = new QVBoxLayout;
+        details->setSpacing(4);
+        auto* heading = new QHBoxLayout;
+        auto* title = plainLabel(meeting.title, tinted);
+        title->setFont(weighted(title->font(), QFont::DemiBold));
+        heading->addWidget(title);
+        heading->addStretch();
+        auto* time = plainLabel(DayEntryList::meetingTime(meeting, zone), tinted);
+        time->setFont(smaller(time->font()));
+        secondary(time);
+        heading->addWidget(time);
+        details->addLayout(heading);
+        const bool hasNotes = !QString::fromStdString(meeting.notes).trimmed().isEmpty();
+        auto* notes = plainLabel(hasNotes ? meeting.notes : "No notes", tinted);
+        notes->setWordWrap(true);
+        if (!hasNotes)
+            secondary(notes);
+        details->addWidget(notes);
+        line->addLayout(details, 1);
+        row->setToolTip("Double-click to open meeting notes");
+        break;
+    }
+    case DayEntry::Kind::note: {
+        const DayNote& note = m_notes[entry.source];
+        const QColor yellow(204, 160, 0);
+        line->addWidget(timeColumn(QStringLiteral("\u270E ") + qt(formatClockTime(note.createdAt, zone)), tinted,
+                                   &yellow, true),
+                        0, Qt::AlignTop);
+        tint(QColor(255, 204, 0), 0.08, 4);
+        auto* details = new QVBoxLayout;
+        details->setSpacing(4);
+        auto* heading = new QHBoxLayout;
+        heading->setSpacing(8);
+        auto* title = plainLabel(DayEntryList::noteTitle(note), tinted);
+        title->setFont(weighted(title->font(), QFont::Medium));
+        heading->addWidget(title);
+        if (const auto meeting = m_model.meeting(note)) {
+            auto* owner = plainLabel("\u25B6 " + meeting->title, tinted);
+            owner->setFont(smaller(owner->font()));
+            secondary(owner);
+            heading->addWidget(owner);
+        }
+        heading->addStretch();
+        details->addLayout(heading);
+        const QString body = QString::fromStdString(note.body).trimmed();
+        if (!body.isEmpty()) {
+            auto* preview = plainLabel("", tinted);
+            preview->setText(body.section('\n', 0, 2));
+            preview->setWordWrap(true);
+            secondary(preview);
+            details->addWidget(preview);
+        }
+        line->addLayout(details, 1);
+        row->setToolTip("Double-click to open the note");
+        break;
+    }
+    }
+    return row;
+}
+
+void DetailListView::markSelection()
+{
+    if (!m_entries)
+        return;
+    const auto& selection = m_model.selection();
+    for (const DayEntry& entry : m_entries->entries()) {
+        if (auto* row = static_cast<EntryRow*>(this->row(entry.id())))
+            row->setSelected(selection && *selection == entry.selection());
+    }
+}
+
+void DetailListView::scrollToSelectedTime(bool deferred)
+{
+    const auto scroll = [this] {
+        if (!m_entries)
+            return;
+        const auto target = m_entries->scrollTarget(m_model.selectedTime(), m_model.selection());
+        if (!target)
+            return;
+        if (*target >= m_built) {
+            buildRows(*target + pageSize);
+            // The new rows take their places before the list can scroll to one of them; setting
+            // the flag again makes the area take the content's new size at once.
+            m_rowsLayout->activate();
+            setWidgetResizable(true);
+        }
+        if (QWidget* row = this->row(m_entries->entries()[*target].id()))
+            verticalScrollBar()->setValue(row->y());
+    };
+    if (deferred)
+        QTimer::singleShot(0, this, scroll);
+    else
+        scroll();
+}
+
+void DetailListView::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    scrollToSelectedTime(true);
+}
+
+} // namespace quillmere

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/overview/TimelineLayout.h"
+#include "core/day/ActivityAggregator.h"
+#include "core/day/DayNote.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class QLabel;
+class QFrame;
+
+namespace quillmere {
+
+class OverviewModel;
+
+// The strip at the top of the activity page: the day's meetings, the applications in front with the
+// absences between them, and the screenshots with the notes, on a time axis, with a legend below.
+// The pointer shows a tooltip of the item under it; a click marks a time and selects a meeting or note.
+class TimelineChart final : public QWidget {
+    Q_OBJECT
+
+public:
+    // Two lines of legend.
+    static constexpr double legendHeight = 40;
+    static constexpr double axisHeight = 18;
+
+    explicit TimelineChart(OverviewModel& model, QWidget* parent = nullptr);
+
+    // The colour of an application everywhere in the window: its lane's palette colour, else gray.
+    static QColor color(std::string_view bundleId, const ActivityAggregator& aggregator);
+    // Blue, green, orange, pink, teal, indigo, brown, mint.
+    static const std::vector<QColor>& palette();
+    static QColor otherColor();
+    static QColor gapColor(DayGap::Kind kind);
+    static QColor meetingColor();
+
+    QSize sizeHint() const override;
+    // The layout of the last paint; none without a loaded day.
+    const std::optional<TimelineLayout>& layout() const { return m_layout; }
+    // The tooltip's texts while the pointer is over an item.
+    std::vector<std::string> tooltipTexts() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void rebuild();
+    QRectF plotRect() const;
+    void setHover(std::optional<TimelineLayout::Hit> hit, QPointF at);
+    std::optional<TimelineLayout::Click> clickAt(QPointF at);
+
+    OverviewModel& m_model;
+    std::vector<DayNote> m_notes;
+    std::optional<TimelineLayout> m_layout;
+    std::optional<TimelineLayout::Hit> m_hover;
+    QFrame* m_tooltip = nullptr;
+    QLabel* m_tooltipText = nullptr;
+};
+
+} // namespace quillmere

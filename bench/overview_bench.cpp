@@ -1,0 +1,153 @@
+// What the overview does on the main thread when the user switches to a busy day of a year-size
+// database: load the day with everything the window shows for it, aggregate it, and lay out the
+// entry list and the timeline.
+#include "app/overview/DayEntryList.h"
+#include "app/overview/OverviewHost.h"
+#include "app/overview/OverviewModel.h"
+#include "app/overview/TimelineLayout.h"
+#include "bench/support/SearchYear.h"
+#include "bench/support/TemporaryFolder.h"
+#include "core/day/DayQuery.h"
+#include "core/platform/Preferences.h"
+#include "core/storage/AppDatabase.h"
+#include "tests/support/ManualMainLoop.h"
+#include "tests/support/TestClock.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+using namespace quillmere;
+using quillmere::bench::SearchYear;
+
+namespace {
+
+const TimeZone berlin = TimeZone::named("Europe/Berlin").value_or(TimeZone::fixed(3600));
+
+// The application as the overview sees it: the year's database with the default settings, no digest
+// services and no windows.
+class YearHost final : public OverviewHost {
+public:
+    YearHost(std::shared_ptr<AppDatabase> db, const AppClock& clock, std::filesystem::path folder)
+        : m_db(std::move(db))
+        , m_clock(clock)
+        , m_folder(std::move(folder))
+    {
+    }
+
+    DayRange today() const override { return DayRange::containing(m_clock.now(), DayRange::defaultStartMinutes, berlin); }
+    std::shared_ptr<AppDatabase> database() const override { return m_db; }
+    SettingsStore* settingsStore() const override { return nullptr; }
+    const std::filesystem::path& dataDirectory() const override { return m_folder; }
+    std::int64_t dataVersion() const override { return 0; }
+    MeetingDigestService* digestService() const override { return nullptr; }
+    PageDigestService* pageDigestService() const override { return nullptr; }
+    std::map<std::int64_t, DigestActivity> digestActivities() const override { return {}; }
+    bool meetingNotesOpen(std::int64_t) const override { return false; }
+    std::map<std::int64_t, PageDigestEntry> pageDigestStates(const std::vector<Clip>&) const override { return {}; }
+    bool deleteNote(std::int64_t) override { return false; }
+    bool deleteClip(std::int64_t) override { return false; }
+    bool addTodo(std::string_view) override { return false; }
+    void updateScreenshotNote(std::int64_t, std::string_view) override {}
+    void openNote(std::int64_t) override {}
+    void openMeetingNotes(std::int64_t) override {}
+    void openClipWindow(std::int64_t) override {}
+    SummaryService::State summaryState() const override { return {}; }
+    bool summarize(const DayRange&) override { return false; }
+    std::optional<Clip> clip(std::int64_t) const override { return std::nullopt; }
+    void toggleTodo(const Todo&, const TodoSource&) override {}
+    Subscription observe(std::function<void()>) override { return {}; }
+
+private:
+    std::shared_ptr<AppDatabase> m_db;
+    const AppClock& m_clock;
+    std::filesystem::path m_folder;
+};
+
+// The day of the year with the most focus spans.
+DayRange busiestDay(AppDatabase& db)
+{
+    std::string key;
+    db.read([&](SQLite::Database& connection) {
+        SQLite::Statement busiest(connection, "SELECT date(started_at / 1000 + tz_offset, 'unixepoch') AS day "
+                                              "FROM focus_spans GROUP BY day ORDER BY count(*) DESC LIMIT 1");
+        if (busiest.executeStep())
+            key = busiest.getColumn(0).getString();
+    });
+    return *DayRange::fromKey(key, DayRange::defaultStartMinutes, berlin);
+}
+
+// From the day before, or from a day of another month (whose calendar marks are read afresh).
+void switchToTheBusyDay(benchmark::State& state)
+{
+    const auto db = AppDatabase::open(SearchYear::shared());
+    const DayRange busy = busiestDay(*db);
+    const DayRange before = busy.adding(static_cast<int>(state.range(0)));
+    TestClock clock(DayRange(DayRange::Date{2025, 1, 1}, DayRange::defaultStartMinutes, berlin).start());
+    test::ManualMainLoop loop(clock);
+    TemporaryFolder config;
+    Preferences preferences(config.path(), "de.orvanto.Quillmere");
+    YearHost host(db, clock, SearchYear::shared());
+    OverviewModel model(clock, loop, preferences, berlin, "en_GB");
+    model.setHost(&host);
+
+    std::size_t rows = 0;
+    std::size_t segments = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.select(before);
+        state.ResumeTiming();
+        model.select(busy);
+        const std::vector<DayNote> notes = model.visibleNotes();
+        const DayEntryList list(*model.aggregator(), notes, busy.calendar());
+        const TimelineLayout timeline(*model.aggregator(), notes, busy.calendar(), 1000);
+        rows = list.entries().size();
+        segments = timeline.segments().size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetLabel(busy.key());
+    state.counters["spans"] = static_cast<double>(model.data()->spans.size());
+    state.counters["screenshots"] = static_cast<double>(model.data()->screenshots.size());
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["segments"] = static_cast<double>(segments);
+}
+
+// The parts of the switch: the day query with its aggregate, and the two layouts of the loaded day.
+void queryAndAggregateTheBusyDay(benchmark::State& state)
+{
+    const auto db = AppDatabase::open(SearchYear::shared());
+    const DayRange busy = busiestDay(*db);
+    const TestClock clock(DayRange(DayRange::Date{2025, 1, 1}, DayRange::defaultStartMinutes, berlin).start());
+    const DayQuery query(db, clock);
+    for (auto _ : state) {
+        const ActivityAggregator aggregator(query.load(InstantRange{busy.start(), busy.end()}, Seconds(300)));
+        benchmark::DoNotOptimize(aggregator.lanes());
+    }
+}
+
+void layOutTheBusyDay(benchmark::State& state)
+{
+    const auto db = AppDatabase::open(SearchYear::shared());
+    const DayRange busy = busiestDay(*db);
+    const TestClock clock(DayRange(DayRange::Date{2025, 1, 1}, DayRange::defaultStartMinutes, berlin).start());
+    const ActivityAggregator aggregator(DayQuery(db, clock).load(InstantRange{busy.start(), busy.end()}, Seconds(300)));
+    std::vector<DayNote> notes;
+    for (const DayNote& note : aggregator.data().notes)
+        if (!note.isEmpty())
+            notes.push_back(note);
+    for (auto _ : state) {
+        const DayEntryList list(aggregator, notes, busy.calendar());
+        const TimelineLayout timeline(aggregator, notes, busy.calendar(), 1000);
+        benchmark::DoNotOptimize(list.entries().size() + timeline.segments().size());
+    }
+}
+
+} // namespace
+
+BENCHMARK(switchToTheBusyDay)->Arg(-1)->Arg(-45)->ArgName("from")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(queryAndAggregateTheBusyDay)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(layOutTheBusyDay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,64 @@
+// The whole window on the busy fixture day, drawn by the session's X server and saved as pictures to
+// look at (build/screenshots). Nothing is asserted about pixels.
+#include "app/overview/ThumbnailCache.h"
+#include "app/overview/ThumbnailImage.h"
+#include "tests/app/overview/widgets/OverviewWidgetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <filesystem>
+
+namespace quillmere::test {
+namespace {
+
+class OverviewScreenshotTest : public OverviewWidgetFixture {
+protected:
+    void save(const char* name)
+    {
+        ThumbnailCache::shared().waitForDone();
+        settle();
+        const std::filesystem::path folder(QUILLMERE_SCREENSHOTS);
+        std::filesystem::create_directories(folder);
+        const auto file = folder / name;
+        ASSERT_TRUE(window->grab().save(QString::fromStdString(file.string()), "PNG"));
+        EXPECT_GT(std::filesystem::file_size(file), 10'000u);
+    }
+};
+
+TEST_F(OverviewScreenshotTest, savesTheWindowOnTheBusyDay)
+{
+    ASSERT_NE(qgetenv("DISPLAY"), "");
+    // The day's screenshots as pictures: wide screens in two shades, a marked moment in orange.
+    const char* shots[] = {"08-10-00", "10-20-00", "12-10-00", "13-40-00"};
+    for (const char* shot : shots)
+        writeImage(std::string("shots/2025-03-12/") + shot + ".jpg", 1920, 1080, Qt::darkCyan);
+    for (const char* shot : {"10-15-00", "15-05-00", "17-30-00"})
+        writeImage(std::string("shots/2025-03-12/") + shot + ".jpg", 1600, 1000, Qt::darkYellow);
+
+    makeWindow();
+    window->resize(1308, 820);
+    window->show();
+    settle();
+    model->setView(OverviewModel::DayView::activity);
+    model->setSelection(OverviewSelection::meeting(1));
+    model->setSelectedTime(at(15, 5));
+    settle();
+    for (auto* thumbnail : window->findChildren<ThumbnailImage*>())
+        thumbnail->repaint();
+    save("overview-activity.png");
+
+    model->setView(OverviewModel::DayView::apps);
+    model->setSelection(OverviewSelection::app("org.gnome.TextEditor"));
+    settle();
+    save("overview-apps.png");
+
+    model->show(fixtureDay().previous());
+    settle();
+    save("overview-empty-day.png");
+}
+
+} // namespace
+} // namespace quillmere::test

@@ -1,0 +1,290 @@
+// The parts of the activity and apps pages over the fixture day: the entry list, the note editor of
+// a marked moment, the per-app totals and the timeline's pointer.
+#include "app/overview/AppTotalsView.h"
+#include "app/overview/DetailListView.h"
+#include "app/overview/NoteEditor.h"
+#include "app/overview/PlainToolTip.h"
+#include "app/overview/ThumbnailImage.h"
+#include "app/overview/TimelineChart.h"
+#include "tests/app/overview/widgets/OverviewWidgetFixture.h"
+#include "tests/support/DatabaseQueries.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace quillmere::test {
+namespace {
+
+using testing::ElementsAre;
+
+class DayPartsTest : public OverviewWidgetFixture {
+protected:
+    void SetUp() override
+    {
+        OverviewWidgetFixture::SetUp();
+        makeModel();
+        model->select(fixtureDay());
+    }
+
+    static QStringList texts(QWidget* widget)
+    {
+        QStringList result;
+        for (auto* label : widget->findChildren<QLabel*>())
+            result << label->text();
+        return result;
+    }
+};
+
+TEST_F(DayPartsTest, listsTheDayNewestFirstUnderHourHeadersAndSelectsAClickedRow)
+{
+    DetailListView list(*model);
+    list.resize(900, 700);
+    list.show();
+    ASSERT_TRUE(list.entries());
+    const auto& entries = list.entries()->entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().id(), "shot-8"); // the marked moment at 17:30
+    EXPECT_EQ(entries.back().date, model->aggregator()->merged().front().start);
+    QStringList headers;
+    for (auto* label : list.findChildren<QLabel*>("hourHeader"))
+        headers << label->text();
+    EXPECT_EQ(headers.front(), "17:00");
+    EXPECT_EQ(headers.back(), "08:00");
+
+    QWidget* meeting = list.row("meeting-1");
+    ASSERT_NE(meeting, nullptr);
+    EXPECT_TRUE(texts(meeting).contains("Design review"));
+    QTest::mouseClick(meeting, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(model->selection(), OverviewSelection::meeting(1));
+    EXPECT_TRUE(meeting->property("selected").toBool());
+    QTest::mouseDClick(meeting, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_THAT(host->openedMeetingNotes, ElementsAre(1));
+}
+
+TEST_F(DayPartsTest, makesTheRowsOfALongDayAPageAtATime)
+{
+    // Three hundred short switches between two applications in the evening.
+    for (int i = 0; i < 300; ++i)
+        addSpan(at(18, 0) + Seconds(10.0 * i), at(18, 0) + Seconds(10.0 * i + 8),
+                i % 2 ? "org.example.Left" : "org.example.Right");
+    model->load();
+    DetailListView list(*model);
+    list.resize(900, 600);
+    list.show();
+    settle();
+    const auto& entries = list.entries()->entries();
+    ASSERT_GT(entries.size(), 2 * DetailListView::pageSize);
+    EXPECT_EQ(list.builtRows(), DetailListView::pageSize);
+    EXPECT_EQ(list.row(entries.back().id()), nullptr);
+
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    settle();
+    EXPECT_GE(list.builtRows(), 2 * DetailListView::pageSize);
+
+    // A time marked on the timeline makes and shows the oldest row.
+    model->setSelectedTime(at(8, 0));
+    settle();
+    QWidget* oldest = list.row(entries.back().id());
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_EQ(list.verticalScrollBar()->value(), std::min(oldest->y(), list.verticalScrollBar()->maximum()));
+}
+
+TEST_F(DayPartsTest, aSpanWithAWebPageOffersItAsALinkAndOtherSchemesAsPlainText)
+{
+    DetailListView list(*model);
+    const auto chrome = std::find_if(model->aggregator()->merged().begin(), model->aggregator()->merged().end(),
+                                     [](const MergedSpan& span) { return span.state.bundleId == "com.google.Chrome"; });
+    ASSERT_NE(chrome, model->aggregator()->merged().end());
+    QWidget* row = list.row("span-" + std::to_string(chrome->id()));
+    ASSERT_NE(row, nullptr);
+    auto* link = row->findChild<QPushButton*>("spanLink");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->toolTip(), plainToolTip("Open in Google Chrome"));
+    EXPECT_EQ(row->findChild<QLabel*>("spanUrl"), nullptr);
+
+    addSpan(at(17, 40), at(17, 50), "com.google.Chrome");
+    execute(*host->db, "UPDATE focus_spans SET url = 'HTTP://news.example/' WHERE started_at = "
+                           + std::to_string(epochMillis(at(17, 40))));
+    model->load();
+    settle();
+    const auto& merged = model->aggregator()->merged();
+    const auto capitals = std::find_if(merged.begin(), merged.end(), [&](const MergedSpan& span) {
+        return span.start == at(17, 40);
+    });
+    ASSERT_NE(capitals, merged.end());
+    QWidget* plain = list.row("span-" + std::to_string(capitals->id()));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->findChild<QPushButton*>("spanLink"), nullptr);
+    ASSERT_NE(plain->findChild<QLabel*>("spanUrl"), nullptr);
+    EXPECT_EQ(plain->findChild<QLabel*>("spanUrl")->textFormat(), Qt::PlainText);
+}
+
+TEST_F(DayPartsTest, aSpanOfAPrivateApplicationCarriesTheLockMarker)
+{
+    DetailListView list(*model);
+    const auto& merged = model->aggregator()->merged();
+    const auto bank = std::find_if(merged.begin(), merged.end(), [](const MergedSpan& span) {
+        return span.state.appName == "Bank";
+    });
+    ASSERT_NE(bank, merged.end());
+    const std::string id = "span-" + std::to_string(bank->id());
+    EXPECT_EQ(list.row(id)->findChild<QLabel*>("privateMarker"), nullptr);
+    model->setPrivate(true, bank->state.bundleId, bank->state.appName);
+    list.rebuild();
+    auto* marker = list.row(id)->findChild<QLabel*>("privateMarker");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->toolTip(), "Private: left out of the summary log");
+}
+
+TEST_F(DayPartsTest, showsAThumbnailOnlyForAnImageThatIsThere)
+{
+    writeImage("shots/2025-03-12/08-10-00.jpg", 640, 400, Qt::darkCyan);
+    DetailListView list(*model);
+    EXPECT_NE(list.row("shot-1")->findChild<ThumbnailImage*>("thumbnail"), nullptr);
+    EXPECT_EQ(list.row("shot-3")->findChild<ThumbnailImage*>("thumbnail"), nullptr);
+}
+
+TEST_F(DayPartsTest, theNoteEditorSavesOnlyAChangedNote)
+{
+    DayScreenshot shot;
+    shot.id = 7;
+    shot.kind = ScreenshotKind::marked;
+    shot.status = ScreenshotStatus::done;
+    shot.note = "Check the release date";
+    std::vector<std::string> saved;
+    NoteEditor editor(shot, [&](const std::string& text) { saved.push_back(text); });
+    EXPECT_EQ(editor.editButton()->text(), "Edit note");
+
+    editor.editButton()->click();
+    ASSERT_TRUE(editor.isEditing());
+    EXPECT_EQ(editor.field()->text(), "Check the release date");
+    editor.field()->setText("  Check the release date \n");
+    editor.commit();
+    EXPECT_FALSE(editor.isEditing());
+    EXPECT_TRUE(saved.empty());
+
+    editor.edit();
+    editor.field()->setText("Ship on Friday");
+    QTest::keyClick(editor.field(), Qt::Key_Escape);
+    EXPECT_FALSE(editor.isEditing());
+    EXPECT_TRUE(saved.empty());
+    editor.edit();
+    EXPECT_EQ(editor.field()->text(), "Check the release date");
+    editor.field()->setText("   ");
+    QTest::keyClick(editor.field(), Qt::Key_Return);
+    EXPECT_THAT(saved, ElementsAre("   "));
+}
+
+TEST_F(DayPartsTest, aMomentWaitingForItsNoteCannotBeGivenOneHere)
+{
+    DayScreenshot shot;
+    shot.kind = ScreenshotKind::marked;
+    shot.status = ScreenshotStatus::awaitingNote;
+    NoteEditor editor(shot, {});
+    EXPECT_EQ(editor.editButton()->text(), "Add note");
+    EXPECT_FALSE(editor.editButton()->isEnabled());
+}
+
+TEST_F(DayPartsTest, theListSavesAMarkedMomentsNoteThroughTheApplication)
+{
+    DetailListView list(*model);
+    auto* editor = list.row("shot-7")->findChild<NoteEditor*>();
+    ASSERT_NE(editor, nullptr);
+    editor->edit();
+    editor->field()->setText("Release is on Friday");
+    editor->commit();
+    EXPECT_THAT(host->screenshotNotes, ElementsAre(std::pair<std::int64_t, std::string>{7, "Release is on Friday"}));
+}
+
+TEST_F(DayPartsTest, showsANoteSavedFromTheListAfterTheReloadItCauses)
+{
+    DetailListView list(*model);
+    host->afterScreenshotNote = [this] {
+        execute(*host->db, "UPDATE screenshots SET note = 'Friday' WHERE id = 7");
+        ++host->version;
+        model->load();
+    };
+    auto* editor = list.row("shot-7")->findChild<NoteEditor*>();
+    ASSERT_NE(editor, nullptr);
+    editor->edit();
+    editor->field()->setText("Friday");
+    QTest::keyClick(editor->field(), Qt::Key_Return);
+    settle();
+    auto* note = list.row("shot-7")->findChild<QLabel*>("noteText");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "Friday");
+}
+
+TEST_F(DayPartsTest, theAppsPageSelectsAnApplicationAndOpensItsDetails)
+{
+    AppTotalsView totals(*model);
+    totals.resize(700, 600);
+    totals.show();
+    EXPECT_EQ(totals.findChild<QLabel*>("activeTime")->text(), "5 h 15");
+    auto* editor = totals.findChild<QWidget*>("app-org.gnome.TextEditor");
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(60, 5));
+    EXPECT_EQ(model->selection(), OverviewSelection::app("org.gnome.TextEditor"));
+    EXPECT_TRUE(totals.findChild<QWidget*>("app-org.gnome.TextEditor")->property("selected").toBool());
+
+    totals.toggle("org.gnome.TextEditor");
+    auto* details = totals.findChild<QWidget*>("details-org.gnome.TextEditor");
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(texts(details).contains("plan.md"));
+    totals.toggle("com.google.Chrome");
+    auto* chrome = totals.findChild<QWidget*>("details-com.google.Chrome");
+    ASSERT_NE(chrome, nullptr);
+    EXPECT_TRUE(texts(chrome).contains("news.example"));
+    totals.toggle("org.gnome.TextEditor");
+    EXPECT_EQ(totals.findChild<QWidget*>("details-org.gnome.TextEditor"), nullptr);
+}
+
+TEST_F(DayPartsTest, theTimelineTellsWhatIsUnderThePointerAndSelectsAClickedMeeting)
+{
+    TimelineChart chart(*model);
+    chart.resize(1000, chart.height());
+    chart.show();
+    ASSERT_TRUE(chart.layout());
+    const TimelineLayout& layout = *chart.layout();
+    const double left = 12; // the plot's inset in the chart
+    const double top = 8;
+    const auto meetingRow = layout.band(TimelineLayout::Row::meetings, 0.7);
+    const QPoint meeting(static_cast<int>(left + layout.x(at(10, 15))), static_cast<int>(top + meetingRow.y + 4));
+    QTest::mouseMove(&chart, meeting);
+    EXPECT_THAT(chart.tooltipTexts(), testing::Contains("Design review"));
+
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, meeting);
+    EXPECT_EQ(model->selection(), OverviewSelection::meeting(1));
+    ASSERT_TRUE(model->selectedTime());
+    EXPECT_NEAR((*model->selectedTime() - at(10, 15)).count(), 0, layout.secondsPerPoint() + 1);
+
+    const auto activityRow = layout.band(TimelineLayout::Row::activity, 0.85);
+    const QPoint terminal(static_cast<int>(left + layout.x(at(9, 0))), static_cast<int>(top + activityRow.y + 4));
+    QTest::mouseMove(&chart, terminal);
+    EXPECT_THAT(chart.tooltipTexts(), testing::Contains("Terminal"));
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, terminal);
+    EXPECT_EQ(model->selection(), OverviewSelection::meeting(1));
+}
+
+TEST_F(DayPartsTest, theColourOfAnApplicationFollowsItsLane)
+{
+    const ActivityAggregator& aggregator = *model->aggregator();
+    const auto& lanes = aggregator.lanes();
+    ASSERT_GE(lanes.size(), 2u);
+    const std::string first = *lanes[0].bundleIds.begin();
+    const std::string second = *lanes[1].bundleIds.begin();
+    EXPECT_EQ(TimelineChart::color(first, aggregator), TimelineChart::palette()[0]);
+    EXPECT_EQ(TimelineChart::color(second, aggregator), TimelineChart::palette()[1]);
+    EXPECT_EQ(TimelineChart::color("org.example.NotToday", aggregator), TimelineChart::otherColor());
+}
+
+} // namespace
+} // namespace quillmere::test

@@ -1,0 +1,112 @@
+#include "app/overview/OverviewModel.h"
+#include "core/notes/NoteStore.h"
+#include "core/notes/Utf16.h"
+#include "tests/app/shell/AppModelFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace quillmere::test {
+namespace {
+
+using testing::ElementsAre;
+using Window = AppModel::MainWindow;
+
+class AppModelOverviewTest : public AppModelFixture {};
+
+TEST_F(AppModelOverviewTest, theOverviewShowsTodayOnceTheServicesStart)
+{
+    AppModel& app = start();
+    ASSERT_TRUE(app.isSetupPending());
+    app.overview().windowDidAppear();
+    EXPECT_FALSE(app.overview().data());
+
+    app.completeSetup();
+    EXPECT_EQ(app.overview().day(), app.today());
+    app.overview().load();
+    EXPECT_TRUE(app.overview().data());
+}
+
+TEST_F(AppModelOverviewTest, aStoredTodoReachesTheOverviewWhileItIsOnScreen)
+{
+    writeSettingsFile();
+    AppModel& app = start();
+    OverviewModel& overview = app.overview();
+    overview.windowDidAppear();
+    const auto version = app.dataVersion();
+
+    EXPECT_TRUE(app.addTodo(u"Buy milk"));
+    EXPECT_EQ(app.dataVersion(), version + 1);
+    EXPECT_EQ(overview.todoList().openCount(), 1);
+
+    overview.windowDidDisappear();
+    EXPECT_TRUE(app.addTodo(u"Call Ana"));
+    EXPECT_EQ(overview.todoList().openCount(), 1);
+    overview.windowDidAppear();
+    EXPECT_EQ(overview.todoList().openCount(), 2);
+}
+
+TEST_F(AppModelOverviewTest, aBlankTodoIsNotStored)
+{
+    writeSettingsFile();
+    AppModel& app = start();
+    const auto version = app.dataVersion();
+    EXPECT_FALSE(app.addTodo(u"  \n "));
+    EXPECT_EQ(app.dataVersion(), version);
+}
+
+TEST_F(AppModelOverviewTest, deletingANoteThroughTheOverviewRemovesItAndReloads)
+{
+    writeSettingsFile();
+    AppModel& app = start();
+    NoteStore notes(app.database());
+    const auto id = notes.insert(platform->testClock.now(), Utf16::fromUtf8("Plan"), Utf16::fromUtf8("Body"),
+                                 std::nullopt, TimeZone::current());
+    OverviewModel& overview = app.overview();
+    overview.windowDidAppear();
+    overview.setSelection(OverviewSelection::note(id));
+    const auto version = app.dataVersion();
+
+    overview.deleteNote(id);
+    EXPECT_FALSE(notes.get(id));
+    EXPECT_EQ(app.dataVersion(), version + 1);
+    EXPECT_FALSE(overview.selection());
+}
+
+TEST_F(AppModelOverviewTest, opensTheOverviewOnTodayUnlessItIsOnScreen)
+{
+    writeSettingsFile();
+    AppModel& app = start();
+    RecordingShell shell;
+    app.registerWindowActions(shell);
+    OverviewModel& overview = app.overview();
+    overview.show(app.today().adding(-3));
+    app.openOverview(true);
+    EXPECT_EQ(overview.day(), app.today());
+    EXPECT_EQ(shell.calls.back(), "open overview");
+
+    overview.show(app.today().adding(-3));
+    overview.windowDidAppear();
+    app.openOverview(true);
+    EXPECT_EQ(overview.day(), app.today().adding(-3));
+    overview.windowDidDisappear();
+    app.openOverview(false);
+    EXPECT_EQ(overview.day(), app.today().adding(-3));
+}
+
+TEST_F(AppModelOverviewTest, keepsTheSetOfOpenMainWindows)
+{
+    writeSettingsFile();
+    AppModel& app = start();
+    app.mainWindowOpened(Window::overview);
+    app.mainWindowOpened(Window::settings);
+    app.mainWindowOpened(Window::overview);
+    EXPECT_THAT(app.openMainWindows(), ElementsAre(Window::overview, Window::settings));
+    app.mainWindowClosed(Window::overview);
+    EXPECT_THAT(app.openMainWindows(), ElementsAre(Window::settings));
+    app.mainWindowClosed(Window::settings);
+    EXPECT_TRUE(app.openMainWindows().empty());
+}
+
+} // namespace
+} // namespace quillmere::test
