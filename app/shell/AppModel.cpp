@@ -1156,8 +1156,11 @@ void AppModel::openNoteWindows()
         [self](std::int64_t meetingId) {
             return self ? self->meetingDigestInfo(meetingId) : std::nullopt;
         },
+        [self] { return self ? self->frontmostApp() : std::nullopt; },
     };
     m_noteWindows = m_platform.openNoteWindows(m_database, std::move(events));
+    if (m_noteWindows)
+        m_noteWindows->connectDictation(*m_dictations);
 }
 
 void AppModel::meetingTitled(std::int64_t id, const std::string& title)
