@@ -122,6 +122,13 @@ DesktopNoteWindows::DesktopNoteWindows(std::unique_ptr<NoteRecords> notes, std::
                                                        std::move(info->latest)};
             },
         });
+    // Every window gets its dictation side, however it was opened; a note window remembers the window
+    // in front before it shows.
+    connect(m_notes.get(), &NoteWindows::windowOpened, this, [this](NoteWindow* window) {
+        wire(*window, m_events.frontmostApp ? m_events.frontmostApp() : std::nullopt);
+    });
+    connect(m_meetings.get(), &MeetingNotesWindows::windowOpened, this,
+            [this](MeetingNotesWindow* window) { wire(*window); });
 }
 
 DesktopNoteWindows::~DesktopNoteWindows()
@@ -205,23 +212,18 @@ std::optional<WindowSystem::WindowId> DesktopNoteWindows::saveKeyMeetingNotes()
 
 void DesktopNoteWindows::openNewNote(bool focusBody)
 {
-    const auto previous = m_events.frontmostApp ? m_events.frontmostApp() : std::nullopt;
-    wire(*m_notes->openNew(focusBody), previous);
+    m_notes->openNew(focusBody);
 }
 
 bool DesktopNoteWindows::openMeetingNotes(std::int64_t meetingId, bool activate)
 {
-    MeetingNotesWindow* window = m_meetings->open(meetingId, activate);
-    if (!window)
-        return false;
-    wire(*window);
-    return true;
+    return m_meetings->open(meetingId, activate) != nullptr;
 }
 
 void DesktopNoteWindows::setMeetingNotesReturnWindow(std::int64_t meetingId, std::optional<WindowSystem::WindowId> window)
 {
-    if (MeetingNotesWindow* open = m_meetings->window(meetingId))
-        wire(*open)->setReturnApp(window);
+    if (const auto dictation = dictationWindow(m_meetings->window(meetingId)))
+        dictation->setReturnApp(window);
 }
 
 void DesktopNoteWindows::moveMeetingNotesCursorToEnd(std::int64_t meetingId)
@@ -300,35 +302,26 @@ void DesktopNoteWindows::discardNote(std::int64_t noteId)
 
 std::shared_ptr<DictationWindow> DesktopNoteWindows::openNewNote()
 {
-    const auto previous = m_events.frontmostApp ? m_events.frontmostApp() : std::nullopt;
-    return wire(*m_notes->openNew(true), previous);
+    return dictationWindow(m_notes->openNew(true));
 }
 
 std::shared_ptr<DictationWindow> DesktopNoteWindows::openMeetingNotes(std::int64_t meetingId)
 {
-    MeetingNotesWindow* window = m_meetings->open(meetingId, true);
-    return window ? wire(*window) : nullptr;
+    return dictationWindow(m_meetings->open(meetingId, true));
 }
 
-std::shared_ptr<NoteDictationWindow> DesktopNoteWindows::wire(NoteWindow& window,
-                                                              std::optional<WindowSystem::WindowId> previousApp)
+void DesktopNoteWindows::wire(NoteWindow& window, std::optional<WindowSystem::WindowId> previousApp)
 {
-    if (auto known = dictationWindow(&window))
-        return known;
     auto dictation = std::make_shared<NoteDictationWindow>(window, previousApp);
     m_dictationWindows.emplace(&window, dictation);
     giveActions(dictation);
-    return dictation;
 }
 
-std::shared_ptr<NoteDictationWindow> DesktopNoteWindows::wire(MeetingNotesWindow& window)
+void DesktopNoteWindows::wire(MeetingNotesWindow& window)
 {
-    if (auto known = dictationWindow(&window))
-        return known;
     auto dictation = std::make_shared<NoteDictationWindow>(window);
     m_dictationWindows.emplace(&window, dictation);
     giveActions(dictation);
-    return dictation;
 }
 
 void DesktopNoteWindows::giveActions(const std::shared_ptr<NoteDictationWindow>& window)

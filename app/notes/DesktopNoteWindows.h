@@ -77,8 +77,8 @@ public:
     std::shared_ptr<DictationWindow> openMeetingNotes(std::int64_t meetingId) override;
 
 private:
-    std::shared_ptr<NoteDictationWindow> wire(NoteWindow& window, std::optional<WindowSystem::WindowId> previousApp);
-    std::shared_ptr<NoteDictationWindow> wire(MeetingNotesWindow& window);
+    void wire(NoteWindow& window, std::optional<WindowSystem::WindowId> previousApp);
+    void wire(MeetingNotesWindow& window);
     void giveActions(const std::shared_ptr<NoteDictationWindow>& window);
     // A window is going: a dictation still running into it is cancelled.
     void release(QWidget* window);
