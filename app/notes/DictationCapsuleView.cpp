@@ -95,6 +95,8 @@ DictationCapsuleView::DictationCapsuleView(DictationStatus& status, Callbacks ca
     QPalette white = m_controls->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     m_controls->setPalette(white);
+    m_elapsed->setStyleSheet(QStringLiteral("color: white"));
+    m_finishing->setStyleSheet(QStringLiteral("color: white"));
 
     QFont digits = font;
     digits.setFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
@@ -118,9 +120,7 @@ DictationCapsuleView::DictationCapsuleView(DictationStatus& status, Callbacks ca
 
     auto* icon = new QLabel(m_messageRow);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
-    QPalette orange = m_message->palette();
-    orange.setColor(QPalette::WindowText, warningOrange);
-    m_message->setPalette(orange);
+    m_message->setStyleSheet(QStringLiteral("color: %1").arg(warningOrange.name()));
     auto* messageLayout = new QHBoxLayout(m_messageRow);
     messageLayout->setContentsMargins(12, 6, 12, 6);
     messageLayout->setSpacing(6);
@@ -200,9 +200,8 @@ void DictationCapsuleView::refresh()
         m_phase->setVisible(!finishing && phase.has_value());
         if (phase) {
             m_phase->setText(phase->text);
-            QPalette colour = m_phase->palette();
-            colour.setColor(QPalette::WindowText, phase->warning ? warningOrange : QColor::fromRgbF(1, 1, 1, 0.7f));
-            m_phase->setPalette(colour);
+            const QColor colour = phase->warning ? warningOrange : QColor::fromRgbF(1, 1, 1, 0.7f);
+            m_phase->setStyleSheet(QStringLiteral("color: %1").arg(colour.name(QColor::HexArgb)));
         }
         m_busy->setVisible(finishing);
         m_finishing->setVisible(finishing);
