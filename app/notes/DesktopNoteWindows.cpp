@@ -156,6 +156,19 @@ void DesktopNoteWindows::connectDictation(DictationController& dictations)
         giveActions(entry.second);
 }
 
+bool DesktopNoteWindows::dictateInKeyWindow()
+{
+    QWidget* key = activeNoteWindow();
+    if (!key)
+        key = activeMeetingNotesWindow();
+    const auto window = dictationWindow(key);
+    if (!window)
+        return false;
+    if (m_dictation)
+        m_dictation->requestDictation(window->editor(), window);
+    return true;
+}
+
 void DesktopNoteWindows::openNotePanel(std::optional<Rect> monitor, NoteFinished finished)
 {
     finishNotePanel();

@@ -50,6 +50,7 @@ public:
     std::shared_ptr<NoteDictationWindow> dictationWindow(QWidget* window) const;
 
     void connectDictation(DictationController& dictations) override;
+    bool dictateInKeyWindow() override;
 
     void openNotePanel(std::optional<Rect> monitor, NoteFinished finished) override;
     bool finishNotePanel() override;

@@ -1067,8 +1067,13 @@ void AppModel::setSearchHotkey(std::optional<Hotkey> hotkey)
 
 void AppModel::voiceNoteHotkey()
 {
-    // Seam: dictation into the key note window, or a spoken note, once recording exists.
-    Log::line("Quillmere: voice notes are not available yet");
+    if (m_dictations->isDictating()) {
+        m_dictations->stopDictation(true, true);
+        return;
+    }
+    if (m_noteWindows && m_noteWindows->dictateInKeyWindow())
+        return;
+    m_dictations->speakNote();
 }
 
 void AppModel::newNoteHotkey()

@@ -343,6 +343,22 @@ TEST_F(DesktopNoteWindowsTest, theKeyMeetingNotesAreSavedAndTheirReturnWindowIsH
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(DesktopNoteWindowsTest, theVoiceHotKeyDictatesIntoTheKeyWindowOnlyWhenItIsANoteOrMeetingNotesWindow)
+{
+    EXPECT_FALSE(windows->dictateInKeyWindow());
+    ASSERT_TRUE(windows->openMeetingNotes(5, true));
+    MeetingNotesWindow* meeting = windows->meetingNotesWindows().window(5);
+    activate(*meeting);
+    meeting->editor().moveCursorToEnd();
+
+    EXPECT_TRUE(windows->dictateInKeyWindow());
+    ASSERT_TRUE(dictations->isDictating());
+    EXPECT_NE(meeting->editor().dictationStatus().dictation(), nullptr);
+    script()->update("en_US", {"next steps", ""});
+    loop.runPending();
+    EXPECT_EQ(meeting->editor().body(), QStringLiteral("- [ ] agenda next steps"));
+}
+
 TEST_F(DesktopNoteWindowsTest, thePanelHandsOverWhatWasTypedOnReturnAndNothingOnEscape)
 {
     std::vector<std::optional<std::string>> notes;
