@@ -133,6 +133,8 @@ DesktopNoteWindows::DesktopNoteWindows(std::unique_ptr<NoteRecords> notes, std::
 
 DesktopNoteWindows::~DesktopNoteWindows()
 {
+    // The model is going too: the last saves tell it nothing.
+    m_events = {};
     m_notes->flushAll();
     m_meetings->flushAll();
 }

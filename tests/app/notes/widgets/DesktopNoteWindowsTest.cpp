@@ -359,6 +359,48 @@ TEST_F(DesktopNoteWindowsTest, theVoiceHotKeyDictatesIntoTheKeyWindowOnlyWhenItI
     EXPECT_EQ(meeting->editor().body(), QStringLiteral("- [ ] agenda next steps"));
 }
 
+// Note rows kept by the test, so that they outlive the windows.
+class BorrowedNoteRecords final : public NoteRecords {
+public:
+    explicit BorrowedNoteRecords(test::FakeNoteRecords& rows)
+        : m_rows(rows)
+    {
+    }
+    std::optional<WrittenNote> get(std::int64_t id) override { return m_rows.get(id); }
+    std::int64_t insert(Instant createdAt, const std::u16string& title, const std::u16string& body, Instant savedAt) override
+    {
+        return m_rows.insert(createdAt, title, body, savedAt);
+    }
+    void update(std::int64_t id, const std::u16string& title, const std::u16string& body, Instant at) override
+    {
+        m_rows.update(id, title, body, at);
+    }
+    void remove(std::int64_t id) override { m_rows.remove(id); }
+
+private:
+    test::FakeNoteRecords& m_rows;
+};
+
+TEST(DesktopNoteWindowsEnd, goingAwayStoresWhatTheWindowsHoldWithoutTellingTheModel)
+{
+    test::FakeNoteRecords rows;
+    int saves = 0;
+    NoteWindowing::Events events;
+    events.saved = [&saves] { ++saves; };
+    auto windows = std::make_unique<DesktopNoteWindows>(std::make_unique<BorrowedNoteRecords>(rows),
+                                                        std::make_unique<test::FakeMeetingRecords>(),
+                                                        [](Instant) { return std::optional<DayMeeting>(); }, events);
+    windows->openNewNote(false);
+    NoteWindow* window = windows->noteWindows().windows().front();
+    QTest::keyClicks(window->editorView().titleField(), QStringLiteral("Typed just before quitting"));
+    ASSERT_TRUE(window->session().isSavePending());
+    windows.reset();
+
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows.begin()->second.title, u"Typed just before quitting");
+    EXPECT_EQ(saves, 0);
+}
+
 TEST_F(DesktopNoteWindowsTest, thePanelHandsOverWhatWasTypedOnReturnAndNothingOnEscape)
 {
     std::vector<std::optional<std::string>> notes;
