@@ -122,10 +122,11 @@ DesktopNoteWindows::DesktopNoteWindows(std::unique_ptr<NoteRecords> notes, std::
                                                        std::move(info->latest)};
             },
         });
-    // Every window gets its dictation side, however it was opened; a note window remembers the window
-    // in front before it shows.
+    // Every window gets its dictation side, however it was opened; a new note's window remembers the
+    // window in front before it shows.
     connect(m_notes.get(), &NoteWindows::windowOpened, this, [this](NoteWindow* window) {
-        wire(*window, m_events.frontmostApp ? m_events.frontmostApp() : std::nullopt);
+        const bool isNew = !window->session().noteId().has_value();
+        wire(*window, isNew && m_events.frontmostApp ? m_events.frontmostApp() : std::nullopt);
     });
     connect(m_meetings.get(), &MeetingNotesWindows::windowOpened, this,
             [this](MeetingNotesWindow* window) { wire(*window); });

@@ -241,13 +241,32 @@ TEST_F(DesktopNoteWindowsTest, closingAWindowCancelsTheDictationIntoIt)
     EXPECT_EQ(noteRecords->rows.begin()->second.body, u"kept");
 }
 
+TEST_F(DesktopNoteWindowsTest, closingAMeetingsNotesCancelsTheDictationIntoThem)
+{
+    ASSERT_TRUE(windows->openMeetingNotes(5, false));
+    MeetingNotesWindow* window = windows->meetingNotesWindows().window(5);
+    window->editor().moveCursorToEnd();
+    window->editor().dictationActions().toggle();
+    ASSERT_TRUE(dictations->isDictating());
+    script()->update("en_US", {"never stored", ""});
+    loop.runPending();
+
+    ASSERT_TRUE(window->close());
+    EXPECT_FALSE(dictations->isDictating());
+    EXPECT_THAT(script()->calls(), Contains("cancel"));
+    EXPECT_THAT(closedMeetings, ElementsAre(5));
+    EXPECT_EQ(meetingRecords->rows[5].notes, "- [ ] agenda");
+}
+
 TEST_F(DesktopNoteWindowsTest, aTodoOfAnOpenNoteIsFlippedInItsEditorAndStoredAtOnce)
 {
     const std::int64_t id = storedNote(u"- [ ] buy milk\n- [ ] call Anna");
     EXPECT_EQ(windows->toggleNoteTodo(id, 1, u"call Anna", false), std::nullopt); // no window shows it
+    frontApp = 42;
     windows->noteWindows().open(id);
     NoteWindow* window = onlyNoteWindow();
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(windows->dictationWindow(window)->previousApp(), std::nullopt); // only new notes remember one
 
     EXPECT_EQ(windows->toggleNoteTodo(id, 1, u"call Anna", false), true);
     EXPECT_EQ(noteRecords->rows[id].body, u"- [ ] buy milk\n- [x] call Anna");
