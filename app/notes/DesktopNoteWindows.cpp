@@ -4,8 +4,10 @@
 #include "app/notes/MeetingNotesWindows.h"
 #include "app/notes/MeetingStoreRecords.h"
 #include "app/notes/NoteDictationWindow.h"
+#include "app/notes/NoteEditorView.h"
 #include "app/notes/NotePanel.h"
 #include "app/notes/NoteStoreRecords.h"
+#include "app/notes/NoteTextView.h"
 #include "app/notes/NoteWindow.h"
 #include "app/notes/NoteWindows.h"
 #include "core/base/AppClock.h"
@@ -307,8 +309,10 @@ void DesktopNoteWindows::applyToNote(std::int64_t noteId, const TextEdit& edit, 
     NoteWindow* window = m_notes->window(noteId);
     if (!window)
         return;
-    if (window->editor().apply(edit, QString::fromStdString(actionName), true))
-        window->flush();
+    if (!window->editor().apply(edit, QString::fromStdString(actionName), true))
+        return;
+    window->editorView().body()->reveal(edit.cursor);
+    window->flush();
 }
 
 void DesktopNoteWindows::discardNote(std::int64_t noteId)

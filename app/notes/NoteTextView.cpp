@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 
@@ -316,6 +317,20 @@ void NoteTextView::mirrorSelection(int anchor, int cursor)
     selection.setPosition(cursor, QTextCursor::KeepAnchor);
     setTextCursor(selection);
     ensureCursorVisible();
+    m_mirroring = false;
+}
+
+void NoteTextView::reveal(int position)
+{
+    const QTextCursor kept = textCursor();
+    QTextCursor at(document());
+    at.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    m_mirroring = true;
+    setTextCursor(at);
+    ensureCursorVisible();
+    const int scrolled = verticalScrollBar()->value();
+    setTextCursor(kept);
+    verticalScrollBar()->setValue(scrolled);
     m_mirroring = false;
 }
 

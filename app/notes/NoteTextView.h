@@ -29,6 +29,8 @@ public:
     std::optional<QRectF> boxRect(const Todo& todo) const;
     // Where the character at `position` is shown, in global coordinates (the slash menu hangs under it).
     QRect globalCharacterRect(int position) const;
+    // Scrolls the position into view, leaving the selection where it is.
+    void reveal(int position);
     // The dictation key command a key press stands for, if any.
     static std::optional<NoteEditorController::DictationKey> dictationKeyOf(const QKeyEvent& event);
 

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <chrono>
@@ -294,6 +295,30 @@ TEST_F(DesktopNoteWindowsTest, anAddedTodoGoesIntoTheOpenNoteAsOneStepAndIsStore
     windows->discardNote(id);
     QApplication::processEvents();
     EXPECT_TRUE(windows->noteWindows().windows().empty());
+}
+
+TEST_F(DesktopNoteWindowsTest, anAddedTodoAtTheEndOfALongNoteIsScrolledIntoViewWithoutMovingTheSelection)
+{
+    std::u16string body;
+    for (int line = 0; line < 120; ++line)
+        body += u"line " + std::u16string(1, char16_t(u'a' + line % 26)) + u"\n";
+    const std::int64_t id = storedNote(body);
+    windows->noteWindows().open(id);
+    NoteWindow* window = onlyNoteWindow();
+    window->resize(400, 300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    NoteTextView* view = window->editorView().body();
+    window->editor().selectionMoved(0, 4);
+    ASSERT_EQ(view->verticalScrollBar()->value(), 0);
+
+    const int end = static_cast<int>(body.size());
+    windows->applyToNote(id, TextEdit{{end, 0}, u"- [ ] ship it", end + 13}, "Add Todo");
+
+    EXPECT_GT(view->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(view->textCursor().anchor(), 0);
+    EXPECT_EQ(view->textCursor().position(), 4);
+    EXPECT_EQ(window->editor().anchor(), 0);
+    EXPECT_EQ(window->editor().cursor(), 4);
 }
 
 TEST_F(DesktopNoteWindowsTest, aMeetingCountsAsOpenWhileItsNotesOrANoteOfItAreOpen)
