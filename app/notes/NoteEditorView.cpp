@@ -151,7 +151,6 @@ void NoteEditorView::resizeEvent(QResizeEvent* event)
 
 void NoteEditorView::placeCapsule()
 {
-    m_capsule->setMaximumWidth(std::max(0, width() - 32));
     m_capsule->adjustSize();
     m_capsule->move((width() - m_capsule->width()) / 2, height() - 18 - m_capsule->height());
     m_capsule->raise();
