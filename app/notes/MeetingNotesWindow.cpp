@@ -1,6 +1,6 @@
 #include "app/notes/MeetingNotesWindow.h"
 
-#include "app/notes/MeetingDigestView.h"
+#include "app/notes/MeetingNotesDigestView.h"
 #include "app/notes/MeetingStatusView.h"
 #include "app/notes/NoteEditorView.h"
 
@@ -14,7 +14,7 @@ MeetingNotesWindow::MeetingNotesWindow(std::unique_ptr<MeetingNotesSession> sess
     : QWidget(parent, Qt::Window)
     , m_session(std::move(session))
     , m_statusView(new MeetingStatusView(*m_session, std::move(clock)))
-    , m_digestView(new MeetingDigestView(*m_session))
+    , m_digestView(new MeetingNotesDigestView(*m_session))
     , m_editorView(new NoteEditorView(m_session->editor(), m_statusView, m_digestView, this))
 {
     auto* layout = new QVBoxLayout(this);

@@ -9,7 +9,7 @@
 
 namespace quillmere {
 
-class MeetingDigestView;
+class MeetingNotesDigestView;
 class MeetingStatusView;
 class NoteEditorView;
 
@@ -28,7 +28,7 @@ public:
     NoteEditorController& editor() { return m_session->editor(); }
     NoteEditorView& editorView() { return *m_editorView; }
     MeetingStatusView& statusView() { return *m_statusView; }
-    MeetingDigestView& digestView() { return *m_digestView; }
+    MeetingNotesDigestView& digestView() { return *m_digestView; }
     bool flush() { return m_session->flush(); }
 
     // The title trimmed of blanks, else "Meeting notes".
@@ -43,7 +43,7 @@ protected:
 private:
     std::unique_ptr<MeetingNotesSession> m_session;
     MeetingStatusView* m_statusView;
-    MeetingDigestView* m_digestView;
+    MeetingNotesDigestView* m_digestView;
     NoteEditorView* m_editorView;
 };
 

@@ -78,6 +78,7 @@ MeetingNotesWindow* MeetingNotesWindows::open(std::int64_t meetingId, bool activ
     auto* window = new MeetingNotesWindow(std::move(session), m_clock);
     connect(window, &MeetingNotesWindow::closed, this, [this, meetingId] { windowClosed(meetingId); });
     m_windows[meetingId] = window;
+    Q_EMIT windowOpened(window);
     refresh(meetingId);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = window->frameGeometry();

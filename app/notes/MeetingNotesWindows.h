@@ -60,6 +60,10 @@ public:
     // Saves every window now; false when any save failed.
     bool flushAll();
 
+Q_SIGNALS:
+    // A window was made, before it is shown.
+    void windowOpened(MeetingNotesWindow* window);
+
 private:
     void windowClosed(std::int64_t meetingId);
 

@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace quillmere {
 
@@ -48,7 +49,20 @@ NoteEditorController::NoteEditorController(const QString& title, const QString& 
     , m_body(body)
     , m_timeText(shortTimeNow)
 {
+    m_messageTimer.setSingleShot(true);
+    m_messageTimer.setInterval(messageDuration);
+    // A newer message restarts the timer, so an older one never clears it early.
+    connect(&m_messageTimer, &QTimer::timeout, this, [this] { m_dictationStatus.setMessage(std::nullopt); });
     refreshTodos();
+}
+
+QString NoteEditorController::committedBody() const
+{
+    if (!m_live)
+        return m_body;
+    QString body = m_body;
+    body.replace(m_live->start, m_live->length, m_live->replaced);
+    return body;
 }
 
 void NoteEditorController::editTitle(const QString& title)
@@ -69,9 +83,12 @@ void NoteEditorController::setTitle(const QString& title)
 
 void NoteEditorController::setEditable(bool editable)
 {
-    m_editable = editable;
     if (!editable)
         m_slashMenu.close();
+    if (editable == m_editable)
+        return;
+    m_editable = editable;
+    Q_EMIT editableChanged();
 }
 
 void NoteEditorController::setFocused(bool focused)
@@ -256,6 +273,8 @@ void NoteEditorController::runSlashCommand(SlashCommand command)
         apply(SlashEdit::replace(text, slash, u""), QStringLiteral("Speak"), false);
         if (m_speak)
             m_speak();
+        else if (m_actions.toggle)
+            m_actions.toggle();
         break;
     }
 }
@@ -268,6 +287,190 @@ void NoteEditorController::setTimeText(std::function<QString()> timeText)
 void NoteEditorController::setSpeakHandler(std::function<void()> speak)
 {
     m_speak = std::move(speak);
+}
+
+void NoteEditorController::setDictationActions(DictationActions actions)
+{
+    m_actions = std::move(actions);
+}
+
+bool NoteEditorController::dictationKey(DictationKey key)
+{
+    const auto call = [](const std::function<void()>& action) {
+        if (action)
+            action();
+    };
+    if (key == DictationKey::toggle) {
+        call(m_actions.toggle);
+        return true;
+    }
+    if (!m_dictationStatus.dictation())
+        return false;
+    const bool finishing = m_dictationStatus.isFinishing();
+    switch (key) {
+    case DictationKey::toggle: break;
+    case DictationKey::switchLanguage:
+        if (finishing)
+            return false;
+        call(m_actions.switchLanguage);
+        break;
+    case DictationKey::undo: break; // the live text must not be disturbed
+    case DictationKey::finish:
+        if (!finishing)
+            call(m_actions.toggle);
+        break;
+    case DictationKey::cancel: call(m_actions.cancel); break;
+    }
+    return true;
+}
+
+void NoteEditorController::speakAtEnd()
+{
+    moveCursorToEnd();
+    if (m_actions.toggle)
+        m_actions.toggle();
+}
+
+void NoteEditorController::startDictation(std::shared_ptr<VoiceRecordingModel> model)
+{
+    m_messageTimer.stop();
+    m_dictationStatus.setMessage(std::nullopt);
+    m_dictationStatus.setFinishing(false);
+    m_dictationStatus.setDictation(std::move(model));
+    m_slashMenu.close();
+    const int start = std::min(m_anchor, m_cursor);
+    const int length = std::abs(m_cursor - m_anchor);
+    LiveText live{start, 0, m_body.mid(start, length), m_anchor, m_cursor};
+    replaceWithoutUndo(start, length, QString());
+    m_live = std::move(live);
+    m_liveDimmedFrom = start;
+    m_anchor = m_cursor = start;
+    m_history.breakMerging();
+    setEditable(false);
+    Q_EMIT selectionSet(m_anchor, m_cursor);
+    Q_EMIT liveTextChanged();
+}
+
+void NoteEditorController::showLiveTranscript(const LiveTranscript& transcript, bool dimmed)
+{
+    if (!m_live)
+        return;
+    const QString settled = QString::fromStdString(transcript.finalText);
+    const QString provisional = QString::fromStdString(transcript.volatileText);
+    QString text;
+    if (!settled.isEmpty() || !provisional.isEmpty()) {
+        if (m_live->start > 0 && !m_body[m_live->start - 1].isSpace())
+            text = QStringLiteral(" ");
+        m_liveDimmedFrom = m_live->start + static_cast<int>(text.size()) + (dimmed ? 0 : static_cast<int>(settled.size()));
+        text += settled;
+        if (!settled.isEmpty() && !provisional.isEmpty())
+            text += QLatin1Char(' ');
+        text += provisional;
+    } else {
+        m_liveDimmedFrom = m_live->start;
+    }
+    replaceWithoutUndo(m_live->start, m_live->length, text);
+    m_live->length = static_cast<int>(text.size());
+    m_anchor = m_cursor = m_live->start + m_live->length;
+    Q_EMIT selectionSet(m_anchor, m_cursor);
+    Q_EMIT liveTextChanged();
+}
+
+void NoteEditorController::finishDictation(const QString& text)
+{
+    const auto selection = restoreReplacedText();
+    if (!selection)
+        return;
+    endDictation();
+    insertDictated(text, selection->first, selection->second);
+}
+
+void NoteEditorController::cancelDictation(const std::optional<QString>& message)
+{
+    const auto selection = restoreReplacedText();
+    endDictation();
+    if (selection)
+        select(selection->first, selection->second);
+    if (message) {
+        m_dictationStatus.setMessage(message);
+        m_messageTimer.start();
+    }
+}
+
+std::optional<std::pair<int, int>> NoteEditorController::restoreReplacedText()
+{
+    if (!m_live)
+        return std::nullopt;
+    const LiveText live = *m_live;
+    m_live.reset();
+    replaceWithoutUndo(live.start, live.length, live.replaced);
+    Q_EMIT liveTextChanged();
+    return std::pair(live.anchor, live.cursor);
+}
+
+void NoteEditorController::endDictation()
+{
+    setEditable(true);
+    m_dictationStatus.setDictation(nullptr);
+    m_dictationStatus.setFinishing(false);
+}
+
+void NoteEditorController::select(int anchor, int cursor)
+{
+    m_anchor = std::clamp(anchor, 0, static_cast<int>(m_body.size()));
+    m_cursor = std::clamp(cursor, 0, static_cast<int>(m_body.size()));
+    m_history.breakMerging();
+    Q_EMIT selectionSet(m_anchor, m_cursor);
+}
+
+std::optional<int> NoteEditorController::liveDimmedFrom() const
+{
+    if (!m_live)
+        return std::nullopt;
+    return m_liveDimmedFrom;
+}
+
+void NoteEditorController::setMessageDuration(std::chrono::milliseconds duration)
+{
+    m_messageTimer.setInterval(duration);
+}
+
+void NoteEditorController::replaceWithoutUndo(int position, int removed, const QString& added)
+{
+    const int length = static_cast<int>(m_body.size());
+    position = std::clamp(position, 0, length);
+    removed = std::clamp(removed, 0, length - position);
+    m_body.replace(position, removed, added);
+    const int newLength = static_cast<int>(m_body.size());
+    m_anchor = std::min(m_anchor, newLength);
+    m_cursor = std::min(m_cursor, newLength);
+    Q_EMIT bodyReplaced(position, removed, added);
+    refreshTodos();
+}
+
+void NoteEditorController::insertDictated(QString text, int anchor, int cursor)
+{
+    if (!m_editable)
+        return;
+    const int length = static_cast<int>(m_body.size());
+    anchor = std::clamp(anchor, 0, length);
+    cursor = std::clamp(cursor, 0, length);
+    const int location = std::min(anchor, cursor);
+    const int removed = std::abs(cursor - anchor);
+    if (location > 0 && !m_body[location - 1].isSpace())
+        text.prepend(QLatin1Char(' '));
+    // The step goes back to the text and the selection from before the dictation.
+    m_anchor = anchor;
+    m_cursor = cursor;
+    const TextSnapshot before = snapshot();
+    m_typingSlash = false;
+    m_body.replace(location, removed, text);
+    m_anchor = m_cursor = location + static_cast<int>(text.size());
+    m_history.breakMerging();
+    m_history.record(QStringLiteral("Dictation"), before, snapshot(), false);
+    Q_EMIT bodyReplaced(location, removed, text);
+    Q_EMIT selectionSet(m_anchor, m_cursor);
+    afterBodyChange();
 }
 
 TextSnapshot NoteEditorController::snapshot() const

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "app/notes/DictationStatus.h"
 #include "app/notes/SlashMenuState.h"
 #include "app/notes/TextUndoHistory.h"
 #include "core/notes/TextEdit.h"
 #include "core/notes/Todo.h"
+#include "core/voice/LiveTranscript.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,11 +23,41 @@ namespace quillmere {
 // todos found in it, the slash menu and the undo history. It is the body's one true text: the text
 // view reports what the user typed (userEdited, selectionMoved) and mirrors what the editor changes
 // itself (bodyReplaced, selectionSet). Offsets are UTF-16 units, as QString and the note library count
-// them. Stores nothing; the hosting window saves. Main thread only.
+// them. Stores nothing; the hosting window saves. While a dictation runs the editor also holds its live
+// text in the body, outside the undo history and the saved text, until it is finished or cancelled.
+// Main thread only.
 class NoteEditorController final : public QObject {
     Q_OBJECT
 
 public:
+    // What the editor's dictation controls reach; each does nothing until the hosting window sets it.
+    struct DictationActions {
+        std::function<void()> toggle;         // start a dictation here, or finish the running one
+        std::function<void()> cancel;         // cancel the running dictation
+        std::function<void()> switchLanguage; // switch the running dictation to the other language
+    };
+
+    // The text a running dictation owns in the body: `length` units at `start` stand where `replaced`
+    // (the selection when it began, anchor and cursor) was.
+    struct LiveText {
+        int start = 0;
+        int length = 0;
+        QString replaced;
+        int anchor = 0;
+        int cursor = 0;
+    };
+
+    // The dictation's key commands.
+    enum class DictationKey {
+        toggle,         // Ctrl+D, with or without a dictation
+        switchLanguage, // Ctrl+L
+        undo,           // Ctrl+Z and Ctrl+Shift+Z
+        finish,         // Return or Enter
+        cancel,         // Escape
+    };
+
+    static constexpr std::chrono::milliseconds messageDuration{5000};
+
     NoteEditorController(const QString& title, const QString& body, QObject* parent = nullptr);
 
     QString title() const { return m_title; }
@@ -32,8 +67,8 @@ public:
     void setTitle(const QString& title);
 
     const QString& body() const { return m_body; }
-    // The body that is saved and judged blank; it will leave out a dictation in progress.
-    QString committedBody() const { return m_body; }
+    // The body that is saved and judged blank: the live text of a dictation stands back as what it replaced.
+    QString committedBody() const;
     int cursor() const { return m_cursor; }
     int anchor() const { return m_anchor; }
     bool hasSelection() const { return m_anchor != m_cursor; }
@@ -82,6 +117,40 @@ public:
     // What "/speak" starts once its text is gone; nothing unless set.
     void setSpeakHandler(std::function<void()> speak);
 
+    DictationStatus& dictationStatus() { return m_dictationStatus; }
+    const DictationStatus& dictationStatus() const { return m_dictationStatus; }
+    const DictationActions& dictationActions() const { return m_actions; }
+    void setDictationActions(DictationActions actions);
+    // A key command of the dictation; false when it is not one now and the key takes its ordinary course.
+    bool dictationKey(DictationKey key);
+    // The speak prompt under the text: dictates at the end of the note.
+    void speakAtEnd();
+
+    // A dictation into this editor begins at the selection: the selected text goes out of view and the
+    // body turns read-only (the title stays editable).
+    void startDictation(std::shared_ptr<VoiceRecordingModel> model);
+    // Shows the recogniser's text in place of the live text: the settled part, then the provisional
+    // part, drawn dimmed; `dimmed` dims the settled part too. Nothing without a dictation.
+    void showLiveTranscript(const LiveTranscript& transcript, bool dimmed);
+    // Puts back the text from before the dictation and inserts `text` at its selection as one undoable
+    // step, "Dictation". Nothing without a dictation.
+    void finishDictation(const QString& text);
+    // Puts back the text and the selection from before the dictation; shows `message` for
+    // `messageDuration` when given.
+    void cancelDictation(const std::optional<QString>& message);
+    // The first step of a cancel: the live text goes and the replaced text comes back. The selection
+    // from before the dictation (anchor, cursor), none without a dictation.
+    std::optional<std::pair<int, int>> restoreReplacedText();
+    // The second step: the body is editable again and the dictation forgotten.
+    void endDictation();
+    // Sets the selection as the user's (after a cancel in two steps).
+    void select(int anchor, int cursor);
+    const std::optional<LiveText>& live() const { return m_live; }
+    // Where the dimmed part of the live text begins; none without live text.
+    std::optional<int> liveDimmedFrom() const;
+    // Tests shorten the time a message stays.
+    void setMessageDuration(std::chrono::milliseconds duration);
+
 Q_SIGNALS:
     void titleEdited();
     void titleReplaced();
@@ -92,8 +161,14 @@ Q_SIGNALS:
     void selectionSet(int anchor, int cursor);
     void bodyFocusRequested();
     void todosChanged();
+    void editableChanged();
+    // The live text of a dictation or its dimmed part moved.
+    void liveTextChanged();
 
 private:
+    // Replaces text without undo and without bodyChanged: the live text of a dictation.
+    void replaceWithoutUndo(int position, int removed, const QString& added);
+    void insertDictated(QString text, int anchor, int cursor);
     TextSnapshot snapshot() const;
     void restore(const TextSnapshot& target);
     void afterBodyChange();
@@ -114,6 +189,11 @@ private:
     TextUndoHistory m_history;
     std::function<QString()> m_timeText;
     std::function<void()> m_speak;
+    DictationStatus m_dictationStatus;
+    DictationActions m_actions;
+    std::optional<LiveText> m_live;
+    int m_liveDimmedFrom = 0;
+    QTimer m_messageTimer;
 };
 
 } // namespace quillmere

@@ -1,26 +1,79 @@
 #include "app/notes/NoteEditorView.h"
 
+#include "app/notes/DictationCapsuleView.h"
 #include "app/notes/NoteEditorController.h"
 #include "app/notes/NoteTextView.h"
 #include "app/notes/SlashMenuPanel.h"
+#include "app/notes/SpeakPromptView.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 namespace quillmere {
 
+namespace {
+
+Instant systemNow()
+{
+    return std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now());
+}
+
+} // namespace
+
 NoteEditorView::NoteEditorView(NoteEditorController& editor, QWidget* statusView, QWidget* footerView,
-                               QWidget* parent)
+                               QWidget* parent, std::function<Instant()> clock)
     : QWidget(parent)
     , m_editor(editor)
     , m_title(new QLineEdit(editor.title(), this))
     , m_body(new NoteTextView(editor, this))
     , m_todoCount(new QLabel(m_body))
     , m_slashMenu(new SlashMenuPanel(editor.slashMenu(), this))
+    , m_speakButton(new QToolButton(this))
+    , m_speakPrompt(nullptr)
+    , m_capsule(nullptr)
 {
+    // The dictation controls reach the editor weakly: a click queued while the window goes does nothing.
+    const QPointer<NoteEditorController> weak(&editor);
+    const auto act = [weak](std::function<void()> NoteEditorController::DictationActions::*action) {
+        return [weak, action] {
+            if (weak && (weak->dictationActions().*action))
+                (weak->dictationActions().*action)();
+        };
+    };
+    m_speakPrompt = new SpeakPromptView(editor.dictationStatus(), [weak] {
+        if (weak)
+            weak->speakAtEnd();
+    }, this);
+    m_capsule = new DictationCapsuleView(
+        editor.dictationStatus(),
+        {act(&NoteEditorController::DictationActions::switchLanguage), act(&NoteEditorController::DictationActions::cancel),
+         act(&NoteEditorController::DictationActions::toggle)},
+        clock ? std::move(clock) : std::function<Instant()>(systemNow), this);
+    auto* speak = static_cast<QToolButton*>(m_speakButton);
+    speak->setText(QStringLiteral("Speak"));
+    speak->setIcon(QIcon::fromTheme(QStringLiteral("audio-input-microphone")));
+    speak->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    speak->setAutoRaise(true);
+    speak->setFocusPolicy(Qt::NoFocus);
+    speak->setToolTip(QStringLiteral("Dictate at the cursor (Ctrl+D)"));
+    QSizePolicy keepPlace = speak->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    speak->setSizePolicy(keepPlace);
+    connect(speak, &QToolButton::clicked, this, act(&NoteEditorController::DictationActions::toggle));
+    connect(&editor.dictationStatus(), &DictationStatus::dictationChanged, this, &NoteEditorView::refreshSpeakButton);
+    connect(m_capsule, &DictationCapsuleView::contentChanged, this, &NoteEditorView::placeCapsule);
+    m_title->installEventFilter(this);
+
     m_title->setPlaceholderText(QStringLiteral("Title"));
     m_title->setFrame(false);
     m_title->setAccessibleName(QStringLiteral("Title"));
@@ -49,11 +102,16 @@ NoteEditorView::NoteEditorView(NoteEditorController& editor, QWidget* statusView
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 10, 24, 16);
     layout->setSpacing(6);
-    layout->addWidget(m_title);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    titleRow->addWidget(m_title, 1);
+    titleRow->addWidget(m_speakButton, 0, Qt::AlignTop);
+    layout->addLayout(titleRow);
     statusView->setParent(this);
     layout->addWidget(statusView);
     layout->addSpacing(14);
     layout->addWidget(m_body, 1);
+    layout->addWidget(m_speakPrompt);
     if (footerView) {
         footerView->setParent(this);
         layout->addWidget(footerView);
@@ -66,13 +124,43 @@ NoteEditorView::NoteEditorView(NoteEditorController& editor, QWidget* statusView
             m_slashMenu->follow(m_body->globalCharacterRect(*trigger));
     });
     refreshTodoCount();
+    refreshSpeakButton();
+    m_capsule->raise();
 }
 
 bool NoteEditorView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_body && event->type() == QEvent::Resize)
         placeTodoCount();
+    if (watched == m_title && event->type() == QEvent::KeyPress) {
+        // The dictation keys work from the title too; the body handles them itself.
+        if (const auto key = NoteTextView::dictationKeyOf(*static_cast<QKeyEvent*>(event));
+            key && m_editor.dictationKey(*key)) {
+            event->accept();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void NoteEditorView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeCapsule();
+}
+
+void NoteEditorView::placeCapsule()
+{
+    m_capsule->adjustSize();
+    m_capsule->move((width() - m_capsule->width()) / 2, height() - 18 - m_capsule->height());
+    m_capsule->raise();
+}
+
+void NoteEditorView::refreshSpeakButton()
+{
+    const bool dictating = m_editor.dictationStatus().dictation() != nullptr;
+    m_speakButton->setEnabled(!dictating);
+    m_speakButton->setVisible(!dictating);
 }
 
 void NoteEditorView::refreshTodoCount()

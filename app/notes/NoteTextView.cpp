@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 
@@ -87,6 +88,40 @@ NoteTextView::NoteTextView(NoteEditorController& editor, QWidget* parent)
             Qt::QueuedConnection);
     connect(&editor, &NoteEditorController::todosChanged, viewport(), qOverload<>(&QWidget::update),
             Qt::QueuedConnection);
+    connect(&editor, &NoteEditorController::editableChanged, this, [this] { setReadOnly(!m_editor.isEditable()); });
+    connect(&editor, &NoteEditorController::liveTextChanged, this, &NoteTextView::showLiveText);
+    setReadOnly(!editor.isEditable());
+}
+
+std::optional<NoteEditorController::DictationKey> NoteTextView::dictationKeyOf(const QKeyEvent& event)
+{
+    using Key = NoteEditorController::DictationKey;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    switch (event.key()) {
+    case Qt::Key_D:
+        if (modifiers == Qt::ControlModifier)
+            return Key::toggle;
+        break;
+    case Qt::Key_L:
+        if (modifiers == Qt::ControlModifier)
+            return Key::switchLanguage;
+        break;
+    case Qt::Key_Z:
+        if (modifiers & Qt::ControlModifier)
+            return Key::undo;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers == Qt::NoModifier)
+            return Key::finish;
+        break;
+    case Qt::Key_Escape:
+        if (modifiers == Qt::NoModifier)
+            return Key::cancel;
+        break;
+    default: break;
+    }
+    return std::nullopt;
 }
 
 std::optional<QRectF> NoteTextView::boxRect(const Todo& todo) const
@@ -118,6 +153,11 @@ void NoteTextView::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     const bool isReturn = key == Qt::Key_Return || key == Qt::Key_Enter;
+
+    if (const auto dictation = dictationKeyOf(*event); dictation && m_editor.dictationKey(*dictation)) {
+        event->accept();
+        return;
+    }
 
     if (m_editor.slashMenu().isOpen() && modifiers == Qt::NoModifier) {
         std::optional<NoteEditorController::MenuKey> menuKey;
@@ -278,6 +318,36 @@ void NoteTextView::mirrorSelection(int anchor, int cursor)
     setTextCursor(selection);
     ensureCursorVisible();
     m_mirroring = false;
+}
+
+void NoteTextView::reveal(int position)
+{
+    const QTextCursor kept = textCursor();
+    QTextCursor at(document());
+    at.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    m_mirroring = true;
+    setTextCursor(at);
+    ensureCursorVisible();
+    const int scrolled = verticalScrollBar()->value();
+    setTextCursor(kept);
+    verticalScrollBar()->setValue(scrolled);
+    m_mirroring = false;
+}
+
+void NoteTextView::showLiveText()
+{
+    QList<QTextEdit::ExtraSelection> dimmed;
+    const auto& live = m_editor.live();
+    const auto from = m_editor.liveDimmedFrom();
+    if (live && from && *from < live->start + live->length) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(*from);
+        selection.cursor.setPosition(live->start + live->length, QTextCursor::KeepAnchor);
+        selection.format.setForeground(palette().color(QPalette::PlaceholderText));
+        dimmed.append(selection);
+    }
+    setExtraSelections(dimmed);
 }
 
 void NoteTextView::updateFocus()

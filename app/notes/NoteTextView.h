@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/notes/NoteEditorController.h"
 #include "core/notes/Todo.h"
 
 #include <QPlainTextEdit>
@@ -8,7 +9,6 @@
 
 namespace quillmere {
 
-class NoteEditorController;
 class TodoHighlighter;
 
 // The body of the note editor: plain Markdown text in which every todo line shows a drawn checkbox in
@@ -17,6 +17,8 @@ class TodoHighlighter;
 // (commands, undo) come back here; the document's own undo stays off. Keys: Return continues a todo
 // list, Ctrl+Return flips the todo on the caret's line, Ctrl+Z and Ctrl+Shift+Z undo and redo the
 // editor's named steps, and while the slash menu is open the arrows, Return, Tab and Escape drive it.
+// Ctrl+D starts or finishes a dictation; while one runs the body is read-only, its live text's
+// provisional part is drawn dimmed, and Return finishes, Escape cancels, Ctrl+L switches the language.
 class NoteTextView final : public QPlainTextEdit {
     Q_OBJECT
 
@@ -27,6 +29,10 @@ public:
     std::optional<QRectF> boxRect(const Todo& todo) const;
     // Where the character at `position` is shown, in global coordinates (the slash menu hangs under it).
     QRect globalCharacterRect(int position) const;
+    // Scrolls the position into view, leaving the selection where it is.
+    void reveal(int position);
+    // The dictation key command a key press stands for, if any.
+    static std::optional<NoteEditorController::DictationKey> dictationKeyOf(const QKeyEvent& event);
 
 Q_SIGNALS:
     void titleFocusRequested();
@@ -45,6 +51,7 @@ private:
     void mirror(int position, int removed, const QString& added);
     void mirrorSelection(int anchor, int cursor);
     void updateFocus();
+    void showLiveText();
 
     NoteEditorController& m_editor;
     TodoHighlighter* m_highlighter;

@@ -145,6 +145,7 @@ NoteWindow* NoteWindows::makeWindow(const std::optional<WrittenNote>& note)
     auto* window = new NoteWindow(std::move(session), m_clock);
     connect(window, &NoteWindow::closed, this, [this, window] { windowClosed(window); });
     m_windows.push_back(window);
+    Q_EMIT windowOpened(window);
     return window;
 }
 

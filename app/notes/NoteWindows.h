@@ -57,6 +57,10 @@ public:
     // Saves every window now; false when any save failed.
     bool flushAll();
 
+Q_SIGNALS:
+    // A window was made, before it is shown.
+    void windowOpened(NoteWindow* window);
+
 private:
     NoteWindow* makeWindow(const std::optional<WrittenNote>& note);
     void cascade(NoteWindow& window);

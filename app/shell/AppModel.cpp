@@ -1099,8 +1099,13 @@ void AppModel::setSearchHotkey(std::optional<Hotkey> hotkey)
 
 void AppModel::voiceNoteHotkey()
 {
-    // Seam: dictation into the key note window, or a spoken note, once recording exists.
-    Log::line("Quillmere: voice notes are not available yet");
+    if (m_dictations->isDictating()) {
+        m_dictations->stopDictation(true, true);
+        return;
+    }
+    if (m_noteWindows && m_noteWindows->dictateInKeyWindow())
+        return;
+    m_dictations->speakNote();
 }
 
 void AppModel::newNoteHotkey()
@@ -1188,8 +1193,11 @@ void AppModel::openNoteWindows()
         [self](std::int64_t meetingId) {
             return self ? self->meetingDigestInfo(meetingId) : std::nullopt;
         },
+        [self] { return self ? self->frontmostApp() : std::nullopt; },
     };
     m_noteWindows = m_platform.openNoteWindows(m_database, std::move(events));
+    if (m_noteWindows)
+        m_noteWindows->connectDictation(*m_dictations);
 }
 
 void AppModel::meetingTitled(std::int64_t id, const std::string& title)

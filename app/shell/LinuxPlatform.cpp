@@ -1,5 +1,6 @@
 #include "app/shell/LinuxPlatform.h"
 
+#include "app/notes/DesktopNoteWindows.h"
 #include "app/voice/EngineTranscription.h"
 
 #include "core/llm/LLMClient.h"
@@ -76,6 +77,12 @@ LinuxPlatform::~LinuxPlatform() = default;
 std::unique_ptr<Desktop> LinuxPlatform::openDesktop()
 {
     return std::make_unique<LinuxDesktop>(m_loop, m_resolver);
+}
+
+std::unique_ptr<NoteWindowing> LinuxPlatform::openNoteWindows(std::shared_ptr<AppDatabase> database,
+                                                              NoteWindowing::Events events)
+{
+    return DesktopNoteWindows::open(std::move(database), std::move(events));
 }
 
 std::filesystem::path LinuxPlatform::executable()

@@ -43,6 +43,9 @@ public:
     std::string transcribeFile(const std::filesystem::path& file, const std::string& locale) override;
     // Key grabs on the X display, opened on first use.
     GlobalShortcuts* globalShortcuts() override;
+    // The Qt windows of app/notes over the data folder's notes and meetings.
+    std::unique_ptr<NoteWindowing> openNoteWindows(std::shared_ptr<AppDatabase> database,
+                                                   NoteWindowing::Events events) override;
     // The speech engine and models dictation uses, for the settings' model downloads.
     std::shared_ptr<SherpaOnnxEngine> speechEngine() const { return m_speechEngine; }
     std::shared_ptr<SpeechModels> speechModels() const { return m_speechModels; }

@@ -14,6 +14,8 @@
 
 namespace quillmere {
 
+class DictationController;
+
 // What the app model asks of the windows in which the user writes: note windows (free notes, which
 // may belong to a meeting), meeting-notes windows (one per meeting) and the small panel that asks for
 // a marked moment's note. Notes are named by their stored id, meetings by theirs. Main thread only.
@@ -34,6 +36,8 @@ public:
         std::function<void(std::optional<std::int64_t> meetingId)> noteWindowClosed;
         // None when the meeting cannot be inspected.
         std::function<std::optional<DigestInfo>(std::int64_t meetingId)> digestInfo;
+        // The active window when it belongs to another application: where a new note came from.
+        std::function<std::optional<WindowSystem::WindowId>()> frontmostApp;
     };
 
     // The kind of window that has the keyboard focus while this application is active.
@@ -43,6 +47,13 @@ public:
     using NoteFinished = std::function<void(std::optional<std::string> note)>;
 
     virtual ~NoteWindowing() = default;
+
+    // Every editor's dictation controls (Ctrl+D, the Speak buttons, the capsule) reach `dictations`, which
+    // opens its windows for a spoken note here; a window that closes cancels a dictation into it.
+    virtual void connectDictation(DictationController&) {}
+    // Starts a dictation at the caret of the key note or meeting-notes window; false when neither kind
+    // has the keyboard focus.
+    virtual bool dictateInKeyWindow() { return false; }
 
     // Opens the note panel on the monitor with this frame (on the primary one without), in front and
     // with its field focused; an earlier panel is finished first.

@@ -112,6 +112,36 @@ TEST_F(QuillmereShortcutTest, theMarkMomentShortcutStoresAMarkedScreenshotOfTheW
     EXPECT_EQ(marked, std::vector<std::string>{"marked|diary marked shell"});
 }
 
+TEST_F(QuillmereShortcutTest, theMarkMomentShortcutAsksForANoteAndStoresTheTypedOneWithTheScreenshot)
+{
+    writeSettings("{}");
+    auto program = start();
+    ASSERT_TRUE(waitUntilListening(*program)) << program->output();
+    XTerm xterm(*connection, "diary noted shell", "80x24+100+100");
+    ASSERT_TRUE(activate(*connection, xterm.window()));
+    ASSERT_TRUE(waitUntil([&] { return !rows("SELECT id FROM focus_spans WHERE window_title = 'diary noted shell'").empty(); }))
+        << program->output();
+
+    ASSERT_EQ(std::system("xdotool key super+alt+ctrl+m"), 0);
+    ASSERT_TRUE(waitUntil([&] { return !rows("SELECT id FROM screenshots WHERE kind = 'marked'").empty(); }))
+        << program->output();
+    // The panel takes the keyboard from the terminal.
+    ASSERT_TRUE(waitUntil([&] {
+        const xcb_window_t active = activeWindow(*connection);
+        return active != XCB_NONE && active != xterm.window();
+    })) << program->output();
+    std::filesystem::create_directories(QUILLMERE_SCREENSHOT_DIR);
+    EXPECT_EQ(std::system("scrot --overwrite " QUILLMERE_SCREENSHOT_DIR "/marked-moment-panel.png"), 0);
+    EXPECT_EQ(rows("SELECT note IS NULL FROM screenshots WHERE kind = 'marked'"), std::vector<std::string>{"1"});
+
+    ASSERT_EQ(std::system("xdotool type --delay 20 'deploy broke here' && xdotool key Return"), 0);
+    std::vector<std::string> notes;
+    EXPECT_TRUE(waitUntil([&] {
+        return (notes = rows("SELECT note FROM screenshots WHERE kind = 'marked' AND note IS NOT NULL")).size() == 1;
+    })) << program->output();
+    EXPECT_EQ(notes, std::vector<std::string>{"deploy broke here"});
+}
+
 TEST_F(QuillmereShortcutTest, reportsAShortcutAnotherClientHoldsAsTaken)
 {
     writeSettings("{}");

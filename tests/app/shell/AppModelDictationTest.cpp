@@ -118,6 +118,28 @@ TEST_F(AppModelDictationTest, aSpokenNoteFinishedFromTheHotKeyReturnsToTheWindow
     EXPECT_TRUE(windows.opened.back()->closed);
 }
 
+TEST_F(AppModelDictationTest, theVoiceHotKeySpeaksANoteAndPressedAgainFinishesItAndGoesBack)
+{
+    showWindow(5, "Editor", "draft.txt");
+    platform->desktop.windows.activate(5);
+    AppModel& app = startRecording();
+    ASSERT_TRUE(settleUntil([&] { return platform->desktop.windows.titleReads() > 0; }));
+    windows.previousApp = 5;
+    app.voiceNoteHotkey();
+    ASSERT_TRUE(app.isDictating());
+    ASSERT_EQ(windows.opened.size(), 1u);
+
+    app.voiceNoteHotkey();
+    EXPECT_FALSE(app.isDictating());
+    EXPECT_TRUE(windows.opened.back()->fakeEditor->finishing);
+    platform->transcriptions.scripts.back()->finishWith("Call the garage");
+    ASSERT_TRUE(settleUntil([&] { return !platform->desktop.activated.empty(); }));
+    EXPECT_EQ(windows.opened.back()->fakeEditor->text, "Call the garage");
+    EXPECT_TRUE(windows.opened.back()->closed);
+    EXPECT_THAT(platform->desktop.activated, ElementsAre(5u));
+    EXPECT_EQ(windows.opened.size(), 1u);
+}
+
 TEST_F(AppModelDictationTest, aCancelledBlankSpokenNoteWithNoWindowToReturnToFocusesTheFrontWindowOfAnotherProcess)
 {
     AppModel& app = startRecording();

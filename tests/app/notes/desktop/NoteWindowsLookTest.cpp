@@ -6,6 +6,9 @@
 #include "app/notes/NoteWindow.h"
 #include "app/notes/NoteWindows.h"
 #include "app/notes/SlashMenuPanel.h"
+#include "app/voice/VoiceRecordingModel.h"
+#include "tests/support/ManualMainLoop.h"
+#include "tests/support/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,35 @@ TEST(NoteWindowsLook, aNoteWithTodosAndTheSlashMenuOpen)
     ASSERT_FALSE(image.isNull());
     save(image, QStringLiteral("note-with-todos-and-slash-menu.png"));
     QTest::keyClick(body, Qt::Key_Escape);
+    windows.closeAll();
+}
+
+TEST(NoteWindowsLook, aNoteWithADictationShowingLiveText)
+{
+    auto fake = std::make_unique<test::FakeNoteRecords>();
+    const std::int64_t id = fake->insert(nowInstant() - Seconds(3600), u"Standup",
+                                         u"Yesterday: finished the importer.\n\nToday:", nowInstant() - Seconds(600));
+    NoteWindows windows(std::move(fake), {});
+    windows.open(id);
+    NoteWindow& window = *windows.windows().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    TestClock clock{nowInstant()};
+    test::ManualMainLoop loop{clock};
+    auto model = std::make_shared<VoiceRecordingModel>(nowInstant() - Seconds(14), VoiceRecordingModel::Locales{"en_US", "de_DE"},
+                                                       loop);
+    model->setLevel(0.6f);
+    window.editor().moveCursorToEnd();
+    window.editor().startDictation(model);
+    window.editor().showLiveTranscript({"review the pull request from Ada and then", "update the install"}, false);
+    QTest::qWait(300);
+
+    const QImage image = screenArea(window.frameGeometry().adjusted(-10, -10, 10, 10));
+    ASSERT_FALSE(image.isNull());
+    save(image, QStringLiteral("note-with-dictation-capsule.png"));
+    window.editor().cancelDictation(std::nullopt);
     windows.closeAll();
 }
 

@@ -1,6 +1,6 @@
 #include "tests/app/notes/QStringPrinter.h"
 #include "tests/app/notes/FakeRecords.h"
-#include "app/notes/MeetingDigestView.h"
+#include "app/notes/MeetingNotesDigestView.h"
 #include "app/notes/MeetingNotesWindow.h"
 #include "app/notes/MeetingNotesWindows.h"
 #include "app/notes/MeetingStatusView.h"

@@ -12,11 +12,11 @@ class MarkdownView;
 
 // Under a meeting's notes, once the meeting has ended and has a digest: "Digest", a "stale" mark while
 // the notes have changed since, the digest's date, and its Markdown text in a scrolling area.
-class MeetingDigestView final : public QWidget {
+class MeetingNotesDigestView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MeetingDigestView(const MeetingNotesSession& session, QWidget* parent = nullptr);
+    explicit MeetingNotesDigestView(const MeetingNotesSession& session, QWidget* parent = nullptr);
 
     bool isStaleShown() const;
 

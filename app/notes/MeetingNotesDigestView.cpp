@@ -1,4 +1,4 @@
-#include "app/notes/MeetingDigestView.h"
+#include "app/notes/MeetingNotesDigestView.h"
 
 #include "app/notes/NoteStatusText.h"
 #include "app/widgets/MarkdownView.h"
@@ -14,7 +14,7 @@
 
 namespace quillmere {
 
-MeetingDigestView::MeetingDigestView(const MeetingNotesSession& session, QWidget* parent)
+MeetingNotesDigestView::MeetingNotesDigestView(const MeetingNotesSession& session, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
     , m_stale(new QLabel(QStringLiteral("stale"), this))
@@ -46,16 +46,16 @@ MeetingDigestView::MeetingDigestView(const MeetingNotesSession& session, QWidget
     column->addWidget(m_text);
     setGraphicsEffect(new QGraphicsOpacityEffect(this));
 
-    connect(&session, &MeetingNotesSession::statusChanged, this, &MeetingDigestView::refresh);
+    connect(&session, &MeetingNotesSession::statusChanged, this, &MeetingNotesDigestView::refresh);
     refresh();
 }
 
-bool MeetingDigestView::isStaleShown() const
+bool MeetingNotesDigestView::isStaleShown() const
 {
     return !m_stale->isHidden();
 }
 
-void MeetingDigestView::refresh()
+void MeetingNotesDigestView::refresh()
 {
     const auto& digest = m_session.digest();
     const bool shown = digest && m_session.end();

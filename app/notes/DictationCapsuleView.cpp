@@ -1,0 +1,271 @@
+#include "app/notes/DictationCapsuleView.h"
+
+#include "app/notes/DictationCapsuleText.h"
+#include "app/notes/DictationStatus.h"
+#include "app/voice/VoiceRecordingModel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QStyle>
+
+namespace quillmere {
+
+namespace {
+
+const QColor capsuleFill = QColor::fromRgbF(0.13f, 0.13f, 0.13f, 0.94f);
+const QColor barColour = QColor::fromRgbF(1.0f, 0.45f, 0.42f);
+const QColor warningOrange(255, 149, 0);
+
+// A plain button drawn as a title and its key, the key fainter, on a faint capsule.
+class KeyButton final : public QAbstractButton {
+public:
+    KeyButton(const QString& title, const QString& key, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_key(key)
+    {
+        setText(title);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return QSize(10 + metrics.horizontalAdvance(text()) + 5 + metrics.horizontalAdvance(m_key) + 10, 26);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.4);
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        painter.fillPath(capsule, QColor::fromRgbF(1, 1, 1, isDown() ? 0.28f : 0.16f));
+        const QFontMetrics metrics(font());
+        const int titleWidth = metrics.horizontalAdvance(text());
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(10, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        painter.setOpacity(painter.opacity() * 0.65);
+        painter.drawText(QRect(10 + titleWidth + 5, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, m_key);
+    }
+
+private:
+    QString m_key;
+};
+
+QLabel* plainLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+DictationCapsuleView::DictationCapsuleView(DictationStatus& status, Callbacks callbacks, std::function<Instant()> clock,
+                                           QWidget* parent)
+    : QWidget(parent)
+    , m_status(status)
+    , m_callbacks(std::move(callbacks))
+    , m_clock(std::move(clock))
+    , m_controls(new QWidget(this))
+    , m_levelBars(new LevelBarsView(m_controls))
+    , m_elapsed(plainLabel(m_controls))
+    , m_phase(plainLabel(m_controls))
+    , m_busy(new QProgressBar(m_controls))
+    , m_finishing(plainLabel(m_controls))
+    , m_switch(new KeyButton(QString(), QStringLiteral("Ctrl+L"), m_controls))
+    , m_cancel(new KeyButton(QStringLiteral("Cancel"), QStringLiteral("esc"), m_controls))
+    , m_done(new KeyButton(QStringLiteral("Done"), QStringLiteral("Ctrl+D"), m_controls))
+    , m_messageRow(new QWidget(this))
+    , m_message(plainLabel(m_messageRow))
+{
+    QFont font = this->font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    m_controls->setFont(font);
+    QPalette white = m_controls->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    m_controls->setPalette(white);
+    m_elapsed->setStyleSheet(QStringLiteral("color: white"));
+    m_finishing->setStyleSheet(QStringLiteral("color: white"));
+
+    QFont digits = font;
+    digits.setFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    m_elapsed->setFont(digits);
+    m_finishing->setText(QStringLiteral("Finishing…"));
+    m_busy->setRange(0, 0);
+    m_busy->setTextVisible(false);
+    m_busy->setFixedSize(40, 6);
+
+    auto* row = new QHBoxLayout(m_controls);
+    row->setContentsMargins(14, 7, 7, 7);
+    row->setSpacing(8);
+    row->addWidget(m_levelBars);
+    row->addWidget(m_elapsed);
+    row->addWidget(m_phase);
+    row->addWidget(m_busy);
+    row->addWidget(m_finishing);
+    row->addWidget(m_switch);
+    row->addWidget(m_cancel);
+    row->addWidget(m_done);
+
+    auto* icon = new QLabel(m_messageRow);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    m_message->setStyleSheet(QStringLiteral("color: %1").arg(warningOrange.name()));
+    auto* messageLayout = new QHBoxLayout(m_messageRow);
+    messageLayout->setContentsMargins(12, 6, 12, 6);
+    messageLayout->setSpacing(6);
+    messageLayout->addWidget(icon);
+    messageLayout->addWidget(m_message);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_controls);
+    layout->addWidget(m_messageRow);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_switch, &QAbstractButton::clicked, this, [this] {
+        if (m_callbacks.onSwitch)
+            m_callbacks.onSwitch();
+    });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] {
+        if (m_callbacks.onCancel)
+            m_callbacks.onCancel();
+    });
+    connect(m_done, &QAbstractButton::clicked, this, [this] {
+        if (m_callbacks.onDone)
+            m_callbacks.onDone();
+    });
+    connect(&m_status, &DictationStatus::dictationChanged, this, &DictationCapsuleView::follow);
+    connect(&m_status, &DictationStatus::finishingChanged, this, &DictationCapsuleView::refresh);
+    connect(&m_status, &DictationStatus::messageChanged, this, &DictationCapsuleView::refresh);
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, &DictationCapsuleView::refreshElapsed);
+    follow();
+}
+
+void DictationCapsuleView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath capsule;
+    capsule.addRoundedRect(area, area.height() / 2, area.height() / 2);
+    if (m_showsMessage) {
+        painter.fillPath(capsule, palette().color(QPalette::Window));
+        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+        painter.drawPath(capsule);
+    } else {
+        painter.fillPath(capsule, capsuleFill);
+    }
+}
+
+void DictationCapsuleView::follow()
+{
+    for (const auto& connection : m_modelConnections)
+        disconnect(connection);
+    m_modelConnections.clear();
+    if (const auto& model = m_status.dictation()) {
+        m_modelConnections.push_back(connect(model.get(), &VoiceRecordingModel::localeChanged, this, &DictationCapsuleView::refresh));
+        m_modelConnections.push_back(connect(model.get(), &VoiceRecordingModel::phaseChanged, this, &DictationCapsuleView::refresh));
+        m_modelConnections.push_back(connect(model.get(), &VoiceRecordingModel::levelChanged, this,
+                                             [this] { m_levelBars->setLevel(m_status.dictation()->level()); }));
+        m_tick.start();
+    } else {
+        m_tick.stop();
+    }
+    refresh();
+}
+
+void DictationCapsuleView::refresh()
+{
+    const auto& model = m_status.dictation();
+    if (model) {
+        const bool finishing = m_status.isFinishing();
+        m_showsMessage = false;
+        m_levelBars->setVisible(!finishing);
+        m_levelBars->setLevel(model->level());
+        m_elapsed->setVisible(!finishing);
+        refreshElapsed();
+        const auto phase = DictationCapsuleText::phase(model->phase());
+        m_phase->setVisible(!finishing && phase.has_value());
+        if (phase) {
+            m_phase->setText(phase->text);
+            const QColor colour = phase->warning ? warningOrange : QColor::fromRgbF(1, 1, 1, 0.7f);
+            m_phase->setStyleSheet(QStringLiteral("color: %1").arg(colour.name(QColor::HexArgb)));
+        }
+        m_busy->setVisible(finishing);
+        m_finishing->setVisible(finishing);
+        m_switch->setText(DictationCapsuleText::currentLanguage(*model));
+        m_switch->setToolTip(DictationCapsuleText::switchHelp(*model));
+        m_switch->setEnabled(!finishing);
+        m_cancel->setEnabled(true);
+        m_done->setEnabled(!finishing);
+        m_switch->updateGeometry();
+        m_messageRow->hide();
+        m_controls->show();
+        show();
+    } else if (const auto& message = m_status.message()) {
+        m_showsMessage = true;
+        m_message->setText(*message);
+        m_controls->hide();
+        m_messageRow->show();
+        show();
+    } else {
+        m_showsMessage = false;
+        hide();
+    }
+    adjustSize();
+    update();
+    Q_EMIT contentChanged();
+}
+
+void DictationCapsuleView::refreshElapsed()
+{
+    if (const auto& model = m_status.dictation())
+        m_elapsed->setText(DictationCapsuleText::elapsed(model->startedAt(), m_clock()));
+}
+
+LevelBarsView::LevelBarsView(QWidget* parent)
+    : QWidget(parent)
+{
+    setAccessibleName(QStringLiteral("Input level"));
+    setFixedSize(sizeHint());
+}
+
+void LevelBarsView::setLevel(float level)
+{
+    if (level == m_level)
+        return;
+    m_level = level;
+    update();
+}
+
+QSize LevelBarsView::sizeHint() const
+{
+    return QSize(5 * 3 + 4 * 2, 18);
+}
+
+void LevelBarsView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto heights = DictationCapsuleText::barHeights(m_level);
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        const QRectF bar(static_cast<double>(i) * 5.0, (height() - heights[i]) / 2.0, 3.0, heights[i]);
+        QPainterPath path;
+        path.addRoundedRect(bar, 1.5, 1.5);
+        painter.fillPath(path, barColour);
+    }
+}
+
+} // namespace quillmere

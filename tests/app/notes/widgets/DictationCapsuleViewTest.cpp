@@ -1,0 +1,113 @@
+#include "tests/app/notes/QStringPrinter.h"
+#include "tests/support/ManualMainLoop.h"
+#include "tests/support/TestClock.h"
+#include "app/notes/DictationCapsuleView.h"
+#include "app/notes/DictationStatus.h"
+#include "app/voice/VoiceRecordingModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+namespace quillmere {
+namespace {
+
+class DictationCapsuleViewTest : public ::testing::Test {
+protected:
+    DictationCapsuleViewTest()
+        : capsule(status, {[this] { ++switches; }, [this] { ++cancels; }, [this] { ++dones; }}, [this] { return now; })
+    {
+        model = std::make_shared<VoiceRecordingModel>(started, VoiceRecordingModel::Locales{"en_US", "de_DE"}, loop);
+        host.resize(600, 200);
+        capsule.setParent(&host);
+        host.show();
+    }
+
+    const Instant started = instantFromEpochSeconds(1'780'000'000);
+    Instant now = started;
+    TestClock clock{started};
+    test::ManualMainLoop loop{clock};
+    DictationStatus status;
+    QWidget host;
+    int switches = 0;
+    int cancels = 0;
+    int dones = 0;
+    DictationCapsuleView capsule;
+    std::shared_ptr<VoiceRecordingModel> model;
+};
+
+TEST_F(DictationCapsuleViewTest, isHiddenWithoutADictationOrAMessage)
+{
+    EXPECT_FALSE(capsule.isVisible());
+    status.setMessage(QStringLiteral("No speech recognized"));
+    EXPECT_TRUE(capsule.isVisible());
+    EXPECT_TRUE(capsule.showsMessage());
+    EXPECT_EQ(capsule.messageLabel()->text(), QStringLiteral("No speech recognized"));
+    status.setMessage(std::nullopt);
+    EXPECT_FALSE(capsule.isVisible());
+}
+
+TEST_F(DictationCapsuleViewTest, whileRecordingShowsTheMeterTheTimeAndTheLanguageWithoutAPhase)
+{
+    now = started + Seconds(75);
+    status.setDictation(model);
+    ASSERT_TRUE(capsule.isVisible());
+    EXPECT_FALSE(capsule.showsMessage());
+    EXPECT_TRUE(capsule.levelBars()->isVisible());
+    EXPECT_EQ(capsule.elapsedLabel()->text(), QStringLiteral("1:15"));
+    EXPECT_FALSE(capsule.phaseLabel()->isVisible());
+    EXPECT_FALSE(capsule.finishingLabel()->isVisible());
+    EXPECT_EQ(capsule.switchButton()->text(), QStringLiteral("English"));
+    EXPECT_EQ(capsule.switchButton()->toolTip(), QStringLiteral("Switch to German (Ctrl+L)"));
+    EXPECT_TRUE(capsule.switchButton()->isEnabled());
+    EXPECT_TRUE(capsule.doneButton()->isEnabled());
+
+    model->setLevel(0.7f);
+    EXPECT_FLOAT_EQ(capsule.levelBars()->level(), 0.7f);
+    model->setPhase(VoiceRecordingModel::Phase::downloading(0.5));
+    EXPECT_TRUE(capsule.phaseLabel()->isVisible());
+    EXPECT_EQ(capsule.phaseLabel()->text(), QStringLiteral("Downloading model 50 %…"));
+    model->switchLanguage();
+    EXPECT_EQ(capsule.switchButton()->text(), QStringLiteral("German"));
+    EXPECT_EQ(capsule.phaseLabel()->text(), QStringLiteral("Switching…"));
+
+    QTest::mouseClick(capsule.switchButton(), Qt::LeftButton);
+    QTest::mouseClick(capsule.doneButton(), Qt::LeftButton);
+    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(dones, 1);
+}
+
+TEST_F(DictationCapsuleViewTest, whileFinishingOnlyCancelStillWorks)
+{
+    status.setDictation(model);
+    status.setFinishing(true);
+    EXPECT_TRUE(capsule.finishingLabel()->isVisible());
+    EXPECT_EQ(capsule.finishingLabel()->text(), QStringLiteral("Finishing…"));
+    EXPECT_FALSE(capsule.levelBars()->isVisible());
+    EXPECT_FALSE(capsule.elapsedLabel()->isVisible());
+    EXPECT_FALSE(capsule.switchButton()->isEnabled());
+    EXPECT_FALSE(capsule.doneButton()->isEnabled());
+    EXPECT_TRUE(capsule.cancelButton()->isEnabled());
+
+    QTest::mouseClick(capsule.switchButton(), Qt::LeftButton);
+    QTest::mouseClick(capsule.doneButton(), Qt::LeftButton);
+    QTest::mouseClick(capsule.cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(switches, 0);
+    EXPECT_EQ(dones, 0);
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(DictationCapsuleViewTest, theDictationHidesAMessageAndTheMessageReturnsOnlyAfterIt)
+{
+    status.setMessage(QStringLiteral("No transcript: no model"));
+    status.setDictation(model);
+    EXPECT_FALSE(capsule.showsMessage());
+    EXPECT_FALSE(capsule.messageLabel()->isVisible());
+    status.setDictation(nullptr);
+    EXPECT_TRUE(capsule.showsMessage());
+}
+
+} // namespace
+} // namespace quillmere
