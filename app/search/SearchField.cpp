@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -19,6 +20,23 @@ bool isCtrlOnly(const QKeyEvent* event, int key)
     return event->key() == key && modifiers == Qt::ControlModifier;
 }
 
+// The icon's shape filled with red, so a running dictation stands out whatever the icon theme draws.
+QIcon redIcon(const QIcon& shape)
+{
+    QIcon red;
+    for (const int side : {16, 32}) {
+        QPixmap pixmap = shape.pixmap(side, side);
+        if (pixmap.isNull())
+            continue;
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), QColor(0xE5, 0x3B, 0x35));
+        painter.end();
+        red.addPixmap(pixmap);
+    }
+    return red.isNull() ? shape : red;
+}
+
 } // namespace
 
 SearchField::SearchField(OverviewModel& model, QWidget* parent)
@@ -31,7 +49,7 @@ SearchField::SearchField(OverviewModel& model, QWidget* parent)
     setMinimumWidth(preferredWidth);
     setMaximumWidth(preferredWidth);
 
-    m_dictating = addAction(QIcon::fromTheme("audio-input-microphone", style()->standardIcon(QStyle::SP_MediaVolume)),
+    m_dictating = addAction(redIcon(QIcon::fromTheme("audio-input-microphone", style()->standardIcon(QStyle::SP_MediaVolume))),
                             QLineEdit::TrailingPosition);
     m_dictating->setToolTip("Dictating — Enter searches, Ctrl+D stops, Esc cancels");
     m_clear = addAction(QIcon::fromTheme("edit-clear", style()->standardIcon(QStyle::SP_LineEditClearButton)),
