@@ -5,11 +5,11 @@
 #include "core/search/SearchResults.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <optional>
 
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
