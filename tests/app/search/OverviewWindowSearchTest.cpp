@@ -1,11 +1,10 @@
 #include "app/details/OverviewInspector.h"
-#include "app/details/SummaryView.h"
-#include "app/details/TodosView.h"
+#include "app/overview/OverviewSidebar.h"
 #include "app/overview/OverviewWindow.h"
 #include "app/search/SearchField.h"
-#include "app/search/SearchResultsView.h"
 #include "app/voice/VoiceRecordingModel.h"
 #include "tests/app/overview/OverviewSearchFixture.h"
+#include "tests/app/search/OverviewWindowParts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,13 +26,7 @@ protected:
     void SetUp() override
     {
         OverviewSearchFixture::SetUp();
-        OverviewWindow::Parts parts;
-        parts.inspector = [this](QWidget* parent) { return new OverviewInspector(*model, parent); };
-        parts.summary = [this](QWidget* parent) { return new SummaryView(*model, *host, parent); };
-        parts.todos = [this](QWidget* parent) { return new TodosView(*model, parent); };
-        parts.searchField = [this](QWidget* parent) { return new SearchField(*model, parent); };
-        parts.searchResults = [this](QWidget* parent) { return new SearchResultsView(*model, parent); };
-        window = std::make_unique<OverviewWindow>(*model, std::move(parts));
+        window = std::make_unique<OverviewWindow>(*model, overviewWindowParts(*model, *host));
         window->show();
         QApplication::setActiveWindow(window.get());
         settle();
