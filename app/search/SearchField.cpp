@@ -96,8 +96,12 @@ void SearchField::takeFocus()
 void SearchField::showModelText()
 {
     const QString text = QString::fromStdString(m_model.searchFieldText());
-    if (this->text() != text)
+    if (this->text() != text) {
         setText(text);
+        // A text put in from elsewhere (a dictation, the hot key's search) reads from its start.
+        if (!hasFocus())
+            setCursorPosition(0);
+    }
     m_clear->setVisible(!text.isEmpty() && !m_model.searchDictation());
 }
 

@@ -101,6 +101,10 @@ TEST_F(OverviewWindowScreenshotTest, savesTheSummaryTheActivityWithAScreenshotAn
         "The revised sheet goes to finance by Friday [2]."));
     settle();
     save("window-search-answer.png");
+
+    model->openHit(model->search()->results.hits.front());
+    settle();
+    save("window-search-hit.png");
 }
 
 } // namespace
