@@ -29,11 +29,18 @@ namespace {
 // transcriber, stopped on the way out, and their recordings cleared at start.
 class AppModelDictationTest : public AppModelFixture {
 protected:
-    AppModel& startRecording()
+    // With the fake note windows; the search field is the app model's own overview.
+    AppModel& startWithWindows()
     {
         writeSettingsFile();
         AppModel& app = start();
         app.dictations().setWindows(&windows);
+        return app;
+    }
+
+    AppModel& startRecording()
+    {
+        AppModel& app = startWithWindows();
         app.dictations().setSearchField(&field);
         return app;
     }
@@ -187,12 +194,19 @@ TEST_F(AppModelDictationTest, aNewerFlashIsNotClearedByTheOlderOnesTimer)
 // the field, so what it shows is what the user sees.
 class AppModelSearchDictationTest : public AppModelDictationTest {
 protected:
-    OverviewModel& startWithOverview()
+    OverviewModel& startWithOverview() { return startWithWindows().overview(); }
+
+    // Return in the field while `script`'s dictation runs; it finishes with `spoken`, and the overview
+    // ends up searching for `searched`.
+    void submitAndSearch(OverviewModel& overview, TranscriptionScript& script, const std::string& spoken,
+                         const std::string& searched)
     {
-        writeSettingsFile();
-        AppModel& app = start();
-        app.dictations().setWindows(&windows);
-        return app.overview();
+        overview.searchFieldSubmitted();
+        script.finishWith(spoken);
+        ASSERT_TRUE(settleUntil([&] { return overview.searchDictation() == nullptr; }));
+        EXPECT_EQ(overview.searchText(), searched);
+        ASSERT_TRUE(overview.isSearching());
+        EXPECT_EQ(overview.search()->input, searched);
     }
 
     std::size_t recordingCount() const
@@ -217,12 +231,7 @@ TEST_F(AppModelSearchDictationTest, returnInTheFieldSearchesForTheSpokenWords)
     EXPECT_TRUE(settleUntil([&] { return overview.searchFieldText() == "spoken words"; }));
     EXPECT_EQ(overview.searchText(), "typed");
 
-    overview.searchFieldSubmitted();
-    script->finishWith(" spoken words \n");
-    ASSERT_TRUE(settleUntil([&] { return overview.searchDictation() == nullptr; }));
-    EXPECT_EQ(overview.searchText(), "spoken words");
-    ASSERT_TRUE(overview.isSearching());
-    EXPECT_EQ(overview.search()->input, "spoken words");
+    submitAndSearch(overview, *script, " spoken words \n", "spoken words");
 }
 
 TEST_F(AppModelSearchDictationTest, escapeInTheFieldGivesTheTypedTextBackAndKeepsTheShownSearch)
@@ -271,12 +280,7 @@ TEST_F(AppModelSearchDictationTest, aLateFinishOfAnOlderDictationLeavesTheNewerO
     EXPECT_FALSE(overview.isSearching());
 
     second->update(second->locale, {"second words", ""});
-    overview.searchFieldSubmitted();
-    second->finishWith("second words");
-    ASSERT_TRUE(settleUntil([&] { return overview.searchDictation() == nullptr; }));
-    EXPECT_EQ(overview.searchText(), "second words");
-    ASSERT_TRUE(overview.isSearching());
-    EXPECT_EQ(overview.search()->input, "second words");
+    submitAndSearch(overview, *second, "second words", "second words");
 }
 
 } // namespace
