@@ -20,21 +20,30 @@ bool isCtrlOnly(const QKeyEvent* event, int key)
     return event->key() == key && modifiers == Qt::ControlModifier;
 }
 
-// The icon's shape filled with red, so a running dictation stands out whatever the icon theme draws.
-QIcon redIcon(const QIcon& shape)
+// A filled microphone in red, drawn here so a running dictation reads the same whatever icon theme
+// the desktop has (many lack a microphone).
+QIcon redMicrophone()
 {
-    QIcon red;
+    QIcon icon;
     for (const int side : {16, 32}) {
-        QPixmap pixmap = shape.pixmap(side, side);
-        if (pixmap.isNull())
-            continue;
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), QColor(0xE5, 0x3B, 0x35));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(side / 16.0, side / 16.0);
+        const QColor red(0xE5, 0x3B, 0x35);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(red);
+        painter.drawRoundedRect(QRectF(5.5, 1, 5, 9), 2.5, 2.5);
+        painter.setPen(QPen(red, 1.4, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(QRectF(3.5, 3.5, 9, 9), 180 * 16, 180 * 16);
+        painter.drawLine(QPointF(8, 12.5), QPointF(8, 14.5));
+        painter.drawLine(QPointF(5.5, 14.5), QPointF(10.5, 14.5));
         painter.end();
-        red.addPixmap(pixmap);
+        icon.addPixmap(pixmap);
     }
-    return red.isNull() ? shape : red;
+    return icon;
 }
 
 } // namespace
@@ -49,8 +58,7 @@ SearchField::SearchField(OverviewModel& model, QWidget* parent)
     setMinimumWidth(preferredWidth);
     setMaximumWidth(preferredWidth);
 
-    m_dictating = addAction(redIcon(QIcon::fromTheme("audio-input-microphone", style()->standardIcon(QStyle::SP_MediaVolume))),
-                            QLineEdit::TrailingPosition);
+    m_dictating = addAction(redMicrophone(), QLineEdit::TrailingPosition);
     m_dictating->setToolTip("Dictating — Enter searches, Ctrl+D stops, Esc cancels");
     m_clear = addAction(QIcon::fromTheme("edit-clear", style()->standardIcon(QStyle::SP_LineEditClearButton)),
                         QLineEdit::TrailingPosition);

@@ -3,6 +3,7 @@
 #include "app/overview/OverviewWindow.h"
 #include "app/overview/ThumbnailCache.h"
 #include "app/overview/ThumbnailImage.h"
+#include "app/voice/VoiceRecordingModel.h"
 #include "core/notes/NoteStore.h"
 #include "tests/app/search/OverviewWindowParts.h"
 #include "tests/app/search/desktop/LoopbackSearchFixture.h"
@@ -105,6 +106,13 @@ TEST_F(OverviewWindowScreenshotTest, savesTheSummaryTheActivityWithAScreenshotAn
     model->openHit(model->search()->results.hits.front());
     settle();
     save("window-search-hit.png");
+
+    VoiceRecordingModel dictation(at(17, 0), {"en_US", "de_DE"}, loop);
+    model->beginSearchDictation(&dictation);
+    dictation.setTranscript({"and the travel", " budget"});
+    settle();
+    save("window-search-dictation.png");
+    model->endSearchDictation(std::nullopt, false);
 }
 
 } // namespace
