@@ -8,10 +8,12 @@
 #include "app/details/MeetingDetail.h"
 #include "app/details/NoteDetail.h"
 #include "app/details/ScreenshotDetail.h"
+#include "app/details/SearchTotals.h"
 #include "app/details/SpanDetail.h"
 #include "app/details/SummaryDetail.h"
 #include "app/overview/OverviewModel.h"
 
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -38,6 +40,7 @@ OverviewInspector::OverviewInspector(OverviewModel& model, QWidget* parent)
 
     connect(&model, &OverviewModel::selectionChanged, this, &OverviewInspector::rebuild);
     connect(&model, &OverviewModel::dayChanged, this, &OverviewInspector::refreshDetail);
+    connect(&model, &OverviewModel::searchChanged, this, &OverviewInspector::searchChanged);
     for (auto signal : {&OverviewModel::dataChanged, &OverviewModel::aggregatorChanged, &OverviewModel::clipsChanged,
                         &OverviewModel::digestsChanged, &OverviewModel::digestStatesChanged,
                         &OverviewModel::pageDigestsChanged, &OverviewModel::pageDigestStatesChanged,
@@ -58,13 +61,31 @@ void OverviewInspector::refreshDetail()
         m_detail->refresh();
 }
 
+void OverviewInspector::searchChanged()
+{
+    // A search's texts and answer arrive often: only a change of what the column holds rebuilds it,
+    // so a selected hit's detail keeps its own state.
+    const auto& search = m_model.search();
+    const bool showsTotals = search && !m_model.selection();
+    if (m_model.isSearching() != m_shownSearching || (showsTotals && search->results != m_shownResults))
+        rebuild();
+}
+
 void OverviewInspector::rebuild()
 {
     DetailStyle::clear(m_column);
     m_detail = nullptr;
+    m_searchTotals = nullptr;
+    m_showInDay = nullptr;
     m_shownSelection = m_model.selection();
     m_shownLoaded = m_model.data() && m_model.aggregator();
-    if (m_shownLoaded) {
+    m_shownSearching = m_model.isSearching();
+    m_shownResults.reset();
+    if (const auto& search = m_model.search(); search && !m_model.selection()) {
+        m_shownResults = search->results;
+        m_searchTotals = new SearchTotals(search->results);
+        m_column->addWidget(m_searchTotals);
+    } else if (m_shownLoaded) {
         const std::optional<OverviewSelection>& selection = m_model.selection();
         DetailPane* detail = nullptr;
         if (!selection) {
@@ -101,6 +122,13 @@ void OverviewInspector::rebuild()
         if (detail) {
             m_detail = detail;
             m_column->addWidget(detail);
+        }
+        if (m_shownSearching && selection) {
+            m_showInDay = new QPushButton("Show in Day");
+            m_showInDay->setObjectName("showInDay");
+            connect(m_showInDay, &QPushButton::clicked, this, [this] { m_model.showInDay(); });
+            m_column->addSpacing(12);
+            m_column->addWidget(m_showInDay, 0, Qt::AlignLeft);
         }
     }
     m_column->addStretch(1);

@@ -6,6 +6,8 @@ namespace quillmere {
 
 OverviewPage::Content OverviewPage::content(const OverviewModel& model)
 {
+    if (model.isSearching())
+        return Content::search;
     if (model.showsTodos())
         return Content::todos;
     if (model.loadError())
@@ -26,11 +28,17 @@ OverviewPage::Content OverviewPage::content(const OverviewModel& model)
 
 std::string OverviewPage::title(const OverviewModel& model)
 {
+    if (model.isSearching())
+        return "Search";
     return model.showsTodos() ? "Todos" : model.day().fullTitle();
 }
 
 std::string OverviewPage::subtitle(const OverviewModel& model)
 {
+    if (const auto& search = model.search()) {
+        const auto& range = search->results.query.range;
+        return range ? range->text() : "all time";
+    }
     return model.showsTodos() ? std::string() : model.day().rangeText();
 }
 

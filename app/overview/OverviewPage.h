@@ -11,6 +11,7 @@ class OverviewModel;
 class OverviewPage {
 public:
     enum class Content {
+        search,   // the results of the shown search
         todos,    // the todo list
         failure,  // "Could not load the day"
         empty,    // "No activity recorded"
@@ -20,12 +21,13 @@ public:
         loading, // nothing loaded yet
     };
 
-    // The first that applies: the todo list, a failed load (over any older records), the chosen page
+    // The first that applies: a shown search, the todo list, a failed load (over any older records), the chosen page
     // of a day with records (or the summary page of a day with only a summary), the empty day, loading.
     static Content content(const OverviewModel& model);
-    // The todo list's "Todos", else the shown day's full title.
+    // "Search" while a search is shown, the todo list's "Todos", else the shown day's full title.
     static std::string title(const OverviewModel& model);
-    // Empty for the todo list, else the shown day's start and end.
+    // The searched range ("all time" without one), empty for the todo list, else the shown day's start
+    // and end.
     static std::string subtitle(const OverviewModel& model);
     // "Nothing was tracked on Wed 12 Mar 2025."
     static std::string emptyDescription(const OverviewModel& model);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillmere {
 
@@ -134,14 +137,15 @@ OverviewWindow::OverviewWindow(OverviewModel& model, Parts parts, QWidget* paren
     buildMenus();
     buildToolbar();
 
-    // Escape clears the inspector's item; fields that use the key take it first.
+    // Fields that use the key take it first.
     auto* deselect = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(deselect, &QShortcut::activated, this, [this] { m_model.setSelection(std::nullopt); });
+    connect(deselect, &QShortcut::activated, this, &OverviewWindow::deselect);
 
     for (auto signal : {&OverviewModel::dayChanged, &OverviewModel::dataChanged, &OverviewModel::aggregatorChanged,
                         &OverviewModel::summariesChanged, &OverviewModel::loadErrorChanged,
                         &OverviewModel::viewChanged, &OverviewModel::showsTodosChanged,
-                        &OverviewModel::todoFilterChanged, &OverviewModel::isInspectorShownChanged})
+                        &OverviewModel::todoFilterChanged, &OverviewModel::isInspectorShownChanged,
+                        &OverviewModel::searchChanged})
         connect(&m_model, signal, this, &OverviewWindow::refresh);
     refresh();
 }
@@ -220,7 +224,9 @@ void OverviewWindow::buildToolbar()
         m_picker->addButton(segment, i);
     }
     connect(m_picker, &QButtonGroup::idClicked, this, &OverviewWindow::pickSegment);
-    bar->addWidget(picker);
+    m_pickerItem = bar->addWidget(picker);
+    m_searchHint = buildSearchHint(bar);
+    m_searchHintItem = bar->addWidget(m_searchHint);
 
     auto* rightSpace = new QWidget(bar);
     rightSpace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -236,6 +242,54 @@ void OverviewWindow::buildToolbar()
     QWidget* search = made(m_parts.searchField, bar, "searchField");
     search->setFixedWidth(240);
     bar->addWidget(search);
+}
+
+QWidget* OverviewWindow::buildSearchHint(QWidget* parent)
+{
+    auto* hint = new QWidget(parent);
+    hint->setObjectName("searchHint");
+    auto* row = new QHBoxLayout(hint);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const auto piece = [hint, row](const QString& text, bool secondary) {
+        auto* label = new QLabel(text, hint);
+        label->setTextFormat(Qt::PlainText);
+        if (secondary)
+            label->setForegroundRole(QPalette::PlaceholderText);
+        row->addWidget(label, 0, Qt::AlignVCenter);
+        return label;
+    };
+    QLabel* results = piece("Results", false);
+    QFont medium = results->font();
+    medium.setWeight(QFont::Medium);
+    results->setFont(medium);
+    piece(QStringLiteral("\u00B7"), true);
+    QLabel* key = piece("Esc", false);
+    key->setObjectName("keyCap");
+    QFont keyFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    keyFont.setPointSizeF(std::max(1.0, font().pointSizeF() * 0.85));
+    key->setFont(keyFont);
+    key->setStyleSheet("QLabel#keyCap { border: 1px solid palette(mid); border-radius: 3px; padding: 0px 4px; }");
+    piece("back", true);
+    return hint;
+}
+
+bool OverviewWindow::showsPicker() const
+{
+    return m_pickerItem->isVisible();
+}
+
+bool OverviewWindow::showsSearchHint() const
+{
+    return m_searchHintItem->isVisible();
+}
+
+void OverviewWindow::deselect()
+{
+    if (m_model.isSearching())
+        m_model.endSearch(true);
+    else
+        m_model.setSelection(std::nullopt);
 }
 
 void OverviewWindow::pickSegment(int index)
@@ -289,6 +343,10 @@ void OverviewWindow::refresh()
     m_title->setText(qt(OverviewPage::title(m_model)));
     m_subtitle->setText(qt(OverviewPage::subtitle(m_model)));
 
+    const bool searching = m_model.isSearching();
+    m_pickerItem->setVisible(!searching);
+    m_searchHintItem->setVisible(searching);
+
     const bool todos = m_model.showsTodos();
     const QStringList texts = todos ? QStringList{"Open", "Done", "All"} : QStringList{"Summary", "Activity", "Apps"};
     const int checked = todos ? static_cast<int>(m_model.todoFilter()) : static_cast<int>(m_model.view());
@@ -309,6 +367,7 @@ void OverviewWindow::refresh()
 
     m_content = OverviewPage::content(m_model);
     switch (m_content) {
+    case OverviewPage::Content::search: m_detail->setCurrentWidget(m_searchResults); break;
     case OverviewPage::Content::todos: m_detail->setCurrentWidget(m_todosPage); break;
     case OverviewPage::Content::failure:
         m_unavailableSymbol->setText(QStringLiteral("\u26A0"));

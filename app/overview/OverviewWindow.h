@@ -68,6 +68,10 @@ public:
     DetailListView* detailList() const { return m_detailList; }
     AppTotalsView* appTotals() const { return m_appTotals; }
     QWidget* searchResults() const { return m_searchResults; }
+    // "Results · Esc back", shown in place of the page picker while a search is shown.
+    QWidget* searchHint() const { return m_searchHint; }
+    bool showsPicker() const;
+    bool showsSearchHint() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,6 +83,9 @@ private:
     void refresh();
     void pickSegment(int index);
     void toggleInspector();
+    // Escape in the window: leaves a shown search, else clears the selection.
+    void deselect();
+    QWidget* buildSearchHint(QWidget* parent);
 
     OverviewModel& m_model;
     Parts m_parts;
@@ -92,6 +99,9 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     QButtonGroup* m_picker = nullptr;
+    QAction* m_pickerItem = nullptr;
+    QWidget* m_searchHint = nullptr;
+    QAction* m_searchHintItem = nullptr;
     QToolButton* m_inspectorToggle = nullptr;
 
     QSplitter* m_split = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -19,6 +20,32 @@ bool isCtrlOnly(const QKeyEvent* event, int key)
     return event->key() == key && modifiers == Qt::ControlModifier;
 }
 
+// A filled microphone in red, drawn here so a running dictation reads the same whatever icon theme
+// the desktop has (many lack a microphone).
+QIcon redMicrophone()
+{
+    QIcon icon;
+    for (const int side : {16, 32}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(side / 16.0, side / 16.0);
+        const QColor red(0xE5, 0x3B, 0x35);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(red);
+        painter.drawRoundedRect(QRectF(5.5, 1, 5, 9), 2.5, 2.5);
+        painter.setPen(QPen(red, 1.4, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(QRectF(3.5, 3.5, 9, 9), 180 * 16, 180 * 16);
+        painter.drawLine(QPointF(8, 12.5), QPointF(8, 14.5));
+        painter.drawLine(QPointF(5.5, 14.5), QPointF(10.5, 14.5));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace
 
 SearchField::SearchField(OverviewModel& model, QWidget* parent)
@@ -31,8 +58,7 @@ SearchField::SearchField(OverviewModel& model, QWidget* parent)
     setMinimumWidth(preferredWidth);
     setMaximumWidth(preferredWidth);
 
-    m_dictating = addAction(QIcon::fromTheme("audio-input-microphone", style()->standardIcon(QStyle::SP_MediaVolume)),
-                            QLineEdit::TrailingPosition);
+    m_dictating = addAction(redMicrophone(), QLineEdit::TrailingPosition);
     m_dictating->setToolTip("Dictating — Enter searches, Ctrl+D stops, Esc cancels");
     m_clear = addAction(QIcon::fromTheme("edit-clear", style()->standardIcon(QStyle::SP_LineEditClearButton)),
                         QLineEdit::TrailingPosition);
@@ -78,8 +104,12 @@ void SearchField::takeFocus()
 void SearchField::showModelText()
 {
     const QString text = QString::fromStdString(m_model.searchFieldText());
-    if (this->text() != text)
+    if (this->text() != text) {
         setText(text);
+        // A text put in from elsewhere (a dictation, the hot key's search) reads from its start.
+        if (!hasFocus())
+            setCursorPosition(0);
+    }
     m_clear->setVisible(!text.isEmpty() && !m_model.searchDictation());
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/overview/OverviewModel.h"
 #include "app/shell/AppOverviewHost.h"
+#include "app/shell/OverviewDictationField.h"
 #include "app/shell/SerialQueue.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
@@ -109,15 +110,25 @@ AppModel::AppModel(Platform& platform, Launch launch, QObject* parent)
     m_dictations = std::make_unique<DictationController>(m_platform.microphone(), m_platform.mainLoop(),
                                                          m_platform.clock(), dictationHost());
     connect(m_dictations.get(), &DictationController::dictatingChanged, this, &AppModel::stateChanged);
+    m_overviewDictation = std::make_unique<OverviewDictationField>(*m_overview);
+    m_dictations->setSearchField(m_overviewDictation.get());
+    m_overview->setSearchDictationControl({[this](bool keepText, bool submit) { stopSearchDictation(keepText, submit); },
+                                           [this] { toggleSearchDictation(); }});
     openStorage();
     if (m_handedOver)
         return;
     m_permissionTimer = m_platform.mainLoop().repeat(permissionPollInterval, [this] { pollPermissions(); });
 }
 
+OverviewHost& AppModel::overviewHost() const
+{
+    return *m_overviewHost;
+}
+
 AppModel::~AppModel()
 {
     m_overview->setHost(nullptr);
+    m_overview->setSearchDictationControl({});
     // Background work that would post back ends first; the services then end in reverse order.
     m_lockWait = {};
     m_dictations.reset();
@@ -1140,8 +1151,7 @@ void AppModel::newNoteHotkey()
 void AppModel::searchHotkey()
 {
     openOverview(true);
-    ++m_searchFocusToken;
-    Q_EMIT searchFocusRequested(m_searchFocusToken);
+    m_overview->requestSearchFocus();
 }
 
 std::optional<WindowSystem::WindowId> AppModel::frontWindowOfAnotherApplication()

@@ -45,6 +45,8 @@ namespace quillmere {
 class AnalysisWorker;
 class AppDatabase;
 class AppOverviewHost;
+class OverviewDictationField;
+class OverviewHost;
 class OverviewModel;
 class CaptureScheduler;
 class ForegroundProbe;
@@ -135,6 +137,8 @@ public:
     const SummaryService::State& summaryState() const { return m_summaryState; }
     // The one model of the overview window, kept for the life of the process.
     OverviewModel& overview() const { return *m_overview; }
+    // The overview's way into this model, for the views that act on the application.
+    OverviewHost& overviewHost() const;
     MeetingDigestService* digestService() const { return m_digestService.get(); }
     PageDigestService* pageDigestService() const { return m_pageDigestService.get(); }
 
@@ -261,9 +265,8 @@ public:
     // The actions of the other three shortcuts.
     void voiceNoteHotkey();
     void newNoteHotkey();
+    // Opens the overview and raises its search field's focus token.
     void searchHotkey();
-    // Counts the requests to put the keyboard focus into the overview's search field.
-    std::int64_t searchFocusToken() const { return m_searchFocusToken; }
 
     // --- Todos and notes ---
     // Flips the todo's box where it still stands with its text and state: in the window that shows
@@ -290,8 +293,6 @@ Q_SIGNALS:
     void storageVersionChanged(qint64 version);
     // The application should end now (the model's shutDown follows from the application's exit).
     void terminateRequested();
-    // The search field should take the keyboard focus.
-    void searchFocusRequested(qint64 token);
     // A shortcut's registration changed (shortcutRegistrations()).
     void shortcutsChanged();
 
@@ -392,6 +393,8 @@ private:
     // Made with the model; handed its host when the services start.
     std::unique_ptr<OverviewModel> m_overview;
     std::unique_ptr<AppOverviewHost> m_overviewHost;
+    // The overview's search field as the dictations see it; outlives them.
+    std::unique_ptr<OverviewDictationField> m_overviewDictation;
     std::optional<DataDirectorySocket::Listener> m_listener;
     QPointer<QSocketNotifier> m_listenerNotifier;
 
@@ -419,7 +422,6 @@ private:
     std::optional<IconFlash> m_iconFlash;
     Subscription m_flashTimer;
     std::map<std::string, GlobalShortcuts::Registration, std::less<>> m_shortcutRegistrations;
-    std::int64_t m_searchFocusToken = 0;
     std::unique_ptr<SerialQueue> m_markedCaptures;
     // Made before the meeting tracker; ends before the services it reports about.
     std::unique_ptr<NoteWindowing> m_noteWindows;

@@ -1,10 +1,16 @@
 // Quillmere: the tray application that records the day into its data folder.
 #include "app/details/ClipWindow.h"
+#include "app/details/OverviewInspector.h"
+#include "app/details/SummaryView.h"
+#include "app/details/TodosView.h"
+#include "app/search/SearchField.h"
+#include "app/search/SearchResultsView.h"
 #include "app/settings/ConnectionState.h"
 #include "app/settings/SettingsContext.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/settings/SpeechModelSource.h"
 #include "app/settings/WelcomeWindow.h"
+#include "app/overview/OverviewModel.h"
 #include "app/overview/OverviewWindow.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/LinuxPlatform.h"
@@ -21,7 +27,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLabel>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -45,17 +50,6 @@ AppModel::Launch launchOf(int argc, char** argv)
             launch.openStorageSettings = true;
     }
     return launch;
-}
-
-// Stands in for a view another part of the window provides.
-OverviewWindow::Factory placeholder(const char* text)
-{
-    return [text](QWidget* parent) {
-        auto* label = new QLabel(text, parent);
-        label->setAlignment(Qt::AlignCenter);
-        label->setForegroundRole(QPalette::PlaceholderText);
-        return label;
-    };
 }
 
 } // namespace
@@ -128,11 +122,14 @@ int main(int argc, char** argv)
     router.registerScene(std::string(WelcomeWindow::sceneId), [&settingsContext] { return new WelcomeWindow(settingsContext); });
     router.registerScene("overview", [&model] {
         OverviewWindow::Parts parts;
-        parts.inspector = placeholder("Inspector");
-        parts.summary = placeholder("Summary");
-        parts.todos = placeholder("Todos");
-        parts.searchField = placeholder("");
-        parts.searchResults = placeholder("Search results");
+        OverviewModel& overview = model.overview();
+        parts.inspector = [&overview](QWidget* parent) { return new OverviewInspector(overview, parent); };
+        parts.summary = [&overview, &model](QWidget* parent) {
+            return new SummaryView(overview, model.overviewHost(), parent);
+        };
+        parts.todos = [&overview](QWidget* parent) { return new TodosView(overview, parent); };
+        parts.searchField = [&overview](QWidget* parent) { return new SearchField(overview, parent); };
+        parts.searchResults = [&overview](QWidget* parent) { return new SearchResultsView(overview, parent); };
         parts.opened = [&model] { model.mainWindowOpened(AppModel::MainWindow::overview); };
         parts.closed = [&model] { model.mainWindowClosed(AppModel::MainWindow::overview); };
         return new OverviewWindow(model.overview(), std::move(parts));

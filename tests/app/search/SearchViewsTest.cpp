@@ -333,6 +333,17 @@ TEST_F(SearchFieldTest, typingSetsTheTextAndOnlyReturnSearches)
     EXPECT_EQ(field.text(), "budget");
 }
 
+TEST_F(SearchFieldTest, aTextPutInFromElsewhereReadsFromItsStartWhileTypingKeepsTheCursorAtTheEnd)
+{
+    SearchField field(*model);
+    QTest::keyClicks(&field, "budget");
+    EXPECT_EQ(field.cursorPosition(), 6);
+
+    model->setSearchText("what did we decide about the budget for the third quarter");
+    EXPECT_EQ(field.text(), "what did we decide about the budget for the third quarter");
+    EXPECT_EQ(field.cursorPosition(), 0);
+}
+
 TEST_F(SearchFieldTest, ctrlDAsksForADictationAndTheFieldShowsItsLiveText)
 {
     int toggles = 0;

@@ -1,4 +1,6 @@
 #include "app/shell/AppModel.h"
+#include "app/overview/OverviewModel.h"
+#include "app/voice/VoiceRecordingModel.h"
 
 #include "core/base/TimeZone.h"
 #include "core/storage/AppDatabase.h"
@@ -27,11 +29,18 @@ namespace {
 // transcriber, stopped on the way out, and their recordings cleared at start.
 class AppModelDictationTest : public AppModelFixture {
 protected:
-    AppModel& startRecording()
+    // With the fake note windows; the search field is the app model's own overview.
+    AppModel& startWithWindows()
     {
         writeSettingsFile();
         AppModel& app = start();
         app.dictations().setWindows(&windows);
+        return app;
+    }
+
+    AppModel& startRecording()
+    {
+        AppModel& app = startWithWindows();
         app.dictations().setSearchField(&field);
         return app;
     }
@@ -200,6 +209,100 @@ TEST_F(AppModelDictationTest, aNewerFlashIsNotClearedByTheOlderOnesTimer)
     EXPECT_EQ(app.iconFlash(), MenuContent::IconFlash::star);
     platform->loop.advance(1.0);
     EXPECT_EQ(app.iconFlash(), std::nullopt);
+}
+
+
+// The same dictations through the app model's own connection to the overview: the overview model is
+// the field, so what it shows is what the user sees.
+class AppModelSearchDictationTest : public AppModelDictationTest {
+protected:
+    OverviewModel& startWithOverview() { return startWithWindows().overview(); }
+
+    // Return in the field while `script`'s dictation runs; it finishes with `spoken`, and the overview
+    // ends up searching for `searched`.
+    void submitAndSearch(OverviewModel& overview, TranscriptionScript& script, const std::string& spoken,
+                         const std::string& searched)
+    {
+        overview.searchFieldSubmitted();
+        script.finishWith(spoken);
+        ASSERT_TRUE(settleUntil([&] { return overview.searchDictation() == nullptr; }));
+        EXPECT_EQ(overview.searchText(), searched);
+        ASSERT_TRUE(overview.isSearching());
+        EXPECT_EQ(overview.search()->input, searched);
+    }
+
+    std::size_t recordingCount() const
+    {
+        std::error_code error;
+        std::size_t count = 0;
+        for (auto it = std::filesystem::recursive_directory_iterator(data / "dictation", error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            count += it->is_regular_file() ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(AppModelSearchDictationTest, returnInTheFieldSearchesForTheSpokenWords)
+{
+    OverviewModel& overview = startWithOverview();
+    overview.setSearchText("typed");
+    overview.searchFieldDictate();
+    ASSERT_NE(overview.searchDictation(), nullptr);
+    const auto script = platform->transcriptions.scripts.back();
+    script->update(script->locale, {"spoken", " words"});
+    EXPECT_TRUE(settleUntil([&] { return overview.searchFieldText() == "spoken words"; }));
+    EXPECT_EQ(overview.searchText(), "typed");
+
+    submitAndSearch(overview, *script, " spoken words \n", "spoken words");
+}
+
+TEST_F(AppModelSearchDictationTest, escapeInTheFieldGivesTheTypedTextBackAndKeepsTheShownSearch)
+{
+    OverviewModel& overview = startWithOverview();
+    overview.setSearchText("typed");
+    overview.runSearch();
+    ASSERT_TRUE(overview.isSearching());
+    overview.searchFieldDictate();
+    const auto script = platform->transcriptions.scripts.back();
+    script->update(script->locale, {"noise", ""});
+    ASSERT_TRUE(settleUntil([&] { return overview.searchFieldText() == "noise"; }));
+
+    overview.searchFieldEscaped();
+    EXPECT_EQ(overview.searchDictation(), nullptr);
+    EXPECT_EQ(overview.searchFieldText(), "typed");
+    EXPECT_TRUE(overview.isSearching());
+    EXPECT_FALSE(hasRecordings());
+
+    overview.searchFieldEscaped();
+    EXPECT_FALSE(overview.isSearching());
+}
+
+TEST_F(AppModelSearchDictationTest, aLateFinishOfAnOlderDictationLeavesTheNewerOneInTheOverviewAlone)
+{
+    OverviewModel& overview = startWithOverview();
+    overview.setSearchText("typed");
+    overview.searchFieldDictate();
+    const auto first = platform->transcriptions.scripts.back();
+    overview.searchFieldSubmitted(); // waits for the first one's final text
+
+    overview.setSearchText("typed again");
+    model->startSearchDictation();
+    const auto second = platform->transcriptions.scripts.back();
+    ASSERT_NE(first, second);
+    const VoiceRecordingModel* shown = overview.searchDictation();
+    ASSERT_NE(shown, nullptr);
+    const int focusToken = overview.searchFocusToken();
+
+    first->finishWith("first words");
+    ASSERT_TRUE(settleUntil([&] { return recordingCount() == 1; })); // the first one's end has run
+    EXPECT_EQ(overview.searchDictation(), shown);
+    EXPECT_EQ(overview.searchFieldText(), "typed again");
+    EXPECT_EQ(overview.searchText(), "typed again");
+    EXPECT_EQ(overview.searchFocusToken(), focusToken);
+    EXPECT_FALSE(overview.isSearching());
+
+    second->update(second->locale, {"second words", ""});
+    submitAndSearch(overview, *second, "second words", "second words");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/shell/AppModel.h"
+#include "app/overview/OverviewModel.h"
 
 #include "core/settings/SettingsStore.h"
 #include "tests/app/shell/AppModelFixture.h"
@@ -109,13 +110,14 @@ TEST_F(AppModelShortcutTest, theSearchShortcutOpensTheOverviewAndAsksForTheSearc
     AppModel& app = start({.manual = false});
     RecordingShell shell;
     app.registerWindowActions(shell);
-    std::vector<qint64> tokens;
-    QObject::connect(&app, &AppModel::searchFocusRequested, [&](qint64 token) { tokens.push_back(token); });
+    std::vector<int> tokens;
+    QObject::connect(&app.overview(), &OverviewModel::searchFocusTokenChanged,
+                     [&] { tokens.push_back(app.overview().searchFocusToken()); });
+    const int before = app.overview().searchFocusToken();
     ASSERT_TRUE(platform->shortcuts.press("search"));
     ASSERT_TRUE(platform->shortcuts.press("search"));
     EXPECT_THAT(shell.calls, ElementsAre("open overview", "open overview"));
-    EXPECT_THAT(tokens, ElementsAre(1, 2));
-    EXPECT_EQ(app.searchFocusToken(), 2);
+    EXPECT_THAT(tokens, ElementsAre(before + 1, before + 2));
 }
 
 struct NewNoteCase {

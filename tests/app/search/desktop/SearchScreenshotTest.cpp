@@ -1,10 +1,7 @@
 #include "app/search/SearchField.h"
 #include "app/search/SearchResultsView.h"
 #include "core/notes/NoteStore.h"
-#include "core/settings/SettingsStore.h"
-#include "tests/app/overview/OverviewSearchFixture.h"
-#include "tests/support/LoopbackHttpServer.h"
-#include "tests/support/Polling.h"
+#include "tests/app/search/desktop/LoopbackSearchFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +13,11 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 namespace quillmere::test {
 namespace {
 
-std::string completion(const std::string& content)
-{
-    const nlohmann::json body{{"model", "llama-3.1-8b-instruct"},
-                              {"choices", {{{"message", {{"content", content}}}, {"finish_reason", "stop"}}}}};
-    return body.dump();
-}
-
-class SearchScreenshotTest : public OverviewSearchFixture {};
+class SearchScreenshotTest : public LoopbackSearchFixture {};
 
 // A search whose question the model server on the loopback reads and answers, shown as the overview
 // shows it: the field above the results. The image is saved for a person to look at.
@@ -46,15 +35,6 @@ TEST_F(SearchScreenshotTest, savesASearchWithItsAnswer)
          u"The budget line for travel shrinks; equipment requests go through the team lead from April on, and "
          u"anything above the limit needs a second signature from finance before it is ordered.");
 
-    LoopbackHttpServer server;
-    host->settings->update([&server](Settings& settings) {
-        settings.llmBaseURL = server.baseURL();
-        settings.llmModel = "llama-3.1-8b-instruct";
-    });
-    model->setSearchModelClient(nullptr); // the HTTP client, against the loopback server
-    server.respond(LoopbackHttpServer::answer(
-        200, completion(R"({"intent": "what", "people": [], "from": null, "to": null, "terms": ["budget"]})")));
-
     QWidget window;
     window.setWindowTitle("Search");
     auto* layout = new QVBoxLayout(&window);
@@ -67,15 +47,11 @@ TEST_F(SearchScreenshotTest, savesASearchWithItsAnswer)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    model->setSearchText("what did we decide about the budget");
-    model->runSearch();
-    ASSERT_TRUE(resumeJob()); // the reading: the answer is asked next
-    server.respond(LoopbackHttpServer::answer(
-        200, completion("The **Q3 budget** was approved after the review with Anna [1], with travel cut by 10%. "
-                        "The revised sheet goes to finance by Friday [2]; hiring waits for the Q4 budget [3].")));
-    ASSERT_TRUE(waitUntil([this] { return loop.pendingCount() > 0; }));
-    loop.runPending();
-    ASSERT_EQ(model->search()->answer.kind, SearchAnswerState::Kind::done);
+    ASSERT_NO_FATAL_FAILURE(askOverLoopback(
+        "what did we decide about the budget",
+        R"({"intent": "what", "people": [], "from": null, "to": null, "terms": ["budget"]})",
+        "The **Q3 budget** was approved after the review with Anna [1], with travel cut by 10%. "
+        "The revised sheet goes to finance by Friday [2]; hiring waits for the Q4 budget [3]."));
     QTest::qWait(200);
 
     const QString folder = QString::fromUtf8(QUILLMERE_SCREENSHOTS);
