@@ -1086,26 +1086,28 @@ void AppModel::applyStoredShortcut(const std::optional<Hotkey>& hotkey, std::str
 
 void AppModel::setMarkHotkey(std::optional<Hotkey> hotkey)
 {
-    if (m_settingsStore)
-        m_settingsStore->update([hotkey](Settings& settings) { settings.markHotkey = hotkey; });
+    storeHotkey(&Settings::markHotkey, hotkey);
 }
 
 void AppModel::setVoiceHotkey(std::optional<Hotkey> hotkey)
 {
-    if (m_settingsStore)
-        m_settingsStore->update([hotkey](Settings& settings) { settings.voiceHotkey = hotkey; });
+    storeHotkey(&Settings::voiceHotkey, hotkey);
 }
 
 void AppModel::setNoteHotkey(std::optional<Hotkey> hotkey)
 {
-    if (m_settingsStore)
-        m_settingsStore->update([hotkey](Settings& settings) { settings.noteHotkey = hotkey; });
+    storeHotkey(&Settings::noteHotkey, hotkey);
 }
 
 void AppModel::setSearchHotkey(std::optional<Hotkey> hotkey)
 {
+    storeHotkey(&Settings::searchHotkey, hotkey);
+}
+
+void AppModel::storeHotkey(std::optional<Hotkey> Settings::*field, std::optional<Hotkey> hotkey)
+{
     if (m_settingsStore)
-        m_settingsStore->update([hotkey](Settings& settings) { settings.searchHotkey = hotkey; });
+        m_settingsStore->update([field, hotkey](Settings& settings) { settings.*field = hotkey; });
 }
 
 void AppModel::voiceNoteHotkey()

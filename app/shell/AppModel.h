@@ -342,6 +342,7 @@ private:
     void markedMomentCaptured(const std::optional<Screenshot>& shot, const std::optional<std::string>& error);
     void showNotePanel(const Screenshot& shot);
     void signalAnalysis();
+    void storeHotkey(std::optional<Hotkey> Settings::*field, std::optional<Hotkey> hotkey);
     // One change of a screenshot's note, logged as `work` when it fails; the views and the analysis follow.
     void changeScreenshotNote(std::string_view work, const std::function<void(ScreenshotStore&)>& change);
     void registerHotkeys();
