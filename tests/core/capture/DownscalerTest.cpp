@@ -123,10 +123,12 @@ TEST(Downscaler, matchesTheDefinitionOnNoiseAtAwkwardSizes)
     struct Size {
         int width, height, toWidth, toHeight;
     };
-    // Output pixels narrow and wide in source units, areas whose sums outgrow 32 bits, one output row or column.
+    // Output pixels narrow and wide in source units, areas whose sums outgrow 32 bits, one output row or column,
+    // output rows whose width is not a multiple of four.
     const std::vector<Size> sizes{
         {1920, 1080, 1500, 844}, {37, 23, 20, 9}, {7, 5, 3, 2},       {1917, 13, 1500, 7},
         {1000, 3, 1, 1},         {5, 1001, 4, 1}, {4099, 1031, 2, 1}, {601, 409, 600, 1},
+        {45, 17, 23, 9},         {1919, 5, 1501, 3}, {13, 6, 6, 5},
     };
     std::mt19937 random(14);
     for (const Size& size : sizes) {
