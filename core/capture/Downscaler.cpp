@@ -160,7 +160,8 @@ inline __attribute__((always_inline)) void sumAcrossInGroups(const std::uint8_t*
         std::memcpy(out, &sums, sizeof sums);
     }
     // The last few outputs one at a time.
-    const std::uint16_t* weight = pixelWeights + static_cast<std::size_t>(groups) * group * taps * Bitmap::bytesPerPixel;
+    const std::uint16_t* weight =
+        pixelWeights + static_cast<std::size_t>(groups) * group * taps * Bitmap::bytesPerPixel;
     for (int x = groups * group; x < width; ++x, ++first, out += Bitmap::bytesPerPixel) {
         const std::uint8_t* in = row + static_cast<std::size_t>(*first) * Bitmap::bytesPerPixel;
         std::uint16_t pixel[Bitmap::bytesPerPixel] = {0, 0, 0, 0};
@@ -189,8 +190,8 @@ inline __attribute__((always_inline)) void sumAcrossInGroupsAnyTaps(const std::u
 // The whole shrink with per-row sums across in `Across` and sums down in `Down`, each wide enough
 // for its largest value; the narrower, the more values a vector holds. Built twice, the wider vectors
 // chosen when the processor has them.
-template <typename Across, typename Down>
-__attribute__((target_clones("avx2", "default"))) void shrink(const Bitmap& source, const Axis& columns,
+template <typename Across, typename Down, typename Rows>
+__attribute__((target_clones("avx2", "default"))) void shrink(const Rows& rowOf, const Axis& columns,
                                                               const Axis& rows, Bitmap& result)
 {
     const int width = result.width;
@@ -205,7 +206,7 @@ __attribute__((target_clones("avx2", "default"))) void shrink(const Bitmap& sour
     constexpr bool inGroups = std::is_same_v<Across, std::uint16_t>;
     const std::vector<std::uint16_t> groupWeights =
         inGroups ? columns.groupedWeights<group>() : std::vector<std::uint16_t>();
-    std::vector<Across> widened(inGroups ? 0 : static_cast<std::size_t>(source.width) * Bitmap::bytesPerPixel);
+    std::vector<Across> widened(inGroups ? 0 : static_cast<std::size_t>(columns.sourceLength) * Bitmap::bytesPerPixel);
 
     // A mean is sum / total rounded half up: floor((2 sum + total) / (2 total)).
     const std::uint64_t total = columns.span * rows.span;
@@ -226,11 +227,11 @@ __attribute__((target_clones("avx2", "default"))) void shrink(const Bitmap& sour
             const std::size_t slot = static_cast<std::size_t>(r) % slots;
             Across* in = across.data() + slot * outValues;
             if (rowInSlot[slot] != r) {
+                const std::uint8_t* sourceRow = rowOf(r);
                 if constexpr (inGroups)
-                    sumAcrossInGroupsAnyTaps(source.pixel(0, r), columns, groupWeights.data(), columnWeights.data(),
-                                             in, width);
+                    sumAcrossInGroupsAnyTaps(sourceRow, columns, groupWeights.data(), columnWeights.data(), in, width);
                 else
-                    sumAcrossAnyTaps(source.pixel(0, r), widened.data(), columns, columnWeights.data(), in, width);
+                    sumAcrossAnyTaps(sourceRow, widened.data(), columns, columnWeights.data(), in, width);
                 rowInSlot[slot] = r;
             }
             if (!started) {
@@ -257,18 +258,19 @@ __attribute__((target_clones("avx2", "default"))) void shrink(const Bitmap& sour
     }
 }
 
-} // namespace
-
-Bitmap Downscaler::downscale(const Bitmap& source, int width, int height)
+void checkSizes(int sourceWidth, int sourceHeight, int width, int height)
 {
-    if (source.width < 1 || source.height < 1 || width < 1 || height < 1 || width > source.width
-        || height > source.height || source.width > 0xFFFF || source.height > 0xFFFF)
+    if (sourceWidth < 1 || sourceHeight < 1 || width < 1 || height < 1 || width > sourceWidth || height > sourceHeight
+        || sourceWidth > 0xFFFF || sourceHeight > 0xFFFF)
         throw std::invalid_argument("a downscale needs a size between 1 pixel and the source's");
-    if (width == source.width && height == source.height)
-        return source;
+}
 
-    const Axis columns(source.width, width);
-    const Axis rows(source.height, height);
+// The shrink of a source `sourceWidth` pixels wide whose rows `rowOf` gives, each asked for once.
+template <typename Rows>
+Bitmap shrinkRows(const Rows& rowOf, int sourceWidth, int sourceHeight, int width, int height)
+{
+    const Axis columns(sourceWidth, width);
+    const Axis rows(sourceHeight, height);
     Bitmap result = Bitmap::uninitialised(width, height);
     // A sum across is at most 255 × the columns' span, a sum down 255 × both spans; a signed 32-bit
     // number holds 2 × that sum + both spans with room to spare while both spans make at most 2^32 / 1023.
@@ -276,12 +278,43 @@ Bitmap Downscaler::downscale(const Bitmap& source, int width, int height)
     constexpr std::uint64_t maxDown32 = std::numeric_limits<std::uint32_t>::max() / 1023;
     const std::uint64_t total = columns.span * rows.span;
     if (total > maxDown32)
-        shrink<std::uint32_t, std::uint64_t>(source, columns, rows, result);
+        shrink<std::uint32_t, std::uint64_t>(rowOf, columns, rows, result);
     else if (columns.span > maxAcross16)
-        shrink<std::uint32_t, std::uint32_t>(source, columns, rows, result);
+        shrink<std::uint32_t, std::uint32_t>(rowOf, columns, rows, result);
     else
-        shrink<std::uint16_t, std::uint32_t>(source, columns, rows, result);
+        shrink<std::uint16_t, std::uint32_t>(rowOf, columns, rows, result);
     return result;
+}
+
+} // namespace
+
+Bitmap Downscaler::downscale(const Bitmap& source, int width, int height)
+{
+    checkSizes(source.width, source.height, width, height);
+    if (width == source.width && height == source.height)
+        return source;
+    return shrinkRows([&source](int row) { return source.pixel(0, row); }, source.width, source.height, width,
+                      height);
+}
+
+Bitmap Downscaler::downscale(const ScreenGrabber::Pixels& source, int width, int height,
+                             const std::function<void(int row, std::uint8_t* pixels)>& touchUp)
+{
+    checkSizes(source.width, source.height, width, height);
+    if (width == source.width && height == source.height) {
+        Bitmap copy = Bitmap::uninitialised(width, height);
+        source.convertRows(0, height, copy.pixels.data());
+        for (int row = 0; row < height; ++row)
+            touchUp(row, copy.pixel(0, row));
+        return copy;
+    }
+    Bitmap::Pixels converted(static_cast<std::size_t>(source.width) * Bitmap::bytesPerPixel);
+    const auto rowOf = [&](int row) {
+        source.convertRows(row, 1, converted.data());
+        touchUp(row, converted.data());
+        return static_cast<const std::uint8_t*>(converted.data());
+    };
+    return shrinkRows(rowOf, source.width, source.height, width, height);
 }
 
 } // namespace quillmere
