@@ -282,6 +282,32 @@ void grabDisplayPlain(benchmark::State& state)
     grabDisplay(state, X11ScreenGrabber::Transfer::plain);
 }
 
+// The screen read and scaled down as a capture does it, straight from the grabber's pixels, beside a
+// full-size copy first and its downscale.
+void readAndDownscaleDisplay(benchmark::State& state)
+{
+    Desktop* desktop = desktopOrSkip(state);
+    if (!desktop)
+        return;
+    X11ScreenGrabber grabber(desktop->connection);
+    const auto size = ScreenCapturer::targetSize({1920, 1080}, maxEdge);
+    for (auto _ : state)
+        grabber.read({0, 0, 1920, 1080}, [&](const ScreenGrabber::Pixels& pixels) {
+            benchmark::DoNotOptimize(Downscaler::downscale(pixels, size.width, size.height, [](int, std::uint8_t*) {}));
+        });
+}
+
+void grabThenDownscaleDisplay(benchmark::State& state)
+{
+    Desktop* desktop = desktopOrSkip(state);
+    if (!desktop)
+        return;
+    X11ScreenGrabber grabber(desktop->connection);
+    const auto size = ScreenCapturer::targetSize({1920, 1080}, maxEdge);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Downscaler::downscale(grabber.grab({0, 0, 1920, 1080}), size.width, size.height));
+}
+
 void downscaleDisplay(benchmark::State& state)
 {
     const Bitmap image = documentImage(1920, 1080);
@@ -309,6 +335,8 @@ BENCHMARK(captureWindow)->Apply(configure);
 BENCHMARK(scrotDisplay)->Apply(configure)->UseRealTime();
 BENCHMARK(grabDisplaySharedMemory)->Apply(configure);
 BENCHMARK(grabDisplayPlain)->Apply(configure);
+BENCHMARK(readAndDownscaleDisplay)->Apply(configure);
+BENCHMARK(grabThenDownscaleDisplay)->Apply(configure);
 BENCHMARK(downscaleDisplay)->Apply(configure);
 BENCHMARK(encodeDisplay)->Apply(configure);
 

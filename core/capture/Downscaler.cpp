@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -51,14 +53,34 @@ struct Axis {
         }
     }
 
-    // The weights each repeated for the four bytes of a pixel, for sums across whole pixels.
+    // The weights each repeated for the colours of a pixel, for sums across whole pixels. The unused
+    // byte weighs 0, so that its sums stay 0 and its mean comes out 0 with no pass of its own.
     std::vector<std::uint16_t> pixelWeights() const
     {
         std::vector<std::uint16_t> repeated;
         repeated.reserve(weights.size() * Bitmap::bytesPerPixel);
         for (const std::uint16_t weight : weights)
-            repeated.insert(repeated.end(), Bitmap::bytesPerPixel, weight);
+            repeated.insert(repeated.end(), {weight, weight, weight, 0});
         return repeated;
+    }
+
+    // The pixel weights of each run of `Group` outputs side by side, tap by tap, for one vector per run and tap.
+    template <int Group>
+    std::vector<std::uint16_t> groupedWeights() const
+    {
+        const std::vector<std::uint16_t> perPixel = pixelWeights();
+        const std::size_t groups = first.size() / Group;
+        const std::size_t tapCount = static_cast<std::size_t>(taps);
+        std::vector<std::uint16_t> grouped;
+        grouped.reserve(groups * tapCount * Group * Bitmap::bytesPerPixel);
+        for (std::size_t g = 0; g < groups; ++g)
+            for (std::size_t tap = 0; tap < tapCount; ++tap)
+                for (std::size_t k = 0; k < Group; ++k) {
+                    const auto pixel = perPixel.begin()
+                        + static_cast<std::ptrdiff_t>(((g * Group + k) * tapCount + tap) * Bitmap::bytesPerPixel);
+                    grouped.insert(grouped.end(), pixel, pixel + Bitmap::bytesPerPixel);
+                }
+        return grouped;
     }
 
     const std::uint16_t* weightsOf(int output) const
@@ -105,11 +127,71 @@ inline __attribute__((always_inline)) void sumAcrossAnyTaps(const std::uint8_t* 
     }
 }
 
+// Four output pixels' sums across in 16-bit lanes, read straight from the source bytes: one vector
+// multiply and add per tap for all four, where one pixel at a time fills a quarter of a vector.
+constexpr int group = 4;
+using GroupBytes = std::uint8_t __attribute__((vector_size(group * Bitmap::bytesPerPixel)));
+using GroupPixels = std::uint32_t __attribute__((vector_size(group * Bitmap::bytesPerPixel)));
+using GroupSums = std::uint16_t __attribute__((vector_size(group * Bitmap::bytesPerPixel * 2)));
+
+template <int Taps>
+inline __attribute__((always_inline)) void sumAcrossInGroups(const std::uint8_t* row, const Axis& columns,
+                                                             const std::uint16_t* groupWeights,
+                                                             const std::uint16_t* pixelWeights, std::uint16_t* out,
+                                                             int width)
+{
+    const int taps = Taps > 0 ? Taps : columns.taps;
+    const int* first = columns.first.data();
+    const int groups = width / group;
+    const auto pixelAt = [row](int x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, row + static_cast<std::size_t>(x) * Bitmap::bytesPerPixel, sizeof pixel);
+        return pixel;
+    };
+    for (int g = 0; g < groups; ++g, first += group, out += group * Bitmap::bytesPerPixel) {
+        GroupSums sums{};
+        for (int tap = 0; tap < taps; ++tap, groupWeights += group * Bitmap::bytesPerPixel) {
+            GroupSums weights;
+            std::memcpy(&weights, groupWeights, sizeof weights);
+            const GroupPixels pixels{pixelAt(first[0] + tap), pixelAt(first[1] + tap), pixelAt(first[2] + tap),
+                                     pixelAt(first[3] + tap)};
+            sums += __builtin_convertvector(reinterpret_cast<GroupBytes>(pixels), GroupSums) * weights;
+        }
+        std::memcpy(out, &sums, sizeof sums);
+    }
+    // The last few outputs one at a time.
+    const std::uint16_t* weight =
+        pixelWeights + static_cast<std::size_t>(groups) * group * taps * Bitmap::bytesPerPixel;
+    for (int x = groups * group; x < width; ++x, ++first, out += Bitmap::bytesPerPixel) {
+        const std::uint8_t* in = row + static_cast<std::size_t>(*first) * Bitmap::bytesPerPixel;
+        std::uint16_t pixel[Bitmap::bytesPerPixel] = {0, 0, 0, 0};
+        for (int tap = 0; tap < taps; ++tap, weight += Bitmap::bytesPerPixel, in += Bitmap::bytesPerPixel)
+            for (int c = 0; c < Bitmap::bytesPerPixel; ++c)
+                pixel[c] = static_cast<std::uint16_t>(pixel[c] + weight[c] * in[c]);
+        std::memcpy(out, pixel, sizeof pixel);
+    }
+}
+
+inline __attribute__((always_inline)) void sumAcrossInGroupsAnyTaps(const std::uint8_t* row, const Axis& columns,
+                                                                    const std::uint16_t* groupWeights,
+                                                                    const std::uint16_t* pixelWeights,
+                                                                    std::uint16_t* out, int width)
+{
+    switch (columns.taps) {
+    case 2: return sumAcrossInGroups<2>(row, columns, groupWeights, pixelWeights, out, width);
+    case 3: return sumAcrossInGroups<3>(row, columns, groupWeights, pixelWeights, out, width);
+    case 4: return sumAcrossInGroups<4>(row, columns, groupWeights, pixelWeights, out, width);
+    case 5: return sumAcrossInGroups<5>(row, columns, groupWeights, pixelWeights, out, width);
+    case 6: return sumAcrossInGroups<6>(row, columns, groupWeights, pixelWeights, out, width);
+    default: return sumAcrossInGroups<0>(row, columns, groupWeights, pixelWeights, out, width);
+    }
+}
+
 // The whole shrink with per-row sums across in `Across` and sums down in `Down`, each wide enough
 // for its largest value; the narrower, the more values a vector holds. Built twice, the wider vectors
 // chosen when the processor has them.
-template <typename Across, typename Down>
-__attribute__((target_clones("avx2", "default"))) void shrink(const Bitmap& source, const Axis& columns,
+template <typename Across, typename Down, typename Rows>
+__attribute__((target_clones("avx2", "default"))) void shrink(const Rows& rowOf, const Axis& columns,
                                                               const Axis& rows, Bitmap& result)
 {
     const int width = result.width;
@@ -121,7 +203,10 @@ __attribute__((target_clones("avx2", "default"))) void shrink(const Bitmap& sour
     std::vector<int> rowInSlot(slots, -1);
     std::vector<Down> down(outValues);
     const std::vector<std::uint16_t> columnWeights = columns.pixelWeights();
-    std::vector<Across> widened(static_cast<std::size_t>(source.width) * Bitmap::bytesPerPixel);
+    constexpr bool inGroups = std::is_same_v<Across, std::uint16_t>;
+    const std::vector<std::uint16_t> groupWeights =
+        inGroups ? columns.groupedWeights<group>() : std::vector<std::uint16_t>();
+    std::vector<Across> widened(inGroups ? 0 : static_cast<std::size_t>(columns.sourceLength) * Bitmap::bytesPerPixel);
 
     // A mean is sum / total rounded half up: floor((2 sum + total) / (2 total)).
     const std::uint64_t total = columns.span * rows.span;
@@ -142,7 +227,11 @@ __attribute__((target_clones("avx2", "default"))) void shrink(const Bitmap& sour
             const std::size_t slot = static_cast<std::size_t>(r) % slots;
             Across* in = across.data() + slot * outValues;
             if (rowInSlot[slot] != r) {
-                sumAcrossAnyTaps(source.pixel(0, r), widened.data(), columns, columnWeights.data(), in, width);
+                const std::uint8_t* sourceRow = rowOf(r);
+                if constexpr (inGroups)
+                    sumAcrossInGroupsAnyTaps(sourceRow, columns, groupWeights.data(), columnWeights.data(), in, width);
+                else
+                    sumAcrossAnyTaps(sourceRow, widened.data(), columns, columnWeights.data(), in, width);
                 rowInSlot[slot] = r;
             }
             if (!started) {
@@ -166,23 +255,22 @@ __attribute__((target_clones("avx2", "default"))) void shrink(const Bitmap& sour
             for (std::size_t k = 0; k < outValues; ++k)
                 out[k] = static_cast<std::uint8_t>((2 * sums[k] + total) / (2 * total));
         }
-        for (std::size_t k = 3; k < outValues; k += Bitmap::bytesPerPixel)
-            out[k] = 0;
     }
 }
 
-} // namespace
-
-Bitmap Downscaler::downscale(const Bitmap& source, int width, int height)
+void checkSizes(int sourceWidth, int sourceHeight, int width, int height)
 {
-    if (source.width < 1 || source.height < 1 || width < 1 || height < 1 || width > source.width
-        || height > source.height || source.width > 0xFFFF || source.height > 0xFFFF)
+    if (sourceWidth < 1 || sourceHeight < 1 || width < 1 || height < 1 || width > sourceWidth || height > sourceHeight
+        || sourceWidth > 0xFFFF || sourceHeight > 0xFFFF)
         throw std::invalid_argument("a downscale needs a size between 1 pixel and the source's");
-    if (width == source.width && height == source.height)
-        return source;
+}
 
-    const Axis columns(source.width, width);
-    const Axis rows(source.height, height);
+// The shrink of a source `sourceWidth` pixels wide whose rows `rowOf` gives, each asked for once.
+template <typename Rows>
+Bitmap shrinkRows(const Rows& rowOf, int sourceWidth, int sourceHeight, int width, int height)
+{
+    const Axis columns(sourceWidth, width);
+    const Axis rows(sourceHeight, height);
     Bitmap result = Bitmap::uninitialised(width, height);
     // A sum across is at most 255 × the columns' span, a sum down 255 × both spans; a signed 32-bit
     // number holds 2 × that sum + both spans with room to spare while both spans make at most 2^32 / 1023.
@@ -190,12 +278,43 @@ Bitmap Downscaler::downscale(const Bitmap& source, int width, int height)
     constexpr std::uint64_t maxDown32 = std::numeric_limits<std::uint32_t>::max() / 1023;
     const std::uint64_t total = columns.span * rows.span;
     if (total > maxDown32)
-        shrink<std::uint32_t, std::uint64_t>(source, columns, rows, result);
+        shrink<std::uint32_t, std::uint64_t>(rowOf, columns, rows, result);
     else if (columns.span > maxAcross16)
-        shrink<std::uint32_t, std::uint32_t>(source, columns, rows, result);
+        shrink<std::uint32_t, std::uint32_t>(rowOf, columns, rows, result);
     else
-        shrink<std::uint16_t, std::uint32_t>(source, columns, rows, result);
+        shrink<std::uint16_t, std::uint32_t>(rowOf, columns, rows, result);
     return result;
+}
+
+} // namespace
+
+Bitmap Downscaler::downscale(const Bitmap& source, int width, int height)
+{
+    checkSizes(source.width, source.height, width, height);
+    if (width == source.width && height == source.height)
+        return source;
+    return shrinkRows([&source](int row) { return source.pixel(0, row); }, source.width, source.height, width,
+                      height);
+}
+
+Bitmap Downscaler::downscale(const ScreenGrabber::Pixels& source, int width, int height,
+                             const std::function<void(int row, std::uint8_t* pixels)>& touchUp)
+{
+    checkSizes(source.width, source.height, width, height);
+    if (width == source.width && height == source.height) {
+        Bitmap copy = Bitmap::uninitialised(width, height);
+        source.convertRows(0, height, copy.pixels.data());
+        for (int row = 0; row < height; ++row)
+            touchUp(row, copy.pixel(0, row));
+        return copy;
+    }
+    Bitmap::Pixels converted(static_cast<std::size_t>(source.width) * Bitmap::bytesPerPixel);
+    const auto rowOf = [&](int row) {
+        source.convertRows(row, 1, converted.data());
+        touchUp(row, converted.data());
+        return static_cast<const std::uint8_t*>(converted.data());
+    };
+    return shrinkRows(rowOf, source.width, source.height, width, height);
 }
 
 } // namespace quillmere

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/platform/Bitmap.h"
+#include "core/platform/ScreenGrabber.h"
+
+#include <cstdint>
+#include <functional>
 
 namespace quillmere {
 
@@ -13,6 +17,12 @@ public:
     // the source's own size gives an unchanged copy. Fails with std::invalid_argument for another size,
     // an empty source or a side beyond 65535 pixels (the most X11 has).
     static Bitmap downscale(const Bitmap& source, int width, int height);
+
+    // The same of pixels a screen grabber lends, each row converted to Bitmap's order and handed to
+    // `touchUp` (its index and pixels, whose colours it may paint over) as the shrink first reads it,
+    // so that no whole converted copy is made. Fails as above.
+    static Bitmap downscale(const ScreenGrabber::Pixels& source, int width, int height,
+                            const std::function<void(int row, std::uint8_t* pixels)>& touchUp);
 };
 
 } // namespace quillmere

@@ -38,9 +38,9 @@ Box boxOf(const Rect& rect, int originX, int originY, const Box& within)
     };
 }
 
-void paint(Bitmap& image, int y, int from, int to)
+void paint(std::uint8_t* row, int from, int to)
 {
-    std::uint8_t* pixel = image.pixel(from, y);
+    std::uint8_t* pixel = row + static_cast<std::size_t>(from) * Bitmap::bytesPerPixel;
     for (int x = from; x < to; ++x, pixel += Bitmap::bytesPerPixel) {
         pixel[0] = OwnWindowMask::grey;
         pixel[1] = OwnWindowMask::grey;
@@ -53,7 +53,16 @@ void paint(Bitmap& image, int y, int from, int to)
 void OwnWindowMask::apply(Bitmap& image, int originX, int originY, const std::vector<WindowInfo>& windows,
                           std::int32_t ownPid, std::optional<std::uint32_t> keep)
 {
-    const Box whole{0, 0, image.width, image.height};
+    for (const Span& span : spans(image.width, image.height, originX, originY, windows, ownPid, keep))
+        paint(image.pixel(0, span.y), span.from, span.to);
+}
+
+std::vector<OwnWindowMask::Span> OwnWindowMask::spans(int width, int height, int originX, int originY,
+                                                      const std::vector<WindowInfo>& windows, std::int32_t ownPid,
+                                                      std::optional<std::uint32_t> keep)
+{
+    const Box whole{0, 0, width, height};
+    std::vector<Span> result;
     std::vector<Box> inFront;
     std::vector<std::pair<int, int>> covered;
     for (std::size_t i = 0; i < windows.size(); ++i) {
@@ -78,13 +87,23 @@ void OwnWindowMask::apply(Bitmap& image, int originX, int originY, const std::ve
             int x = box.left;
             for (const auto& [left, right] : covered) {
                 if (left > x)
-                    paint(image, y, x, left);
+                    result.push_back({y, x, left});
                 x = std::max(x, right);
             }
             if (x < box.right)
-                paint(image, y, x, box.right);
+                result.push_back({y, x, box.right});
         }
     }
+    std::stable_sort(result.begin(), result.end(), [](const Span& a, const Span& b) { return a.y < b.y; });
+    return result;
+}
+
+void OwnWindowMask::paintRow(std::uint8_t* row, int y, const std::vector<Span>& spans)
+{
+    const auto [from, to] = std::equal_range(spans.begin(), spans.end(), Span{y, 0, 0},
+                                             [](const Span& a, const Span& b) { return a.y < b.y; });
+    for (auto span = from; span != to; ++span)
+        paint(row, span->from, span->to);
 }
 
 } // namespace quillmere

@@ -16,10 +16,25 @@ class OwnWindowMask {
 public:
     static constexpr std::uint8_t grey = 128;
 
+    // Pixels `from` to `to - 1` of row `y`.
+    struct Span {
+        int y = 0;
+        int from = 0;
+        int to = 0;
+    };
+
     // `image` shows the root area whose top left corner is (originX, originY); `windows` are the on-screen
     // windows front to back. Paints the windows of `ownPid` except `keep` (a window captured on purpose).
     static void apply(Bitmap& image, int originX, int originY, const std::vector<WindowInfo>& windows,
                       std::int32_t ownPid, std::optional<std::uint32_t> keep = std::nullopt);
+
+    // What apply() paints in an image of `width` × `height`, by rows top to bottom, for painting the
+    // rows one at a time with paintRow().
+    static std::vector<Span> spans(int width, int height, int originX, int originY,
+                                   const std::vector<WindowInfo>& windows, std::int32_t ownPid,
+                                   std::optional<std::uint32_t> keep = std::nullopt);
+    // Paints the spans of row `y` over that row's pixels.
+    static void paintRow(std::uint8_t* row, int y, const std::vector<Span>& spans);
 };
 
 } // namespace quillmere

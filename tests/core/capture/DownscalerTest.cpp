@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <numeric>
 #include <random>
@@ -123,10 +124,12 @@ TEST(Downscaler, matchesTheDefinitionOnNoiseAtAwkwardSizes)
     struct Size {
         int width, height, toWidth, toHeight;
     };
-    // Output pixels narrow and wide in source units, areas whose sums outgrow 32 bits, one output row or column.
+    // Output pixels narrow and wide in source units, areas whose sums outgrow 32 bits, one output row or column,
+    // output rows whose width is not a multiple of four.
     const std::vector<Size> sizes{
         {1920, 1080, 1500, 844}, {37, 23, 20, 9}, {7, 5, 3, 2},       {1917, 13, 1500, 7},
         {1000, 3, 1, 1},         {5, 1001, 4, 1}, {4099, 1031, 2, 1}, {601, 409, 600, 1},
+        {45, 17, 23, 9},         {1919, 5, 1501, 3}, {13, 6, 6, 5},
     };
     std::mt19937 random(14);
     for (const Size& size : sizes) {
@@ -144,6 +147,81 @@ TEST(Downscaler, matchesTheDefinitionOnNoiseAtAwkwardSizes)
     }
 }
 
+// Pixels as a screen stores them: each colour at its shift in a pixel's bytes read as a little-endian
+// number, the spare byte holding noise.
+std::vector<std::uint8_t> storedAs(const Bitmap& image, std::array<int, 3> shift, std::mt19937& random)
+{
+    std::vector<std::uint8_t> stored(image.pixels.size());
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        std::uint32_t pixel = static_cast<std::uint32_t>(random());
+        for (int c = 0; c < 3; ++c) {
+            pixel &= ~(std::uint32_t{0xFF} << shift[static_cast<std::size_t>(c)]);
+            pixel |= std::uint32_t{image.pixels[i + static_cast<std::size_t>(c)]} << shift[static_cast<std::size_t>(c)];
+        }
+        for (int b = 0; b < 4; ++b)
+            stored[i + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(pixel >> (8 * b));
+    }
+    return stored;
+}
+
+// Every third row's first half turns white, as our windows are painted over: colours only.
+void whitenFirstHalf(int row, std::uint8_t* pixels, int width)
+{
+    if (row % 3 != 0)
+        return;
+    for (int x = 0; x < width / 2; ++x)
+        std::fill_n(pixels + static_cast<std::size_t>(x) * Bitmap::bytesPerPixel, 3, std::uint8_t(255));
+}
+
+TEST(Downscaler, shrinksLentPixelsInAnyLayoutAsTheConvertedAndTouchedUpImage)
+{
+    struct Layout {
+        std::string name;
+        std::array<int, 3> shift;
+    };
+    const std::vector<Layout> layouts{
+        {"red first", {0, 8, 16}}, {"blue first", {16, 8, 0}}, {"spare byte first", {8, 16, 24}}};
+    struct Size {
+        int width, height, toWidth, toHeight;
+    };
+    const std::vector<Size> sizes{{241, 37, 190, 29}, {45, 17, 23, 9}, {7, 5, 3, 2}, {5, 4, 5, 4}};
+    std::mt19937 random(21);
+    for (const Layout& layout : layouts)
+        for (const Size& size : sizes) {
+            Bitmap image(size.width, size.height);
+            std::uniform_int_distribution<int> level(0, 255);
+            for (std::uint8_t& byte : image.pixels)
+                byte = static_cast<std::uint8_t>(level(random));
+            const std::vector<std::uint8_t> stored = storedAs(image, layout.shift, random);
+            const ScreenGrabber::Pixels lent{stored.data(), size.width, size.height, layout.shift};
+            std::vector<int> touched;
+            const auto touchUp = [&](int row, std::uint8_t* pixels) {
+                touched.push_back(row);
+                whitenFirstHalf(row, pixels, size.width);
+            };
+            const Bitmap scaled = Downscaler::downscale(lent, size.toWidth, size.toHeight, touchUp);
+
+            Bitmap expected = image;
+            for (int y = 0; y < expected.height; ++y) {
+                whitenFirstHalf(y, expected.pixel(0, y), size.width);
+                for (int x = 0; x < expected.width; ++x)
+                    expected.pixel(x, y)[3] = 0;
+            }
+            if (size.toWidth != size.width || size.toHeight != size.height)
+                expected = referenceDownscale(expected, size.toWidth, size.toHeight);
+            const std::string name = layout.name + ", " + std::to_string(size.width) + " x "
+                + std::to_string(size.height) + " to " + std::to_string(size.toWidth) + " x "
+                + std::to_string(size.toHeight);
+            ASSERT_EQ(scaled.width, size.toWidth) << name;
+            ASSERT_EQ(scaled.height, size.toHeight) << name;
+            EXPECT_TRUE(scaled.pixels == expected.pixels) << name;
+            std::sort(touched.begin(), touched.end());
+            std::vector<int> everyRowOnce(static_cast<std::size_t>(size.height));
+            std::iota(everyRowOnce.begin(), everyRowOnce.end(), 0);
+            EXPECT_EQ(touched, everyRowOnce) << name;
+        }
+}
+
 TEST(Downscaler, returnsTheImageUnchangedAtItsOwnSize)
 {
     const Bitmap image = levels(3, 2, {1, 2, 3, 4, 5, 6});
@@ -156,6 +234,10 @@ TEST(Downscaler, neverEnlarges)
     EXPECT_THROW(Downscaler::downscale(image, 4, 2), std::invalid_argument);
     EXPECT_THROW(Downscaler::downscale(image, 3, 3), std::invalid_argument);
     EXPECT_THROW(Downscaler::downscale(image, 0, 1), std::invalid_argument);
+    const ScreenGrabber::Pixels lent{image.pixels.data(), image.width, image.height};
+    const auto untouched = [](int, std::uint8_t*) {};
+    EXPECT_THROW(Downscaler::downscale(lent, 4, 2, untouched), std::invalid_argument);
+    EXPECT_THROW(Downscaler::downscale(lent, 3, 0, untouched), std::invalid_argument);
 }
 
 } // namespace

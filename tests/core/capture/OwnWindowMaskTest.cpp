@@ -49,6 +49,34 @@ TEST(OwnWindowMask, paintsWhatShowsOfOurWindowsAndLeavesWindowsInFrontOfThem)
                               }));
 }
 
+// A downscale paints row by row as it reads the rows; here from the bottom up, and every row, so that
+// rows without spans must come out untouched.
+TEST(OwnWindowMask, paintsRowByRowWhatItPaintsInTheWholeImage)
+{
+    const std::vector<WindowInfo> windows{
+        window(1, 77, {104, 50, 3, 2}),
+        window(2, ownPid, {102, 51, 5, 3}),
+        window(5, ownPid, {101, 52, 2, 2}), // ours, overlapping another of ours
+        window(4, ownPid, {107, 54, 4, 4}),
+        window(3, 77, {100, 50, 8, 5}),
+    };
+    Bitmap whole(8, 6);
+    OwnWindowMask::apply(whole, 100, 50, windows, ownPid);
+    Bitmap byRows(8, 6);
+    const auto spans = OwnWindowMask::spans(8, 6, 100, 50, windows, ownPid);
+    for (int y = byRows.height - 1; y >= 0; --y)
+        OwnWindowMask::paintRow(byRows.pixel(0, y), y, spans);
+    EXPECT_EQ(picture(byRows), picture(whole));
+    EXPECT_EQ(picture(byRows), (std::vector<std::string>{
+                                   "........",
+                                   "..##....",
+                                   ".######.",
+                                   ".######.",
+                                   ".......#",
+                                   ".......#",
+                               }));
+}
+
 TEST(OwnWindowMask, leavesTheWindowCapturedOnPurpose)
 {
     Bitmap image(4, 2);

@@ -177,6 +177,28 @@ TEST_F(X11ScreenCaptureTest, readsTheSamePixelsThroughSharedMemoryAndThroughTheC
     expectColourNear(grabber->grab({left, top, 300, 200}), 150, 150, crimson, 0);
 }
 
+// What read() lends, converted, is what grab() returns, through the segment and through the connection.
+TEST_F(X11ScreenCaptureTest, lendsThePixelsItGrabs)
+{
+    const auto xterm = crimsonXterm(*connection, "60x20+200+150");
+    const auto window = listed(xterm->window());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(test::activate(*connection, xterm->window()));
+    const ScreenGrabber::Area area{int(window->bounds.x) - 20, int(window->bounds.y) - 20, 333, 211};
+    X11ScreenGrabber plainGrabber(*connection, X11ScreenGrabber::Transfer::plain);
+    for (X11ScreenGrabber* each : {grabber.get(), &plainGrabber}) {
+        SCOPED_TRACE(each->usesSharedMemory() ? "shared memory" : "connection");
+        Bitmap lent = Bitmap::uninitialised(area.width, area.height);
+        each->read(area, [&](const ScreenGrabber::Pixels& pixels) {
+            ASSERT_EQ(pixels.width, area.width);
+            ASSERT_EQ(pixels.height, area.height);
+            pixels.convertRows(0, pixels.height, lent.pixels.data());
+        });
+        EXPECT_TRUE(lent.pixels == each->grab(area).pixels);
+        expectColourNear(lent, 120, 120, crimson, 0);
+    }
+}
+
 // A server in an IPC namespace of its own, as in a container, offers MIT-SHM but cannot see our segments.
 TEST_F(X11ScreenCaptureTest, readsThroughTheConnectionOnceTheServerCannotAttachTheSegment)
 {
