@@ -1,6 +1,6 @@
 #include "app/details/ClipDetail.h"
 
-#include "app/details/ConfirmStrip.h"
+#include "app/details/ConfirmedDelete.h"
 #include "app/details/DetailDates.h"
 #include "app/details/DetailStyle.h"
 #include "app/details/DetailTexts.h"
@@ -15,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,6 +26,10 @@ ClipDetail::ClipDetail(OverviewModel& model, std::int64_t clipId, QWidget* paren
     : DetailPane(12, parent)
     , m_model(model)
     , m_id(clipId)
+    , m_delete(*this,
+               {"Delete Clip", "Delete this clip?", "The clip and its digests are deleted.",
+                "The clip could not be deleted."},
+               [this] { return m_model.deleteClip(m_id); })
 {
     refresh();
 }
@@ -95,39 +98,7 @@ void ClipDetail::build(QVBoxLayout& column)
     text->showMarkdown(qstr(clip.content));
     column.addWidget(text);
 
-    QPushButton* remove = button("Delete Clip", ButtonLook::destructive);
-    connect(remove, &QPushButton::clicked, this, [this] {
-        m_confirmDelete = true;
-        refresh();
-    });
-    column.addWidget(remove);
-    if (m_confirmDelete) {
-        QPointer<ClipDetail> self(this);
-        column.addWidget(new ConfirmStrip(
-            "Delete this clip?", "The clip and its digests are deleted.", "Delete",
-            [self] {
-                if (!self)
-                    return;
-                const std::int64_t id = self->m_id;
-                const bool deleted = self->m_model.deleteClip(id);
-                // A successful deletion takes this panel away with the selection.
-                if (self && !deleted) {
-                    self->m_deleteFailed = true;
-                    self->refresh();
-                }
-            },
-            [this] {
-                m_confirmDelete = false;
-                m_deleteFailed = false;
-                refresh();
-            }));
-    }
-    if (m_deleteFailed) {
-        QLabel* failure = symbolLabel("exclamationmark.triangle.fill", "The clip could not be deleted.", Font::callout,
-                                      Tone::red);
-        failure->setObjectName("deleteFailed");
-        column.addWidget(failure);
-    }
+    m_delete.addTo(column);
 }
 
 } // namespace quillmere
