@@ -3,6 +3,7 @@
 #include "app/notes/MeetingNotesDigestView.h"
 #include "app/notes/MeetingStatusView.h"
 #include "app/notes/NoteEditorView.h"
+#include "app/notes/NoteWindowTitle.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -39,13 +40,7 @@ MeetingNotesWindow::~MeetingNotesWindow()
 
 QString MeetingNotesWindow::windowTitleFor(const QString& title)
 {
-    qsizetype start = 0;
-    qsizetype end = title.size();
-    while (start < end && (title[start] == u' ' || title[start] == u'\t'))
-        ++start;
-    while (end > start && (title[end - 1] == u' ' || title[end - 1] == u'\t'))
-        --end;
-    return start == end ? QStringLiteral("Meeting notes") : title.mid(start, end - start);
+    return NoteWindowTitle::of(title, QStringLiteral("Meeting notes"));
 }
 
 void MeetingNotesWindow::closeEvent(QCloseEvent* event)

@@ -2,26 +2,12 @@
 
 #include "app/notes/NoteEditorView.h"
 #include "app/notes/NoteStatusView.h"
+#include "app/notes/NoteWindowTitle.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
 namespace quillmere {
-
-namespace {
-
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 NoteWindow::NoteWindow(std::unique_ptr<NoteSession> session, NoteSession::Clock clock, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -50,8 +36,7 @@ NoteWindow::~NoteWindow()
 
 QString NoteWindow::windowTitleFor(const QString& title)
 {
-    const QString trimmed = trimmedBlanks(title);
-    return trimmed.isEmpty() ? QStringLiteral("Note") : trimmed;
+    return NoteWindowTitle::of(title, QStringLiteral("Note"));
 }
 
 void NoteWindow::closeEvent(QCloseEvent* event)
