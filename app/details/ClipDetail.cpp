@@ -1,13 +1,12 @@
 #include "app/details/ClipDetail.h"
 
 #include "app/details/ConfirmedDelete.h"
-#include "app/details/DetailDates.h"
 #include "app/details/DetailStyle.h"
 #include "app/details/DetailTexts.h"
+#include "app/details/DigestVersionsHeader.h"
 #include "app/details/Facts.h"
 #include "app/details/LinkLabel.h"
 #include "app/details/PageDigestView.h"
-#include "app/details/VersionMenu.h"
 #include "app/overview/ClockTime.h"
 #include "app/overview/OverviewHost.h"
 #include "app/overview/OverviewModel.h"
@@ -60,25 +59,12 @@ void ClipDetail::build(QVBoxLayout& column)
     const std::vector<PageDigest> versions =
         m_model.pageDigests().contains(m_id) ? m_model.pageDigestVersions(m_id) : std::vector<PageDigest>{};
     const auto shown = DetailTexts::shownVersion(versions, m_selectedId);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(label(QString("Digest"), Font::headline));
-    if (versions.size() >= 2) {
-        std::vector<std::int64_t> ids;
-        for (const PageDigest& version : versions)
-            ids.push_back(version.id);
-        header->addWidget(new VersionMenu(ids, shown.version->id, [this](std::int64_t id) {
-            m_selectedId = id;
-            refresh();
-        }));
-    }
-    header->addStretch();
-    if (QPushButton* generate = PageDigestGenerateButton::create(m_model, m_id, state, !versions.empty(), true))
-        header->addWidget(generate);
-    column.addLayout(header);
-    if (shown.version)
-        column.addWidget(new Facts({{"Created", DetailDates::dateAndTime(shown.version->createdAt, zone)},
-                                    {"Model", shown.version->model.empty() ? "unknown" : shown.version->model}}));
+    DigestVersionsHeader::add(column, versions, shown.version,
+                              PageDigestGenerateButton::create(m_model, m_id, state, !versions.empty(), true), zone,
+                              [this](std::int64_t id) {
+                                  m_selectedId = id;
+                                  refresh();
+                              });
     column.addWidget(new PageDigestView(shown.isLatest ? state : PageDigestState{PageDigestState::Kind::ready, {}},
                                         shown.version, false));
     column.addWidget(divider());
