@@ -6,7 +6,6 @@
 #include "app/notes/NoteWindowTitle.h"
 
 #include <QCloseEvent>
-#include <QVBoxLayout>
 
 namespace quillmere {
 
@@ -18,13 +17,7 @@ MeetingNotesWindow::MeetingNotesWindow(std::unique_ptr<MeetingNotesSession> sess
     , m_digestView(new MeetingNotesDigestView(*m_session))
     , m_editorView(new NoteEditorView(m_session->editor(), m_statusView, m_digestView, this))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_editorView);
-    setMinimumSize(360, 260);
-    resize(560, 600);
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
+    m_editorView->fillWindow(*this, 600);
     setWindowTitle(windowTitleFor(editor().title()));
     const auto showTitle = [this] { setWindowTitle(windowTitleFor(editor().title())); };
     connect(&editor(), &NoteEditorController::titleEdited, this, showTitle);

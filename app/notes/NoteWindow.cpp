@@ -5,7 +5,6 @@
 #include "app/notes/NoteWindowTitle.h"
 
 #include <QCloseEvent>
-#include <QVBoxLayout>
 
 namespace quillmere {
 
@@ -15,13 +14,7 @@ NoteWindow::NoteWindow(std::unique_ptr<NoteSession> session, NoteSession::Clock 
     , m_statusView(new NoteStatusView(*m_session, std::move(clock)))
     , m_editorView(new NoteEditorView(m_session->editor(), m_statusView, nullptr, this))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_editorView);
-    setMinimumSize(360, 260);
-    resize(560, 560);
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
+    m_editorView->fillWindow(*this, 560);
     setWindowTitle(windowTitleFor(editor().title()));
     connect(&editor(), &NoteEditorController::titleEdited, this,
             [this] { setWindowTitle(windowTitleFor(editor().title())); });
