@@ -1,13 +1,12 @@
 #include "app/details/ClipDetail.h"
 
-#include "app/details/ConfirmStrip.h"
-#include "app/details/DetailDates.h"
+#include "app/details/ConfirmedDelete.h"
 #include "app/details/DetailStyle.h"
 #include "app/details/DetailTexts.h"
+#include "app/details/DigestVersionsHeader.h"
 #include "app/details/Facts.h"
 #include "app/details/LinkLabel.h"
 #include "app/details/PageDigestView.h"
-#include "app/details/VersionMenu.h"
 #include "app/overview/ClockTime.h"
 #include "app/overview/OverviewHost.h"
 #include "app/overview/OverviewModel.h"
@@ -15,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,6 +25,10 @@ ClipDetail::ClipDetail(OverviewModel& model, std::int64_t clipId, QWidget* paren
     : DetailPane(12, parent)
     , m_model(model)
     , m_id(clipId)
+    , m_delete(*this,
+               {"Delete Clip", "Delete this clip?", "The clip and its digests are deleted.",
+                "The clip could not be deleted."},
+               [this] { return m_model.deleteClip(m_id); })
 {
     refresh();
 }
@@ -57,25 +59,12 @@ void ClipDetail::build(QVBoxLayout& column)
     const std::vector<PageDigest> versions =
         m_model.pageDigests().contains(m_id) ? m_model.pageDigestVersions(m_id) : std::vector<PageDigest>{};
     const auto shown = DetailTexts::shownVersion(versions, m_selectedId);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(label(QString("Digest"), Font::headline));
-    if (versions.size() >= 2) {
-        std::vector<std::int64_t> ids;
-        for (const PageDigest& version : versions)
-            ids.push_back(version.id);
-        header->addWidget(new VersionMenu(ids, shown.version->id, [this](std::int64_t id) {
-            m_selectedId = id;
-            refresh();
-        }));
-    }
-    header->addStretch();
-    if (QPushButton* generate = PageDigestGenerateButton::create(m_model, m_id, state, !versions.empty(), true))
-        header->addWidget(generate);
-    column.addLayout(header);
-    if (shown.version)
-        column.addWidget(new Facts({{"Created", DetailDates::dateAndTime(shown.version->createdAt, zone)},
-                                    {"Model", shown.version->model.empty() ? "unknown" : shown.version->model}}));
+    DigestVersionsHeader::add(column, versions, shown.version,
+                              PageDigestGenerateButton::create(m_model, m_id, state, !versions.empty(), true), zone,
+                              [this](std::int64_t id) {
+                                  m_selectedId = id;
+                                  refresh();
+                              });
     column.addWidget(new PageDigestView(shown.isLatest ? state : PageDigestState{PageDigestState::Kind::ready, {}},
                                         shown.version, false));
     column.addWidget(divider());
@@ -95,39 +84,7 @@ void ClipDetail::build(QVBoxLayout& column)
     text->showMarkdown(qstr(clip.content));
     column.addWidget(text);
 
-    QPushButton* remove = button("Delete Clip", ButtonLook::destructive);
-    connect(remove, &QPushButton::clicked, this, [this] {
-        m_confirmDelete = true;
-        refresh();
-    });
-    column.addWidget(remove);
-    if (m_confirmDelete) {
-        QPointer<ClipDetail> self(this);
-        column.addWidget(new ConfirmStrip(
-            "Delete this clip?", "The clip and its digests are deleted.", "Delete",
-            [self] {
-                if (!self)
-                    return;
-                const std::int64_t id = self->m_id;
-                const bool deleted = self->m_model.deleteClip(id);
-                // A successful deletion takes this panel away with the selection.
-                if (self && !deleted) {
-                    self->m_deleteFailed = true;
-                    self->refresh();
-                }
-            },
-            [this] {
-                m_confirmDelete = false;
-                m_deleteFailed = false;
-                refresh();
-            }));
-    }
-    if (m_deleteFailed) {
-        QLabel* failure = symbolLabel("exclamationmark.triangle.fill", "The clip could not be deleted.", Font::callout,
-                                      Tone::red);
-        failure->setObjectName("deleteFailed");
-        column.addWidget(failure);
-    }
+    m_delete.addTo(column);
 }
 
 } // namespace quillmere

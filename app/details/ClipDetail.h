@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/details/ConfirmedDelete.h"
 #include "app/details/DetailPane.h"
 
 #include <cstdint>
@@ -25,8 +26,7 @@ private:
     OverviewModel& m_model;
     std::int64_t m_id;
     std::optional<std::int64_t> m_selectedId;
-    bool m_confirmDelete = false;
-    bool m_deleteFailed = false;
+    ConfirmedDelete m_delete;
 };
 
 } // namespace quillmere

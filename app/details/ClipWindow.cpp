@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quillmere {
@@ -30,16 +29,7 @@ ClipWindow::ClipWindow(ClipSource source, std::optional<std::int64_t> clipId, Ti
 {
     setObjectName("clipWindow");
     resize(defaultWidth, defaultHeight);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    m_column = new QVBoxLayout(content);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
+    m_column = DetailStyle::scrollingColumn(*this);
     if (m_source.observe)
         m_changes = m_source.observe([this] { rebuild(); });
     rebuild();

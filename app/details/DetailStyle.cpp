@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -173,6 +174,21 @@ MarkdownView* markdownView()
     view->setStyleSheet("QTextBrowser { background: transparent; }");
     view->viewport()->setAutoFillBackground(false);
     return view;
+}
+
+QVBoxLayout* scrollingColumn(QWidget& owner)
+{
+    auto* outer = new QVBoxLayout(&owner);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    return column;
 }
 
 QFrame* divider()

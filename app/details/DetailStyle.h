@@ -16,6 +16,7 @@ class QFrame;
 class QLabel;
 class QLayout;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace quillmere {
@@ -60,6 +61,9 @@ QPushButton* button(const QString& title, ButtonLook look = ButtonLook::bordered
 
 // A small busy indicator with a caption beside it.
 QWidget* progressLine(const QString& text);
+
+// Fills `owner` with a frameless area that scrolls only up and down and returns the column in it.
+QVBoxLayout* scrollingColumn(QWidget& owner);
 
 // Deletes everything the layout holds, nested layouts included, once control returns to the loop;
 // the widgets leave the tree at once.

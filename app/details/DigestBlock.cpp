@@ -7,6 +7,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quillmere {
@@ -41,6 +42,46 @@ DigestBlock::DigestBlock(QWidget* stateLine, const std::optional<Text>& digest, 
         text->setGraphicsEffect(dim);
     }
     column->addWidget(text);
+}
+
+QPushButton* DigestBlock::generateButton(QObject& context, bool hasDigest, bool prominent,
+                                         std::function<void()> generate)
+{
+    using namespace DetailStyle;
+    QPushButton* button =
+        DetailStyle::button(hasDigest ? "Regenerate" : "Generate", prominent ? ButtonLook::bordered : ButtonLook::link);
+    button->setObjectName("generateDigest");
+    QObject::connect(button, &QPushButton::clicked, &context, std::move(generate));
+    return button;
+}
+
+QWidget* DigestBlock::sharedStateLine(Shared kind, const char* staleText, const std::string& message)
+{
+    using namespace DetailStyle;
+    QWidget* line = nullptr;
+    switch (kind) {
+    case Shared::queued:
+        line = symbolLabel("hourglass", "Digest queued", Font::caption, Tone::secondary);
+        break;
+    case Shared::generating:
+        line = progressLine(QString::fromUtf8("Writing digest\u2026"));
+        break;
+    case Shared::stale:
+        line = symbolLabel("exclamationmark.circle", QString::fromUtf8(staleText), Font::caption,
+                           Tone::orange);
+        break;
+    case Shared::none:
+        line = label(QString("No digest"), Font::caption, Tone::secondary);
+        break;
+    case Shared::failed: {
+        QLabel* failure = symbolLabel("exclamationmark.triangle.fill", qstr(message), Font::caption, Tone::red);
+        failure->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        line = failure;
+        break;
+    }
+    }
+    line->setObjectName("digestState");
+    return line;
 }
 
 } // namespace quillmere

@@ -1,16 +1,14 @@
 #include "app/details/MeetingDetail.h"
 
-#include "app/details/DetailDates.h"
 #include "app/details/DetailStyle.h"
 #include "app/details/DetailTexts.h"
+#include "app/details/DigestVersionsHeader.h"
 #include "app/details/Facts.h"
 #include "app/details/MeetingDigestView.h"
-#include "app/details/VersionMenu.h"
 #include "app/overview/DurationText.h"
 #include "app/overview/OverviewModel.h"
 #include "app/widgets/MarkdownView.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -56,25 +54,12 @@ void MeetingDetail::build(QVBoxLayout& column)
 
         auto* block = new QVBoxLayout;
         block->setSpacing(8);
-        auto* header = new QHBoxLayout;
-        header->setSpacing(8);
-        header->addWidget(label(QString("Digest"), Font::headline));
-        if (versions.size() >= 2) {
-            std::vector<std::int64_t> ids;
-            for (const MeetingDigest& version : versions)
-                ids.push_back(version.id);
-            header->addWidget(new VersionMenu(ids, shown.version->id, [this](std::int64_t id) {
-                m_selectedId = id;
-                refresh();
-            }));
-        }
-        header->addStretch();
-        if (QPushButton* generate = DigestGenerateButton::create(m_model, m_id, state, !versions.empty(), true))
-            header->addWidget(generate);
-        block->addLayout(header);
-        if (shown.version)
-            block->addWidget(new Facts({{"Created", DetailDates::dateAndTime(shown.version->createdAt, zone)},
-                                        {"Model", shown.version->model.empty() ? "unknown" : shown.version->model}}));
+        DigestVersionsHeader::add(*block, versions, shown.version,
+                                  DigestGenerateButton::create(m_model, m_id, state, !versions.empty(), true), zone,
+                                  [this](std::int64_t id) {
+                                      m_selectedId = id;
+                                      refresh();
+                                  });
         const MeetingDigestState shownState =
             shown.isLatest ? state : MeetingDigestState{MeetingDigestState::Kind::ready, {}};
         block->addWidget(new MeetingDigestView(shownState, shown.version, false));

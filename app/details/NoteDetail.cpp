@@ -1,6 +1,6 @@
 #include "app/details/NoteDetail.h"
 
-#include "app/details/ConfirmStrip.h"
+#include "app/details/ConfirmedDelete.h"
 #include "app/details/DetailDates.h"
 #include "app/details/DetailStyle.h"
 #include "app/details/Facts.h"
@@ -9,7 +9,6 @@
 #include "core/base/AppClock.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,6 +20,11 @@ NoteDetail::NoteDetail(OverviewModel& model, std::int64_t noteId, QWidget* paren
     : DetailPane(12, parent)
     , m_model(model)
     , m_id(noteId)
+    , m_delete(*this,
+               {"Delete Note", "Delete this note?",
+                "The note is removed and its window closes. This cannot be undone.",
+                "The note could not be deleted. It is kept as it was."},
+               [this] { return m_model.deleteNote(m_id); })
 {
     refresh();
 }
@@ -61,37 +65,7 @@ void NoteDetail::build(QVBoxLayout& column)
     QPushButton* open = button("Open Note", ButtonLook::prominent);
     connect(open, &QPushButton::clicked, this, [this] { m_model.openNote(m_id); });
     column.addWidget(open);
-    QPushButton* remove = button("Delete Note", ButtonLook::destructive);
-    connect(remove, &QPushButton::clicked, this, [this] {
-        m_confirmDelete = true;
-        refresh();
-    });
-    column.addWidget(remove);
-    if (m_confirmDelete) {
-        QPointer<NoteDetail> self(this);
-        column.addWidget(new ConfirmStrip(
-            "Delete this note?", "The note is removed and its window closes. This cannot be undone.", "Delete",
-            [self] {
-                if (!self)
-                    return;
-                const bool deleted = self->m_model.deleteNote(self->m_id);
-                if (self && !deleted) {
-                    self->m_deleteFailed = true;
-                    self->refresh();
-                }
-            },
-            [this] {
-                m_confirmDelete = false;
-                m_deleteFailed = false;
-                refresh();
-            }));
-    }
-    if (m_deleteFailed) {
-        QLabel* failure = symbolLabel("exclamationmark.triangle.fill",
-                                      "The note could not be deleted. It is kept as it was.", Font::callout, Tone::red);
-        failure->setObjectName("deleteFailed");
-        column.addWidget(failure);
-    }
+    m_delete.addTo(column);
 }
 
 } // namespace quillmere

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/details/ConfirmedDelete.h"
 #include "app/details/DetailPane.h"
 
 #include <cstdint>
@@ -22,8 +23,7 @@ protected:
 private:
     OverviewModel& m_model;
     std::int64_t m_id;
-    bool m_confirmDelete = false;
-    bool m_deleteFailed = false;
+    ConfirmedDelete m_delete;
 };
 
 } // namespace quillmere

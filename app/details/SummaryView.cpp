@@ -11,7 +11,6 @@
 #include "app/overview/OverviewModel.h"
 
 #include <QFrame>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,18 +24,9 @@ SummaryView::SummaryView(OverviewModel& model, OverviewHost& host, QWidget* pare
     , m_column(nullptr)
 {
     setObjectName("summaryView");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    m_column = new QVBoxLayout(content);
+    m_column = DetailStyle::scrollingColumn(*this);
     m_column->setContentsMargins(16, 16, 16, 16);
     m_column->setSpacing(20);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 
     for (auto signal : {&OverviewModel::dayChanged, &OverviewModel::dataChanged, &OverviewModel::summariesChanged,
                         &OverviewModel::selectedSummaryIdChanged, &OverviewModel::selectionChanged,

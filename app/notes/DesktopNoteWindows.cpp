@@ -34,6 +34,18 @@ QString fromU16(const std::u16string& text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Ticks a todo in an open note's or meeting's window and saves it; nothing when no window is open.
+template <class Window>
+std::optional<bool> toggleTodoIn(Window* window, std::int32_t line, const std::u16string& text, bool done)
+{
+    if (!window)
+        return std::nullopt;
+    const bool toggled = window->editor().toggleTodo(line, fromU16(text), done);
+    if (toggled)
+        window->flush();
+    return toggled;
+}
+
 // The screen showing the monitor: the one with its frame, else the one holding its centre.
 QScreen* screenOf(const std::optional<Rect>& monitor)
 {
@@ -273,25 +285,13 @@ bool DesktopNoteWindows::meetingNotesOpen(std::int64_t meetingId) const
 std::optional<bool> DesktopNoteWindows::toggleNoteTodo(std::int64_t noteId, std::int32_t line,
                                                        const std::u16string& text, bool done)
 {
-    NoteWindow* window = m_notes->window(noteId);
-    if (!window)
-        return std::nullopt;
-    const bool toggled = window->editor().toggleTodo(line, fromU16(text), done);
-    if (toggled)
-        window->flush();
-    return toggled;
+    return toggleTodoIn(m_notes->window(noteId), line, text, done);
 }
 
 std::optional<bool> DesktopNoteWindows::toggleMeetingTodo(std::int64_t meetingId, std::int32_t line,
                                                           const std::u16string& text, bool done)
 {
-    MeetingNotesWindow* window = m_meetings->window(meetingId);
-    if (!window)
-        return std::nullopt;
-    const bool toggled = window->editor().toggleTodo(line, fromU16(text), done);
-    if (toggled)
-        window->flush();
-    return toggled;
+    return toggleTodoIn(m_meetings->window(meetingId), line, text, done);
 }
 
 std::optional<std::u16string> DesktopNoteWindows::noteText(std::int64_t noteId) const

@@ -3,9 +3,9 @@
 #include "app/notes/MeetingNotesDigestView.h"
 #include "app/notes/MeetingStatusView.h"
 #include "app/notes/NoteEditorView.h"
+#include "app/notes/NoteWindowTitle.h"
 
 #include <QCloseEvent>
-#include <QVBoxLayout>
 
 namespace quillmere {
 
@@ -17,13 +17,7 @@ MeetingNotesWindow::MeetingNotesWindow(std::unique_ptr<MeetingNotesSession> sess
     , m_digestView(new MeetingNotesDigestView(*m_session))
     , m_editorView(new NoteEditorView(m_session->editor(), m_statusView, m_digestView, this))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_editorView);
-    setMinimumSize(360, 260);
-    resize(560, 600);
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
+    m_editorView->fillWindow(*this, 600);
     setWindowTitle(windowTitleFor(editor().title()));
     const auto showTitle = [this] { setWindowTitle(windowTitleFor(editor().title())); };
     connect(&editor(), &NoteEditorController::titleEdited, this, showTitle);
@@ -39,13 +33,7 @@ MeetingNotesWindow::~MeetingNotesWindow()
 
 QString MeetingNotesWindow::windowTitleFor(const QString& title)
 {
-    qsizetype start = 0;
-    qsizetype end = title.size();
-    while (start < end && (title[start] == u' ' || title[start] == u'\t'))
-        ++start;
-    while (end > start && (title[end - 1] == u' ' || title[end - 1] == u'\t'))
-        --end;
-    return start == end ? QStringLiteral("Meeting notes") : title.mid(start, end - start);
+    return NoteWindowTitle::of(title, QStringLiteral("Meeting notes"));
 }
 
 void MeetingNotesWindow::closeEvent(QCloseEvent* event)

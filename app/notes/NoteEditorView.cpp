@@ -128,6 +128,17 @@ NoteEditorView::NoteEditorView(NoteEditorController& editor, QWidget* statusView
     m_capsule->raise();
 }
 
+void NoteEditorView::fillWindow(QWidget& window, int height)
+{
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(this);
+    window.setMinimumSize(360, 260);
+    window.resize(560, height);
+    window.setBackgroundRole(QPalette::Base);
+    window.setAutoFillBackground(true);
+}
+
 bool NoteEditorView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_body && event->type() == QEvent::Resize)

@@ -40,6 +40,10 @@ public:
     SpeakPromptView* speakPrompt() const { return m_speakPrompt; }
     DictationCapsuleView* capsule() const { return m_capsule; }
 
+    // Fills the window it belongs to edge to edge on the page's colour; the window starts 560 wide and
+    // `height` tall and may shrink to 360 by 260.
+    void fillWindow(QWidget& window, int height);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

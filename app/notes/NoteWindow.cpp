@@ -2,26 +2,11 @@
 
 #include "app/notes/NoteEditorView.h"
 #include "app/notes/NoteStatusView.h"
+#include "app/notes/NoteWindowTitle.h"
 
 #include <QCloseEvent>
-#include <QVBoxLayout>
 
 namespace quillmere {
-
-namespace {
-
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 NoteWindow::NoteWindow(std::unique_ptr<NoteSession> session, NoteSession::Clock clock, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -29,13 +14,7 @@ NoteWindow::NoteWindow(std::unique_ptr<NoteSession> session, NoteSession::Clock 
     , m_statusView(new NoteStatusView(*m_session, std::move(clock)))
     , m_editorView(new NoteEditorView(m_session->editor(), m_statusView, nullptr, this))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_editorView);
-    setMinimumSize(360, 260);
-    resize(560, 560);
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
+    m_editorView->fillWindow(*this, 560);
     setWindowTitle(windowTitleFor(editor().title()));
     connect(&editor(), &NoteEditorController::titleEdited, this,
             [this] { setWindowTitle(windowTitleFor(editor().title())); });
@@ -50,8 +29,7 @@ NoteWindow::~NoteWindow()
 
 QString NoteWindow::windowTitleFor(const QString& title)
 {
-    const QString trimmed = trimmedBlanks(title);
-    return trimmed.isEmpty() ? QStringLiteral("Note") : trimmed;
+    return NoteWindowTitle::of(title, QStringLiteral("Note"));
 }
 
 void NoteWindow::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 #include "app/overview/DurationText.h"
 #include "app/overview/OverviewModel.h"
 #include "app/overview/PlainToolTip.h"
+#include "app/overview/SelectableRow.h"
 #include "app/overview/TimelineChart.h"
 #include "core/base/Uuid.h"
 
@@ -85,26 +86,14 @@ QWidget* totalRow(const std::string& name, Seconds seconds, double fraction, QCo
 }
 
 // A row that acts on a click and offers one menu item.
-class ClickableRow final : public QFrame {
+class ClickableRow final : public SelectableRow {
 public:
     ClickableRow(std::function<void()> clicked, QString menuTitle, std::function<void()> menuAction, QWidget* parent)
-        : QFrame(parent)
+        : SelectableRow(parent)
         , m_clicked(std::move(clicked))
         , m_menuTitle(std::move(menuTitle))
         , m_menuAction(std::move(menuAction))
     {
-        setAutoFillBackground(true);
-    }
-
-    void setSelected(bool selected)
-    {
-        QPalette colors = palette();
-        QColor fill = selected ? colors.color(QPalette::Highlight) : QColor(Qt::transparent);
-        if (selected)
-            fill.setAlphaF(0.22f);
-        colors.setColor(QPalette::Window, fill);
-        setPalette(colors);
-        setProperty("selected", selected);
     }
 
 protected:

@@ -8,6 +8,7 @@
 #include "app/overview/PlainToolTip.h"
 #include "app/overview/PrivateMenu.h"
 #include "app/overview/ScreenshotFile.h"
+#include "app/overview/SelectableRow.h"
 #include "app/overview/ThumbnailImage.h"
 #include "app/overview/TimelineChart.h"
 #include "app/overview/UrlOpening.h"
@@ -84,29 +85,17 @@ QLabel* lockLabel(const QColor& colour, QWidget* parent)
 
 // One row of the list: selects its entry on a click, and opens a meeting's or a note's window on a
 // double click; a span row carries the private-rule menu.
-class EntryRow final : public QFrame {
+class EntryRow final : public SelectableRow {
 public:
     EntryRow(OverviewModel& model, DayEntry entry, std::optional<ForegroundState> state, std::function<void()> rulesChanged,
              QWidget* parent)
-        : QFrame(parent)
+        : SelectableRow(parent)
         , m_model(model)
         , m_entry(std::move(entry))
         , m_state(std::move(state))
         , m_rulesChanged(std::move(rulesChanged))
     {
         setObjectName(qt(m_entry.id()));
-        setAutoFillBackground(true);
-    }
-
-    void setSelected(bool selected)
-    {
-        QPalette colors = palette();
-        QColor fill = selected ? colors.color(QPalette::Highlight) : QColor(Qt::transparent);
-        if (selected)
-            fill.setAlphaF(0.22f);
-        colors.setColor(QPalette::Window, fill);
-        setPalette(colors);
-        setProperty("selected", selected);
     }
 
 protected:
@@ -114,7 +103,7 @@ protected:
     {
         if (event->button() == Qt::LeftButton)
             m_model.setSelection(m_entry.selection());
-        QFrame::mousePressEvent(event);
+        SelectableRow::mousePressEvent(event);
     }
 
     void mouseDoubleClickEvent(QMouseEvent* event) override

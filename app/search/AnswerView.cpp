@@ -1,6 +1,7 @@
 #include "app/search/AnswerView.h"
 
 #include "app/overview/OverviewModel.h"
+#include "app/search/PlainLabel.h"
 #include "app/search/SearchTexts.h"
 #include "app/widgets/MarkdownView.h"
 
@@ -17,17 +18,9 @@ namespace quillmere {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, const char* name, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QLabel* headline(QWidget* parent)
 {
-    auto* label = plainLabel("Answer", "answerTitle", parent);
+    auto* label = PlainLabel::create("Answer", "answerTitle", parent);
     QFont font = label->font();
     font.setWeight(QFont::DemiBold);
     label->setFont(font);
@@ -36,7 +29,7 @@ QLabel* headline(QWidget* parent)
 
 QLabel* caption(const QString& text, const char* name, QWidget* parent)
 {
-    auto* label = plainLabel(text, name, parent);
+    auto* label = PlainLabel::create(text, name, parent);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
     label->setFont(font);
@@ -54,7 +47,7 @@ QWidget* warning(const QString& icon, QStyle::StandardPixmap fallback, const QSt
     auto* symbol = new QLabel(row);
     symbol->setPixmap(QIcon::fromTheme(icon, row->style()->standardIcon(fallback)).pixmap(16, 16));
     layout->addWidget(symbol, 0, Qt::AlignTop);
-    auto* label = plainLabel(text, "answerProblem", row);
+    auto* label = PlainLabel::create(text, "answerProblem", row);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setStyleSheet(QString("color: %1").arg(color.name()));
@@ -100,8 +93,8 @@ AnswerView::AnswerView(OverviewModel& model, const SearchState& state, QWidget* 
         row->addWidget(caption("writing…", "answerStatus", this));
         row->addStretch(1);
         layout->addLayout(row);
-        auto* sending = plainLabel(QString::fromStdString(SearchTexts::sendingText(answer.sourceCount)),
-                                   "answerSending", this);
+        auto* sending = PlainLabel::create(QString::fromStdString(SearchTexts::sendingText(answer.sourceCount)),
+                                           "answerSending", this);
         sending->setForegroundRole(QPalette::PlaceholderText);
         layout->addWidget(sending);
         break;

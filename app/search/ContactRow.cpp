@@ -3,6 +3,7 @@
 #include "app/overview/OverviewModel.h"
 #include "app/search/ElidedLabel.h"
 #include "app/search/KindTag.h"
+#include "app/search/PlainLabel.h"
 #include "app/search/SearchTexts.h"
 #include "core/day/FormatDuration.h"
 
@@ -11,18 +12,6 @@
 #include <QPointer>
 
 namespace quillmere {
-
-namespace {
-
-QLabel* plainLabel(const std::string& text, const char* name, QWidget* parent)
-{
-    auto* label = new QLabel(QString::fromStdString(text), parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
 
 ContactRow::ContactRow(OverviewModel& model, const Contact& contact, QWidget* parent)
     : ClickableRow("contactRow", model.searchSelectionKey() == "contact|" + contact.id(),
@@ -36,10 +25,11 @@ ContactRow::ContactRow(OverviewModel& model, const Contact& contact, QWidget* pa
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 5, 8, 5);
     layout->setSpacing(12);
-    auto* day = plainLabel(SearchTexts::dayTitle(contact.dayKey, model.day()), "contactDay", this);
+    auto* day = PlainLabel::create(QString::fromStdString(SearchTexts::dayTitle(contact.dayKey, model.day())),
+                                   "contactDay", this);
     day->setFixedWidth(90);
     layout->addWidget(day);
-    auto* span = plainLabel(SearchTexts::contactSpan(contact), "contactSpan", this);
+    auto* span = PlainLabel::create(QString::fromStdString(SearchTexts::contactSpan(contact)), "contactSpan", this);
     span->setFixedWidth(100);
     layout->addWidget(span);
     layout->addWidget(new KindTag(contact.channel == Contact::Channel::call ? "call" : "chat", this));
@@ -50,7 +40,8 @@ ContactRow::ContactRow(OverviewModel& model, const Contact& contact, QWidget* pa
         layout->addWidget(label, 1);
     }
     layout->addStretch(1);
-    auto* duration = plainLabel(formatDuration(Seconds(contact.duration())), "contactDuration", this);
+    auto* duration = PlainLabel::create(QString::fromStdString(formatDuration(Seconds(contact.duration()))),
+                                        "contactDuration", this);
     duration->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(duration);
 }

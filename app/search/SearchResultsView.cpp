@@ -6,6 +6,7 @@
 #include "app/search/HitList.h"
 #include "app/search/HitRow.h"
 #include "app/search/PersonGroupsView.h"
+#include "app/search/PlainLabel.h"
 #include "app/search/SearchTexts.h"
 
 #include <QHBoxLayout>
@@ -21,17 +22,9 @@ namespace quillmere {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, const char* name, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QLabel* chip(const SearchTexts::Chip& chip, QWidget* parent)
 {
-    auto* label = plainLabel(QString::fromStdString(chip.text), chip.scope ? "scopeChip" : "termChip", parent);
+    auto* label = PlainLabel::create(QString::fromStdString(chip.text), chip.scope ? "scopeChip" : "termChip", parent);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
     label->setFont(font);
@@ -71,14 +64,14 @@ QWidget* SearchResultsView::termsBar(QWidget* parent) const
     const auto chips = SearchTexts::chips(state.results);
     const auto terms = state.results.shownTerms();
     if (!terms.empty()) {
-        auto* searched = plainLabel("searched:", "searchedLabel", bar);
+        auto* searched = PlainLabel::create("searched:", "searchedLabel", bar);
         searched->setForegroundRole(QPalette::PlaceholderText);
         row->addWidget(searched);
     }
     for (const SearchTexts::Chip& item : chips)
         row->addWidget(chip(item, bar));
     if (const auto note = SearchTexts::matchNote(state.results)) {
-        auto* label = plainLabel(QString::fromStdString(*note), "matchNote", bar);
+        auto* label = PlainLabel::create(QString::fromStdString(*note), "matchNote", bar);
         label->setForegroundRole(QPalette::PlaceholderText);
         row->addWidget(label);
     }
@@ -88,7 +81,7 @@ QWidget* SearchResultsView::termsBar(QWidget* parent) const
         spinner->setTextVisible(false);
         spinner->setFixedSize(40, 8);
         row->addWidget(spinner);
-        auto* refining = plainLabel("refining…", "refining", bar);
+        auto* refining = PlainLabel::create("refining…", "refining", bar);
         refining->setForegroundRole(QPalette::PlaceholderText);
         row->addWidget(refining);
     }
@@ -114,11 +107,11 @@ void SearchResultsView::rebuild()
         const SearchQuery& query = state.results.query;
         if (state.error) {
             // A search that failed must not read as one that found nothing.
-            auto* failed = plainLabel("Search failed", "emptyTitle", content);
+            auto* failed = PlainLabel::create("Search failed", "emptyTitle", content);
             failed->setAlignment(Qt::AlignCenter);
             layout->addSpacing(40);
             layout->addWidget(failed);
-            auto* reason = plainLabel(QString::fromStdString(*state.error), "searchError", content);
+            auto* reason = PlainLabel::create(QString::fromStdString(*state.error), "searchError", content);
             reason->setAlignment(Qt::AlignCenter);
             reason->setWordWrap(true);
             reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -132,8 +125,8 @@ void SearchResultsView::rebuild()
                                     .pixmap(32, 32));
                 icon->setAlignment(Qt::AlignCenter);
                 layout->addWidget(icon);
-                auto* empty =
-                    plainLabel("No results for '" + QString::fromStdString(state.input) + "'", "emptyTitle", content);
+                auto* empty = PlainLabel::create("No results for '" + QString::fromStdString(state.input) + "'",
+                                                 "emptyTitle", content);
                 empty->setAlignment(Qt::AlignCenter);
                 empty->setWordWrap(true);
                 layout->addWidget(empty);
@@ -148,7 +141,7 @@ void SearchResultsView::rebuild()
                 auto* list = new QVBoxLayout(sources);
                 list->setContentsMargins(0, 0, 0, 0);
                 list->setSpacing(0);
-                auto* header = plainLabel("Sources", "sectionHeader", sources);
+                auto* header = PlainLabel::create("Sources", "sectionHeader", sources);
                 QFont bold = header->font();
                 bold.setWeight(QFont::DemiBold);
                 header->setFont(bold);
