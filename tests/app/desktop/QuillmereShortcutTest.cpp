@@ -51,10 +51,11 @@ protected:
     // An installation that has been through setup, with these settings.
     void writeSettings(const std::string& json) const { std::ofstream(dataFolder() / "settings.json") << json; }
 
+    // Started as at login, so that no overview window opens and takes the front from the terminal.
     std::unique_ptr<QuillmereProcess> start() const
     {
         return std::make_unique<QuillmereProcess>(
-            std::vector<std::string>{QUILLMERE_PROGRAM},
+            std::vector<std::string>{QUILLMERE_PROGRAM, "--login-item"},
             std::vector<std::string>{"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
                                      "XDG_DATA_HOME=" + (home / ".local/share").string(),
                                      "XDG_STATE_HOME=" + (home / ".local/state").string(),
@@ -112,6 +113,13 @@ TEST_F(QuillmereShortcutTest, theMarkMomentShortcutStoresAMarkedScreenshotOfTheW
     EXPECT_EQ(marked, std::vector<std::string>{"marked|diary marked shell"});
 }
 
+xcb_window_t inputFocus(XcbConnection& connection)
+{
+    const XcbReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr));
+    return reply ? reply->focus : XCB_NONE;
+}
+
 TEST_F(QuillmereShortcutTest, theMarkMomentShortcutAsksForANoteAndStoresTheTypedOneWithTheScreenshot)
 {
     writeSettings("{}");
@@ -125,10 +133,11 @@ TEST_F(QuillmereShortcutTest, theMarkMomentShortcutAsksForANoteAndStoresTheTyped
     ASSERT_EQ(std::system("xdotool key super+alt+ctrl+m"), 0);
     ASSERT_TRUE(waitUntil([&] { return !rows("SELECT id FROM screenshots WHERE kind = 'marked'").empty(); }))
         << program->output();
-    // The panel takes the keyboard from the terminal.
+    // The panel takes the keyboard from the terminal: the window manager names it active, and the
+    // server's input focus has moved to it.
     ASSERT_TRUE(waitUntil([&] {
         const xcb_window_t active = activeWindow(*connection);
-        return active != XCB_NONE && active != xterm.window();
+        return active != XCB_NONE && active != xterm.window() && inputFocus(*connection) == active;
     })) << program->output();
     std::filesystem::create_directories(QUILLMERE_SCREENSHOT_DIR);
     EXPECT_EQ(std::system("scrot --overwrite " QUILLMERE_SCREENSHOT_DIR "/marked-moment-panel.png"), 0);
