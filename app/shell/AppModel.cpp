@@ -474,27 +474,26 @@ void AppModel::createDigestServices()
     QPointer<AppModel> self(this);
     const SummaryRunLog runLog(m_dataDirectory);
 
+    // A digest service reports from its worker: the report moves to the main thread.
+    using StateChange = void (AppModel::*)(std::int64_t, const std::optional<DigestActivity>&);
+    const auto onMain = [self, &loop](StateChange changed) {
+        return [self, &loop, changed](std::int64_t id, const std::optional<DigestActivity>& activity) {
+            loop.post([self, changed, id, activity] {
+                if (self)
+                    (self.data()->*changed)(id, activity);
+            });
+        };
+    };
+
     m_digestService = std::make_unique<MeetingDigestService>(
         m_database, m_platform.modelClient(), clock, TimeZone::current(),
         [settingsStore] { return MeetingDigestService::Job::fromSettings(*settingsStore->snapshot()); },
-        [self, &loop](std::int64_t meetingId, const std::optional<DigestActivity>& activity) {
-            loop.post([self, meetingId, activity] {
-                if (self)
-                    self->meetingDigestStateChanged(meetingId, activity);
-            });
-        },
-        runLog);
+        onMain(&AppModel::meetingDigestStateChanged), runLog);
 
     m_pageDigestService = std::make_unique<PageDigestService>(
         m_database, m_platform.modelClient(), clock, TimeZone::current(),
         [settingsStore] { return PageDigestService::Job::fromSettings(*settingsStore->snapshot()); },
-        [self, &loop](std::int64_t clipId, const std::optional<DigestActivity>& activity) {
-            loop.post([self, clipId, activity] {
-                if (self)
-                    self->pageDigestStateChanged(clipId, activity);
-            });
-        },
-        runLog);
+        onMain(&AppModel::pageDigestStateChanged), runLog);
 
     // The digest closures ignore the stop token: the digest services stop their model calls when
     // they are destroyed, after the summary service.
