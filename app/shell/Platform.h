@@ -84,13 +84,11 @@ public:
     virtual std::string transcribeFile(const std::filesystem::path& file, const std::string& locale) = 0;
 
     // The desktop's global shortcuts; null where there are none.
-    virtual GlobalShortcuts* globalShortcuts() { return nullptr; }
+    virtual GlobalShortcuts* globalShortcuts() = 0;
     // The note windows, the meeting-notes windows and the marked-moment note panel over the database,
     // reporting to `events`; null where the application has none.
-    virtual std::unique_ptr<NoteWindowing> openNoteWindows(std::shared_ptr<AppDatabase>, NoteWindowing::Events)
-    {
-        return nullptr;
-    }
+    virtual std::unique_ptr<NoteWindowing> openNoteWindows(std::shared_ptr<AppDatabase> database,
+                                                           NoteWindowing::Events events) = 0;
 };
 
 } // namespace quillmere
