@@ -50,10 +50,10 @@ public:
 
     // Every editor's dictation controls (Ctrl+D, the Speak buttons, the capsule) reach `dictations`, which
     // opens its windows for a spoken note here; a window that closes cancels a dictation into it.
-    virtual void connectDictation(DictationController&) {}
+    virtual void connectDictation(DictationController& dictations) = 0;
     // Starts a dictation at the caret of the key note or meeting-notes window; false when neither kind
     // has the keyboard focus.
-    virtual bool dictateInKeyWindow() { return false; }
+    virtual bool dictateInKeyWindow() = 0;
 
     // Opens the note panel on the monitor with this frame (on the primary one without), in front and
     // with its field focused; an earlier panel is finished first.

@@ -51,6 +51,8 @@ public:
         return std::exchange(previousWindow, std::nullopt);
     }
 
+    void connectDictation(DictationController&) override {}
+    bool dictateInKeyWindow() override { return false; }
     void openNote(std::int64_t noteId) override { calls.push_back("open note " + std::to_string(noteId)); }
     void openNewNote(bool focusBody) override { calls.push_back(focusBody ? "new note, body" : "new note"); }
 
