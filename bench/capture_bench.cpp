@@ -293,7 +293,7 @@ void readAndDownscaleDisplay(benchmark::State& state)
     const auto size = ScreenCapturer::targetSize({1920, 1080}, maxEdge);
     for (auto _ : state)
         grabber.read({0, 0, 1920, 1080}, [&](const ScreenGrabber::Pixels& pixels) {
-            benchmark::DoNotOptimize(Downscaler::downscale(pixels, size.width, size.height, [](int, std::uint8_t*) {}));
+            benchmark::DoNotOptimize(Downscaler::downscale(pixels, size.width, size.height, {}));
         });
 }
 

@@ -1,10 +1,15 @@
 #include "core/capture/Downscaler.h"
 
+#include "core/capture/PairedColumnMeans.h"
+#include "core/capture/ShuffledRowSums.h"
+
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -25,7 +30,8 @@ struct Axis {
     std::uint64_t span = 1;             // what every output's weights add up to
     int sourceLength = 0;
 
-    Axis(int source, int target)
+    // At least `minTaps` source pixels per output.
+    Axis(int source, int target, int minTaps = 1)
         : sourceLength(source)
     {
         const std::int64_t g = std::gcd(source, target);
@@ -35,6 +41,7 @@ struct Axis {
         const auto covered = [&](std::int64_t o) {
             return std::pair{o * outputLength / pixel, (o * outputLength + outputLength - 1) / pixel};
         };
+        taps = minTaps;
         for (std::int64_t o = 0; o < target; ++o) {
             const auto [low, high] = covered(o);
             taps = std::max(taps, static_cast<int>(high - low + 1));
@@ -187,75 +194,168 @@ inline __attribute__((always_inline)) void sumAcrossInGroupsAnyTaps(const std::u
     }
 }
 
-// The whole shrink with per-row sums across in `Across` and sums down in `Down`, each wide enough
-// for its largest value; the narrower, the more values a vector holds. Built twice, the wider vectors
-// chosen when the processor has them.
-template <typename Across, typename Down, typename Rows>
-__attribute__((target_clones("avx2", "default"))) void shrink(const Rows& rowOf, const Axis& columns,
-                                                              const Axis& rows, Bitmap& result)
+// The sums across of rows in Bitmap's order, for any shrink: `Across` wide enough for 255 × the columns' span.
+template <typename Across>
+class WeightedAcross {
+public:
+    explicit WeightedAcross(const Axis& columns)
+        : m_columns(columns)
+        , m_pixelWeights(columns.pixelWeights())
+        , m_groupWeights(inGroups ? columns.groupedWeights<group>() : std::vector<std::uint16_t>())
+        , m_widened(inGroups ? 0 : static_cast<std::size_t>(columns.sourceLength) * Bitmap::bytesPerPixel)
+    {
+    }
+
+    void operator()(const std::uint8_t* row, Across* out)
+    {
+        const int width = static_cast<int>(m_columns.first.size());
+        if constexpr (inGroups)
+            sumAcrossInGroupsAnyTaps(row, m_columns, m_groupWeights.data(), m_pixelWeights.data(), out, width);
+        else
+            sumAcrossAnyTaps(row, m_widened.data(), m_columns, m_pixelWeights.data(), out, width);
+    }
+
+private:
+    static constexpr bool inGroups = std::is_same_v<Across, std::uint16_t>;
+    const Axis& m_columns;
+    std::vector<std::uint16_t> m_pixelWeights;
+    std::vector<std::uint16_t> m_groupWeights;
+    std::vector<Across> m_widened;
+};
+
+// The means of one output row from the sums across of the rows it reads, for any shrink: summed down
+// in `Down`, wide enough for 255 × both spans (the narrower, the more values a vector holds). Built
+// twice, the wider vectors chosen when the processor has them.
+template <typename Across, typename Down>
+class MeansDown {
+public:
+    MeansDown(std::uint64_t columnSpan, const Axis& rows, std::size_t count)
+        : m_total(columnSpan * rows.span)
+        , m_reciprocal(1.0 / static_cast<double>(2 * m_total))
+        , m_sums(count)
+    {
+    }
+
+    __attribute__((target_clones("avx2", "default"))) void average(const Across* const* rows, const std::uint16_t* weights,
+                                                                   int count, std::uint8_t* out)
+    {
+        Down* sums = m_sums.data();
+        const std::size_t values = m_sums.size();
+        for (std::size_t k = 0; k < values; ++k)
+            sums[k] = weights[0] * static_cast<Down>(rows[0][k]);
+        for (int r = 1; r < count; ++r) {
+            const Down w = weights[r];
+            const Across* in = rows[r];
+            for (std::size_t k = 0; k < values; ++k)
+                sums[k] += w * static_cast<Down>(in[k]);
+        }
+        // A mean is sum / total rounded half up: floor((2 sum + total) / (2 total)).
+        if constexpr (sizeof(Down) == sizeof(std::uint32_t)) {
+            // With 2 sum + total below 2^31 that is exact in doubles as floor((2 sum + total + 1/2) × (1 / (2 total))):
+            // the exact quotient lies at least 1 / (4 total) from a whole number (above 2^-25), and the product
+            // errs by less than 2^-43.
+            const std::int32_t bias = static_cast<std::int32_t>(m_total);
+            for (std::size_t k = 0; k < values; ++k) {
+                const std::int32_t twice = 2 * static_cast<std::int32_t>(sums[k]) + bias;
+                const double mean = (static_cast<double>(twice) + 0.5) * m_reciprocal;
+                out[k] = static_cast<std::uint8_t>(static_cast<std::int32_t>(mean));
+            }
+        } else {
+            for (std::size_t k = 0; k < values; ++k)
+                out[k] = static_cast<std::uint8_t>((2 * sums[k] + m_total) / (2 * m_total));
+        }
+    }
+
+private:
+    std::uint64_t m_total;
+    double m_reciprocal;
+    std::vector<Down> m_sums;
+};
+
+// The whole shrink: `sumAcross(r, out)` puts source row r's sums across in `out`, and
+// `means.average(rows, weights, count, out)` one output row's means of the `count` rows it reads.
+template <typename Across, typename SumAcross, typename Means>
+void shrink(SumAcross& sumAcross, const Axis& rows, Bitmap& result, Means& means)
 {
-    const int width = result.width;
-    const std::size_t outValues = static_cast<std::size_t>(width) * Bitmap::bytesPerPixel;
+    const std::size_t outValues = static_cast<std::size_t>(result.width) * Bitmap::bytesPerPixel;
     // The rows summed across that the current output row reads, row r in slot r % taps: the rows an
     // output reads follow on from each other and move only forwards, so each is summed once.
     const std::size_t slots = static_cast<std::size_t>(rows.taps);
     std::vector<Across> across(slots * outValues);
     std::vector<int> rowInSlot(slots, -1);
-    std::vector<Down> down(outValues);
-    const std::vector<std::uint16_t> columnWeights = columns.pixelWeights();
-    constexpr bool inGroups = std::is_same_v<Across, std::uint16_t>;
-    const std::vector<std::uint16_t> groupWeights =
-        inGroups ? columns.groupedWeights<group>() : std::vector<std::uint16_t>();
-    std::vector<Across> widened(inGroups ? 0 : static_cast<std::size_t>(columns.sourceLength) * Bitmap::bytesPerPixel);
-
-    // A mean is sum / total rounded half up: floor((2 sum + total) / (2 total)).
-    const std::uint64_t total = columns.span * rows.span;
-    // With 2 sum + total below 2^31 that is exact in doubles as floor((2 sum + total + 1/2) × (1 / (2 total))):
-    // the exact quotient lies at least 1 / (4 total) from a whole number (above 2^-25), and the product
-    // errs by less than 2^-43.
-    const double reciprocal = 1.0 / static_cast<double>(2 * total);
-
-    Down* sums = down.data();
+    std::vector<const Across*> read(slots);
+    std::vector<std::uint16_t> readWeights(slots);
     for (int y = 0; y < result.height; ++y) {
         const std::uint16_t* weight = rows.weightsOf(y);
-        bool started = false;
+        int count = 0;
         for (int tap = 0; tap < rows.taps; ++tap) {
-            const Down w = weight[tap];
-            if (w == 0)
+            if (weight[tap] == 0)
                 continue;
             const int r = rows.first[static_cast<std::size_t>(y)] + tap;
             const std::size_t slot = static_cast<std::size_t>(r) % slots;
             Across* in = across.data() + slot * outValues;
             if (rowInSlot[slot] != r) {
-                const std::uint8_t* sourceRow = rowOf(r);
-                if constexpr (inGroups)
-                    sumAcrossInGroupsAnyTaps(sourceRow, columns, groupWeights.data(), columnWeights.data(), in, width);
-                else
-                    sumAcrossAnyTaps(sourceRow, widened.data(), columns, columnWeights.data(), in, width);
+                sumAcross(r, in);
                 rowInSlot[slot] = r;
             }
-            if (!started) {
-                for (std::size_t k = 0; k < outValues; ++k)
-                    sums[k] = w * static_cast<Down>(in[k]);
-                started = true;
-            } else {
-                for (std::size_t k = 0; k < outValues; ++k)
-                    sums[k] += w * static_cast<Down>(in[k]);
-            }
+            read[static_cast<std::size_t>(count)] = in;
+            readWeights[static_cast<std::size_t>(count)] = weight[tap];
+            ++count;
         }
-        std::uint8_t* out = result.pixel(0, y);
-        if constexpr (sizeof(Down) == sizeof(std::uint32_t)) {
-            const std::int32_t bias = static_cast<std::int32_t>(total);
-            for (std::size_t k = 0; k < outValues; ++k) {
-                const std::int32_t twice = 2 * static_cast<std::int32_t>(sums[k]) + bias;
-                const double mean = (static_cast<double>(twice) + 0.5) * reciprocal;
-                out[k] = static_cast<std::uint8_t>(static_cast<std::int32_t>(mean));
-            }
-        } else {
-            for (std::size_t k = 0; k < outValues; ++k)
-                out[k] = static_cast<std::uint8_t>((2 * sums[k] + total) / (2 * total));
+        means.average(read.data(), readWeights.data(), count, result.pixel(0, y));
+    }
+}
+
+// A sum across is at most 255 × the columns' span, a sum down 255 × both spans; a signed 32-bit
+// number holds 2 × that sum + both spans with room to spare while both spans make at most 2^32 / 1023.
+constexpr std::uint64_t maxAcross16 = std::numeric_limits<std::uint16_t>::max() / 255;
+constexpr std::uint64_t maxDown32 = std::numeric_limits<std::uint32_t>::max() / 1023;
+
+// The paired means' form of average(), for the rows' sums across in 16 bits.
+class PairedMeansDown {
+public:
+    PairedMeansDown(const PairedColumnMeans& means, std::size_t count)
+        : m_means(means)
+        , m_count(count)
+    {
+    }
+
+    void average(const std::uint16_t* const* rows, const std::uint16_t* weights, int count, std::uint8_t* out) const
+    {
+        std::array<const std::uint16_t*, PairedColumnMeans::rowsAtMost> used{};
+        std::array<std::uint16_t, PairedColumnMeans::rowsAtMost> usedWeights{};
+        for (int r = 0; r < PairedColumnMeans::rowsAtMost; ++r) {
+            used[static_cast<std::size_t>(r)] = rows[r < count ? r : 0];
+            usedWeights[static_cast<std::size_t>(r)] = r < count ? weights[r] : 0;
+        }
+        m_means.average(used, usedWeights, out, m_count);
+    }
+
+private:
+    const PairedColumnMeans& m_means;
+    std::size_t m_count;
+};
+
+template <typename Across, typename SumAcross>
+void shrinkDown(SumAcross& sumAcross, const Axis& columns, const Axis& rows, Bitmap& result)
+{
+    const std::size_t values = static_cast<std::size_t>(result.width) * Bitmap::bytesPerPixel;
+    if constexpr (std::is_same_v<Across, std::uint16_t>) {
+        const std::uint16_t largest = *std::max_element(rows.weights.begin(), rows.weights.end());
+        const auto paired = rows.taps <= PairedColumnMeans::rowsAtMost
+            ? PairedColumnMeans::make(columns.span, rows.span, largest)
+            : std::nullopt;
+        if (paired) {
+            PairedMeansDown means(*paired, values);
+            return shrink<Across>(sumAcross, rows, result, means);
         }
     }
+    if (columns.span * rows.span > maxDown32) {
+        MeansDown<Across, std::uint64_t> means(columns.span, rows, values);
+        return shrink<Across>(sumAcross, rows, result, means);
+    }
+    MeansDown<Across, std::uint32_t> means(columns.span, rows, values);
+    shrink<Across>(sumAcross, rows, result, means);
 }
 
 void checkSizes(int sourceWidth, int sourceHeight, int width, int height)
@@ -265,25 +365,49 @@ void checkSizes(int sourceWidth, int sourceHeight, int width, int height)
         throw std::invalid_argument("a downscale needs a size between 1 pixel and the source's");
 }
 
-// The shrink of a source `sourceWidth` pixels wide whose rows `rowOf` gives, each asked for once.
-template <typename Rows>
-Bitmap shrinkRows(const Rows& rowOf, int sourceWidth, int sourceHeight, int width, int height)
+// The shrink of a source `sourceWidth` pixels wide. Where the processor and the shrink allow it, rows
+// are summed across as `sourceRow(r)` gives them, with red, green and blue at `colourBytes`; otherwise
+// as `bitmapRow(r)` gives them in Bitmap's order. Each row is asked for once.
+template <typename SourceRow, typename BitmapRow>
+Bitmap shrinkRows(int sourceWidth, int sourceHeight, int width, int height,
+                  std::optional<std::array<int, 3>> colourBytes, const SourceRow& sourceRow,
+                  const BitmapRow& bitmapRow)
 {
     const Axis columns(sourceWidth, width);
     const Axis rows(sourceHeight, height);
     Bitmap result = Bitmap::uninitialised(width, height);
-    // A sum across is at most 255 × the columns' span, a sum down 255 × both spans; a signed 32-bit
-    // number holds 2 × that sum + both spans with room to spare while both spans make at most 2^32 / 1023.
-    constexpr std::uint64_t maxAcross16 = std::numeric_limits<std::uint16_t>::max() / 255;
-    constexpr std::uint64_t maxDown32 = std::numeric_limits<std::uint32_t>::max() / 1023;
-    const std::uint64_t total = columns.span * rows.span;
-    if (total > maxDown32)
-        shrink<std::uint32_t, std::uint64_t>(rowOf, columns, rows, result);
-    else if (columns.span > maxAcross16)
-        shrink<std::uint32_t, std::uint32_t>(rowOf, columns, rows, result);
-    else
-        shrink<std::uint16_t, std::uint32_t>(rowOf, columns, rows, result);
+    constexpr int shuffledTaps = 4;
+    if (colourBytes && columns.taps <= shuffledTaps && sourceWidth >= shuffledTaps) {
+        const Axis four(sourceWidth, width, shuffledTaps);
+        if (auto shuffled = ShuffledRowSums::make(four.first, four.weights, *colourBytes)) {
+            auto sumAcross = [&](int r, std::uint16_t* out) { shuffled->sum(sourceRow(r), out); };
+            shrinkDown<std::uint16_t>(sumAcross, columns, rows, result);
+            return result;
+        }
+    }
+    if (columns.span > maxAcross16) {
+        WeightedAcross<std::uint32_t> across(columns);
+        auto sumAcross = [&](int r, std::uint32_t* out) { across(bitmapRow(r), out); };
+        shrinkDown<std::uint32_t>(sumAcross, columns, rows, result);
+    } else {
+        WeightedAcross<std::uint16_t> across(columns);
+        auto sumAcross = [&](int r, std::uint16_t* out) { across(bitmapRow(r), out); };
+        shrinkDown<std::uint16_t>(sumAcross, columns, rows, result);
+    }
     return result;
+}
+
+// Where red, green and blue lie in a pixel's bytes (read as a little-endian number), when each fills a
+// byte of its own.
+std::optional<std::array<int, 3>> colourBytesOf(std::array<int, 3> shift)
+{
+    std::array<int, 3> bytes{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        if (shift[c] % 8 != 0 || shift[c] < 0 || shift[c] > 24)
+            return std::nullopt;
+        bytes[c] = shift[c] / 8;
+    }
+    return bytes;
 }
 
 } // namespace
@@ -293,28 +417,41 @@ Bitmap Downscaler::downscale(const Bitmap& source, int width, int height)
     checkSizes(source.width, source.height, width, height);
     if (width == source.width && height == source.height)
         return source;
-    return shrinkRows([&source](int row) { return source.pixel(0, row); }, source.width, source.height, width,
-                      height);
+    const auto row = [&source](int r) { return static_cast<const std::uint8_t*>(source.pixel(0, r)); };
+    return shrinkRows(source.width, source.height, width, height, std::array<int, 3>{0, 1, 2}, row, row);
 }
 
 Bitmap Downscaler::downscale(const ScreenGrabber::Pixels& source, int width, int height,
-                             const std::function<void(int row, std::uint8_t* pixels)>& touchUp)
+                             const std::vector<OwnWindowMask::Span>& grey)
 {
     checkSizes(source.width, source.height, width, height);
+    const std::size_t rowBytes = static_cast<std::size_t>(source.width) * Bitmap::bytesPerPixel;
+    Bitmap::Pixels scratch(rowBytes);
+    const auto hasGrey = [&grey](int row) {
+        return std::binary_search(grey.begin(), grey.end(), OwnWindowMask::Span{row, 0, 0},
+                                  [](const OwnWindowMask::Span& a, const OwnWindowMask::Span& b) { return a.y < b.y; });
+    };
+    // Rows as the grabber holds them, copied only to be painted: grey is the same in every layout.
+    const auto sourceRow = [&](int row) {
+        const std::uint8_t* pixels = source.data + static_cast<std::size_t>(row) * rowBytes;
+        if (!hasGrey(row))
+            return pixels;
+        std::memcpy(scratch.data(), pixels, rowBytes);
+        OwnWindowMask::paintRow(scratch.data(), row, grey);
+        return static_cast<const std::uint8_t*>(scratch.data());
+    };
     if (width == source.width && height == source.height) {
         Bitmap copy = Bitmap::uninitialised(width, height);
-        source.convertRows(0, height, copy.pixels.data());
         for (int row = 0; row < height; ++row)
-            touchUp(row, copy.pixel(0, row));
+            ScreenGrabber::Pixels{sourceRow(row), width, 1, source.shift}.convertRows(0, 1, copy.pixel(0, row));
         return copy;
     }
-    Bitmap::Pixels converted(static_cast<std::size_t>(source.width) * Bitmap::bytesPerPixel);
-    const auto rowOf = [&](int row) {
-        source.convertRows(row, 1, converted.data());
-        touchUp(row, converted.data());
-        return static_cast<const std::uint8_t*>(converted.data());
+    const auto bitmapRow = [&](int row) {
+        source.convertRows(row, 1, scratch.data());
+        OwnWindowMask::paintRow(scratch.data(), row, grey);
+        return static_cast<const std::uint8_t*>(scratch.data());
     };
-    return shrinkRows(rowOf, source.width, source.height, width, height);
+    return shrinkRows(source.width, source.height, width, height, colourBytesOf(source.shift), sourceRow, bitmapRow);
 }
 
 } // namespace quillmere

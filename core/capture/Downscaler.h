@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/capture/OwnWindowMask.h"
 #include "core/platform/Bitmap.h"
 #include "core/platform/ScreenGrabber.h"
 
-#include <cstdint>
-#include <functional>
+#include <vector>
 
 namespace quillmere {
 
@@ -18,11 +18,10 @@ public:
     // an empty source or a side beyond 65535 pixels (the most X11 has).
     static Bitmap downscale(const Bitmap& source, int width, int height);
 
-    // The same of pixels a screen grabber lends, each row converted to Bitmap's order and handed to
-    // `touchUp` (its index and pixels, whose colours it may paint over) as the shrink first reads it,
-    // so that no whole converted copy is made. Fails as above.
+    // The same of pixels a screen grabber lends, the pixels of `grey` (as OwnWindowMask::spans gives
+    // them) read as OwnWindowMask::grey, with no converted or painted copy of the whole image. Fails as above.
     static Bitmap downscale(const ScreenGrabber::Pixels& source, int width, int height,
-                            const std::function<void(int row, std::uint8_t* pixels)>& touchUp);
+                            const std::vector<OwnWindowMask::Span>& grey);
 };
 
 } // namespace quillmere

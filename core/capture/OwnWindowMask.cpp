@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quillmere {
 
@@ -40,12 +41,8 @@ Box boxOf(const Rect& rect, int originX, int originY, const Box& within)
 
 void paint(std::uint8_t* row, int from, int to)
 {
-    std::uint8_t* pixel = row + static_cast<std::size_t>(from) * Bitmap::bytesPerPixel;
-    for (int x = from; x < to; ++x, pixel += Bitmap::bytesPerPixel) {
-        pixel[0] = OwnWindowMask::grey;
-        pixel[1] = OwnWindowMask::grey;
-        pixel[2] = OwnWindowMask::grey;
-    }
+    std::memset(row + static_cast<std::size_t>(from) * Bitmap::bytesPerPixel, OwnWindowMask::grey,
+                static_cast<std::size_t>(to - from) * Bitmap::bytesPerPixel);
 }
 
 } // namespace

@@ -33,7 +33,8 @@ public:
     static std::vector<Span> spans(int width, int height, int originX, int originY,
                                    const std::vector<WindowInfo>& windows, std::int32_t ownPid,
                                    std::optional<std::uint32_t> keep = std::nullopt);
-    // Paints the spans of row `y` over that row's pixels.
+    // Paints the spans of row `y` over that row's pixels: every byte of them, so that the grey is the
+    // same in any order of colours.
     static void paintRow(std::uint8_t* row, int y, const std::vector<Span>& spans);
 };
 

@@ -146,8 +146,8 @@ std::optional<Screenshot> ScreenCapturer::run(const Options& options, int maxEdg
         shot = Shot{area, ScreenshotScope::display, screen->id, std::nullopt};
     }
 
-    // This application's windows are painted over each row as the downscale reads it, straight from the
-    // grabber's pixels: the full-size image is never copied out whole.
+    // This application's windows are painted over as the downscale reads the grabber's pixels: the
+    // full-size image is never copied out whole.
     Size size;
     Bitmap image(0, 0);
     m_grabber.read(shot->area, [&](const ScreenGrabber::Pixels& pixels) {
@@ -155,9 +155,7 @@ std::optional<Screenshot> ScreenCapturer::run(const Options& options, int maxEdg
             OwnWindowMask::spans(pixels.width, pixels.height, shot->area.x, shot->area.y, onScreen,
                                  static_cast<std::int32_t>(::getpid()), shot->window);
         size = targetSize({pixels.width, pixels.height}, maxEdge);
-        image = Downscaler::downscale(pixels, size.width, size.height, [&](int row, std::uint8_t* rowPixels) {
-            OwnWindowMask::paintRow(rowPixels, row, grey);
-        });
+        image = Downscaler::downscale(pixels, size.width, size.height, grey);
     });
     const std::string jpeg = JpegEncoder::encode(image, jpegQuality);
     const std::string path = ScreenshotFiles::write(jpeg, takenAt, timeZone, m_dataDirectory, options.folder);

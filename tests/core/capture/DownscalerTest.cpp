@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -164,16 +163,16 @@ std::vector<std::uint8_t> storedAs(const Bitmap& image, std::array<int, 3> shift
     return stored;
 }
 
-// Every third row's first half turns white, as our windows are painted over: colours only.
-void whitenFirstHalf(int row, std::uint8_t* pixels, int width)
+// Every third row's first half as our windows: painted grey.
+std::vector<OwnWindowMask::Span> greyFirstHalves(int width, int height)
 {
-    if (row % 3 != 0)
-        return;
-    for (int x = 0; x < width / 2; ++x)
-        std::fill_n(pixels + static_cast<std::size_t>(x) * Bitmap::bytesPerPixel, 3, std::uint8_t(255));
+    std::vector<OwnWindowMask::Span> spans;
+    for (int y = 0; y < height; y += 3)
+        spans.push_back({y, 0, width / 2});
+    return spans;
 }
 
-TEST(Downscaler, shrinksLentPixelsInAnyLayoutAsTheConvertedAndTouchedUpImage)
+TEST(Downscaler, shrinksLentPixelsInAnyLayoutAsTheConvertedAndPaintedImage)
 {
     struct Layout {
         std::string name;
@@ -184,7 +183,9 @@ TEST(Downscaler, shrinksLentPixelsInAnyLayoutAsTheConvertedAndTouchedUpImage)
     struct Size {
         int width, height, toWidth, toHeight;
     };
-    const std::vector<Size> sizes{{241, 37, 190, 29}, {45, 17, 23, 9}, {7, 5, 3, 2}, {5, 4, 5, 4}};
+    // Columns spanning more source units than a byte weighs, fewer with rows of 23 (not a multiple of
+    // four), tiny rows, and no shrink at all.
+    const std::vector<Size> sizes{{241, 37, 190, 29}, {45, 17, 23, 9}, {7, 5, 3, 2}, {5, 4, 5, 4}, {640, 9, 500, 7}};
     std::mt19937 random(21);
     for (const Layout& layout : layouts)
         for (const Size& size : sizes) {
@@ -193,20 +194,19 @@ TEST(Downscaler, shrinksLentPixelsInAnyLayoutAsTheConvertedAndTouchedUpImage)
             for (std::uint8_t& byte : image.pixels)
                 byte = static_cast<std::uint8_t>(level(random));
             const std::vector<std::uint8_t> stored = storedAs(image, layout.shift, random);
+            const std::vector<std::uint8_t> lentBefore = stored;
             const ScreenGrabber::Pixels lent{stored.data(), size.width, size.height, layout.shift};
-            std::vector<int> touched;
-            const auto touchUp = [&](int row, std::uint8_t* pixels) {
-                touched.push_back(row);
-                whitenFirstHalf(row, pixels, size.width);
-            };
-            const Bitmap scaled = Downscaler::downscale(lent, size.toWidth, size.toHeight, touchUp);
+            const std::vector<OwnWindowMask::Span> grey = greyFirstHalves(size.width, size.height);
+            const Bitmap scaled = Downscaler::downscale(lent, size.toWidth, size.toHeight, grey);
 
             Bitmap expected = image;
-            for (int y = 0; y < expected.height; ++y) {
-                whitenFirstHalf(y, expected.pixel(0, y), size.width);
-                for (int x = 0; x < expected.width; ++x)
-                    expected.pixel(x, y)[3] = 0;
-            }
+            for (int y = 0; y < expected.height; ++y)
+                for (int x = 0; x < expected.width; ++x) {
+                    std::uint8_t* pixel = expected.pixel(x, y);
+                    if (y % 3 == 0 && x < size.width / 2)
+                        std::fill_n(pixel, 3, OwnWindowMask::grey);
+                    pixel[3] = 0;
+                }
             if (size.toWidth != size.width || size.toHeight != size.height)
                 expected = referenceDownscale(expected, size.toWidth, size.toHeight);
             const std::string name = layout.name + ", " + std::to_string(size.width) + " x "
@@ -215,10 +215,7 @@ TEST(Downscaler, shrinksLentPixelsInAnyLayoutAsTheConvertedAndTouchedUpImage)
             ASSERT_EQ(scaled.width, size.toWidth) << name;
             ASSERT_EQ(scaled.height, size.toHeight) << name;
             EXPECT_TRUE(scaled.pixels == expected.pixels) << name;
-            std::sort(touched.begin(), touched.end());
-            std::vector<int> everyRowOnce(static_cast<std::size_t>(size.height));
-            std::iota(everyRowOnce.begin(), everyRowOnce.end(), 0);
-            EXPECT_EQ(touched, everyRowOnce) << name;
+            EXPECT_TRUE(stored == lentBefore) << name << ": the lent pixels were painted";
         }
 }
 
@@ -235,9 +232,8 @@ TEST(Downscaler, neverEnlarges)
     EXPECT_THROW(Downscaler::downscale(image, 3, 3), std::invalid_argument);
     EXPECT_THROW(Downscaler::downscale(image, 0, 1), std::invalid_argument);
     const ScreenGrabber::Pixels lent{image.pixels.data(), image.width, image.height};
-    const auto untouched = [](int, std::uint8_t*) {};
-    EXPECT_THROW(Downscaler::downscale(lent, 4, 2, untouched), std::invalid_argument);
-    EXPECT_THROW(Downscaler::downscale(lent, 3, 0, untouched), std::invalid_argument);
+    EXPECT_THROW(Downscaler::downscale(lent, 4, 2, {}), std::invalid_argument);
+    EXPECT_THROW(Downscaler::downscale(lent, 3, 0, {}), std::invalid_argument);
 }
 
 } // namespace
