@@ -19,23 +19,27 @@ __attribute__((target("avx2"))) inline __m256i pairOf(std::uint16_t first, std::
     return _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(first) | static_cast<std::uint32_t>(second) << 16));
 }
 
-// Sixteen values: both pairs of rows multiplied and added, in the order of the interleaving
+// Sixteen values: one or both pairs of rows multiplied and added, in the order of the interleaving
 // (values 0–3 and 8–11 in `low`, 4–7 and 12–15 in `high`), each plus the half.
 struct Sums {
     __m256i low;
     __m256i high;
 };
 
+template <int Pairs>
 __attribute__((target("avx2"))) inline Sums sumsAt(const std::array<const std::uint16_t*, 4>& rows,
                                                    __m256i firstWeights, __m256i secondWeights, __m256i half,
                                                    std::size_t k)
 {
-    const __m256i r0 = load(rows[0] + k), r1 = load(rows[1] + k), r2 = load(rows[2] + k), r3 = load(rows[3] + k);
-    const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(r0, r1), firstWeights),
-                                         _mm256_madd_epi16(_mm256_unpacklo_epi16(r2, r3), secondWeights));
-    const __m256i high = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(r0, r1), firstWeights),
-                                          _mm256_madd_epi16(_mm256_unpackhi_epi16(r2, r3), secondWeights));
-    return {_mm256_add_epi32(low, half), _mm256_add_epi32(high, half)};
+    const __m256i r0 = load(rows[0] + k), r1 = load(rows[1] + k);
+    __m256i low = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(r0, r1), firstWeights), half);
+    __m256i high = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(r0, r1), firstWeights), half);
+    if constexpr (Pairs == 2) {
+        const __m256i r2 = load(rows[2] + k), r3 = load(rows[3] + k);
+        low = _mm256_add_epi32(low, _mm256_madd_epi16(_mm256_unpacklo_epi16(r2, r3), secondWeights));
+        high = _mm256_add_epi32(high, _mm256_madd_epi16(_mm256_unpackhi_epi16(r2, r3), secondWeights));
+    }
+    return {low, high};
 }
 
 // floor(n / total) of eight 32-bit numbers as (n × multiplier) >> shift in 64 bits.
@@ -46,6 +50,7 @@ __attribute__((target("avx2"))) inline __m256i quotients(__m256i n, __m256i mult
     return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
 }
 
+template <int Pairs>
 __attribute__((target("avx2"))) void averageRows(const std::array<const std::uint16_t*, 4>& rows,
                                                  const std::array<std::uint16_t, 4>& weights, std::uint32_t half,
                                                  std::uint32_t multiplier, int shift, std::uint8_t* out,
@@ -58,8 +63,8 @@ __attribute__((target("avx2"))) void averageRows(const std::array<const std::uin
     const __m128i shifts = _mm_cvtsi32_si128(shift);
     constexpr std::size_t step = 32;
     for (std::size_t k = 0; k + step <= count; k += step, out += step) {
-        const Sums a = sumsAt(rows, firstWeights, secondWeights, halves, k);
-        const Sums b = sumsAt(rows, firstWeights, secondWeights, halves, k + 16);
+        const Sums a = sumsAt<Pairs>(rows, firstWeights, secondWeights, halves, k);
+        const Sums b = sumsAt<Pairs>(rows, firstWeights, secondWeights, halves, k + 16);
         // Packing undoes the interleaving within each half of a vector; the last step puts the halves in order.
         const __m256i first = _mm256_packus_epi32(quotients(a.low, multipliers, shifts), quotients(a.high, multipliers, shifts));
         const __m256i second = _mm256_packus_epi32(quotients(b.low, multipliers, shifts), quotients(b.high, multipliers, shifts));
@@ -91,7 +96,11 @@ void PairedColumnMeans::average(const std::array<const std::uint16_t*, rowsAtMos
                                 const std::array<std::uint16_t, rowsAtMost>& weights, std::uint8_t* out,
                                 std::size_t count) const
 {
-    averageRows(rows, weights, m_half, m_multiplier, m_shift, out, count);
+    // Most output rows read two source rows.
+    if (weights[2] == 0 && weights[3] == 0)
+        averageRows<1>(rows, weights, m_half, m_multiplier, m_shift, out, count);
+    else
+        averageRows<2>(rows, weights, m_half, m_multiplier, m_shift, out, count);
     for (std::size_t k = count - count % 32; k < count; ++k) {
         std::uint64_t sum = m_half;
         for (int r = 0; r < rowsAtMost; ++r)
