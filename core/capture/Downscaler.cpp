@@ -206,7 +206,8 @@ public:
     {
     }
 
-    void operator()(const std::uint8_t* row, Across* out)
+    // Built twice, as the shrink's means are.
+    __attribute__((target_clones("avx2", "default"))) void operator()(const std::uint8_t* row, Across* out)
     {
         const int width = static_cast<int>(m_columns.first.size());
         if constexpr (inGroups)
@@ -373,18 +374,20 @@ Bitmap shrinkRows(int sourceWidth, int sourceHeight, int width, int height,
                   std::optional<std::array<int, 3>> colourBytes, const SourceRow& sourceRow,
                   const BitmapRow& bitmapRow)
 {
-    const Axis columns(sourceWidth, width);
     const Axis rows(sourceHeight, height);
     Bitmap result = Bitmap::uninitialised(width, height);
     constexpr int shuffledTaps = 4;
-    if (colourBytes && columns.taps <= shuffledTaps && sourceWidth >= shuffledTaps) {
+    if (colourBytes && sourceWidth >= shuffledTaps) {
+        // Four taps exactly when no output covers more than four source pixels.
         const Axis four(sourceWidth, width, shuffledTaps);
-        if (auto shuffled = ShuffledRowSums::make(four.first, four.weights, *colourBytes)) {
-            auto sumAcross = [&](int r, std::uint16_t* out) { shuffled->sum(sourceRow(r), out); };
-            shrinkDown<std::uint16_t>(sumAcross, columns, rows, result);
-            return result;
-        }
+        if (four.taps == shuffledTaps)
+            if (auto shuffled = ShuffledRowSums::make(four.first, four.weights, *colourBytes)) {
+                auto sumAcross = [&](int r, std::uint16_t* out) { shuffled->sum(sourceRow(r), out); };
+                shrinkDown<std::uint16_t>(sumAcross, four, rows, result);
+                return result;
+            }
     }
+    const Axis columns(sourceWidth, width);
     if (columns.span > maxAcross16) {
         WeightedAcross<std::uint32_t> across(columns);
         auto sumAcross = [&](int r, std::uint32_t* out) { across(bitmapRow(r), out); };

@@ -2,8 +2,6 @@
 
 #include <immintrin.h>
 
-#include <cstring>
-
 namespace quillmere {
 
 namespace {
@@ -20,7 +18,7 @@ __attribute__((target("avx2"))) inline __m256i pixelsAt(const std::uint8_t* row,
                                reinterpret_cast<const __m128i*>(row + 4 * static_cast<std::size_t>(low)));
 }
 
-// Four runs of four outputs at a time. Outputs x and x + 2 share one vector, x + 1 and x + 3 the other,
+// Runs of four outputs, one run at a time. Outputs x and x + 2 share one vector, x + 1 and x + 3 the other,
 // so that adding neighbouring sums of both leaves the four outputs in order.
 __attribute__((target("avx2"))) void sumGroups(const std::uint8_t* row, const int* first, const std::int8_t* weights,
                                                const std::uint8_t* shuffle, std::uint16_t* out, int groups)

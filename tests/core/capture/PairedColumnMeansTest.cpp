@@ -53,7 +53,7 @@ TEST(PairedColumnMeans, roundsEveryMeanHalfUpUpToTheLargestTotal)
         for (auto& row : values) {
             for (std::size_t k = 0; k < count; ++k)
                 row.push_back(static_cast<std::uint16_t>(value(random)));
-            // The extremes, and sums one below, at and one above a half when the weights allow it.
+            // The extremes.
             row[0] = 0;
             row[1] = top;
         }
