@@ -1,6 +1,7 @@
 #include "app/notes/MeetingStatusView.h"
 
 #include "app/notes/MeetingStatusText.h"
+#include "app/widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,25 +17,17 @@ namespace {
 const QColor red(0xd3, 0x2f, 0x2f);
 const QColor orange(0xe6, 0x7e, 0x00);
 
-QString markText(MeetingStatusText::Mark mark)
+std::string_view symbolOf(MeetingStatusText::Mark mark)
 {
     switch (mark) {
-    case MeetingStatusText::Mark::recording:
-        return QStringLiteral("●");
-    case MeetingStatusText::Mark::timer:
-        return QStringLiteral("◷");
-    case MeetingStatusText::Mark::document:
-        return QStringLiteral("▤");
-    case MeetingStatusText::Mark::hourglass:
-        return QStringLiteral("⧗");
-    case MeetingStatusText::Mark::progress:
-        return {};
-    case MeetingStatusText::Mark::check:
-        return QStringLiteral("✓");
-    case MeetingStatusText::Mark::warning:
-        return QStringLiteral("!");
-    case MeetingStatusText::Mark::failure:
-        return QStringLiteral("⚠");
+    case MeetingStatusText::Mark::recording: return "record.circle";
+    case MeetingStatusText::Mark::timer: return "timer";
+    case MeetingStatusText::Mark::document: return "doc.text";
+    case MeetingStatusText::Mark::hourglass: return "hourglass";
+    case MeetingStatusText::Mark::progress: return {};
+    case MeetingStatusText::Mark::check: return "checkmark.circle";
+    case MeetingStatusText::Mark::warning: return "exclamationmark.circle";
+    case MeetingStatusText::Mark::failure: return "exclamationmark.triangle.fill";
     }
     return {};
 }
@@ -59,8 +52,9 @@ MeetingStatusView::MeetingStatusView(const MeetingNotesSession& session, std::fu
     m_busy->setRange(0, 0);
     m_busy->setTextVisible(false);
     m_busy->setFixedSize(16, 8);
-    for (QLabel* label : {m_mark, m_text, m_error})
+    for (QLabel* label : {m_text, m_error})
         label->setTextFormat(Qt::PlainText);
+    m_mark->setObjectName("mark");
     m_text->setWordWrap(true);
     m_text->setMaximumHeight(m_text->fontMetrics().lineSpacing() * 2 + 2);
     m_error->setWordWrap(true);
@@ -101,7 +95,6 @@ void MeetingStatusView::refresh()
                                                          m_session.state(), TimeZone::current(),
                                                          icu::Locale::getDefault().getName());
     m_text->setText(line.text);
-    m_mark->setText(markText(line.mark));
     m_mark->setHidden(line.mark == MeetingStatusText::Mark::progress);
     m_busy->setHidden(line.mark != MeetingStatusText::Mark::progress);
     QColor colour = palette().color(QPalette::PlaceholderText);
@@ -119,7 +112,12 @@ void MeetingStatusView::refresh()
         break;
     }
     paint(m_text, colour);
-    paint(m_mark, line.mark == MeetingStatusText::Mark::recording ? red : colour);
+    const int side = m_text->fontMetrics().height();
+    m_mark->setPixmap(SymbolIcon::pixmap(symbolOf(line.mark), side,
+                                         line.mark == MeetingStatusText::Mark::recording ? red : colour,
+                                         devicePixelRatioF()));
+    m_mark->setAccessibleName(QString::fromLatin1(symbolOf(line.mark).data(),
+                                                  static_cast<qsizetype>(symbolOf(line.mark).size())));
     m_error->setText(m_session.saveError());
     m_error->setHidden(m_session.saveError().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "app/notes/NoteTextView.h"
 #include "app/notes/SlashMenuPanel.h"
 #include "app/notes/SpeakPromptView.h"
+#include "app/widgets/SymbolIcon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ NoteEditorView::NoteEditorView(NoteEditorController& editor, QWidget* statusView
         clock ? std::move(clock) : std::function<Instant()>(systemNow), this);
     auto* speak = static_cast<QToolButton*>(m_speakButton);
     speak->setText(QStringLiteral("Speak"));
-    speak->setIcon(QIcon::fromTheme(QStringLiteral("audio-input-microphone")));
+    speak->setIcon(SymbolIcon::icon("mic"));
     speak->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     speak->setAutoRaise(true);
     speak->setFocusPolicy(Qt::NoFocus);

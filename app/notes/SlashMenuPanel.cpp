@@ -1,6 +1,7 @@
 #include "app/notes/SlashMenuPanel.h"
 
 #include "app/notes/SlashMenuState.h"
+#include "app/widgets/SymbolIcon.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -17,17 +18,13 @@ constexpr int rowHeight = 40;
 constexpr int rowSpacing = 2;
 constexpr int hintHeight = 24;
 
-QString symbolOf(SlashCommand command)
+std::string_view symbolOf(SlashCommand command)
 {
     switch (command) {
-    case SlashCommand::todo:
-        return QStringLiteral("☑");
-    case SlashCommand::time:
-        return QStringLiteral("◷");
-    case SlashCommand::heading:
-        return QStringLiteral("H");
-    case SlashCommand::speak:
-        return QStringLiteral("🎙");
+    case SlashCommand::todo: return "checkmark.square";
+    case SlashCommand::time: return "clock";
+    case SlashCommand::heading: return "textformat.size";
+    case SlashCommand::speak: return "mic";
     }
     return {};
 }
@@ -117,8 +114,7 @@ void SlashMenuPanel::paintEvent(QPaintEvent*)
     titleFont.setWeight(QFont::DemiBold);
     QFont helpFont = font();
     helpFont.setPixelSize(11);
-    QFont symbolFont = font();
-    symbolFont.setPixelSize(14);
+    constexpr int symbolSide = 16;
 
     const auto& commands = m_state.commands();
     for (int i = 0; i < static_cast<int>(commands.size()); ++i) {
@@ -131,10 +127,9 @@ void SlashMenuPanel::paintEvent(QPaintEvent*)
         }
         const QColor primary = highlighted ? QColor(Qt::white) : colours.color(QPalette::Text);
         QColor secondary = highlighted ? QColor(255, 255, 255, 230) : colours.color(QPalette::PlaceholderText);
-        painter.setFont(symbolFont);
-        painter.setPen(highlighted ? QColor(Qt::white) : secondary);
-        painter.drawText(QRect(row.left() + 9, row.top(), 18, row.height()), Qt::AlignCenter,
-                         symbolOf(commands[static_cast<std::size_t>(i)]));
+        painter.drawPixmap(row.left() + 9 + (18 - symbolSide) / 2, row.top() + (row.height() - symbolSide) / 2,
+                           SymbolIcon::pixmap(symbolOf(commands[static_cast<std::size_t>(i)]), symbolSide,
+                                              highlighted ? QColor(Qt::white) : secondary, devicePixelRatioF()));
         const int textLeft = row.left() + 9 + 18 + 10;
         painter.setFont(titleFont);
         painter.setPen(primary);

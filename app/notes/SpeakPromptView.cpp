@@ -1,6 +1,7 @@
 #include "app/notes/SpeakPromptView.h"
 
 #include "app/notes/DictationStatus.h"
+#include "app/widgets/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -23,7 +24,7 @@ SpeakPromptView::SpeakPromptView(DictationStatus& status, std::function<void()> 
 
     auto* button = static_cast<QToolButton*>(m_speak);
     button->setText(QStringLiteral("speak  Ctrl+D"));
-    button->setIcon(QIcon::fromTheme(QStringLiteral("audio-input-microphone")));
+    button->setIcon(SymbolIcon::icon("mic"));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);

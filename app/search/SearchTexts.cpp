@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace quillmere::SearchTexts {
 
@@ -65,8 +66,14 @@ std::string hitTime(const SearchHit& hit, const DayRange& shownDay, std::optiona
                                                        : formatClockTime(hit.start, hit.timeZone(TimeZone::current()));
     if (showsDay)
         text = dayTitle(hit.dayKey, shownDay) + " " + text;
-    if (number)
-        text = "[" + std::to_string(*number) + "] " + text;
+    if (number) {
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal added before a temporary.
+        std::string numbered = "[";
+        numbered += std::to_string(*number);
+        numbered += "] ";
+        numbered += text;
+        text = std::move(numbered);
+    }
     return text;
 }
 

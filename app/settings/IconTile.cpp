@@ -1,5 +1,7 @@
 #include "app/settings/IconTile.h"
 
+#include "app/widgets/SymbolIcon.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,7 +11,7 @@ namespace quillmere {
 
 namespace {
 
-void paintTile(QPainter& painter, const QString& iconName, const QColor& tint, int size, const QString& fallback)
+void paintTile(QPainter& painter, std::string_view symbol, const QColor& tint, int size, qreal ratio)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 0, size);
@@ -21,34 +23,17 @@ void paintTile(QPainter& painter, const QString& iconName, const QColor& tint, i
     painter.fillPath(path, gradient);
 
     const int side = static_cast<int>(0.55 * size);
-    const QIcon icon = QIcon::fromTheme(iconName);
     const QRect target((size - side) / 2, (size - side) / 2, side, side);
-    if (icon.isNull()) {
-        QFont font = painter.font();
-        font.setPixelSize(side);
-        font.setWeight(QFont::DemiBold);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, fallback);
-        return;
-    }
-    // The theme's icon as a white silhouette.
-    QPixmap glyph = icon.pixmap(side, side);
-    QPainter tinter(&glyph);
-    tinter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tinter.fillRect(glyph.rect(), Qt::white);
-    tinter.end();
-    painter.drawPixmap(target, glyph);
+    painter.drawPixmap(target, SymbolIcon::pixmap(symbol, side, Qt::white, ratio));
 }
 
 } // namespace
 
-IconTile::IconTile(const QString& iconName, const QColor& tint, int size, const QString& fallback, QWidget* parent)
+IconTile::IconTile(std::string_view symbol, const QColor& tint, int size, QWidget* parent)
     : QWidget(parent)
-    , m_iconName(iconName)
+    , m_symbol(symbol)
     , m_tint(tint)
     , m_size(size)
-    , m_fallback(fallback)
 {
     setFixedSize(size, size);
 }
@@ -59,13 +44,13 @@ void IconTile::setTint(const QColor& tint)
     update();
 }
 
-QIcon IconTile::icon(const QString& iconName, const QColor& tint, int size, const QString& fallback)
+QIcon IconTile::icon(std::string_view symbol, const QColor& tint, int size)
 {
     QPixmap pixmap(size * 2, size * 2);
     pixmap.setDevicePixelRatio(2.0);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paintTile(painter, iconName, tint, size, fallback);
+    paintTile(painter, symbol, tint, size, 2.0);
     painter.end();
     return QIcon(pixmap);
 }
@@ -73,7 +58,7 @@ QIcon IconTile::icon(const QString& iconName, const QColor& tint, int size, cons
 void IconTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintTile(painter, m_iconName, m_tint, m_size, m_fallback);
+    paintTile(painter, m_symbol, m_tint, m_size, devicePixelRatioF());
 }
 
 } // namespace quillmere

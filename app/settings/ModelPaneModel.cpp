@@ -130,10 +130,17 @@ std::string ModelPaneModel::durationText(std::chrono::nanoseconds duration)
     const auto seconds = milliseconds / 1000;
     const auto rest = milliseconds % 1000;
     std::string text;
-    if (seconds > 0)
-        text = std::to_string(seconds) + " s";
-    if (rest > 0 || seconds == 0)
-        text += (text.empty() ? "" : " ") + std::to_string(rest) + " ms";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal added before a temporary.
+    if (seconds > 0) {
+        text += std::to_string(seconds);
+        text += " s";
+    }
+    if (rest > 0 || seconds == 0) {
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(rest);
+        text += " ms";
+    }
     return text;
 }
 

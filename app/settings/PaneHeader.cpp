@@ -15,9 +15,7 @@ PaneHeader::PaneHeader(SettingsPane pane, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(8);
     layout->setContentsMargins(40, 4, 40, 4);
-    auto* tile = new IconTile(qText(SettingsPanes::iconName(pane)),
-                              QColor(qText(SettingsPanes::tint(pane))), 54,
-                              qText(SettingsPanes::title(pane)).left(1));
+    auto* tile = new IconTile(SettingsPanes::symbol(pane), QColor(qText(SettingsPanes::tint(pane))), 54);
     layout->addWidget(tile, 0, Qt::AlignHCenter);
     auto* title = new QLabel(qText(SettingsPanes::title(pane)));
     title->setObjectName("paneTitle");

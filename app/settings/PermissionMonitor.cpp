@@ -15,8 +15,10 @@ PermissionMonitor::PermissionMonitor(SystemAccess& access, QObject* parent)
     , m_microphone(Permissions::microphone(access))
 {
     for (Browser browser : Browsers::all) {
-        if (Permissions::isInstalled(access, browser))
+        if (Permissions::isInstalled(access, browser)) {
             m_installedBrowsers.push_back(browser);
+            m_browserNames[browser] = Permissions::installedName(access, browser);
+        }
     }
     m_timer.setInterval(intervalMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &PermissionMonitor::refresh);
@@ -28,6 +30,12 @@ PermissionState PermissionMonitor::browser(Browser browser) const
 {
     const auto found = m_browsers.find(browser);
     return found == m_browsers.end() ? PermissionState::unknown : found->second;
+}
+
+std::string PermissionMonitor::browserName(Browser browser) const
+{
+    const auto found = m_browserNames.find(browser);
+    return found == m_browserNames.end() ? std::string(Browsers::displayName(browser)) : found->second;
 }
 
 int PermissionMonitor::attentionCount() const

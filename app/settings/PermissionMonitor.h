@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     PermissionState browser(Browser browser) const;
     // Fixed at creation, in the order of Browsers::all.
     const std::vector<Browser>& installedBrowsers() const { return m_installedBrowsers; }
+    // The browser under the names it is installed with ("Chromium"), fixed at creation.
+    std::string browserName(Browser browser) const;
     // The states that are denied or not yet requested, the browsers' included.
     int attentionCount() const;
 
@@ -60,6 +63,7 @@ private:
     PermissionState m_microphone;
     std::map<Browser, PermissionState> m_browsers;
     std::vector<Browser> m_installedBrowsers;
+    std::map<Browser, std::string> m_browserNames;
     bool m_checkingBrowsers = false;
     QTimer m_timer;
     std::jthread m_browserCheck;

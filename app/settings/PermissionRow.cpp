@@ -15,9 +15,12 @@ std::vector<PermissionRow> PermissionRow::rows(const PermissionMonitor& monitor)
          "Dictation needs a microphone: a sound input that is not the monitor of an output."},
     };
     for (Browser browser : monitor.installedBrowsers()) {
-        rows.push_back({"Automation: " + std::string(Browsers::displayName(browser)), monitor.browser(browser),
-                        "Accessibility must be switched on, and " + std::string(Browsers::displayName(browser)) +
-                            " started after it, for its page address to be read."});
+        const std::string name = monitor.browserName(browser);
+        rows.push_back({"Automation: " + name, monitor.browser(browser),
+                        "Quillmere switches the desktop's accessibility on while it records, so " + name +
+                            " shows its page addresses. If they still cannot be read, restart " + name +
+                            "; without an accessibility bus (at-spi2-core), start it with "
+                            "--force-renderer-accessibility."});
     }
     return rows;
 }

@@ -37,8 +37,8 @@ std::string_view rawValue(SettingsPane pane);
 // The exact raw value (case-sensitive) names a pane; any other text none.
 std::optional<SettingsPane> fromRawValue(std::string_view text);
 std::string_view title(SettingsPane pane);
-// A freedesktop icon name for the pane's tile.
-std::string_view iconName(SettingsPane pane);
+// The symbol of the pane's tile (SymbolIcon's names).
+std::string_view symbol(SettingsPane pane);
 // The tile's colour as "#rrggbb".
 std::string_view tint(SettingsPane pane);
 std::string_view summary(SettingsPane pane);

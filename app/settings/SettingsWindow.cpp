@@ -3,6 +3,7 @@
 #include "app/settings/DictationPane.h"
 #include "app/settings/GeneralPane.h"
 #include "app/settings/IconTile.h"
+#include "app/widgets/SymbolIcon.h"
 #include "app/settings/ModelPane.h"
 #include "app/settings/PermissionMonitor.h"
 #include "app/settings/PermissionsPane.h"
@@ -52,8 +53,7 @@ SettingsWindow::SettingsWindow(SettingsContext& context, QWidget* parent)
         first = false;
         for (SettingsPane pane : group) {
             auto* item = new QListWidgetItem(
-                IconTile::icon(qText(SettingsPanes::iconName(pane)), QColor(qText(SettingsPanes::tint(pane))), 20,
-                               qText(SettingsPanes::title(pane)).left(1)),
+                IconTile::icon(SettingsPanes::symbol(pane), QColor(qText(SettingsPanes::tint(pane))), 20),
                 qText(SettingsPanes::title(pane)), m_sidebar);
             item->setData(Qt::UserRole, static_cast<int>(pane));
             m_rows[pane] = item;
@@ -63,15 +63,8 @@ SettingsWindow::SettingsWindow(SettingsContext& context, QWidget* parent)
     auto* unavailable = new QVBoxLayout(m_unavailable);
     unavailable->addStretch(1);
     auto* icon = new QLabel;
-    const QIcon warning = QIcon::fromTheme("dialog-warning");
-    if (warning.isNull()) {
-        icon->setText(QStringLiteral("⚠"));
-        QFont large = icon->font();
-        large.setPointSizeF(large.pointSizeF() * 3);
-        icon->setFont(large);
-    } else {
-        icon->setPixmap(warning.pixmap(48, 48));
-    }
+    icon->setPixmap(SymbolIcon::pixmap("exclamationmark.triangle", 48, palette().color(QPalette::PlaceholderText),
+                                       devicePixelRatioF()));
     icon->setAlignment(Qt::AlignHCenter);
     unavailable->addWidget(icon);
     auto* title = new QLabel(qText(SettingsWindowModel::unavailableTitle));

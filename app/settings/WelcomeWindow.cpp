@@ -45,14 +45,14 @@ void showLine(QLabel* label, const WelcomeModel::StatusLine& line)
     label->setAccessibleName(qText(line.text));
 }
 
-QWidget* step(const QString& icon, const QColor& tint, const QString& title, const QString& description,
+QWidget* step(std::string_view symbol, const QColor& tint, const QString& title, const QString& description,
               QWidget* status, QPushButton* button)
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(12);
-    layout->addWidget(new IconTile(icon, tint, 30, title.left(1)), 0, Qt::AlignTop);
+    layout->addWidget(new IconTile(symbol, tint, 30), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     auto* heading = new QLabel(title);
@@ -116,19 +116,19 @@ WelcomeWindow::WelcomeWindow(SettingsContext& context, QWidget* parent)
     permissionRow->addWidget(m_accessibility);
     permissionRow->addStretch(1);
     auto* open = new QPushButton("Open…");
-    list->addWidget(step("security-medium", QColor("#007aff"), "Grant permissions",
+    list->addWidget(step("hand.raised", QColor("#007aff"), "Grant permissions",
                          "Needed for screenshots and window titles.", permissionLines, open));
 
     m_modelStatus = statusLabel();
     auto* setUp = new QPushButton("Set Up…");
-    list->addWidget(step("applications-science", QColor("#34c759"), "Connect a model",
+    list->addWidget(step("brain", QColor("#34c759"), "Connect a model",
                          "Any OpenAI-compatible server with vision.", m_modelStatus, setUp));
 
     auto* about = new QWidget;
     auto* aboutLayout = new QVBoxLayout(about);
     aboutLayout->setContentsMargins(0, 0, 0, 0);
     aboutLayout->setSpacing(8);
-    aboutLayout->addWidget(step("avatar-default", QColor("#32ade6"), "Tell it about you",
+    aboutLayout->addWidget(step("person", QColor("#32ade6"), "Tell it about you",
                                 "Your role, team, projects and the people you work with. Sent with every request, so "
                                 "more context gives better summaries.",
                                 nullptr, nullptr));
@@ -141,8 +141,11 @@ WelcomeWindow::WelcomeWindow(SettingsContext& context, QWidget* parent)
 
     m_prompts = statusLabel();
     auto* review = new QPushButton("Review…");
-    list->addWidget(step("format-justify-left", QColor("#5856d6"), "Review the prompts",
+    list->addWidget(step("text.alignleft", QColor("#5856d6"), "Review the prompts",
                          "The defaults work. Edit them to change the results.", m_prompts, review));
+    // Connecting is left to the Web Clips pane: it writes into the browsers' folders, which only the user asks for.
+    list->addWidget(PaneForm::secondaryLabel("To clip web pages, select Connect in Settings → Web Clips, then load "
+                                             "the extension in Chrome, Chromium or Brave."));
     list->addStretch(1);
     layout->addWidget(steps, 1);
 

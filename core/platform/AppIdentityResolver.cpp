@@ -2,6 +2,7 @@
 
 #include "core/platform/AsciiCase.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quillmere {
@@ -112,15 +113,17 @@ std::optional<AppIdentity> AppIdentityResolver::resolve(const AppClues& clues) c
     return std::nullopt;
 }
 
-bool AppIdentityResolver::isInstalled(std::string_view bundleId) const
+std::vector<std::string> AppIdentityResolver::installedNames(std::string_view bundleId) const
 {
+    std::vector<std::string> names;
     for (const DesktopEntry& entry : m_entries.all()) {
         // An entry's id is the desktop-file hint its windows may carry.
         const auto identity = resolve({.kdeDesktopFile = entry.id, .wmClassName = entry.startupWmClass, .binary = entry.executable});
-        if (identity && identity->bundleId == bundleId)
-            return true;
+        if (identity && identity->bundleId == bundleId
+            && std::find(names.begin(), names.end(), identity->name) == names.end())
+            names.push_back(identity->name);
     }
-    return false;
+    return names;
 }
 
 } // namespace quillmere

@@ -5,7 +5,9 @@
 #include "core/platform/DesktopEntries.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmere {
 
@@ -20,9 +22,11 @@ public:
 
     // Nothing when every clue is empty.
     std::optional<AppIdentity> resolve(const AppClues& clues) const;
-    // True when the desktop entry of an installed application resolves to this identity, as the
-    // application's windows would.
-    bool isInstalled(std::string_view bundleId) const;
+    // The names of the installed applications whose desktop entries resolve to this identity, as their
+    // windows would ("Chromium" for "com.google.Chrome" where only Chromium is installed), each once, in
+    // the entries' order; empty when none is installed.
+    std::vector<std::string> installedNames(std::string_view bundleId) const;
+    bool isInstalled(std::string_view bundleId) const { return !installedNames(bundleId).empty(); }
 
 private:
     DesktopEntries m_entries;

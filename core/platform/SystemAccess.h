@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmere {
 
@@ -13,15 +15,15 @@ public:
 
     // A display whose windows and pixels can be read: window titles, the window list and screenshots.
     virtual bool displayReachable() = 0;
-    // The accessibility bus answers and accessibility is switched on, so browsers started now expose their pages.
+    // The accessibility bus answers and accessibility is switched on, so browsers expose their pages.
     virtual bool accessibilityEnabled() = 0;
-    // A running application with this identity shows itself on the accessibility bus (one started before
-    // accessibility was switched on does not).
+    // A running application with this identity shows itself on the accessibility bus (browsers join it only
+    // while accessibility is on; some only when it was on at their start).
     virtual bool exposesAccessibility(std::string_view bundleId) = 0;
     // A sound source to record from that is not the monitor of an output.
     virtual bool microphoneReachable() = 0;
-    // An installed application has this identity.
-    virtual bool isInstalled(std::string_view bundleId) = 0;
+    // The names of the installed applications that have this identity; empty when none is installed.
+    virtual std::vector<std::string> installedNames(std::string_view bundleId) = 0;
 };
 
 } // namespace quillmere

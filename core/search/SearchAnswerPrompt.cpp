@@ -41,16 +41,26 @@ std::string body(const std::optional<SearchHitText>& text)
 std::string sourceBlock(std::int64_t number, const SearchHit& hit, const std::optional<SearchHitText>& text,
                         int dayStartMinutes, const TimeZone& calendar, const TimeZone& currentZone)
 {
-    std::string block = "[" + std::to_string(number) + "] " + dayLabel(hit.dayKey, dayStartMinutes, calendar);
-    if (hit.kind != SearchKind::summary)
-        block += " " + clockTime(hit.start, hit.timeZone(currentZone));
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a literal added before a temporary.
+    std::string block = "[";
+    block += std::to_string(number);
+    block += "] ";
+    block += dayLabel(hit.dayKey, dayStartMinutes, calendar);
+    if (hit.kind != SearchKind::summary) {
+        block += ' ';
+        block += clockTime(hit.start, hit.timeZone(currentZone));
+    }
     block += " · ";
     block += searchKindText(hit.kind);
-    if (text && !text->source.empty())
-        block += " · " + text->source;
+    if (text && !text->source.empty()) {
+        block += " · ";
+        block += text->source;
+    }
     const std::string bodyText = body(text);
-    if (!bodyText.empty())
-        block += "\n" + bodyText;
+    if (!bodyText.empty()) {
+        block += '\n';
+        block += bodyText;
+    }
     return block;
 }
 

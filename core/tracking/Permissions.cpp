@@ -45,7 +45,19 @@ PermissionState automation(SystemAccess& access, Browser browser)
 
 bool isInstalled(SystemAccess& access, Browser browser)
 {
-    return browser != Browser::safari && access.isInstalled(Browsers::bundleId(browser));
+    return browser != Browser::safari && !access.installedNames(Browsers::bundleId(browser)).empty();
+}
+
+std::string installedName(SystemAccess& access, Browser browser)
+{
+    const std::vector<std::string> names =
+        browser == Browser::safari ? std::vector<std::string>() : access.installedNames(Browsers::bundleId(browser));
+    if (names.empty())
+        return std::string(Browsers::displayName(browser));
+    std::string joined = names.front();
+    for (std::size_t i = 1; i < names.size(); ++i)
+        joined += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    return joined;
 }
 
 } // namespace quillmere::Permissions

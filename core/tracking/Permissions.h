@@ -4,6 +4,8 @@
 #include "core/tracking/Browser.h"
 #include "core/tracking/PermissionState.h"
 
+#include <string>
+
 namespace quillmere::Permissions {
 
 // Each permission is the facility it guards being reachable; nothing is ever prompted, and there are no
@@ -24,5 +26,8 @@ bool requestMicrophone(SystemAccess& access);
 PermissionState automation(SystemAccess& access, Browser browser);
 // Safari has no Linux form and is never installed.
 bool isInstalled(SystemAccess& access, Browser browser);
+// The browser as installed here: the names of the installed applications it stands for, joined with
+// "and" ("Chromium", "Google Chrome and Chromium"); its own name when none is installed.
+std::string installedName(SystemAccess& access, Browser browser);
 
 } // namespace quillmere::Permissions

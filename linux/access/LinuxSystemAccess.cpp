@@ -55,9 +55,9 @@ bool LinuxSystemAccess::microphoneReachable()
     return PulseMicrophone::isReachable(timeout);
 }
 
-bool LinuxSystemAccess::isInstalled(std::string_view bundleId)
+std::vector<std::string> LinuxSystemAccess::installedNames(std::string_view bundleId)
 {
-    return m_resolver.isInstalled(bundleId);
+    return m_resolver.installedNames(bundleId);
 }
 
 } // namespace quillmere

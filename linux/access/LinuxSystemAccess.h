@@ -20,7 +20,7 @@ public:
     bool accessibilityEnabled() override;
     bool exposesAccessibility(std::string_view bundleId) override;
     bool microphoneReachable() override;
-    bool isInstalled(std::string_view bundleId) override;
+    std::vector<std::string> installedNames(std::string_view bundleId) override;
 
 private:
     const AppIdentityResolver& m_resolver;

@@ -2,8 +2,10 @@
 
 #include "core/platform/SystemAccess.h"
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quillmere::test {
 
@@ -14,13 +16,17 @@ public:
     bool accessibilityEnabled() override { return accessibility; }
     bool exposesAccessibility(std::string_view bundleId) override { return running.contains(std::string(bundleId)); }
     bool microphoneReachable() override { return microphone; }
-    bool isInstalled(std::string_view bundleId) override { return installed.contains(std::string(bundleId)); }
+    std::vector<std::string> installedNames(std::string_view bundleId) override
+    {
+        const auto found = installed.find(std::string(bundleId));
+        return found == installed.end() ? std::vector<std::string>() : found->second;
+    }
 
     bool display = false;
     bool accessibility = false;
     bool microphone = false;
     std::set<std::string> running;   // on the accessibility bus
-    std::set<std::string> installed;
+    std::map<std::string, std::vector<std::string>> installed; // identity and the names it is installed under
 };
 
 } // namespace quillmere::test

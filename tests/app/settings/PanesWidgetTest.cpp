@@ -249,17 +249,18 @@ TEST_F(PanesWidgetTest, privateShowsTheEmptyTextOnceTheLastRuleIsDeleted)
 TEST_F(PanesWidgetTest, permissionsSayWhatEachFacilityNeedsOnLinux)
 {
     platform->systemAccess.display = true;
-    platform->systemAccess.installed = {"com.google.Chrome"};
+    platform->systemAccess.installed = {{"com.google.Chrome", {"Chromium"}}};
     startInstalled();
     PermissionMonitor monitor(platform->systemAccess);
     PermissionsPane pane(monitor);
     const auto shown = texts(pane);
     EXPECT_THAT(shown, Contains("Accessibility"));
-    EXPECT_THAT(shown, Contains("Automation: Google Chrome"));
+    EXPECT_THAT(shown, Contains("Automation: Chromium"));
     EXPECT_THAT(shown, Contains("Granted"));
     EXPECT_THAT(shown, Contains(HasSubstr("X session")));
     EXPECT_THAT(shown, Contains(HasSubstr("microphone")));
-    EXPECT_THAT(shown, Contains(HasSubstr("Accessibility must be switched on, and Google Chrome started after it")));
+    EXPECT_THAT(shown, Contains(HasSubstr("If they still cannot be read, restart Chromium;")));
+    EXPECT_THAT(shown, Not(Contains(HasSubstr("Google Chrome"))));
     EXPECT_THAT(shown, Not(Contains(HasSubstr("System Settings"))));
 }
 

@@ -27,13 +27,15 @@ protected:
 TEST_F(PermissionMonitorTest, countsWhatIsMissingAndReadsBrowsersAsUnknownUntilTheFirstRefresh)
 {
     access().display = false;
-    access().installed = {"com.google.Chrome", "com.brave.Browser", "com.apple.Safari"};
+    access().installed = {{"com.google.Chrome", {"Google Chrome", "Chromium"}},
+                         {"com.brave.Browser", {"Brave Browser"}},
+                         {"com.apple.Safari", {"Safari"}}};
     PermissionMonitor monitor(access());
     // No display and no microphone: three missing; the browsers are not checked yet.
     EXPECT_EQ(monitor.attentionCount(), 3);
     EXPECT_THAT(monitor.installedBrowsers(), ElementsAre(Browser::chrome, Browser::brave));
     EXPECT_THAT(labels(monitor), ElementsAre("Accessibility: Denied", "Screen Recording: Denied", "Microphone: Denied",
-                                             "Automation: Google Chrome: Unknown (start the browser to check)",
+                                             "Automation: Google Chrome and Chromium: Unknown (start the browser to check)",
                                              "Automation: Brave Browser: Unknown (start the browser to check)"));
     monitor.refresh();
     // With accessibility off, the browsers' pages cannot be read.
@@ -45,7 +47,7 @@ TEST_F(PermissionMonitorTest, everythingReachableNeedsNoAttention)
     access().display = true;
     access().microphone = true;
     access().accessibility = true;
-    access().installed = {"com.google.Chrome"};
+    access().installed = {{"com.google.Chrome", {"Chromium"}}};
     access().running = {"com.google.Chrome"};
     PermissionMonitor monitor(access());
     monitor.refresh();
@@ -58,7 +60,7 @@ TEST_F(PermissionMonitorTest, aBrowserNotRunningIsUnknownAndDoesNotCount)
     access().display = true;
     access().microphone = true;
     access().accessibility = true;
-    access().installed = {"com.brave.Browser"};
+    access().installed = {{"com.brave.Browser", {"Brave Browser"}}};
     PermissionMonitor monitor(access());
     int changes = 0;
     QObject::connect(&monitor, &PermissionMonitor::changed, [&changes] { ++changes; });

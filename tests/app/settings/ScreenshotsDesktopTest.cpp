@@ -48,7 +48,7 @@ TEST_F(SettingsScreenshots, savesAPictureOfEveryPane)
     speech->supported = {"de_DE", "en_US", "fr_FR"};
     speech->statuses = {{"de_DE", SpeechModelStatus::installed()}, {"en_US", SpeechModelStatus::missing()}};
     platform->systemAccess.display = true;
-    platform->systemAccess.installed = {"com.google.Chrome"};
+    platform->systemAccess.installed = {{"com.google.Chrome", {"Chromium"}}};
     for (SettingsPane pane : SettingsPanes::all) {
         model->preferences().setText(SettingsPanes::defaultsKey, SettingsPanes::rawValue(pane));
         SettingsWindow window(context());

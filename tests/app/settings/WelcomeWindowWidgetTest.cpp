@@ -15,6 +15,7 @@
 using namespace quillmere;
 using namespace quillmere::test;
 using ::testing::Contains;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -43,6 +44,8 @@ TEST_F(WelcomeWindowWidgetTest, showsTheStepsWithTheirState)
     EXPECT_THAT(shown, Contains("Screen Recording: Missing"));
     EXPECT_THAT(shown, Contains("Not configured"));
     EXPECT_THAT(shown, Contains("Using the defaults"));
+    // Clipping needs the link to the browsers first, which the welcome window leaves to the user.
+    EXPECT_THAT(shown, Contains(HasSubstr("select Connect in Settings → Web Clips")));
     EXPECT_TRUE(window.getStartedButton()->isEnabled());
 }
 

@@ -1,8 +1,11 @@
 #include "core/platform/AppIdentityResolver.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace quillmere;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -134,6 +137,17 @@ TEST(AppIdentityResolver, knowsNoApplicationThatNoEntryResolvesTo)
     EXPECT_FALSE(resolver.isInstalled("com.apple.Safari"));
     EXPECT_FALSE(resolver.isInstalled(""));
     EXPECT_FALSE(AppIdentityResolver(DesktopEntries()).isInstalled("com.google.Chrome"));
+}
+
+TEST(AppIdentityResolver, namesTheInstalledApplicationsAnIdentityStandsForOnceEach)
+{
+    const AppIdentityResolver resolver(DesktopEntries({
+        {.id = "chromium", .name = "Chromium", .startupWmClass = "chromium", .executable = "chromium"},
+        {.id = "org.chromium.Chromium", .name = "Chromium (Flatpak)", .executable = "flatpak"},
+        {.id = "google-chrome", .name = "Google Chrome", .executable = "google-chrome-stable"},
+    }));
+    EXPECT_THAT(resolver.installedNames("com.google.Chrome"), ElementsAre("Chromium", "Google Chrome"));
+    EXPECT_THAT(resolver.installedNames("com.brave.Browser"), IsEmpty());
 }
 
 } // namespace

@@ -95,10 +95,25 @@ TEST(Permissions, automationOfOneBrowserDoesNotFollowAnotherRunning)
 TEST(Permissions, aBrowserIsInstalledWhenItsIdIsAndSafariNever)
 {
     FakeSystemAccess access;
-    access.installed = {"com.brave.Browser", "com.apple.Safari"};
+    access.installed = {{"com.brave.Browser", {"Brave Browser"}}, {"com.apple.Safari", {"Safari"}}};
     EXPECT_TRUE(Permissions::isInstalled(access, Browser::brave));
     EXPECT_FALSE(Permissions::isInstalled(access, Browser::chrome));
     EXPECT_FALSE(Permissions::isInstalled(access, Browser::safari));
+}
+
+TEST(Permissions, aBrowserIsNamedAsItIsInstalled)
+{
+    struct Case {
+        std::vector<std::string> names;
+        std::string shown;
+    };
+    for (const Case& c : {Case{{"Chromium"}, "Chromium"}, Case{{"Google Chrome", "Chromium"}, "Google Chrome and Chromium"},
+                          Case{{"A", "B", "C"}, "A, B and C"}, Case{{}, "Google Chrome"}}) {
+        FakeSystemAccess access;
+        if (!c.names.empty())
+            access.installed = {{"com.google.Chrome", c.names}};
+        EXPECT_EQ(Permissions::installedName(access, Browser::chrome), c.shown);
+    }
 }
 
 } // namespace

@@ -131,6 +131,8 @@ TEST_F(LinuxSystemAccessTest, knowsTheInstalledChromiumAsGoogleChrome)
         << "scripts/install-deps installs Chromium";
     EXPECT_TRUE(Permissions::isInstalled(access, Browser::chrome));
     EXPECT_FALSE(Permissions::isInstalled(access, Browser::safari));
+    // Named as installed, not as the identity it shares with Google Chrome.
+    EXPECT_EQ(Permissions::installedName(access, Browser::chrome), "Chromium");
 }
 
 } // namespace
