@@ -204,8 +204,9 @@ TEST_F(OverviewSearchTest, retryingSendsTheSameSourcesUnderTheCurrentSettings)
     EXPECT_EQ(model->search()->answer.answer->sources, sources);
     EXPECT_EQ(modelClient->configs().back().baseURL, "http://127.0.0.1:10");
     EXPECT_EQ(modelClient->requests()[1].prompt, modelClient->requests()[2].prompt);
+    const std::size_t jobs = model->searchTaskCount();
     model->retryAnswer(); // a finished answer is final: no further job
-    EXPECT_EQ(model->searchTaskCount(), 3u);
+    EXPECT_EQ(model->searchTaskCount(), jobs);
     EXPECT_EQ(model->search()->answer.kind, Kind::done);
 }
 

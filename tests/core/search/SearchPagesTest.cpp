@@ -107,7 +107,7 @@ TEST_F(SearchPagesTest, theFirstPageReadsOnlyWhatItShowsAndCountsTheRest)
     ASSERT_TRUE(first.paging);
     EXPECT_LT(first.hits.size(), every.hits.size());
     EXPECT_GE(first.completeHitCount(), static_cast<std::size_t>(SearchEngine::pageSize));
-    EXPECT_EQ(first.counts().days, 3) << "the night note's day, and the two days of spans";
+    EXPECT_EQ(first.counts().days, 2) << "the note at 02:00 and the summary belong to the first day of spans";
 }
 
 TEST_F(SearchPagesTest, aPeopleQuestionReadsEveryHitAtOnce)
