@@ -1,7 +1,9 @@
-// Keyword search on a database of about a million search documents: the search results as the search
-// window asks for them, their parts, and beside them the same full-text query run bare through the
-// sqlite3 command-line shell on the same file, which is the floor. Each figure is one search per
-// repetition; the aggregates give the median and the 95th percentile.
+// Keyword search on a database of about a million search documents, as the search window asks for it:
+// the counts of all hits with the first page of hits and their texts, then one more page. Beside each
+// search runs its floor, FTS5's own best 20 of the same MATCH text (ORDER BY rank LIMIT 20) on the same
+// file through the same connections, alternating with it, so a busy machine slows both alike. Each row
+// prints the median and the 95th percentile of both in milliseconds and their ratios. The "everyHit"
+// rows read every hit as the search did before it read page by page.
 #include "bench/support/SearchYear.h"
 #include "core/search/FTSRetriever.h"
 #include "core/search/KeywordParser.h"
@@ -9,23 +11,22 @@
 #include "core/search/SearchIndex.h"
 #include "core/storage/AppDatabase.h"
 
+#include <SQLiteCpp/Statement.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <map>
+#include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace quillmere;
 using quillmere::bench::SearchYear;
 
 namespace {
-
-constexpr int repetitions = 40;
 
 const TimeZone berlin = TimeZone::named("Europe/Berlin").value_or(TimeZone::fixed(3600));
 
@@ -51,45 +52,107 @@ const SearchOptions& options()
     return options;
 }
 
-const std::map<std::string, const char*>& queries()
+struct NamedQuery {
+    const char* name;
+    SearchQuery query;
+};
+
+// Words of known weight in the year (SearchYear): common ones, "screen" in every screen description,
+// a rare word, two words, the same two as one phrase, and a word found nowhere.
+std::vector<NamedQuery> queries()
 {
-    static const std::map<std::string, const char*> texts{
-        {"common", SearchYear::commonWord}, {"rare", SearchYear::rareWord}, {"twoWords", SearchYear::pairedWords}};
-    return texts;
+    SearchQuery phrase = KeywordParser::query("");
+    phrase.terms.emplace_back("quarterly report");
+    return {
+        {"budget", KeywordParser::query(SearchYear::commonWord)},
+        {"report", KeywordParser::query("report")},
+        {"screen", KeywordParser::query("screen")},
+        {"rare", KeywordParser::query(SearchYear::rareWord)},
+        {"twoWords", KeywordParser::query(SearchYear::pairedWords)},
+        {"phrase", phrase},
+        {"noHits", KeywordParser::query("xylophonic")},
+    };
 }
 
-double percentile95(const std::vector<double>& values)
+double milliseconds(const std::function<void()>& work)
 {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(sorted.size())));
-    return sorted[std::max<std::size_t>(rank, 1) - 1];
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void results(benchmark::State& state, const std::string& name)
+double percentile(std::vector<double> values, double share)
 {
-    const SearchQuery query = KeywordParser::query(queries().at(name));
-    std::size_t hits = 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::max<std::size_t>(rank, 1) - 1];
+}
+
+// FTS5's best 20 documents for the query's MATCH text, by its own rank.
+void floorQuery(const SearchQuery& query)
+{
+    const auto match = FTSRetriever::matchText(query.terms);
+    yearDatabase()->read([&](SQLite::Database& connection) {
+        SQLite::Statement best(connection, "SELECT rowid FROM search_fts WHERE search_fts MATCH ? ORDER BY rank LIMIT 20");
+        best.bind(1, match.value_or("\"\""));
+        while (best.executeStep())
+            benchmark::DoNotOptimize(best.getColumn(0).getInt64());
+    });
+}
+
+// Runs the work and the floor in turns, `repetitions` times each, and reports both.
+void paired(benchmark::State& state, int repetitions, const SearchQuery& query, const std::function<void()>& work)
+{
+    std::vector<double> ours;
+    std::vector<double> floors;
     for (auto _ : state) {
-        const SearchResults found = engine().results(query, options());
-        hits = found.hits.size();
-        benchmark::DoNotOptimize(found);
+        for (int i = 0; i < repetitions; ++i) {
+            if (i % 2 == 0) {
+                ours.push_back(milliseconds(work));
+                floors.push_back(milliseconds([&] { floorQuery(query); }));
+            } else {
+                floors.push_back(milliseconds([&] { floorQuery(query); }));
+                ours.push_back(milliseconds(work));
+            }
+        }
     }
+    state.counters["p95_ms"] = percentile(ours, 0.95);
+    state.counters["median_ms"] = percentile(ours, 0.5);
+    state.counters["floorP95_ms"] = percentile(floors, 0.95);
+    state.counters["floorMedian_ms"] = percentile(floors, 0.5);
+    state.counters["ratioP95"] = percentile(ours, 0.95) / percentile(floors, 0.95);
+    state.counters["ratioMedian"] = percentile(ours, 0.5) / percentile(floors, 0.5);
+}
+
+// What the window waits for before it shows a search: the counts and the first page with its texts.
+void firstPage(benchmark::State& state, const SearchQuery& query)
+{
+    std::size_t hits = 0;
+    paired(state, 40, query, [&] {
+        const SearchResults found = engine().firstPages(query, options(), 1);
+        const auto texts = engine().texts(found.shownHits(1));
+        hits = static_cast<std::size_t>(found.hitCount());
+        benchmark::DoNotOptimize(texts);
+    });
     state.counters["hits"] = static_cast<double>(hits);
 }
 
-// The search's one read, without the hash fill before it.
-void readOnly(benchmark::State& state, const std::string& name)
+// "Show 20 more": the second page of hits read on from the first, and its texts.
+void secondPage(benchmark::State& state, const SearchQuery& query)
 {
-    const std::vector<Term> terms = KeywordParser::terms(queries().at(name));
-    for (auto _ : state) {
-        auto hits = yearDatabase()->read([&](SQLite::Database& connection) {
-            std::vector<SearchDoc> docs = engine().matchingDocs(terms, std::nullopt, connection);
-            std::erase_if(docs, [](const SearchDoc& doc) { return SearchEngine::isPrivate(doc, options().rules); });
-            return SearchEngine::makeHits(docs, connection, options());
-        });
-        benchmark::DoNotOptimize(hits);
-    }
+    const SearchResults first = engine().firstPages(query, options(), 1);
+    paired(state, 40, query, [&] {
+        const SearchResults more = engine().morePages(first, options(), 2);
+        const auto shown = more.shownHits(2);
+        const std::vector<SearchHit> added(shown.begin() + std::min<std::ptrdiff_t>(20, std::ssize(shown)), shown.end());
+        benchmark::DoNotOptimize(engine().texts(added));
+    });
+}
+
+// The search as it was: every hit read and built.
+void everyHit(benchmark::State& state, const SearchQuery& query)
+{
+    paired(state, 10, query, [&] { benchmark::DoNotOptimize(engine().results(query, options())); });
 }
 
 void hashFill(benchmark::State& state)
@@ -98,70 +161,24 @@ void hashFill(benchmark::State& state)
         SearchIndex::fillHashes(*yearDatabase());
 }
 
-// The retrieval's statement with the MATCH text written in, as the shell runs it.
-std::string bareStatement(const std::string& name)
-{
-    const auto match = FTSRetriever::matchText(KeywordParser::terms(queries().at(name)));
-    return std::string("SELECT ") + SearchDoc::columns
-        + " FROM search_fts JOIN search_docs d ON d.doc_id = search_fts.rowid WHERE search_fts MATCH '" + *match
-        + "' ORDER BY d.started_at DESC, d.doc_id DESC;";
-}
-
-// Seconds of each run of the statement in one sqlite3 shell, from its ".timer" lines; the rows go to
-// /dev/null. The shell gives wall-clock time in whole milliseconds only, so the figure is its processor
-// time (user and system) in microseconds: with the file in the page cache the shell never waits.
-std::vector<double> shellSeconds(const std::string& name)
-{
-    const std::filesystem::path script = SearchYear::shared() / ("bench-" + name + ".sql");
-    if (FILE* out = std::fopen(script.c_str(), "w")) {
-        std::fputs(".timer on\n.output /dev/null\n", out);
-        for (int i = 0; i < repetitions + 1; ++i)
-            std::fprintf(out, "%s\n", bareStatement(name).c_str());
-        std::fclose(out);
-    }
-    const std::string command = "sqlite3 '" + (SearchYear::shared() / AppDatabase::fileName).string() + "' < '"
-        + script.string() + "'";
-    FILE* shell = popen(command.c_str(), "r");
-    if (!shell)
-        throw std::runtime_error("cannot start sqlite3");
-    std::vector<double> seconds;
-    char line[256];
-    while (std::fgets(line, sizeof line, shell)) {
-        double real = 0, user = 0, system = 0;
-        if (std::sscanf(line, "Run Time: real %lf user %lf sys %lf", &real, &user, &system) == 3)
-            seconds.push_back(user + system);
-    }
-    if (pclose(shell) != 0 || seconds.size() != repetitions + 1)
-        throw std::runtime_error("sqlite3 did not run the statements (is the sqlite3 package installed?)");
-    seconds.erase(seconds.begin()); // the first run warms the shell's page cache
-    return seconds;
-}
-
-void bareMatch(benchmark::State& state, const std::string& name)
-{
-    static std::map<std::string, std::vector<double>> measured;
-    static std::map<std::string, std::size_t> next;
-    if (!measured.contains(name))
-        measured[name] = shellSeconds(name);
-    for (auto _ : state)
-        state.SetIterationTime(measured[name][next[name]++ % measured[name].size()]);
-}
-
 void registerAll()
 {
-    const auto shape = [](benchmark::internal::Benchmark* benchmark) {
-        benchmark->Unit(benchmark::kMillisecond)
+    for (const NamedQuery& named : queries()) {
+        const SearchQuery& query = named.query;
+        benchmark::RegisterBenchmark((std::string("firstPage/") + named.name).c_str(),
+                                     [query](benchmark::State& state) { firstPage(state, query); })
             ->Iterations(1)
-            ->Repetitions(repetitions)
-            ->ComputeStatistics("p95", percentile95)
-            ->ReportAggregatesOnly(true);
-    };
-    for (const auto& [name, text] : queries()) {
-        shape(benchmark::RegisterBenchmark(("results/" + name).c_str(), results, name)->UseRealTime());
-        shape(benchmark::RegisterBenchmark(("searchRead/" + name).c_str(), readOnly, name)->UseRealTime());
-        shape(benchmark::RegisterBenchmark(("sqlite3Shell/" + name).c_str(), bareMatch, name)->UseManualTime());
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("secondPage/") + named.name).c_str(),
+                                     [query](benchmark::State& state) { secondPage(state, query); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("everyHit/") + named.name).c_str(),
+                                     [query](benchmark::State& state) { everyHit(state, query); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
-    shape(benchmark::RegisterBenchmark("hashFillWithNothingToFill", hashFill)->UseRealTime());
+    benchmark::RegisterBenchmark("hashFillWithNothingToFill", hashFill)->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

@@ -27,11 +27,11 @@ SearchTotals::SearchTotals(const SearchResults& results, QWidget* parent)
                                 Weight::bold));
         column->addWidget(label(countLabel(static_cast<std::int64_t>(results.groups.size()), "person", "people") + ", " +
                                     countLabel(results.contactCount(), "contact", "contacts") + ", " +
-                                    countLabel(static_cast<std::int64_t>(results.hits.size()), "mention", "mentions"),
+                                    countLabel(results.hitCount(), "mention", "mentions"),
                                 Font::body, Tone::secondary));
         return;
     }
-    const SearchCounts counts(results.hits);
+    const SearchCounts counts = results.counts();
     column->addWidget(label(countLabel(counts.hits, "hit", "hits"), Font::title3, Tone::primary, Weight::bold));
     column->addWidget(label(countLabel(counts.days, "day", "days"), Font::body, Tone::secondary));
     std::vector<Facts::Row> rows;

@@ -306,6 +306,8 @@ private:
     void setSearchSelectionKey(std::optional<std::string> key);
     // Changes the shown search in place, if one is shown.
     void changeSearch(const std::function<void(SearchState&)>& change);
+    // The job is done and resumed: it no longer counts among the search's running jobs.
+    void retireSearchJob(const SearchJob* job);
     void startRefine(SearchRunner runner, SearchRunner::Config config, std::string text, Uuid searchId);
     void startAnswer(SearchRunner runner, SearchRunner::Config config, const SearchResults& results,
                      std::optional<std::vector<SearchHit>> sources);

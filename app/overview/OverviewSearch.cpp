@@ -31,6 +31,27 @@ bool changed(T& field, T value)
     return true;
 }
 
+// What a search job read off the main thread: results, and the texts of the hits they add to the lists.
+struct FoundHits {
+    SearchResults results;
+    std::map<std::int64_t, SearchHitText> texts;
+    std::optional<std::string> error; // why the search failed
+};
+
+// The texts of the hits not yet known; none when they cannot be read (the rows show without text).
+std::map<std::int64_t, SearchHitText> textsOf(const std::shared_ptr<AppDatabase>& db, std::vector<SearchHit> hits,
+                                              const std::map<std::int64_t, SearchHitText>& known)
+{
+    std::erase_if(hits, [&known](const SearchHit& hit) { return known.contains(hit.id); });
+    if (!db || hits.empty())
+        return {};
+    try {
+        return SearchEngine(db, {std::make_shared<const FTSRetriever>()}).texts(hits);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 } // namespace
 
 struct OverviewModel::SearchJob {
@@ -120,18 +141,36 @@ void OverviewModel::runSearch()
     SearchState state;
     state.id = Uuid::random();
     state.input = text;
-    try {
-        state.results = runner.keyword(text, config);
-    } catch (const std::exception& error) {
-        state.results = SearchResults{KeywordParser::query(text), {}, {}, {}};
-        state.error = error.what();
-        Log::failure("search", error);
-    }
+    state.results = SearchResults{KeywordParser::query(text), {}, {}, {}};
+    state.searching = true;
     state.refining = config.llm.isConfigured();
     setSearch(std::move(state));
-    loadHitTexts();
-    if (config.llm.isConfigured())
-        startRefine(runner, config, text, m_search->id);
+    // The keyword search reads the database off the main thread; its hits replace the empty results
+    // only while this search is still shown.
+    startSearchJob<FoundHits>(
+        m_search->id,
+        [runner, config, text, db = m_host->database()](std::stop_token) {
+            FoundHits found;
+            try {
+                found.results = runner.keyword(text, config);
+            } catch (const std::exception& error) {
+                found.results = SearchResults{KeywordParser::query(text), {}, {}, {}};
+                found.error = error.what();
+                Log::failure("search", error);
+            }
+            found.texts = textsOf(db, found.results.shownHits(1), {});
+            return found;
+        },
+        [this, runner, config, text](FoundHits found) {
+            changeSearch([&found](SearchState& search) {
+                search.results = std::move(found.results);
+                search.error = std::move(found.error);
+                search.texts = std::move(found.texts);
+                search.searching = false;
+            });
+            if (config.llm.isConfigured())
+                startRefine(runner, config, text, m_search->id);
+        });
 }
 
 template <typename Outcome>
@@ -140,13 +179,14 @@ void OverviewModel::startSearchJob(Uuid searchId, std::function<Outcome(std::sto
 {
     auto job = std::make_shared<SearchJob>();
     job->thread = std::jthread([this, &loop = m_loop, alive = std::weak_ptr<bool>(m_alive), finished = job->finished,
-                                searchId, work = std::move(work), resume = std::move(resume)](std::stop_token stop) {
+                                handle = job.get(), searchId, work = std::move(work), resume = std::move(resume)](std::stop_token stop) {
         try {
             auto outcome = std::make_shared<Outcome>(work(stop));
-            loop.post([this, alive, stop, searchId, resume, outcome] {
+            loop.post([this, alive, stop, searchId, resume, outcome, handle] {
                 // A job of an earlier search, or one that resumes after the search ended, writes nothing.
                 if (!alive.lock() || stop.stop_requested() || !m_search || !(m_search->id == searchId))
                     return;
+                retireSearchJob(handle);
                 resume(std::move(*outcome));
             });
         } catch (const LLMCancelled&) {
@@ -258,6 +298,16 @@ void OverviewModel::loadHitTexts()
         for (auto& [id, text] : fetched)
             search.texts.insert_or_assign(id, std::move(text));
     });
+}
+
+void OverviewModel::retireSearchJob(const SearchJob* job)
+{
+    const auto found = std::find_if(m_searchTasks.begin(), m_searchTasks.end(),
+                                    [job](const std::shared_ptr<SearchJob>& held) { return held.get() == job; });
+    if (found == m_searchTasks.end())
+        return;
+    m_retiredSearchTasks.push_back(std::move(*found));
+    m_searchTasks.erase(found);
 }
 
 void OverviewModel::cancelSearchTasks()
@@ -435,8 +485,43 @@ void OverviewModel::showInDay()
 
 void OverviewModel::showMoreHits()
 {
-    changeSearch([](SearchState& search) { ++search.pages; });
-    loadHitTexts();
+    const int pages = m_search ? m_search->pages + 1 : 0;
+    const auto wanted = static_cast<std::size_t>(pages) * SearchState::pageSize;
+    if (!m_search || !m_search->results.paging || m_search->results.completeHitCount() >= wanted) {
+        changeSearch([](SearchState& search) { ++search.pages; });
+        loadHitTexts();
+        return;
+    }
+    auto made = makeSearchRunner();
+    if (!made)
+        return;
+    // The next page is read off the main thread; the lists grow when it is there, unless the results
+    // were replaced meanwhile (by the model's reading of the question).
+    startSearchJob<FoundHits>(
+        m_search->id,
+        [runner = made->first, config = made->second, results = m_search->results, pages,
+         known = m_search->texts, db = m_host->database()](std::stop_token) {
+            FoundHits found;
+            try {
+                found.results = runner.morePages(results, pages, config);
+            } catch (const std::exception& error) {
+                found.results = results;
+                found.error = error.what();
+                Log::failure("search", error);
+            }
+            found.texts = textsOf(db, found.results.shownHits(pages), known);
+            return found;
+        },
+        [this, pages, query = m_search->results.query](FoundHits found) {
+            if (found.error || !(m_search->results.query == query) || m_search->pages >= pages)
+                return;
+            changeSearch([&found, pages](SearchState& search) {
+                search.results = std::move(found.results);
+                search.pages = pages;
+                for (auto& [id, text] : found.texts)
+                    search.texts.insert_or_assign(id, std::move(text));
+            });
+        });
 }
 
 void OverviewModel::toggleOtherHits()

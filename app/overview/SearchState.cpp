@@ -38,7 +38,7 @@ std::vector<SearchHit> SearchState::shownHits() const
         return wanted;
     }
     if (results.query.intent != SearchQuery::Intent::when || showMentions)
-        return firstOf(results.hits, limit());
+        return results.shownHits(pages);
     return {};
 }
 

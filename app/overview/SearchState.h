@@ -23,6 +23,7 @@ struct SearchState {
     Uuid id;
     std::string input;           // the submitted text, trimmed
     SearchResults results;       // the keyword results, later those of the model's reading
+    bool searching = false;      // the keyword search has not come back yet: no results to judge
     bool refining = false;       // the model is still reading the question
     int pages = 1;
     SearchAnswerState answer;

@@ -12,7 +12,8 @@
 
 namespace quillmere {
 
-HitList::HitList(OverviewModel& model, const SearchState& state, const std::vector<SearchHit>& hits, QWidget* parent)
+HitList::HitList(OverviewModel& model, const SearchState& state, const std::vector<SearchHit>& hits, std::size_t count,
+                 QWidget* parent)
     : QWidget(parent)
 {
     setObjectName("hitList");
@@ -39,7 +40,7 @@ HitList::HitList(OverviewModel& model, const SearchState& state, const std::vect
                                          std::nullopt, false, this));
         }
     }
-    if (limit < hits.size()) {
+    if (limit < count) {
         auto* more = new QPushButton("Show 20 more", this);
         more->setObjectName("showMore");
         more->setFlat(true);

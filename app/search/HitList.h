@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <vector>
 
 namespace quillmere {
@@ -16,7 +17,10 @@ class HitList final : public QWidget {
     Q_OBJECT
 
 public:
-    HitList(OverviewModel& model, const SearchState& state, const std::vector<SearchHit>& hits, QWidget* parent);
+    // Shows the first pages of `hits`, the first of `count` hits of the list (those further on are not
+    // read yet), with "Show 20 more" while the pages do not reach the end.
+    HitList(OverviewModel& model, const SearchState& state, const std::vector<SearchHit>& hits, std::size_t count,
+            QWidget* parent);
 };
 
 } // namespace quillmere

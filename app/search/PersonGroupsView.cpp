@@ -44,9 +44,9 @@ PersonGroupsView::PersonGroupsView(OverviewModel& model, const SearchState& stat
             layout->addWidget(new ContactRow(model, contact, this));
     }
     const SearchQuery& query = state.results.query;
-    if (query.intent == SearchQuery::Intent::when && !query.people.empty() && !state.results.hits.empty()) {
+    if (query.intent == SearchQuery::Intent::when && !query.people.empty() && state.results.hitCount() > 0) {
         layout->addSpacing(8);
-        layout->addWidget(new CollapsedGroup("Mentioned, not talked to", static_cast<int>(state.results.hits.size()),
+        layout->addWidget(new CollapsedGroup("Mentioned, not talked to", state.results.hitCount(),
                                              state.showMentions,
                                              [model = QPointer<OverviewModel>(&model)] {
                                                  if (model)
@@ -54,7 +54,8 @@ PersonGroupsView::PersonGroupsView(OverviewModel& model, const SearchState& stat
                                              },
                                              this));
         if (state.showMentions)
-            layout->addWidget(new HitList(model, state, state.results.hits, this));
+            layout->addWidget(new HitList(model, state, state.results.shownHits(state.pages),
+                                          static_cast<std::size_t>(state.results.hitCount()), this));
     }
 }
 

@@ -118,7 +118,7 @@ void SearchResultsView::rebuild()
             reason->setForegroundRole(QPalette::PlaceholderText);
             layout->addWidget(reason);
         } else if (state.results.isEmpty()) {
-            if (!state.refining) {
+            if (!state.searching && !state.refining) {
                 layout->addSpacing(40);
                 auto* icon = new QLabel(content);
                 icon->setPixmap(QIcon::fromTheme("edit-find", style()->standardIcon(QStyle::SP_FileDialogContentsView))
@@ -166,10 +166,11 @@ void SearchResultsView::rebuild()
                                                          },
                                                          content));
                     if (state.showOtherHits)
-                        layout->addWidget(new HitList(m_model, state, others, content));
+                        layout->addWidget(new HitList(m_model, state, others, others.size(), content));
                 }
             } else {
-                layout->addWidget(new HitList(m_model, state, state.results.hits, content));
+                layout->addWidget(new HitList(m_model, state, state.results.shownHits(state.pages),
+                                             static_cast<std::size_t>(state.results.hitCount()), content));
             }
         }
     }

@@ -3,7 +3,11 @@
 #include "core/search/EpochMilliseconds.h"
 #include "core/search/SearchText.h"
 
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace quillmere {
 
@@ -39,6 +43,49 @@ void bindRange(SQLite::Statement& statement, int firstIndex, const std::optional
     statement.bind(firstIndex + 1, epochMilliseconds(range->end));
 }
 
+// The text of a column that may be NULL; it lasts until the statement steps on.
+std::optional<std::string_view> optionalText(sqlite3_stmt* row, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    if (!text)
+        return std::nullopt;
+    return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+}
+
+std::optional<std::int64_t> optionalInteger(sqlite3_stmt* row, int column)
+{
+    if (sqlite3_column_type(row, column) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_int64(row, column);
+}
+
+// The text of `matches`' statement before its order, and its MATCH text; none when nothing matches.
+struct MatchSql {
+    std::string sql;
+    std::optional<std::string> match;
+};
+
+std::optional<MatchSql> matchSql(const std::vector<Term>& terms, const std::optional<InstantRange>& range)
+{
+    auto match = FTSRetriever::matchText(terms);
+    if (!match && !terms.empty())
+        return std::nullopt;
+    std::string sql = std::string("SELECT ") + SearchDoc::columns;
+    if (match)
+        sql += " FROM search_fts JOIN search_docs d ON d.doc_id = search_fts.rowid WHERE search_fts MATCH ?";
+    else
+        sql += " FROM search_docs d WHERE 1";
+    if (range)
+        sql += rangeCondition;
+    return MatchSql{std::move(sql), std::move(match)};
+}
+
+void check(SQLite::Database& connection, int code)
+{
+    if (code != SQLITE_OK)
+        throw SQLite::Exception(connection.getHandle(), code);
+}
+
 } // namespace
 
 std::optional<std::string> FTSRetriever::matchText(const std::vector<Term>& terms)
@@ -65,22 +112,13 @@ std::optional<std::string> FTSRetriever::matchText(const std::vector<Term>& term
 std::vector<SearchDoc> FTSRetriever::matches(const std::vector<Term>& terms, const std::optional<InstantRange>& range,
                                              SQLite::Database& connection) const
 {
-    const auto match = matchText(terms);
-    if (!match && !terms.empty())
+    const auto text = matchSql(terms, range);
+    if (!text)
         return {};
-    std::string sql = std::string("SELECT ") + SearchDoc::columns;
-    if (match)
-        sql += " FROM search_fts JOIN search_docs d ON d.doc_id = search_fts.rowid WHERE search_fts MATCH ?";
-    else
-        sql += " FROM search_docs d WHERE 1";
-    if (range)
-        sql += rangeCondition;
-    sql += " ORDER BY d.started_at DESC, d.doc_id DESC";
-
-    SQLite::Statement query(connection, sql);
+    SQLite::Statement query(connection, text->sql + " ORDER BY d.started_at DESC, d.doc_id DESC");
     int index = 1;
-    if (match)
-        query.bind(index++, *match);
+    if (text->match)
+        query.bind(index++, *text->match);
     bindRange(query, index, range);
     std::vector<SearchDoc> docs;
     while (query.executeStep()) {
@@ -88,6 +126,48 @@ std::vector<SearchDoc> FTSRetriever::matches(const std::vector<Term>& terms, con
             docs.push_back(std::move(*doc));
     }
     return docs;
+}
+
+void FTSRetriever::scan(const std::vector<Term>& terms, const std::optional<InstantRange>& range,
+                        SQLite::Database& connection, const std::function<void(const SearchDocRow&)>& visit) const
+{
+    const auto text = matchSql(terms, range);
+    if (!text)
+        return;
+    // Straight on SQLite's statement: a scan may pass a few hundred thousand rows.
+    sqlite3_stmt* prepared = nullptr;
+    check(connection, sqlite3_prepare_v2(connection.getHandle(), text->sql.c_str(), -1, &prepared, nullptr));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> row(prepared, sqlite3_finalize);
+    int index = 1;
+    if (text->match)
+        check(connection, sqlite3_bind_text(prepared, index++, text->match->c_str(),
+                                            static_cast<int>(text->match->size()), SQLITE_TRANSIENT));
+    if (range) {
+        check(connection, sqlite3_bind_int64(prepared, index++, epochMilliseconds(range->start)));
+        check(connection, sqlite3_bind_int64(prepared, index, epochMilliseconds(range->end)));
+    }
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(prepared)) == SQLITE_ROW) {
+        const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(prepared, 1));
+        const auto kind = kindText ? searchKindFromText(std::string_view(
+                                         kindText, static_cast<std::size_t>(sqlite3_column_bytes(prepared, 1))))
+                                   : std::nullopt;
+        if (!kind)
+            continue;
+        visit(SearchDocRow{
+            .docId = sqlite3_column_int64(prepared, 0),
+            .kind = *kind,
+            .sourceId = sqlite3_column_int64(prepared, 2),
+            .startedAt = sqlite3_column_int64(prepared, 3),
+            .endedAt = optionalInteger(prepared, 4),
+            .tzOffset = optionalInteger(prepared, 5),
+            .bundleId = optionalText(prepared, 6),
+            .windowTitle = optionalText(prepared, 7),
+            .url = optionalText(prepared, 8),
+        });
+    }
+    if (step != SQLITE_DONE)
+        check(connection, step);
 }
 
 std::vector<std::int64_t> FTSRetriever::ranked(const std::vector<Term>& terms, const std::optional<InstantRange>& range,

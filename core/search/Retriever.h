@@ -7,6 +7,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     virtual std::vector<SearchDoc> matches(const std::vector<Term>& terms, const std::optional<InstantRange>& range,
                                            SQLite::Database& connection) const = 0;
     // At most `limit` ids of matching documents, best first.
+    // Every matching document in the range, in no particular order, each handed to `visit`. By default
+    // the documents of `matches`; a retriever that can pass rows without sorting or copying them does.
+    virtual void scan(const std::vector<Term>& terms, const std::optional<InstantRange>& range,
+                      SQLite::Database& connection, const std::function<void(const SearchDocRow&)>& visit) const;
     virtual std::vector<std::int64_t> ranked(const std::vector<Term>& terms, const std::optional<InstantRange>& range,
                                              int limit, SQLite::Database& connection) const = 0;
 };

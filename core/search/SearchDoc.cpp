@@ -58,6 +58,39 @@ std::optional<SearchDoc> SearchDoc::fromRow(const SQLite::Statement& row)
     };
 }
 
+SearchDocRow SearchDocRow::of(const SearchDoc& doc)
+{
+    return SearchDocRow{
+        .docId = doc.docId,
+        .kind = doc.kind,
+        .sourceId = doc.sourceId,
+        .startedAt = epochMillis(doc.start),
+        .endedAt = doc.end ? std::optional(epochMillis(*doc.end)) : std::nullopt,
+        .tzOffset = doc.tzOffset,
+        .bundleId = doc.bundleId ? std::optional<std::string_view>(*doc.bundleId) : std::nullopt,
+        .windowTitle = doc.windowTitle ? std::optional<std::string_view>(*doc.windowTitle) : std::nullopt,
+        .url = doc.url ? std::optional<std::string_view>(*doc.url) : std::nullopt,
+    };
+}
+
+SearchDoc SearchDocRow::doc() const
+{
+    const auto text = [](const std::optional<std::string_view>& view) {
+        return view ? std::optional<std::string>(*view) : std::nullopt;
+    };
+    return SearchDoc{
+        .docId = docId,
+        .kind = kind,
+        .sourceId = sourceId,
+        .start = instantFromEpochMillis(startedAt),
+        .end = endedAt ? std::optional(instantFromEpochMillis(*endedAt)) : std::nullopt,
+        .tzOffset = tzOffset,
+        .bundleId = text(bundleId),
+        .windowTitle = text(windowTitle),
+        .url = text(url),
+    };
+}
+
 std::optional<ForegroundState> SearchDoc::foregroundState() const
 {
     if (!bundleId)
@@ -67,16 +100,32 @@ std::optional<ForegroundState> SearchDoc::foregroundState() const
 
 std::string SearchDoc::dayKey(int dayStartMinutes, const TimeZone& currentZone) const
 {
-    char text[40];
-    if (kind == SearchKind::summary) {
-        std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(sourceId / 10000),
-                      static_cast<long long>(sourceId / 100 % 100), static_cast<long long>(sourceId % 100));
-        return text;
-    }
+    if (kind == SearchKind::summary)
+        return keyOfSummary(sourceId);
+    return keyOfDayNumber(dayNumber(start, tzOffset, dayStartMinutes, currentZone));
+}
+
+std::int64_t SearchDoc::dayNumber(Instant start, const std::optional<std::int64_t>& tzOffset, int dayStartMinutes,
+                                  const TimeZone& currentZone)
+{
     const double offset = tzOffset ? static_cast<double>(*tzOffset) : currentZone.offsetSeconds(start);
     const double shifted = epochSeconds(start) + offset - dayStartMinutes * 60.0;
-    const CivilDate date = civilFromDays(static_cast<std::int64_t>(std::floor(shifted / 86400.0)));
+    return static_cast<std::int64_t>(std::floor(shifted / 86400.0));
+}
+
+std::string SearchDoc::keyOfDayNumber(std::int64_t dayNumber)
+{
+    char text[40];
+    const CivilDate date = civilFromDays(dayNumber);
     std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(date.year), date.month, date.day);
+    return text;
+}
+
+std::string SearchDoc::keyOfSummary(std::int64_t sourceId)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(sourceId / 10000),
+                  static_cast<long long>(sourceId / 100 % 100), static_cast<long long>(sourceId % 100));
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillmere {
 
@@ -41,7 +42,31 @@ struct SearchDoc {
     // moved back by the day's start minute.
     std::string dayKey(int dayStartMinutes, const TimeZone& currentZone) const;
 
+    // The parts of `dayKey`, for callers that meet many documents of few days: the number of the day
+    // since 1970 of a document other than a summary, and the key of such a day or of a summary's source id.
+    static std::int64_t dayNumber(Instant start, const std::optional<std::int64_t>& tzOffset, int dayStartMinutes,
+                                  const TimeZone& currentZone);
+    static std::string keyOfDayNumber(std::int64_t dayNumber);
+    static std::string keyOfSummary(std::int64_t sourceId);
+
     friend bool operator==(const SearchDoc&, const SearchDoc&) = default;
+};
+
+// A document as a scan over many passes it: times in epoch milliseconds, texts that point into the
+// row and last only until the next one.
+struct SearchDocRow {
+    std::int64_t docId = 0;
+    SearchKind kind = SearchKind::screen;
+    std::int64_t sourceId = 0;
+    std::int64_t startedAt = 0;
+    std::optional<std::int64_t> endedAt{};
+    std::optional<std::int64_t> tzOffset{};
+    std::optional<std::string_view> bundleId{};
+    std::optional<std::string_view> windowTitle{};
+    std::optional<std::string_view> url{};
+
+    static SearchDocRow of(const SearchDoc& doc);
+    SearchDoc doc() const;
 };
 
 } // namespace quillmere

@@ -6,6 +6,8 @@
 #include "core/notes/WrittenNote.h"
 #include "core/search/Contacts.h"
 #include "core/search/EpochMilliseconds.h"
+#include "core/search/HitBuilder.h"
+#include "core/search/HitPages.h"
 #include "core/search/KnownPeople.h"
 #include "core/search/RankFusion.h"
 #include "core/search/SearchIndex.h"
@@ -28,25 +30,6 @@ namespace {
 constexpr double fusionK = 60.0;
 // How many ids each retriever ranks for the best hits of a list.
 constexpr int rankedPerRetriever = 500;
-
-SearchHit hitOf(const SearchDoc& doc, std::string dayKey)
-{
-    return SearchHit{
-        .id = doc.docId,
-        .kind = doc.kind,
-        .sourceIds = {doc.sourceId},
-        .docIds = {doc.docId},
-        .start = doc.start,
-        .end = doc.end,
-        .tzOffset = doc.tzOffset,
-        .dayKey = std::move(dayKey),
-    };
-}
-
-bool sameWindow(const SearchDoc& a, const SearchDoc& b)
-{
-    return a.bundleId == b.bundleId && a.windowTitle == b.windowTitle && a.url == b.url;
-}
 
 std::vector<Term> withPeople(std::vector<Term> terms, const std::vector<std::string>& people)
 {
@@ -199,31 +182,10 @@ bool SearchEngine::isPrivate(const SearchDoc& doc, const PrivateRules& rules)
 std::vector<SearchHit> SearchEngine::makeHits(const std::vector<SearchDoc>& docs, SQLite::Database& connection,
                                               const SearchOptions& options)
 {
-    std::vector<SearchHit> hits;
-    // The span hit a span may still join, and the span last added to it.
-    std::optional<std::size_t> spanHit;
-    const SearchDoc* lastSpan = nullptr;
-    for (const SearchDoc& doc : docs) {
-        std::string dayKey = doc.dayKey(options.dayStartMinutes, options.currentZone);
-        if (doc.kind == SearchKind::span && spanHit) {
-            SearchHit& hit = hits[*spanHit];
-            if (hit.dayKey == dayKey && sameWindow(doc, *lastSpan) && doc.end
-                && (lastSpan->start - *doc.end).count() <= options.idleThreshold
-                && !spanStartedBetween(doc, *lastSpan, connection)) {
-                hit.sourceIds.insert(hit.sourceIds.begin(), doc.sourceId);
-                hit.docIds.push_back(doc.docId);
-                hit.start = doc.start;
-                lastSpan = &doc;
-                continue;
-            }
-        }
-        hits.push_back(hitOf(doc, std::move(dayKey)));
-        if (doc.kind == SearchKind::span) {
-            spanHit = hits.size() - 1;
-            lastSpan = &doc;
-        }
-    }
-    return hits;
+    HitBuilder builder(options);
+    for (const SearchDoc& doc : docs)
+        builder.add(doc, connection);
+    return builder.takeHits();
 }
 
 bool SearchEngine::spanStartedBetween(const SearchDoc& older, const SearchDoc& newer, SQLite::Database& connection)
@@ -338,6 +300,26 @@ SearchResults SearchEngine::results(const SearchQuery& query, const SearchOption
             .matchedPeople = {},
         };
     });
+}
+
+SearchResults SearchEngine::firstPages(const SearchQuery& query, const SearchOptions& options, int pages) const
+{
+    if (query.isEmpty() || query.intent == SearchQuery::Intent::when || m_retrievers.size() != 1)
+        return results(query, options);
+    SearchIndex::fillHashes(*m_db);
+    return m_db->read([&](SQLite::Database& connection) {
+        return HitPages::first(*m_retrievers.front(), query, options, pages, connection);
+    });
+}
+
+SearchResults SearchEngine::morePages(SearchResults results, const SearchOptions& options, int pages) const
+{
+    if (!results.paging || results.completeHitCount() >= static_cast<std::size_t>(std::max(pages, 1)) * pageSize)
+        return results;
+    m_db->read([&](SQLite::Database& connection) {
+        HitPages::extend(*m_retrievers.front(), results, options, pages, connection);
+    });
+    return results;
 }
 
 SearchResults SearchEngine::peopleResults(const SearchQuery& query, const std::optional<InstantRange>& window,

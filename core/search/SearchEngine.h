@@ -43,6 +43,15 @@ public:
     // An empty query gives empty results without touching the database.
     SearchResults results(const SearchQuery& query, const SearchOptions& options) const;
 
+    // The same results as the search window first shows them. A topic search counts all its hits in one
+    // pass over the matching documents and builds hits, newest first, only until `pages` pages are
+    // complete; its `paging` says where reading goes on. A question about people, and an engine of
+    // several retrievers, read every hit as `results` does.
+    SearchResults firstPages(const SearchQuery& query, const SearchOptions& options, int pages) const;
+    // The results with at least `pages` pages complete, read on from where they stopped in a new read;
+    // unchanged when they hold those pages or every hit already.
+    SearchResults morePages(SearchResults results, const SearchOptions& options, int pages) const;
+
     // The hits of the terms in the range, newest first, private documents left out, neighbouring spans of
     // one window merged.
     std::vector<SearchHit> hits(const std::vector<Term>& terms, const std::optional<InstantRange>& range,

@@ -38,20 +38,30 @@ std::vector<std::string> SearchResults::shownTerms() const
     return shown;
 }
 
+int SearchResults::hitCount() const
+{
+    return paging ? paging->counts.hits : static_cast<int>(hits.size());
+}
+
+std::size_t SearchResults::completeHitCount() const
+{
+    return paging && paging->lastSpan ? paging->lastSpanHit : hits.size();
+}
+
 std::vector<SearchHit> SearchResults::shownHits(int pages) const
 {
-    const std::size_t count = std::min(shownCount(pages), hits.size());
+    const std::size_t count = std::min(shownCount(pages), completeHitCount());
     return {hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
 bool SearchResults::hasMore(int pages) const
 {
-    return hits.size() > shownCount(pages);
+    return static_cast<std::size_t>(hitCount()) > shownCount(pages);
 }
 
 SearchCounts SearchResults::counts() const
 {
-    return SearchCounts(hits);
+    return paging ? paging->counts : SearchCounts(hits);
 }
 
 std::vector<SearchDayGroup> SearchResults::dayGroups() const

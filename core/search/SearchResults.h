@@ -4,6 +4,7 @@
 #include "core/search/SearchCounts.h"
 #include "core/search/SearchDayGroup.h"
 #include "core/search/SearchHit.h"
+#include "core/search/SearchPaging.h"
 #include "core/search/SearchQuery.h"
 
 #include <map>
@@ -13,12 +14,15 @@
 namespace quillmere {
 
 // What one query found: the hits, newest first, and for a question about people (intent `when`) the
-// groups of the people concerned and which recorded names each name of the query matched.
+// groups of the people concerned and which recorded names each name of the query matched. Results
+// read page by page hold only the newest hits, and `paging` says how many there are and where reading
+// goes on; `hits` then ends with at least the pages read, of which the last span hit may still grow.
 struct SearchResults {
     SearchQuery query{};
     std::vector<SearchHit> hits{};
     std::vector<PersonGroup> groups{};
     std::map<std::string, std::vector<std::string>> matchedPeople{}; // a query name as written → full names
+    std::optional<SearchPaging> paging{}; // none when `hits` holds every hit
 
     // No hits and no groups.
     bool isEmpty() const;
@@ -27,11 +31,17 @@ struct SearchResults {
     // The texts of the query's terms, then its people unless the intent is `when`: the searched words the
     // interface shows and highlights.
     std::vector<std::string> shownTerms() const;
-    // The first `pages` pages of hits (at least one page of SearchEngine::pageSize).
+    // The number of all hits, read or not.
+    int hitCount() const;
+    // The leading hits that can no longer change: all read hits but a span hit that may still grow.
+    std::size_t completeHitCount() const;
+    // The first `pages` pages of hits (at least one page of SearchEngine::pageSize), as far as read.
     std::vector<SearchHit> shownHits(int pages) const;
     // True when more hits exist than `pages` pages show.
     bool hasMore(int pages) const;
+    // The counts of all hits, read or not.
     SearchCounts counts() const;
+    // The day groups of the hits read.
     std::vector<SearchDayGroup> dayGroups() const;
 
     friend bool operator==(const SearchResults&, const SearchResults&) = default;

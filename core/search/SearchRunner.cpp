@@ -36,7 +36,12 @@ SearchRunner::SearchRunner(SearchEngine engine, std::shared_ptr<const LLMComplet
 
 SearchResults SearchRunner::keyword(std::string_view text, const Config& config) const
 {
-    return m_engine.results(KeywordParser::query(text), config.options);
+    return m_engine.firstPages(KeywordParser::query(text), config.options, 1);
+}
+
+SearchResults SearchRunner::morePages(SearchResults results, int pages, const Config& config) const
+{
+    return m_engine.morePages(std::move(results), config.options, pages);
 }
 
 std::optional<SearchQuery> SearchRunner::parse(std::string_view text, const Config& config,

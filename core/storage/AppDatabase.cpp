@@ -7,6 +7,8 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <condition_variable>
+#include <cstdint>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +24,10 @@ namespace {
 constexpr int writerBusyTimeoutMs = 5000;
 constexpr int readerBusyTimeoutMs = 10000;
 constexpr std::size_t maximumReaders = 5;
+// Readers map the file instead of copying each page into their own cache: a search touches pages all
+// over a large file, and the map lets the readers share the system's cache of it. SQLite caps the size
+// at its build's limit (2 GB on Debian).
+constexpr std::int64_t readerMapBytes = std::int64_t{1} << 31;
 
 // SQLite creates files 0644 less the umask, and gives its -wal and -shm files the database file's
 // mode; creating the empty file first keeps all three private.
@@ -51,6 +57,7 @@ std::unique_ptr<SQLite::Database> openReader(const std::filesystem::path& file)
     auto connection = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX,
                                                          readerBusyTimeoutMs);
     connection->exec("PRAGMA foreign_keys = ON");
+    connection->exec("PRAGMA mmap_size = " + std::to_string(readerMapBytes));
     return connection;
 }
 

@@ -36,6 +36,13 @@ std::vector<std::int64_t> OverviewSearchFixture::addBudgetNotes(int count)
 
 void OverviewSearchFixture::search(const std::string& text)
 {
+    startSearch(text);
+    if (model->search() && model->search()->searching)
+        resumeJob();
+}
+
+void OverviewSearchFixture::startSearch(const std::string& text)
+{
     model->setSearchText(text);
     model->runSearch();
 }

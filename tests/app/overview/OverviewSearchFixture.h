@@ -20,7 +20,10 @@ protected:
     // Notes on the fixture day from 14:00 a minute apart, titled "Budget <n>", whose bodies hold
     // "budget" and their number; their ids, oldest first.
     std::vector<std::int64_t> addBudgetNotes(int count);
+    // Runs a search and waits for its keyword hits.
     void search(const std::string& text);
+    // Runs a search without waiting for its keyword hits, which come through the main loop.
+    void startSearch(const std::string& text);
     // Waits for a job to hand its outcome to the main loop and runs it; false when none came.
     bool resumeJob();
     // The model's reading of a question about what happened, with these search words.

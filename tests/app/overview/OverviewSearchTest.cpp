@@ -204,8 +204,9 @@ TEST_F(OverviewSearchTest, retryingSendsTheSameSourcesUnderTheCurrentSettings)
     EXPECT_EQ(model->search()->answer.answer->sources, sources);
     EXPECT_EQ(modelClient->configs().back().baseURL, "http://127.0.0.1:10");
     EXPECT_EQ(modelClient->requests()[1].prompt, modelClient->requests()[2].prompt);
+    const std::size_t jobs = model->searchTaskCount();
     model->retryAnswer(); // a finished answer is final: no further job
-    EXPECT_EQ(model->searchTaskCount(), 3u);
+    EXPECT_EQ(model->searchTaskCount(), jobs);
     EXPECT_EQ(model->search()->answer.kind, Kind::done);
 }
 
@@ -290,6 +291,58 @@ TEST_F(OverviewSearchTest, showingMoreFetchesOnlyTheTextsNotLoadedYet)
     EXPECT_EQ(shown.texts.at(shown.results.hits[19].id).text, "budget line 26");
     EXPECT_EQ(shown.texts.at(shown.results.hits[20].id).text, "budget rewritten");
     EXPECT_FALSE(shown.texts.contains(shown.results.hits[40].id));
+}
+
+TEST_F(OverviewSearchTest, theKeywordSearchRunsOffTheMainThreadAndShowsNothingUntilItIsBack)
+{
+    addBudgetNotes(3);
+    startSearch("budget");
+
+    ASSERT_TRUE(model->search());
+    EXPECT_TRUE(model->search()->searching);
+    EXPECT_TRUE(model->search()->results.hits.empty());
+    ASSERT_TRUE(resumeJob());
+    EXPECT_FALSE(model->search()->searching);
+    EXPECT_EQ(model->search()->results.hitCount(), 3);
+}
+
+TEST_F(OverviewSearchTest, keywordHitsThatANewerSearchOrEscReplacedAreDropped)
+{
+    addBudgetNotes(3);
+    startSearch("budget");
+    startSearch("line 2");
+    ASSERT_TRUE(waitUntil([this] { return loop.pendingCount() >= 2; }));
+    loop.runPending();
+    ASSERT_TRUE(model->search());
+    EXPECT_EQ(model->search()->input, "line 2");
+    EXPECT_EQ(model->search()->results.hitCount(), 1);
+
+    startSearch("budget");
+    model->searchFieldEscaped();
+    ASSERT_TRUE(waitUntil([this] { return loop.pendingCount() > 0; }));
+    loop.runPending();
+    EXPECT_FALSE(model->search());
+}
+
+TEST_F(OverviewSearchTest, showingMoreReadsTheNextHitsOffTheMainThreadInOrder)
+{
+    addBudgetNotes(100);
+    search("budget");
+    ASSERT_TRUE(model->search()->results.paging) << "a hundred hits are not read at once";
+    while (model->search()->results.completeHitCount() >= static_cast<std::size_t>(model->search()->limit()) + 20)
+        model->showMoreHits();
+    const int pages = model->search()->pages;
+
+    model->showMoreHits();
+    EXPECT_EQ(model->search()->pages, pages) << "the page grows once it is read";
+    ASSERT_TRUE(resumeJob());
+    const SearchState& shown = *model->search();
+    EXPECT_EQ(shown.pages, pages + 1);
+    const auto hits = shown.results.shownHits(shown.pages);
+    ASSERT_EQ(hits.size(), static_cast<std::size_t>(shown.limit()));
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_EQ(shown.texts.at(hits[i].id).source, "Budget " + std::to_string(100 - i));
+    }
 }
 
 TEST_F(OverviewSearchTest, openingAHitShowsItsDayAndSelectsIt)

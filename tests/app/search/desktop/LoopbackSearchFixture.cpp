@@ -31,6 +31,7 @@ void LoopbackSearchFixture::askOverLoopback(const std::string& question, const s
     server.respond(LoopbackHttpServer::answer(200, completion(reading)));
     model->setSearchText(question);
     model->runSearch();
+    ASSERT_TRUE(resumeJob()); // the keyword hits: the reading is asked next
     ASSERT_TRUE(resumeJob()); // the reading: the answer is asked next
     server.respond(LoopbackHttpServer::answer(200, completion(answer)));
     ASSERT_TRUE(waitUntil([this] { return loop.pendingCount() > 0; }));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/search/SearchCounts.h"
+#include "core/search/SearchDoc.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace quillmere {
+
+// Where the reading of a long hit list stopped: the counts of all its hits, the last document read
+// (newest first, so everything after it is older) and the span hit that may still take in older spans.
+struct SearchPaging {
+    SearchCounts counts;
+    std::int64_t startedAt = 0; // of the last document read, epoch milliseconds
+    std::int64_t docId = 0;
+    std::optional<SearchDoc> lastSpan{}; // the span document last added to a hit
+    std::size_t lastSpanHit = 0;         // that hit's position
+
+    friend bool operator==(const SearchPaging&, const SearchPaging&) = default;
+};
+
+} // namespace quillmere
