@@ -5,6 +5,7 @@
 #include "app/details/MiniTimeline.h"
 #include "app/overview/DurationText.h"
 #include "app/overview/OverviewModel.h"
+#include "app/overview/OverviewPage.h"
 #include "app/overview/UsageBar.h"
 
 #include <QFrame>
@@ -85,6 +86,13 @@ void DayTotals::build(QVBoxLayout& column)
     QLabel* title = label(m_model.day().shortTitle(), Font::title3, Tone::primary, Weight::bold);
     title->setObjectName("title");
     column.addWidget(title);
+    // The page and the column agree on an empty day: no figures that read as a little activity.
+    if (OverviewPage::content(m_model) == OverviewPage::Content::empty) {
+        QLabel* empty = label(OverviewPage::emptyDescription(m_model), Font::body, Tone::secondary);
+        empty->setObjectName("emptyDay");
+        column.addWidget(empty);
+        return;
+    }
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);

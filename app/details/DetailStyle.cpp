@@ -1,6 +1,7 @@
 #include "app/details/DetailStyle.h"
 
 #include "app/details/DetailTexts.h"
+#include "app/overview/AnalysisText.h"
 #include "app/overview/TimelineLayout.h"
 #include "app/widgets/MarkdownView.h"
 #include "core/storage/StoredPath.h"
@@ -14,6 +15,7 @@
 #include <QPixmapCache>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
@@ -150,7 +152,7 @@ QString glyph(std::string_view symbol)
         {"exclamationmark.triangle.fill", u"\u26a0"},
         {"exclamationmark.circle", u"\u2762"},
         {"lock.fill", u"\u25a3"},
-        {"lock.open", u"\u25a2"},
+        {"lock.open", u"\u2713"}, // included: a tick, not an empty box that reads as unticked
         {"lock", u"\u25a3"},
         {"text.alignleft", u"\u2261"},
         {"plus", u"+"},
@@ -305,6 +307,54 @@ std::optional<std::filesystem::path> screenshotFile(const DayScreenshot& shot,
     return file;
 }
 
+namespace {
+
+// A whole picture as wide as its column allows (at most its own width, and 360 points), as tall as
+// that width needs: never cropped at the sides.
+class FittedPicture final : public QLabel {
+public:
+    explicit FittedPicture(QPixmap pixmap)
+        : m_pixmap(std::move(pixmap))
+    {
+        setObjectName("picture");
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QSize shown = fitted(width);
+        return shown.height();
+    }
+    QSize sizeHint() const override { return fitted(naturalWidth); }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize shown = m_pixmap.size().scaled(size(), Qt::KeepAspectRatio);
+        painter.drawPixmap(QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown),
+                           m_pixmap);
+    }
+
+private:
+    static constexpr int naturalWidth = 360;
+
+    QSize fitted(int width) const
+    {
+        const int shownWidth = std::max(1, std::min({width, naturalWidth, std::max(1, m_pixmap.width())}));
+        return {shownWidth, shownWidth * m_pixmap.height() / std::max(1, m_pixmap.width())};
+    }
+
+    QPixmap m_pixmap;
+};
+
+} // namespace
+
 QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height, bool fill)
 {
     // Views are rebuilt on every change of the day: a picture is decoded once per file, size and edit.
@@ -325,17 +375,14 @@ QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height,
         pixmap = QPixmap::fromImage(image);
         QPixmapCache::insert(key, pixmap);
     }
+    if (!fill)
+        return new FittedPicture(pixmap);
     auto* picture = new QLabel;
     picture->setObjectName("picture");
     picture->setAlignment(Qt::AlignCenter);
-    if (fill) {
-        picture->setFixedHeight(height);
-        picture->setMinimumWidth(10);
-        picture->setPixmap(pixmap.scaledToHeight(height, Qt::SmoothTransformation));
-    } else {
-        picture->setPixmap(pixmap.scaled(360, 360 * pixmap.height() / std::max(1, pixmap.width()), Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation));
-    }
+    picture->setFixedHeight(height);
+    picture->setMinimumWidth(10);
+    picture->setPixmap(pixmap.scaledToHeight(height, Qt::SmoothTransformation));
     return picture;
 }
 
@@ -353,21 +400,21 @@ QWidget* picturePlaceholder(int height)
 
 QWidget* analysisText(const DayScreenshot& shot, bool selectable)
 {
-    const DetailTexts::Analysis shown = DetailTexts::analysis(shot);
+    const AnalysisText shown = AnalysisText::of(shot);
     Tone tone = Tone::primary;
     QString text = qstr(shown.text);
     switch (shown.style) {
-    case DetailTexts::Analysis::Style::secondary:
+    case AnalysisText::Style::secondary:
         tone = Tone::secondary;
         break;
-    case DetailTexts::Analysis::Style::failure:
+    case AnalysisText::Style::failure:
         tone = Tone::red;
         break;
-    case DetailTexts::Analysis::Style::privateNote:
+    case AnalysisText::Style::locked:
         tone = Tone::secondary;
         text = glyph("lock") + "  " + text;
         break;
-    case DetailTexts::Analysis::Style::normal:
+    case AnalysisText::Style::normal:
         break;
     }
     QLabel* main = selectable ? selectableLabel(text, Font::body, tone) : label(text, Font::body, tone);

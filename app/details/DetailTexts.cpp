@@ -258,25 +258,4 @@ std::vector<DayScreenshot> contactScreens(const Contact& contact, const std::vec
     return screens;
 }
 
-Analysis analysis(const DayScreenshot& shot)
-{
-    switch (shot.status) {
-    case ScreenshotStatus::pending:
-        if (shot.analysis)
-            return {*shot.analysis, Analysis::Style::secondary, true};
-        return {"Pending analysis", Analysis::Style::secondary, false};
-    case ScreenshotStatus::done:
-        return {shot.analysis.value_or(""), Analysis::Style::normal, false};
-    case ScreenshotStatus::failed:
-        if (shot.analysis)
-            return {*shot.analysis, Analysis::Style::normal, false};
-        return {"Analysis failed: " + shot.lastError.value_or("unknown error"), Analysis::Style::failure, false};
-    case ScreenshotStatus::skipped:
-        return {"Not analysed (private)", Analysis::Style::privateNote, false};
-    case ScreenshotStatus::awaitingNote:
-        return {"Waiting for note", Analysis::Style::secondary, false};
-    }
-    return {};
-}
-
 } // namespace quillmere::DetailTexts

@@ -111,18 +111,6 @@ std::optional<DayMeeting> meetingAt(Instant instant, const std::vector<DayMeetin
 std::vector<DayScreenshot> contactScreens(const Contact& contact, const std::vector<DayScreenshot>& screenshots,
                                           const PrivateRules& rules);
 
-// The text a screenshot's analysis is shown with, by its state.
-struct Analysis {
-    enum class Style { normal, secondary, failure, privateNote };
-    std::string text{};
-    Style style = Style::normal;
-    // "Updating analysis…" goes below an older description that is being redone.
-    bool updating = false;
-
-    friend bool operator==(const Analysis&, const Analysis&) = default;
-};
-Analysis analysis(const DayScreenshot& shot);
-
 // The version a version menu shows: the picked one, else the newest; `isLatest` when it is the
 // newest (also when there is none).
 template <typename Version>

@@ -4,6 +4,7 @@
 #include "app/details/DetailStyle.h"
 #include "app/overview/ClockTime.h"
 #include "app/overview/OverviewModel.h"
+#include "app/widgets/MarkdownView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,10 +58,18 @@ void NotesSection::build(QVBoxLayout& column)
         inner->addLayout(top);
         const QString preview = QString::fromStdString(note.body).trimmed();
         if (!preview.isEmpty()) {
-            QLabel* body = label(preview, Font::body, Tone::secondary);
+            // The note's Markdown with its todo boxes, cut after three display lines; the row keeps
+            // its clicks.
+            MarkdownView* body = markdownView();
             body->setObjectName("notePreview");
-            body->setMaximumHeight(body->fontMetrics().lineSpacing() * 3 + 2);
-            body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            body->setLineLimit(3);
+            body->setKeepsLineBreaks(true);
+            body->setAttribute(Qt::WA_TransparentForMouseEvents);
+            body->setFocusPolicy(Qt::NoFocus);
+            QPalette secondary = body->palette();
+            secondary.setColor(QPalette::Text, color(Tone::secondary));
+            body->setPalette(secondary);
+            body->showMarkdown(preview);
             inner->addWidget(body);
         }
         rows->addWidget(row);

@@ -111,7 +111,6 @@ void ScreenshotDetail::build(QVBoxLayout& column)
         QWidget* picture = thumbnail(*file, 900, 0, false);
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(picture);
-        open->setMinimumHeight(picture->sizeHint().height());
         connect(open, &QPushButton::clicked, this, [path = *file] { openImageFile(path); });
         column.addWidget(open);
     }

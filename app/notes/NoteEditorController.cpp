@@ -1,14 +1,14 @@
 #include "app/notes/NoteEditorController.h"
 
+#include "app/overview/ClockTime.h"
 #include "core/notes/SlashEdit.h"
 #include "core/notes/TodoContinuation.h"
 #include "core/notes/TodoParser.h"
 #include "core/notes/TodoToggle.h"
 
-#include <QLocale>
-#include <QTime>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace quillmere {
@@ -38,7 +38,8 @@ bool lettersOnly(const QString& text)
 
 QString shortTimeNow()
 {
-    return QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat);
+    const Instant now = std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now());
+    return QString::fromStdString(formatClockTime(now, TimeZone::current()));
 }
 
 } // namespace

@@ -2,12 +2,7 @@
 
 #include "app/overview/ClockTime.h"
 
-#include <unicode/dtptngen.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-
 #include <cmath>
-#include <memory>
 #include <string>
 
 namespace quillmere {
@@ -20,35 +15,13 @@ std::int64_t localDay(Instant instant, const TimeZone& zone)
     return static_cast<std::int64_t>(std::floor(local / 86400.0));
 }
 
-QString dayMonthTime(Instant date, const TimeZone& zone, std::string_view localeId)
-{
-    const icu::Locale locale(std::string(localeId).c_str());
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    icu::UnicodeString pattern(u"d MMM, HH:mm");
-    if (U_SUCCESS(status)) {
-        const icu::UnicodeString best = generator->getBestPattern(icu::UnicodeString(u"dMMMHHmm"), status);
-        if (U_SUCCESS(status) && !best.isEmpty())
-            pattern = best;
-    }
-    status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return {};
-    format.setTimeZone(zone.icu());
-    icu::UnicodeString text;
-    format.format(epochSeconds(date) * 1000.0, text);
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text.getBuffer()), text.length());
-}
-
 } // namespace
 
 QString formatNoteDate(Instant date, Instant now, const TimeZone& zone, std::string_view localeId)
 {
     if (localDay(date, zone) == localDay(now, zone))
         return QString::fromStdString(formatClockTime(date, zone, localeId));
-    return dayMonthTime(date, zone, localeId);
+    return QString::fromStdString(formatDayMonthClockTime(date, zone, localeId));
 }
 
 NoteStatusText NoteStatusText::of(Instant createdAt, std::optional<Instant> updatedAt,

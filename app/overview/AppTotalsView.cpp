@@ -2,6 +2,7 @@
 
 #include "app/overview/AppTotalsLayout.h"
 #include "app/overview/DurationText.h"
+#include "app/overview/MiddleElidedLabel.h"
 #include "app/overview/OverviewModel.h"
 #include "app/overview/PlainToolTip.h"
 #include "app/overview/SelectableRow.h"
@@ -64,11 +65,8 @@ QWidget* totalRow(const std::string& name, Seconds seconds, double fraction, QCo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     auto* line = new QHBoxLayout;
-    auto* label = new QLabel(row);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new MiddleElidedLabel(qt(name), row);
     label->setObjectName("totalName");
-    label->setText(qt(name));
-    label->setMinimumWidth(40);
     if (medium) {
         QFont font = label->font();
         font.setWeight(QFont::Medium);
@@ -158,18 +156,22 @@ void AppTotalsView::rebuild()
     const ActivityAggregator& aggregator = *m_model.aggregator();
     const AppTotalsLayout layout(aggregator);
 
-    auto* header = new QHBoxLayout;
-    auto* active = new QLabel("Active time", m_content);
+    // A widget of its own, so the next rebuild takes it away with the rows.
+    auto* headerRow = new QWidget(m_content);
+    headerRow->setObjectName("activeHeader");
+    auto* header = new QHBoxLayout(headerRow);
+    header->setContentsMargins(0, 0, 0, 0);
+    auto* active = new QLabel("Active time", headerRow);
     QFont bold = active->font();
     bold.setWeight(QFont::DemiBold);
     active->setFont(bold);
-    auto* total = new QLabel(qt(formatDurationShort(aggregator.activeSeconds())), m_content);
+    auto* total = new QLabel(qt(formatDurationShort(aggregator.activeSeconds())), headerRow);
     total->setObjectName("activeTime");
     total->setFont(bold);
     header->addWidget(active);
     header->addStretch();
     header->addWidget(total);
-    m_rows->addLayout(header);
+    m_rows->addWidget(headerRow);
 
     for (const TimeTotal& app : aggregator.appTotals()) {
         const QColor colour = TimelineChart::color(app.id, aggregator);

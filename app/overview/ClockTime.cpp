@@ -13,14 +13,49 @@ namespace quillmere {
 
 namespace {
 
+const icu::UnicodeString twentyFourHours(u"HH:mm");
+
 bool isBlank(char16_t c)
 {
     return c == u' ' || c == u'\u00a0' || c == u'\u202f' || c == u'\u2009';
 }
 
-// The locale's hour-and-minute pattern with the day period taken out and both fields two digits.
-icu::UnicodeString clockPattern(const icu::Locale& locale)
+// "C", "POSIX" and ICU's stand-in for them, en_US_POSIX: no user picked a 12-hour clock there.
+bool isPosix(const icu::Locale& locale)
 {
+    const std::string language = locale.getLanguage();
+    return language == "c" || language == "posix" || std::string(locale.getVariant()) == "POSIX";
+}
+
+// Each run of a field letter outside quotes, handed with its length; quoted text passes through.
+template <typename Field>
+icu::UnicodeString mapFields(const icu::UnicodeString& pattern, Field field)
+{
+    icu::UnicodeString result;
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length();) {
+        const char16_t c = pattern.charAt(i);
+        if (c == u'\'' || quoted) {
+            if (c == u'\'')
+                quoted = !quoted;
+            result.append(c);
+            ++i;
+            continue;
+        }
+        int32_t run = i;
+        while (run < pattern.length() && pattern.charAt(run) == c)
+            ++run;
+        field(result, c, pattern.tempSubString(i, run - i));
+        i = run;
+    }
+    return result;
+}
+
+// The locale's hour-and-minute pattern with both numbers two digits; the day period stays.
+icu::UnicodeString makeClockPattern(const icu::Locale& locale)
+{
+    if (isPosix(locale))
+        return twentyFourHours;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
@@ -28,40 +63,15 @@ icu::UnicodeString clockPattern(const icu::Locale& locale)
     if (U_SUCCESS(status))
         best = generator->getBestPattern(icu::UnicodeString(u"jjmm"), status);
     if (U_FAILURE(status) || best.isEmpty())
-        return icu::UnicodeString(u"HH:mm");
-
-    icu::UnicodeString pattern;
-    bool quoted = false;
-    for (int32_t i = 0; i < best.length();) {
-        const char16_t c = best.charAt(i);
-        if (c == u'\'') {
-            quoted = !quoted;
-            pattern.append(c);
-            ++i;
-            continue;
-        }
-        if (quoted) {
-            pattern.append(c);
-            ++i;
-            continue;
-        }
-        int32_t run = i;
-        while (run < best.length() && best.charAt(run) == c)
-            ++run;
-        if (c == u'a' || c == u'b' || c == u'B') {
-            // The blank that joined the marker to the time goes with it.
-            while (!pattern.isEmpty() && isBlank(pattern.charAt(pattern.length() - 1)))
-                pattern.truncate(pattern.length() - 1);
-            while (run < best.length() && isBlank(best.charAt(run)))
-                ++run;
-        } else if (c == u'h' || c == u'H' || c == u'k' || c == u'K' || c == u'm') {
-            pattern.append(c).append(c);
-        } else {
-            pattern.append(best, i, run - i);
-        }
-        i = run;
-    }
-    return pattern;
+        return twentyFourHours;
+    return mapFields(best, [](icu::UnicodeString& out, char16_t c, const icu::UnicodeString& run) {
+        if (c == u'h' || c == u'H' || c == u'k' || c == u'K' || c == u'm')
+            out.append(c).append(c);
+        else if (c == u'b' || c == u'B')
+            out.append(u'a'); // "noon" or "in the afternoon" says less than AM/PM at a glance
+        else
+            out.append(run);
+    });
 }
 
 const icu::UnicodeString& cachedPattern(std::string_view localeId)
@@ -71,29 +81,88 @@ const icu::UnicodeString& cachedPattern(std::string_view localeId)
     const std::lock_guard lock(mutex);
     auto found = patterns.find(localeId);
     if (found == patterns.end())
-        found = patterns.emplace(std::string(localeId), clockPattern(icu::Locale(std::string(localeId).c_str()))).first;
+        found = patterns.emplace(std::string(localeId), makeClockPattern(icu::Locale(std::string(localeId).c_str())))
+                    .first;
     return found->second;
+}
+
+std::string format(const icu::UnicodeString& pattern, Instant instant, const TimeZone& zone, std::string_view localeId)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat formatter(pattern, icu::Locale(std::string(localeId).c_str()), status);
+    if (U_FAILURE(status))
+        return {};
+    formatter.setTimeZone(zone.icu());
+    icu::UnicodeString text;
+    formatter.format(epochSeconds(instant) * 1000.0, text);
+    std::string result;
+    text.toUTF8String(result);
+    return result;
+}
+
+std::string utf8(const icu::UnicodeString& text)
+{
+    std::string result;
+    text.toUTF8String(result);
+    return result;
 }
 
 } // namespace
 
 std::string formatClockTime(Instant instant, const TimeZone& zone, std::string_view localeId)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(cachedPattern(localeId), icu::Locale(std::string(localeId).c_str()), status);
-    if (U_FAILURE(status))
-        return {};
-    format.setTimeZone(zone.icu());
-    icu::UnicodeString text;
-    format.format(epochSeconds(instant) * 1000.0, text);
-    std::string result;
-    text.toUTF8String(result);
-    return result;
+    return format(cachedPattern(localeId), instant, zone, localeId);
 }
 
 std::string formatClockTime(Instant instant, const TimeZone& zone)
 {
-    return formatClockTime(instant, zone, icu::Locale::getDefault().getName());
+    return formatClockTime(instant, zone, defaultClockLocale());
+}
+
+std::string formatDayMonthClockTime(Instant instant, const TimeZone& zone, std::string_view localeId)
+{
+    const icu::Locale locale(std::string(localeId).c_str());
+    icu::UnicodeString dayMonth(u"d MMM");
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_SUCCESS(status)) {
+        // The locale's order of date and time, with the time written as formatClockTime writes it.
+        const icu::UnicodeString best = generator->getBestPattern(icu::UnicodeString(u"dMMM"), status);
+        if (U_SUCCESS(status) && !best.isEmpty())
+            dayMonth = best;
+    }
+    return format(dayMonth, instant, zone, localeId) + ", " + formatClockTime(instant, zone, localeId);
+}
+
+std::string clockPattern(std::string_view localeId)
+{
+    return utf8(cachedPattern(localeId));
+}
+
+std::string clockDisplayFormat(std::string_view localeId)
+{
+    const icu::UnicodeString qtFormat =
+        mapFields(cachedPattern(localeId), [](icu::UnicodeString& out, char16_t c, const icu::UnicodeString& run) {
+            if (c == u'h' || c == u'K')
+                out.append(u"hh");
+            else if (c == u'H' || c == u'k')
+                out.append(u"HH");
+            else if (c == u'm')
+                out.append(u"mm");
+            else if (c == u'a')
+                out.append(u"AP");
+            else if (run.length() == 1 && isBlank(c))
+                out.append(u' ');
+            else
+                out.append(run);
+        });
+    return utf8(qtFormat);
+}
+
+std::string defaultClockLocale()
+{
+    return icu::Locale::getDefault().getName();
 }
 
 } // namespace quillmere

@@ -8,11 +8,24 @@
 
 namespace quillmere {
 
-// The time of day of an instant in a zone: the two-digit hour in the locale's hour cycle without a
-// day-period marker, the locale's separator and the two-digit minute ("17:30", "05:30" in a
-// 12-hour locale). No date, no seconds.
+// Every time of day the program shows is written by these functions, so no two texts disagree.
+//
+// The clock time of an instant: the two-digit hour in the locale's hour cycle, the locale's separator
+// and the two-digit minute; a 12-hour locale keeps its day-period marker ("03:54 PM"), since an hour
+// without it can be misread. The C and POSIX locales read 24-hour ("15:54"). No date, no seconds.
 std::string formatClockTime(Instant instant, const TimeZone& zone, std::string_view localeId);
 // The same in the process's default locale.
 std::string formatClockTime(Instant instant, const TimeZone& zone);
+
+// The day of the month, the abbreviated month and the clock time in the locale's order ("12 Mar, 15:54",
+// "Mar 12, 03:54 PM").
+std::string formatDayMonthClockTime(Instant instant, const TimeZone& zone, std::string_view localeId);
+
+// The date pattern (Unicode TR35) behind formatClockTime: "HH:mm", "hh:mm a", "HH.mm".
+std::string clockPattern(std::string_view localeId);
+// The same as a display format for Qt's time editors: "HH:mm", "hh:mm AP".
+std::string clockDisplayFormat(std::string_view localeId);
+// The process's default locale, as the functions above take it.
+std::string defaultClockLocale();
 
 } // namespace quillmere

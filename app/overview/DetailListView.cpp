@@ -12,6 +12,7 @@
 #include "app/overview/ThumbnailImage.h"
 #include "app/overview/TimelineChart.h"
 #include "app/overview/UrlOpening.h"
+#include "app/widgets/MarkdownView.h"
 
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -87,13 +88,11 @@ QLabel* lockLabel(const QColor& colour, QWidget* parent)
 // double click; a span row carries the private-rule menu.
 class EntryRow final : public SelectableRow {
 public:
-    EntryRow(OverviewModel& model, DayEntry entry, std::optional<ForegroundState> state, std::function<void()> rulesChanged,
-             QWidget* parent)
+    EntryRow(OverviewModel& model, DayEntry entry, std::optional<ForegroundState> state, QWidget* parent)
         : SelectableRow(parent)
         , m_model(model)
         , m_entry(std::move(entry))
         , m_state(std::move(state))
-        , m_rulesChanged(std::move(rulesChanged))
     {
         setObjectName(qt(m_entry.id()));
     }
@@ -122,10 +121,9 @@ protected:
             return;
         QMenu menu(this);
         for (const PrivateMenu::Item& item : PrivateMenu::items(m_model, *m_state)) {
-            menu.addAction(qt(item.title), [this, action = item.action] {
-                PrivateMenu::perform(m_model, *m_state, action);
-                m_rulesChanged();
-            });
+            // The model tells every list of the changed rules.
+            menu.addAction(qt(item.title),
+                           [this, action = item.action] { PrivateMenu::perform(m_model, *m_state, action); });
         }
         menu.exec(event->globalPos());
     }
@@ -134,7 +132,6 @@ private:
     OverviewModel& m_model;
     DayEntry m_entry;
     std::optional<ForegroundState> m_state;
-    std::function<void()> m_rulesChanged;
 };
 
 QWidget* timeColumn(const QString& text, QWidget* parent, const QColor* tint, bool semibold)
@@ -152,6 +149,24 @@ QWidget* timeColumn(const QString& text, QWidget* parent, const QColor* tint, bo
         secondary(label);
     }
     return label;
+}
+
+// Markdown the user wrote (todo boxes, emphasis, lists) with its line breaks as typed, shown in a row:
+// the row keeps its clicks, and with a limit only that many display lines show.
+QWidget* markdownPreview(const std::string& markdown, int lineLimit, QWidget* parent)
+{
+    auto* view = new MarkdownView(parent);
+    view->setObjectName("markdownPreview");
+    view->setLineLimit(lineLimit);
+    view->setKeepsLineBreaks(true);
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->viewport()->setAutoFillBackground(false);
+    view->setStyleSheet("QTextBrowser { background: transparent; }");
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->showMarkdown(QString::fromStdString(markdown));
+    return view;
 }
 
 QWidget* analysisLabel(const DayScreenshot& shot, QWidget* parent)
@@ -205,60 +220,129 @@ DetailListView::DetailListView(OverviewModel& model, QWidget* parent)
     m_rowsLayout->setSpacing(0);
     setWidget(m_content);
 
-    connect(&m_model, &OverviewModel::aggregatorChanged, this, &DetailListView::scheduleRebuild);
+    connect(&m_model, &OverviewModel::aggregatorChanged, this, &DetailListView::scheduleRefresh);
+    connect(&m_model, &OverviewModel::privateRulesChanged, this, &DetailListView::scheduleRefresh);
     connect(&m_model, &OverviewModel::selectionChanged, this, &DetailListView::markSelection);
     connect(&m_model, &OverviewModel::selectedTimeChanged, this, [this] { scrollToSelectedTime(true); });
     // More rows as the list nears its end.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_entries && m_built < m_entries->entries().size()
-            && value >= verticalScrollBar()->maximum() - viewport()->height())
-            buildRows(m_built + pageSize);
+        if (m_entries && !m_refreshPending && m_built < m_entries->entries().size()
+            && value >= verticalScrollBar()->maximum() - viewport()->height()) {
+            Pool none;
+            placeRows(m_built + pageSize, none);
+        }
     });
-    rebuild();
+    refresh();
 }
 
 QWidget* DetailListView::row(const std::string& id) const
 {
     const auto found = m_rows.find(id);
-    return found == m_rows.end() ? nullptr : found->second;
+    return found == m_rows.end() ? nullptr : found->second.row;
 }
 
-void DetailListView::scheduleRebuild()
+void DetailListView::scheduleRefresh()
 {
-    if (m_rebuildPending)
+    if (m_refreshPending)
         return;
-    m_rebuildPending = true;
+    m_refreshPending = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_rebuildPending)
-            rebuild();
+        if (m_refreshPending)
+            refresh();
     });
 }
 
-void DetailListView::rebuild()
+std::optional<std::pair<std::string, int>> DetailListView::anchor() const
 {
-    m_rebuildPending = false;
-    m_rows.clear();
-    while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    const int top = verticalScrollBar()->value();
+    if (!m_entries || top <= 0)
+        return std::nullopt;
+    const auto& entries = m_entries->entries();
+    for (std::size_t i = 0; i < m_built && i < entries.size(); ++i) {
+        const auto found = m_rows.find(entries[i].id());
+        if (found != m_rows.end() && found->second.row->geometry().bottom() >= top)
+            return std::make_pair(found->first, found->second.row->y() - top);
     }
-    m_entries.reset();
-    if (!m_model.aggregator())
-        return;
-    m_notes = m_model.visibleNotes();
-    const TimeZone& zone = m_model.day().calendar();
-    m_entries.emplace(*m_model.aggregator(), m_notes, zone);
-    m_built = 0;
-    m_rowsLayout->addStretch(1);
-    buildRows(pageSize);
+    return std::nullopt;
 }
 
-void DetailListView::buildRows(std::size_t count)
+void DetailListView::refresh()
 {
-    // Rows are made from the model's current records, which a pending rebuild says are newer.
-    if (!m_entries || m_rebuildPending)
+    m_refreshPending = false;
+    const auto kept = anchor();
+    Pool pool{std::move(m_rows), std::move(m_headers)};
+    m_rows.clear();
+    m_headers.clear();
+    // Out of the layout, not deleted: the rows used again keep their widgets and state.
+    while (QLayoutItem* item = m_rowsLayout->takeAt(0))
+        delete item;
+    m_entries.reset();
+    m_built = 0;
+    if (m_model.aggregator()) {
+        m_notes = m_model.visibleNotes();
+        m_entries.emplace(*m_model.aggregator(), m_notes, m_model.day().calendar());
+        // A page, and at least as far as the oldest row made before, so no row made is lost.
+        const auto& entries = m_entries->entries();
+        std::size_t count = pageSize;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (pool.rows.contains(entries[i].id()))
+                count = std::max(count, i + 1);
+        }
+        m_rowsLayout->addStretch(1);
+        placeRows(count, pool);
+    }
+    for (auto& [id, built] : pool.rows) {
+        built.row->hide();
+        built.row->deleteLater();
+        built.divider->deleteLater();
+    }
+    for (auto& [hour, header] : pool.headers)
+        header->deleteLater();
+
+    if (kept) {
+        if (const auto found = m_rows.find(kept->first); found != m_rows.end()) {
+            // The content takes its new size before the row's place is read.
+            m_rowsLayout->activate();
+            setWidgetResizable(true);
+            verticalScrollBar()->setValue(found->second.row->y() - kept->second);
+        }
+    }
+}
+
+DetailListView::RowContent DetailListView::contentOf(const DayEntry& entry) const
+{
+    const ActivityAggregator& aggregator = *m_model.aggregator();
+    const DayData& data = aggregator.data();
+    RowContent content;
+    switch (entry.kind) {
+    case DayEntry::Kind::span: {
+        const MergedSpan& span = aggregator.merged()[entry.source];
+        content.record = span;
+        content.colour = TimelineChart::color(span.state.bundleId, aggregator).rgba();
+        content.isPrivate = PrivateRules(m_model.shownRules()).matches(span.state);
+        break;
+    }
+    case DayEntry::Kind::screenshot:
+        content.record = data.screenshots[entry.source];
+        content.picture = screenshotFile(data.screenshots[entry.source], m_model.dataDirectory());
+        break;
+    case DayEntry::Kind::meeting:
+        content.record = data.meetings[entry.source];
+        break;
+    case DayEntry::Kind::note: {
+        content.record = m_notes[entry.source];
+        if (const auto meeting = m_model.meeting(m_notes[entry.source]))
+            content.meeting = meeting->title;
+        break;
+    }
+    }
+    return content;
+}
+
+void DetailListView::placeRows(std::size_t count, Pool& pool)
+{
+    if (!m_entries)
         return;
-    const TimeZone& zone = m_model.day().calendar();
     const auto& entries = m_entries->entries();
     const std::size_t end = std::min(entries.size(), std::max(count, m_built));
     // Before the closing stretch; shown at once, so that the layout places them now.
@@ -269,28 +353,61 @@ void DetailListView::buildRows(std::size_t count)
     for (; m_built < end; ++m_built) {
         const DayEntry& entry = entries[m_built];
         if (entry.header) {
-            auto* header = plainLabel(formatClockTime(*entry.header, zone), m_content);
-            header->setObjectName("hourHeader");
-            header->setFont(weighted(header->font(), QFont::DemiBold));
-            header->setContentsMargins(12, 14, 12, 4);
-            secondary(header);
+            QWidget* header = nullptr;
+            if (const auto found = pool.headers.find(*entry.header); found != pool.headers.end()) {
+                header = found->second;
+                pool.headers.erase(found);
+            } else {
+                header = makeHeader(*entry.header);
+            }
+            m_headers[*entry.header] = header;
             add(header);
-            auto* rule = new QFrame(m_content);
-            rule->setFrameShape(QFrame::HLine);
-            rule->setFrameShadow(QFrame::Plain);
-            rule->setStyleSheet("color: rgba(128, 128, 128, 90);");
-            add(rule);
         }
-        QWidget* row = makeRow(entry);
-        m_rows[entry.id()] = row;
-        add(row);
-        auto* divider = new QFrame(m_content);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFrameShadow(QFrame::Plain);
-        divider->setStyleSheet("color: rgba(128, 128, 128, 60);");
-        add(divider);
+        const std::string id = entry.id();
+        RowContent content = contentOf(entry);
+        BuiltRow built;
+        if (const auto found = pool.rows.find(id); found != pool.rows.end()) {
+            const auto* editor = found->second.row->findChild<NoteEditor*>();
+            // A note being typed keeps its row; the row is made anew at the first refresh after.
+            if (found->second.content == content || (editor && editor->isEditing())) {
+                built = found->second;
+                pool.rows.erase(found);
+            }
+        }
+        if (!built.row) {
+            built.row = makeRow(entry);
+            built.content = std::move(content);
+            auto* divider = new QFrame(m_content);
+            divider->setFrameShape(QFrame::HLine);
+            divider->setFrameShadow(QFrame::Plain);
+            divider->setStyleSheet("color: rgba(128, 128, 128, 60);");
+            built.divider = divider;
+        }
+        m_rows[id] = built;
+        add(built.row);
+        add(built.divider);
     }
     markSelection();
+}
+
+QWidget* DetailListView::makeHeader(Instant hour)
+{
+    auto* header = new QWidget(m_content);
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* text = plainLabel(formatClockTime(hour, m_model.day().calendar()), header);
+    text->setObjectName("hourHeader");
+    text->setFont(weighted(text->font(), QFont::DemiBold));
+    text->setContentsMargins(12, 14, 12, 4);
+    secondary(text);
+    column->addWidget(text);
+    auto* rule = new QFrame(header);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Plain);
+    rule->setStyleSheet("color: rgba(128, 128, 128, 90);");
+    column->addWidget(rule);
+    return header;
 }
 
 QWidget* DetailListView::makeRow(const DayEntry& entry)
@@ -301,7 +418,7 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
     std::optional<ForegroundState> state;
     if (entry.kind == DayEntry::Kind::span)
         state = aggregator.merged()[entry.source].state;
-    auto* row = new EntryRow(m_model, entry, state, [this] { scheduleRebuild(); }, m_content);
+    auto* row = new EntryRow(m_model, entry, state, m_content);
     auto* outer = new QVBoxLayout(row);
     outer->setContentsMargins(12, 6, 12, 6);
     auto* tinted = new QFrame(row);
@@ -334,7 +451,7 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         auto* name = plainLabel(span.state.appName, tinted);
         name->setFont(weighted(name->font(), QFont::Medium));
         nameLine->addWidget(name);
-        if (m_model.privateRules().matches(span.state)) {
+        if (PrivateRules(m_model.shownRules()).matches(span.state)) {
             auto* lock = lockLabel(palette().color(QPalette::PlaceholderText), tinted);
             lock->setObjectName("privateMarker");
             lock->setToolTip("Private: left out of the summary log");
@@ -435,12 +552,13 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         secondary(time);
         heading->addWidget(time);
         details->addLayout(heading);
-        const bool hasNotes = !QString::fromStdString(meeting.notes).trimmed().isEmpty();
-        auto* notes = plainLabel(hasNotes ? meeting.notes : "No notes", tinted);
-        notes->setWordWrap(true);
-        if (!hasNotes)
-            secondary(notes);
-        details->addWidget(notes);
+        if (QString::fromStdString(meeting.notes).trimmed().isEmpty()) {
+            auto* none = plainLabel("No notes", tinted);
+            secondary(none);
+            details->addWidget(none);
+        } else {
+            details->addWidget(markdownPreview(meeting.notes, 0, tinted));
+        }
         line->addLayout(details, 1);
         row->setToolTip("Double-click to open meeting notes");
         break;
@@ -470,8 +588,12 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         const QString body = QString::fromStdString(note.body).trimmed();
         if (!body.isEmpty()) {
             auto* preview = plainLabel("", tinted);
-            preview->setText(body.section('\n', 0, 2));
+            preview->setObjectName("notePreview");
+            preview->setText(body);
             preview->setWordWrap(true);
+            preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            // Three display lines, however the text wraps.
+            preview->setMaximumHeight(preview->fontMetrics().lineSpacing() * 3);
             secondary(preview);
             details->addWidget(preview);
         }
@@ -489,7 +611,7 @@ void DetailListView::markSelection()
         return;
     const auto& selection = m_model.selection();
     for (const DayEntry& entry : m_entries->entries()) {
-        if (auto* row = static_cast<EntryRow*>(this->row(entry.id())))
+        if (auto* row = dynamic_cast<EntryRow*>(this->row(entry.id())))
             row->setSelected(selection && *selection == entry.selection());
     }
 }
@@ -503,7 +625,8 @@ void DetailListView::scrollToSelectedTime(bool deferred)
         if (!target)
             return;
         if (*target >= m_built) {
-            buildRows(*target + pageSize);
+            Pool none;
+            placeRows(*target + pageSize, none);
             // The new rows take their places before the list can scroll to one of them; setting
             // the flag again makes the area take the content's new size at once.
             m_rowsLayout->activate();

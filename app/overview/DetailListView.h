@@ -2,12 +2,17 @@
 
 #include "app/overview/DayEntryList.h"
 #include "core/day/DayNote.h"
+#include "core/day/DayScreenshot.h"
+#include "core/day/MergedSpan.h"
 
+#include <QRgb>
 #include <QScrollArea>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 class QVBoxLayout;
@@ -19,7 +24,8 @@ class OverviewModel;
 // The list below the timeline: the day's spans, screenshots, meetings and notes, newest first, under
 // clock-hour headers. A click selects a row for the inspector; a double click opens a meeting's or a
 // note's window; a span row's menu marks its application or domain private. A time marked on the
-// timeline scrolls the list to its row.
+// timeline scrolls the list to its row. A reload changes only the rows whose records changed, so a
+// note being typed survives it and the rows in view stay where they are.
 class DetailListView final : public QScrollArea {
     Q_OBJECT
 
@@ -35,30 +41,58 @@ public:
     std::size_t builtRows() const { return m_built; }
     // The row of an entry id ("span-7", "shot-42"); null while it is not made yet.
     QWidget* row(const std::string& id) const;
-    // Rebuilds the rows from the model now.
-    void rebuild();
-    // Rebuilds them on the next turn of the loop: a reload may come from inside a row (a saved note),
+    // Brings the rows in line with the model now, by record identity: a row whose record and marks are
+    // unchanged keeps its widgets; a changed one is made again (unless its note is being edited: then
+    // at the first refresh after); new rows are added and gone ones removed. While the list is scrolled
+    // down, the topmost row in view stays at its place.
+    void refresh();
+    // Refreshes on the next turn of the loop: a reload may come from inside a row (a saved note),
     // which must not be deleted under its own event.
-    void scheduleRebuild();
+    void scheduleRefresh();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Makes the rows up to the given count (of entries, newest first).
-    void buildRows(std::size_t count);
+    // What a made row shows; the row is made again only when this changes.
+    struct RowContent {
+        std::variant<MergedSpan, DayScreenshot, DayMeeting, DayNote> record;
+        QRgb colour = 0;
+        bool isPrivate = false;
+        std::optional<std::filesystem::path> picture;
+        std::optional<std::string> meeting;
+        friend bool operator==(const RowContent&, const RowContent&) = default;
+    };
+    struct BuiltRow {
+        QWidget* row = nullptr;
+        QWidget* divider = nullptr;
+        RowContent content;
+    };
+    // The widgets of the last layout, handed back to be used again or deleted.
+    struct Pool {
+        std::map<std::string, BuiltRow> rows;
+        std::map<Instant, QWidget*> headers;
+    };
+
+    // Adds the rows of entries [m_built, count) at the end, from the pool where it has them.
+    void placeRows(std::size_t count, Pool& pool);
+    RowContent contentOf(const DayEntry& entry) const;
     QWidget* makeRow(const DayEntry& entry);
+    QWidget* makeHeader(Instant hour);
     void markSelection();
     void scrollToSelectedTime(bool deferred);
+    // The topmost row in view and its distance from the top edge; none at the top of the list.
+    std::optional<std::pair<std::string, int>> anchor() const;
 
     OverviewModel& m_model;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     std::vector<DayNote> m_notes;
     std::optional<DayEntryList> m_entries;
-    std::map<std::string, QWidget*> m_rows;
+    std::map<std::string, BuiltRow> m_rows;
+    std::map<Instant, QWidget*> m_headers;
     std::size_t m_built = 0;
-    bool m_rebuildPending = false;
+    bool m_refreshPending = false;
 };
 
 } // namespace quillmere

@@ -203,6 +203,7 @@ void OverviewModel::load()
     const Seconds idleThreshold(settings ? static_cast<double>(settings->settings().idleThresholdSeconds) : 300.0);
 
     const bool otherDay = m_loadedDay != m_day;
+    refreshRules();
     try {
         DayData loaded = DayQuery(db, m_clock).load(InstantRange{m_day.start(), m_day.end()}, idleThreshold);
         m_loadedDay = m_day;
@@ -512,7 +513,13 @@ bool OverviewModel::modifyRules(const std::function<void(std::vector<PrivateRule
     if (!m_host || !m_host->settingsStore())
         return false;
     m_host->settingsStore()->update([&change](Settings& settings) { change(settings.privateRules); });
+    refreshRules();
     return true;
+}
+
+void OverviewModel::refreshRules()
+{
+    assign(m_shownRules, privateRules().rules(), &OverviewModel::privateRulesChanged);
 }
 
 Instant OverviewModel::now() const

@@ -125,6 +125,9 @@ public:
     bool canGoForward() const;
     // The private rules of the settings; none without a host or settings.
     PrivateRules privateRules() const;
+    // The rules as of the last load or rule change made here; privateRulesChanged tells when they moved,
+    // so that the views marking private items follow a rule made anywhere (settings, inspector, lists).
+    const std::vector<PrivateRule>& shownRules() const { return m_shownRules; }
 
     // What the sidebar and the commands call: a future day is ignored; otherwise the todo list gives
     // way and the day is selected.
@@ -282,6 +285,7 @@ Q_SIGNALS:
     void searchSelectionKeyChanged();
     void searchDictationChanged();
     void searchFieldTextChanged();
+    void privateRulesChanged();
 
 private:
     // Stores the value and emits the signal only when it differs from the stored one.
@@ -301,6 +305,7 @@ private:
     bool deleteItem(std::int64_t id, OverviewSelection::Kind kind, bool (OverviewHost::*action)(std::int64_t));
     // One change of the settings' private rules; nothing without a host or settings.
     bool modifyRules(const std::function<void(std::vector<PrivateRule>&)>& change);
+    void refreshRules();
     struct SearchJob;
     void setSearch(std::optional<SearchState> search);
     void setSearchSelectionKey(std::optional<std::string> key);
@@ -341,6 +346,7 @@ private:
     std::map<std::int64_t, PageDigest> m_pageDigests;
     std::map<std::int64_t, PageDigestState> m_pageDigestStates;
     std::optional<std::string> m_loadError;
+    std::vector<PrivateRule> m_shownRules;
     std::optional<std::int64_t> m_selectedSummaryId;
     std::optional<Instant> m_selectedTime;
     std::optional<OverviewSelection> m_selection;

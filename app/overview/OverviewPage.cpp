@@ -1,5 +1,6 @@
 #include "app/overview/OverviewPage.h"
 
+#include "app/overview/ClockTime.h"
 #include "app/overview/OverviewModel.h"
 
 namespace quillmere {
@@ -39,7 +40,11 @@ std::string OverviewPage::subtitle(const OverviewModel& model)
         const auto& range = search->results.query.range;
         return range ? range->text() : "all time";
     }
-    return model.showsTodos() ? std::string() : model.day().rangeText();
+    if (model.showsTodos())
+        return {};
+    const DayRange& day = model.day();
+    return formatClockTime(day.start(), day.calendar()) + " \u2013 " + day.string(day.end(), "EEE d MMM") + " " +
+        formatClockTime(day.end(), day.calendar());
 }
 
 std::string OverviewPage::emptyDescription(const OverviewModel& model)

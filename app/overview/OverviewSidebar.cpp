@@ -190,7 +190,7 @@ OverviewSidebar::OverviewSidebar(OverviewModel& model, QWidget* parent)
     column->addSpacing(6);
     column->addLayout(todosRow);
     connect(m_todos, &QPushButton::clicked, this, [this] {
-        m_todos->setChecked(m_model.showsTodos());
+        m_todos->setChecked(m_model.showsTodos() && !m_model.isSearching());
         QTimer::singleShot(0, this, [this] { m_model.showTodos(); });
     });
 
@@ -211,11 +211,17 @@ OverviewSidebar::OverviewSidebar(OverviewModel& model, QWidget* parent)
                         &OverviewModel::recentDaysChanged, &OverviewModel::todoListChanged,
                         &OverviewModel::showsTodosChanged})
         connect(&m_model, signal, this, &OverviewSidebar::scheduleRebuild);
+    connect(&m_model, &OverviewModel::searchChanged, this, [this] {
+        if (m_model.isSearching() != m_shownSearching)
+            scheduleRebuild();
+    });
     rebuild();
 }
 
 QString OverviewSidebar::selection() const
 {
+    if (m_model.isSearching())
+        return {};
     if (m_model.showsTodos())
         return "todos";
     return qt(m_model.day().key());
@@ -236,6 +242,9 @@ void OverviewSidebar::rebuild()
 {
     const DayRange today = m_model.today();
     const DayRange& shown = m_model.day();
+    m_shownSearching = m_model.isSearching();
+    // While a search or the todo list is shown, no day is highlighted.
+    const bool dayShown = !m_model.isSearching() && !m_model.showsTodos();
     const std::string locale = QLocale().name().toStdString();
     const MonthGrid grid(shown, MonthGrid::firstWeekday(locale));
     m_monthTitle->setText(qt(grid.title(locale)));
@@ -259,7 +268,7 @@ void OverviewSidebar::rebuild()
     const auto& activity = m_model.activityDays();
     for (std::size_t i = 0; i < grid.days().size(); ++i) {
         const DayRange& day = grid.days()[i];
-        const bool isShown = !m_model.showsTodos() && day == shown;
+        const bool isShown = dayShown && day == shown;
         auto* cell = new DayCell(day.day().day, grid.inMonth(day), isShown, day == today,
                                  activity.contains(day.key()), this);
         cell->setObjectName(qt("day-" + day.key()));
@@ -271,7 +280,7 @@ void OverviewSidebar::rebuild()
         m_grid->addWidget(cell, static_cast<int>(i / 7) + 1, static_cast<int>(i % 7));
     }
 
-    m_todos->setChecked(m_model.showsTodos());
+    m_todos->setChecked(m_model.showsTodos() && !m_model.isSearching());
     const int open = m_model.todoList().openCount();
     m_todoBadge->setText(open > 0 ? QString::number(open) : QString());
 
@@ -281,7 +290,7 @@ void OverviewSidebar::rebuild()
     }
     for (const RecentDay& recent : m_model.recentDays()) {
         const DayRange day = recent.day;
-        const bool selected = !m_model.showsTodos() && day.key() == shown.key();
+        const bool selected = dayShown && day.key() == shown.key();
         auto* row = new SidebarRow(
             [this, key = day.key()] {
                 // The day of the key, with the shown day's start and calendar.

@@ -42,6 +42,8 @@ private:
     QLabel* m_todoBadge = nullptr;
     QVBoxLayout* m_recent = nullptr;
     bool m_rebuildPending = false;
+    // Whether a search was shown at the last rebuild: only its start and end change the highlight.
+    bool m_shownSearching = false;
 };
 
 } // namespace quillmere

@@ -11,6 +11,9 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quillmere {
 
 namespace {
@@ -38,7 +41,7 @@ TimelineChart::TimelineChart(OverviewModel& model, QWidget* parent)
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(static_cast<int>(topPadding + TimelineLayout::plotHeight + axisHeight + legendHeight + 8));
+    setFixedHeight(static_cast<int>(topPadding + TimelineLayout::plotHeight + axisHeight + legendLineHeight + 8));
 
     m_tooltip = new QFrame(this);
     m_tooltip->setObjectName("timelineTooltip");
@@ -137,6 +140,49 @@ void TimelineChart::rebuild()
         return;
     m_notes = m_model.visibleNotes();
     m_layout.emplace(*m_model.aggregator(), m_notes, m_model.day().calendar(), plotRect().width());
+    // As tall as the wrapped legend needs.
+    const std::vector<LegendEntry> entries = legend();
+    const double legendBottom = entries.empty() ? topPadding + TimelineLayout::plotHeight + axisHeight
+                                                : entries.back().at.y() + legendLineHeight;
+    setFixedHeight(static_cast<int>(std::ceil(legendBottom + 8)));
+    // A reload under a resting pointer shows what is now under it.
+    if (m_pointer)
+        setHover(m_layout->hitTest(m_pointer->x() - plotRect().left(), m_pointer->y() - plotRect().top()), *m_pointer);
+}
+
+QFont TimelineChart::smallFont() const
+{
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    return small;
+}
+
+std::vector<TimelineChart::LegendEntry> TimelineChart::legend() const
+{
+    std::vector<LegendEntry> entries;
+    if (!m_layout)
+        return entries;
+    const QFontMetricsF metrics(smallFont());
+    const QRectF plot = plotRect();
+    double x = plot.left();
+    double y = plot.bottom() + axisHeight + 4;
+    for (const TimelineLayout::Category& category : m_layout->categories()) {
+        QColor swatch = otherColor();
+        if (category.kind == TimelineLayout::Category::Kind::gap)
+            swatch = gapColor(category.gap);
+        else if (category.paletteIndex)
+            swatch = palette()[*category.paletteIndex % palette().size()];
+        const QString label = qt(category.label);
+        const double width = 12 + metrics.horizontalAdvance(label);
+        // A new line when this one is full, unless the entry would stand alone on it anyway.
+        if (x > plot.left() && x + width > plot.right()) {
+            x = plot.left();
+            y += legendLineHeight;
+        }
+        entries.push_back({label, swatch, QPointF(x, y)});
+        x += width + 12;
+    }
+    return entries;
 }
 
 void TimelineChart::resizeEvent(QResizeEvent* event)
@@ -160,18 +206,20 @@ void TimelineChart::paintEvent(QPaintEvent*)
         return QRectF(plot.left() + bar.x, plot.top() + bar.y, bar.width, bar.height);
     };
 
-    // Hour marks with their grid lines and labels.
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    painter.setFont(small);
+    // Hour marks with their grid lines and labels; a label is centred on its mark but kept inside the
+    // chart, so the first and last are whole.
+    painter.setFont(smallFont());
     const QColor grid = withAlpha(colors.color(QPalette::WindowText), 0.12);
     for (const Instant hour : layout.hourMarks()) {
         const double x = plot.left() + layout.x(hour);
         painter.setPen(QPen(grid, 1));
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        const QString text = qt(formatClockTime(hour, m_model.day().calendar()));
+        const double textWidth = painter.fontMetrics().horizontalAdvance(text) + 2;
+        const double left = std::clamp(x - textWidth / 2, 0.0, std::max(0.0, width() - textWidth));
         painter.setPen(colors.color(QPalette::PlaceholderText));
-        painter.drawText(QRectF(x - 30, plot.bottom() + 2, 60, axisHeight), Qt::AlignHCenter | Qt::AlignTop,
-                         qt(formatClockTime(hour, m_model.day().calendar())));
+        painter.drawText(QRectF(left, plot.bottom() + 2, textWidth, axisHeight), Qt::AlignHCenter | Qt::AlignTop,
+                         text);
     }
 
     // The item under the pointer keeps full colour; the others of its kind are dimmed.
@@ -234,31 +282,15 @@ void TimelineChart::paintEvent(QPaintEvent*)
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     }
 
-    // The legend: the lanes, then the kinds of gap.
-    double x = plot.left();
-    double y = plot.bottom() + axisHeight + 4;
-    const double lineHeight = legendHeight / 2;
-    painter.setPen(colors.color(QPalette::WindowText));
-    for (const TimelineLayout::Category& category : categories) {
-        QColor swatch = otherColor();
-        if (category.kind == TimelineLayout::Category::Kind::gap)
-            swatch = gapColor(category.gap);
-        else if (category.paletteIndex)
-            swatch = palette()[*category.paletteIndex % palette().size()];
-        const QString label = qt(category.label);
-        const int labelWidth = painter.fontMetrics().horizontalAdvance(label);
-        if (x + 14 + labelWidth > plot.right()) {
-            if (y + lineHeight >= plot.bottom() + axisHeight + legendHeight)
-                break;
-            x = plot.left();
-            y += lineHeight;
-        }
+    // The legend: the lanes, then the kinds of gap, on as many lines as they need.
+    for (const LegendEntry& entry : legend()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(swatch);
-        painter.drawEllipse(QRectF(x, y + 4, 8, 8));
+        painter.setBrush(entry.swatch);
+        painter.drawEllipse(QRectF(entry.at.x(), entry.at.y() + 4, 8, 8));
         painter.setPen(colors.color(QPalette::WindowText));
-        painter.drawText(QRectF(x + 12, y, labelWidth + 2, lineHeight), Qt::AlignLeft | Qt::AlignTop, label);
-        x += 12 + labelWidth + 12;
+        painter.drawText(QRectF(entry.at.x() + 12, entry.at.y(), painter.fontMetrics().horizontalAdvance(entry.label) + 2,
+                                legendLineHeight),
+                         Qt::AlignLeft | Qt::AlignTop, entry.label);
     }
 }
 
@@ -290,12 +322,14 @@ void TimelineChart::mouseMoveEvent(QMouseEvent* event)
         return;
     const QRectF plot = plotRect();
     const QPointF at = event->position();
+    m_pointer = at;
     setHover(m_layout->hitTest(at.x() - plot.left(), at.y() - plot.top()), at);
 }
 
 void TimelineChart::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
+    m_pointer.reset();
     setHover(std::nullopt, {});
 }
 

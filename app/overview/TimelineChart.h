@@ -26,8 +26,8 @@ class TimelineChart final : public QWidget {
     Q_OBJECT
 
 public:
-    // Two lines of legend.
-    static constexpr double legendHeight = 40;
+    // The legend wraps onto as many lines of this height as its entries need.
+    static constexpr double legendLineHeight = 20;
     static constexpr double axisHeight = 18;
 
     explicit TimelineChart(OverviewModel& model, QWidget* parent = nullptr);
@@ -55,8 +55,18 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // One entry of the legend, placed.
+    struct LegendEntry {
+        QString label;
+        QColor swatch;
+        QPointF at;
+    };
+
     void rebuild();
     QRectF plotRect() const;
+    QFont smallFont() const;
+    // The legend's entries wrapped into the chart's width, from the line below the axis labels.
+    std::vector<LegendEntry> legend() const;
     void setHover(std::optional<TimelineLayout::Hit> hit, QPointF at);
     std::optional<TimelineLayout::Click> clickAt(QPointF at);
 
@@ -64,6 +74,8 @@ private:
     std::vector<DayNote> m_notes;
     std::optional<TimelineLayout> m_layout;
     std::optional<TimelineLayout::Hit> m_hover;
+    // Where the pointer is while it is over the chart, so a reload can show its tooltip again.
+    std::optional<QPointF> m_pointer;
     QFrame* m_tooltip = nullptr;
     QLabel* m_tooltipText = nullptr;
 };

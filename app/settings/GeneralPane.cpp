@@ -1,5 +1,6 @@
 #include "app/settings/GeneralPane.h"
 
+#include "app/overview/ClockTime.h"
 #include "app/settings/HotkeyForm.h"
 #include "app/settings/QtText.h"
 #include "core/settings/SettingsStore.h"
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTimeEdit>
+
+#include <chrono>
 
 namespace quillmere {
 
@@ -23,7 +26,7 @@ GeneralPane::GeneralPane(SettingsStore& store, AutostartEntry autostart, QWidget
     launch->addRow(m_launch);
     launch->addRow(m_launchError);
     QFormLayout* day = addSection("Day", "Activity before this time counts toward the previous day.");
-    m_dayStart->setDisplayFormat("HH:mm");
+    m_dayStart->setDisplayFormat(QString::fromStdString(clockDisplayFormat(defaultClockLocale())));
     m_dayStart->setMaximumWidth(110);
     day->addRow("Day starts at", m_dayStart);
     new HotkeyForm(*this, &store, HotkeyRow::Action::search);
@@ -43,7 +46,9 @@ void GeneralPane::refresh()
     m_launch->setChecked(m_model.launchAtLogin());
     m_launchError->setVisible(m_model.launchError().has_value());
     m_launchError->setText(qText(m_model.launchError().value_or("")));
-    const QTime shown(m_model.dayStartHour(), m_model.dayStartMinute());
+    const Instant now = std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now());
+    const auto [hour, minute] = m_model.shownDayStart(now, TimeZone::current());
+    const QTime shown(hour, minute);
     if (m_dayStart->time() != shown)
         m_dayStart->setTime(shown);
 }

@@ -1,8 +1,11 @@
 #include "app/settings/GeneralPaneModel.h"
 
+#include "core/base/DayRange.h"
 #include "core/settings/SettingsStore.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 namespace quillmere {
 
@@ -38,6 +41,20 @@ int GeneralPaneModel::dayStartHour() const
 int GeneralPaneModel::dayStartMinute() const
 {
     return static_cast<int>(std::clamp<std::int64_t>(m_store.settings().dayStartMinutes, 0, 1439) % 60);
+}
+
+std::pair<int, int> GeneralPaneModel::shownDayStart(Instant now, const TimeZone& zone) const
+{
+    const int clamped = dayStartHour() * 60 + dayStartMinute();
+    try {
+        const DayRange::Date today = DayRange::containing(now, 0, zone).day();
+        const Instant start = DayRange(today, clamped, zone).start();
+        const auto local = static_cast<std::int64_t>(std::floor(epochSeconds(start) + zone.offsetSeconds(start)));
+        const std::int64_t second = ((local % 86400) + 86400) % 86400;
+        return {static_cast<int>(second / 3600), static_cast<int>(second % 3600 / 60)};
+    } catch (const std::out_of_range&) {
+        return {clamped / 60, clamped % 60};
+    }
 }
 
 void GeneralPaneModel::setDayStart(int hour, int minute)

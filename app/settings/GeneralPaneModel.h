@@ -1,11 +1,14 @@
 #pragma once
 
 #include "app/settings/AutostartEntry.h"
+#include "core/base/Time.h"
+#include "core/base/TimeZone.h"
 
 #include <QObject>
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quillmere {
 
@@ -28,6 +31,9 @@ public:
     // The stored day start clamped to 0…1439, as hour and minute; the stored value is not rewritten.
     int dayStartHour() const;
     int dayStartMinute() const;
+    // The hour and minute the picker shows for the stored day start (clamped) on the date of `now` in
+    // `zone`: a start inside an hour the clock skips shows the time the clock jumps to.
+    std::pair<int, int> shownDayStart(Instant now, const TimeZone& zone) const;
     // Stores hour × 60 + minute.
     void setDayStart(int hour, int minute);
 

@@ -29,7 +29,7 @@ struct TextDeleter {
 
 // Without CMARK_OPT_UNSAFE the renderer drops raw HTML and blanks javascript:, vbscript:, file: and
 // most data: addresses; the links that are left are narrowed further below.
-constexpr int options = CMARK_OPT_DEFAULT | CMARK_OPT_VALIDATE_UTF8;
+constexpr int baseOptions = CMARK_OPT_DEFAULT | CMARK_OPT_VALIDATE_UTF8;
 
 bool hasScheme(std::string_view url, std::string_view scheme)
 {
@@ -99,8 +99,9 @@ void shapeForTextDocument(std::string& html)
 
 } // namespace
 
-std::string render(std::string_view markdown)
+std::string render(std::string_view markdown, LineBreaks lineBreaks)
 {
+    const int options = lineBreaks == LineBreaks::kept ? baseOptions | CMARK_OPT_HARDBREAKS : baseOptions;
     // The registry of extensions is global and filled once, whichever thread renders first.
     static const bool registered = (cmark_gfm_core_extensions_ensure_registered(), true);
     (void)registered;

@@ -7,6 +7,8 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -51,12 +53,26 @@ MarkdownView::MarkdownView(QWidget* parent)
 
 void MarkdownView::showMarkdown(const QString& markdown)
 {
-    setHtml(QString::fromStdString(MarkdownHtml::render(markdown.toStdString())));
+    const auto lineBreaks = m_keepsLineBreaks ? MarkdownHtml::LineBreaks::kept : MarkdownHtml::LineBreaks::joined;
+    setHtml(QString::fromStdString(MarkdownHtml::render(markdown.toStdString(), lineBreaks)));
 }
 
 void MarkdownView::setThemeAddition(const QString& styleSheet)
 {
     document()->setDefaultStyleSheet(theme + styleSheet);
+}
+
+void MarkdownView::setKeepsLineBreaks(bool keeps)
+{
+    m_keepsLineBreaks = keeps;
+}
+
+void MarkdownView::setLineLimit(int lines)
+{
+    m_lineLimit = std::max(0, lines);
+    setVerticalScrollBarPolicy(m_lineLimit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    m_heightForWidth.reset();
+    updateGeometry();
 }
 
 void MarkdownView::setDesktopHandler(DesktopHandler handler)
@@ -83,7 +99,20 @@ int MarkdownView::heightForWidth(int width) const
     copy->setDefaultFont(document()->defaultFont());
     const int frame = 2 * frameWidth();
     copy->setTextWidth(std::max(1, width - frame));
-    const int height = frame + static_cast<int>(std::ceil(copy->size().height()));
+    double contentHeight = copy->size().height();
+    if (m_lineLimit) {
+        // The bottom of the last display line allowed, counting wrapped lines in every block.
+        int lines = 0;
+        for (QTextBlock block = copy->begin(); block.isValid() && lines < m_lineLimit; block = block.next()) {
+            const QTextLayout* blockLayout = block.layout();
+            for (int i = 0; blockLayout && i < blockLayout->lineCount() && lines < m_lineLimit; ++i, ++lines) {
+                if (lines + 1 == m_lineLimit)
+                    contentHeight = std::min(contentHeight,
+                                             blockLayout->position().y() + blockLayout->lineAt(i).rect().bottom());
+            }
+        }
+    }
+    const int height = frame + static_cast<int>(std::ceil(contentHeight));
     m_heightForWidth = {width, height};
     return height;
 }

@@ -25,6 +25,12 @@ public:
     // Rules laid over the view's own theme for the texts shown from now on (headings of a digest, say).
     void setThemeAddition(const QString& styleSheet);
 
+    // Whether each line of a paragraph stays a line (a note as typed) or lines join as Markdown has
+    // them; for the texts shown from now on.
+    void setKeepsLineBreaks(bool keeps);
+    // At most this many display lines tall (wrapped lines count), the rest cut off; 0 shows all.
+    void setLineLimit(int lines);
+
     // Where http, https and mailto links go; the desktop's own handler (QDesktopServices) unless set.
     using DesktopHandler = std::function<void(const QUrl&)>;
     void setDesktopHandler(DesktopHandler handler);
@@ -48,6 +54,8 @@ private:
     void follow(const QUrl& url);
 
     DesktopHandler m_desktopHandler;
+    int m_lineLimit = 0;
+    bool m_keepsLineBreaks = false;
     mutable std::optional<std::pair<int, int>> m_heightForWidth;
 };
 

@@ -253,29 +253,6 @@ TEST(ContactScreens, keepDescribedShotsInTheContactLeavingOutPrivatePeriodicOnes
     EXPECT_THAT(ids, ElementsAre(1, 3, 5));
 }
 
-TEST(Analysis, tellsTheDescriptionOrTheStateOfItsAnalysis)
-{
-    using Style = DetailTexts::Analysis::Style;
-    const auto of = [](ScreenshotStatus status, std::optional<std::string> analysis,
-                       std::optional<std::string> error = std::nullopt) {
-        DayScreenshot shot;
-        shot.status = status;
-        shot.analysis = std::move(analysis);
-        shot.lastError = std::move(error);
-        return DetailTexts::analysis(shot);
-    };
-    using A = DetailTexts::Analysis;
-    EXPECT_EQ(of(ScreenshotStatus::pending, "old"), (A{"old", Style::secondary, true}));
-    EXPECT_EQ(of(ScreenshotStatus::pending, std::nullopt), (A{"Pending analysis", Style::secondary, false}));
-    EXPECT_EQ(of(ScreenshotStatus::done, "text"), (A{"text", Style::normal, false}));
-    EXPECT_EQ(of(ScreenshotStatus::done, std::nullopt), (A{"", Style::normal, false}));
-    EXPECT_EQ(of(ScreenshotStatus::failed, "kept"), (A{"kept", Style::normal, false}));
-    EXPECT_EQ(of(ScreenshotStatus::failed, std::nullopt, "timeout"), (A{"Analysis failed: timeout", Style::failure, false}));
-    EXPECT_EQ(of(ScreenshotStatus::failed, std::nullopt), (A{"Analysis failed: unknown error", Style::failure, false}));
-    EXPECT_EQ(of(ScreenshotStatus::skipped, "x"), (A{"Not analysed (private)", Style::privateNote, false}));
-    EXPECT_EQ(of(ScreenshotStatus::awaitingNote, std::nullopt), (A{"Waiting for note", Style::secondary, false}));
-}
-
 TEST(ClipTexts, nameThePageAndTellWhenItWasClippedAgain)
 {
     Clip clip = Clip::make(1, Fixture::at(15, 2), Fixture::at(15, 15), 3600, "com.google.Chrome",

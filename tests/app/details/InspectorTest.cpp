@@ -154,6 +154,22 @@ TEST_F(InspectorTest, theImageIsShownOnlyFromAFileInsideTheDataFolder)
     EXPECT_EQ(outside.findChild<QPushButton*>("openScreenshot"), nullptr);
 }
 
+TEST_F(InspectorTest, aMarkedMomentsPictureIsScaledToTheColumnNotCropped)
+{
+    const std::filesystem::path shots = host->folder / "shots" / "2025-03-12";
+    std::filesystem::create_directories(shots);
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(QString::fromStdString((shots / "10-15-00.jpg").string())));
+    ScreenshotDetail shown(*model, 2);
+    auto* picture = shown.findChild<QLabel*>("picture");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->hasHeightForWidth());
+    // In a column 200 wide the whole picture shows, 200 by 125.
+    EXPECT_NEAR(picture->heightForWidth(200), 125, 1);
+    EXPECT_EQ(picture->minimumSizeHint().width(), 0);
+}
+
 TEST_F(InspectorTest, aPeriodicScreenshotHasNoNoteButton)
 {
     ScreenshotDetail detail(*model, 1);
@@ -332,11 +348,20 @@ TEST_F(InspectorTest, dayTotalsCountTheDayInTiles)
     EXPECT_TRUE(shows(totals, "Select a moment, meeting, entry or app to see its details."));
     EXPECT_TRUE(shows(totals, "Apps"));
 
+    // An empty day reads as the page reads it, not as a little activity.
     model->select(fixtureDay().adding(-5));
     totals.refresh();
-    EXPECT_TRUE(shows(totals, "<1 min"));
+    EXPECT_TRUE(shows(totals, "Nothing was tracked on Fri 7 Mar 2025."));
+    EXPECT_FALSE(shows(totals, "<1 min"));
     EXPECT_FALSE(shows(totals, "Apps"));
-    EXPECT_FALSE(shows(totals, "Timeline"));
+
+    // Half a minute in front is under a minute of activity.
+    const Seconds fiveDays(5 * 86400.0);
+    addSpan(at(9, 0) - fiveDays, at(9, 0, 30) - fiveDays, "org.example.Left");
+    model->load();
+    totals.refresh();
+    EXPECT_FALSE(shows(totals, "Nothing was tracked on Fri 7 Mar 2025."));
+    EXPECT_TRUE(shows(totals, "<1 min"));
     EXPECT_TRUE(shows(totals, "Select a moment, meeting, entry or app to see its details."));
 }
 

@@ -2,7 +2,9 @@
 #include "app/details/NotesSection.h"
 #include "app/details/SummarySection.h"
 #include "app/details/SummaryView.h"
+#include "app/widgets/MarkdownView.h"
 #include "core/digests/SummaryStore.h"
+#include "tests/support/DatabaseQueries.h"
 #include "tests/app/details/DetailsFixture.h"
 #include "tests/app/details/WidgetTexts.h"
 
@@ -14,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace quillmere::test {
 namespace {
@@ -216,7 +220,10 @@ TEST_F(SummaryPageTest, notesListTitlesMeetingsAndPreviewsAndOpenOnDoubleClick)
     NotesSection section(*model);
     EXPECT_TRUE(shows(section, "Follow-up"));
     EXPECT_TRUE(shows(section, "Groceries"));
-    EXPECT_TRUE(shows(section, "milk\neggs"));
+    // The preview keeps the lines as typed.
+    const auto previews = section.findChildren<MarkdownView*>("notePreview");
+    ASSERT_EQ(previews.size(), 3);
+    EXPECT_EQ(previews[2]->toPlainText().replace(QChar::LineSeparator, QChar(10)).trimmed(), "milk\neggs");
     // The standup notes were written during the standup.
     const auto meetings = section.findChildren<QLabel*>("noteMeeting");
     ASSERT_EQ(meetings.size(), 2);
@@ -227,6 +234,33 @@ TEST_F(SummaryPageTest, notesListTitlesMeetingsAndPreviewsAndOpenOnDoubleClick)
     QTest::mouseDClick(rows[2], Qt::LeftButton);
     EXPECT_THAT(host->openedNotes, ElementsAre(3));
     EXPECT_EQ(model->selection(), OverviewSelection::note(3));
+}
+
+TEST_F(SummaryPageTest, aNotePreviewShowsItsTodosAsBoxes)
+{
+    NotesSection section(*model);
+    const auto previews = section.findChildren<MarkdownView*>("notePreview");
+    ASSERT_EQ(previews.size(), 3);
+    // The standup notes hold "- [ ] write tests".
+    const QTextDocument& standup = *previews[1]->document();
+    ASSERT_EQ(standup.blockCount(), 1);
+    EXPECT_EQ(standup.begin().text().trimmed(), "write tests");
+    EXPECT_EQ(standup.begin().blockFormat().marker(), QTextBlockFormat::MarkerType::Unchecked);
+}
+
+TEST_F(SummaryPageTest, aNotePreviewIsCutAfterThreeDisplayLines)
+{
+    std::string paragraph;
+    for (int i = 0; i < 40; ++i)
+        paragraph += "one long line that wraps ";
+    execute(*host->db, "UPDATE notes SET body = '" + paragraph + "' WHERE id = 1");
+    model->load();
+    NotesSection section(*model);
+    auto* preview = section.findChildren<MarkdownView*>("notePreview").front();
+    const int lineHeight = preview->fontMetrics().lineSpacing();
+    // One paragraph, no line break: still three lines at most.
+    EXPECT_LE(preview->heightForWidth(300), 3 * lineHeight + lineHeight / 2 + 2 * preview->frameWidth() + 8);
+    EXPECT_GE(preview->heightForWidth(300), 3 * lineHeight);
 }
 
 } // namespace

@@ -51,22 +51,54 @@ struct ClockCase {
 
 class ClockTimes : public testing::TestWithParam<ClockCase> {};
 
-TEST_P(ClockTimes, showTwoDigitHourAndMinuteWithoutDayPeriod)
+TEST_P(ClockTimes, showTwoDigitHourAndMinuteAndTheDayPeriodOfATwelveHourLocale)
 {
     const ClockCase& c = GetParam();
     EXPECT_EQ(formatClockTime(instantFromEpochSeconds(c.epochSeconds), TimeZone::fixed(0), c.locale), c.text)
         << c.locale;
 }
 
-// 2025-03-07 17:30:45 UTC, 05:07 UTC, and midnight.
+// 2025-03-07 17:30:45 UTC, 05:07 UTC, and midnight. Under LANG=C.UTF-8 ICU's default locale is
+// en_US_POSIX: like "C" and "POSIX" it reads 24-hour, never a 12-hour hour without its marker.
 INSTANTIATE_TEST_SUITE_P(Table, ClockTimes,
-    testing::Values(ClockCase{"de_DE", 1741368645, "17:30"},
+    testing::Values(ClockCase{"en_US_POSIX", 1741368645, "17:30"},
+                    ClockCase{"en_US_POSIX", 1741324020, "05:07"},
+                    ClockCase{"C.UTF-8", 1741368645, "17:30"},
+                    ClockCase{"C", 1741368645, "17:30"},
+                    ClockCase{"POSIX", 1741305600, "00:00"},
+                    ClockCase{"en_US", 1741368645, "05:30\u202fPM"},
+                    ClockCase{"en_US", 1741324020, "05:07\u202fAM"},
+                    ClockCase{"en_US", 1741305600, "12:00\u202fAM"},
                     ClockCase{"en_GB", 1741368645, "17:30"},
-                    ClockCase{"en_US", 1741368645, "05:30"},
-                    ClockCase{"en_US", 1741324020, "05:07"},
-                    ClockCase{"ko_KR", 1741368645, "05:30"},
+                    ClockCase{"en_GB", 1741305600, "00:00"},
+                    ClockCase{"de_DE", 1741368645, "17:30"},
+                    ClockCase{"de_DE", 1741305600, "00:00"},
                     ClockCase{"fi_FI", 1741368645, "17.30"},
-                    ClockCase{"de_DE", 1741305600, "00:00"}));
+                    ClockCase{"ko_KR", 1741368645, "\uc624\ud6c4 05:30"}));
+
+struct PickerCase {
+    const char* locale;
+    const char* format;
+};
+
+class ClockDisplayFormats : public testing::TestWithParam<PickerCase> {};
+
+// The day-start picker writes its time as every other clock time does.
+TEST_P(ClockDisplayFormats, giveTimeEditorsTheLocalesClock)
+{
+    EXPECT_EQ(clockDisplayFormat(GetParam().locale), GetParam().format) << GetParam().locale;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClockDisplayFormats,
+    testing::Values(PickerCase{"en_US_POSIX", "HH:mm"}, PickerCase{"C", "HH:mm"}, PickerCase{"en_US", "hh:mm AP"},
+                    PickerCase{"en_GB", "HH:mm"}, PickerCase{"de_DE", "HH:mm"}, PickerCase{"fi_FI", "HH.mm"}));
+
+TEST(ClockTimes, keepTheLocalesOrderWithADayAndMonth)
+{
+    const Instant instant = instantFromEpochSeconds(1741368645);
+    EXPECT_EQ(formatDayMonthClockTime(instant, TimeZone::fixed(0), "en_GB"), "7 Mar, 17:30");
+    EXPECT_EQ(formatDayMonthClockTime(instant, TimeZone::fixed(0), "en_US"), "Mar 7, 05:30\u202fPM");
+}
 
 TEST(ClockTimes, followTheGivenZone)
 {

@@ -103,6 +103,21 @@ TEST_F(GeneralPaneModelTest, showsTheDayStartClampedWithoutRewritingIt)
     }
 }
 
+TEST_F(GeneralPaneModelTest, aDayStartInsideTheHourTheClockSkipsShowsTheTimeItJumpsTo)
+{
+    startFresh();
+    const TimeZone berlin = *TimeZone::named("Europe/Berlin");
+    // 2025-03-30 12:00 UTC: that morning Berlin's clock went from 02:00 to 03:00.
+    const Instant springForward = instantFromEpochSeconds(1743336000);
+    const Instant dayBefore = springForward - Seconds(86400);
+    store().update([](Settings& settings) { settings.dayStartMinutes = 150; });
+    GeneralPaneModel pane(store(), entry());
+    EXPECT_EQ(pane.shownDayStart(springForward, berlin), std::make_pair(3, 0));
+    EXPECT_EQ(pane.shownDayStart(dayBefore, berlin), std::make_pair(2, 30));
+    // Only shown so: the stored minute stays.
+    EXPECT_EQ(store().settings().dayStartMinutes, 150);
+}
+
 TEST_F(GeneralPaneModelTest, aChosenDayStartIsSavedToTheSettingsFile)
 {
     startFresh();

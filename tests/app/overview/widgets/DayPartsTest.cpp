@@ -1,11 +1,14 @@
 // The parts of the activity and apps pages over the fixture day: the entry list, the note editor of
 // a marked moment, the per-app totals and the timeline's pointer.
 #include "app/overview/AppTotalsView.h"
+#include "app/overview/MiddleElidedLabel.h"
 #include "app/overview/DetailListView.h"
 #include "app/overview/NoteEditor.h"
 #include "app/overview/PlainToolTip.h"
 #include "app/overview/ThumbnailImage.h"
 #include "app/overview/TimelineChart.h"
+#include "app/widgets/MarkdownView.h"
+#include "core/settings/SettingsStore.h"
 #include "tests/app/overview/widgets/OverviewWidgetFixture.h"
 #include "tests/support/DatabaseQueries.h"
 
@@ -17,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 #include <QToolButton>
 
@@ -32,6 +37,25 @@ protected:
         OverviewWidgetFixture::SetUp();
         makeModel();
         model->select(fixtureDay());
+    }
+
+    // The row id of the merged span that starts at an instant; empty when there is none.
+    std::string spanRowAt(Instant start) const
+    {
+        for (const MergedSpan& span : model->aggregator()->merged()) {
+            if (span.start == start)
+                return "span-" + std::to_string(span.id());
+        }
+        return {};
+    }
+
+    static bool hasUncheckedTodo(const QTextDocument& document, const QString& text)
+    {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (block.blockFormat().marker() == QTextBlockFormat::MarkerType::Unchecked && block.text().trimmed() == text)
+                return true;
+        }
+        return false;
     }
 
     static QStringList texts(QWidget* widget)
@@ -138,7 +162,7 @@ TEST_F(DayPartsTest, aSpanOfAPrivateApplicationCarriesTheLockMarker)
     const std::string id = "span-" + std::to_string(bank->id());
     EXPECT_EQ(list.row(id)->findChild<QLabel*>("privateMarker"), nullptr);
     model->setPrivate(true, bank->state.bundleId, bank->state.appName);
-    list.rebuild();
+    settle();
     auto* marker = list.row(id)->findChild<QLabel*>("privateMarker");
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->toolTip(), "Private: left out of the summary log");
@@ -272,6 +296,151 @@ TEST_F(DayPartsTest, theTimelineTellsWhatIsUnderThePointerAndSelectsAClickedMeet
     EXPECT_THAT(chart.tooltipTexts(), testing::Contains("Terminal"));
     QTest::mouseClick(&chart, Qt::LeftButton, {}, terminal);
     EXPECT_EQ(model->selection(), OverviewSelection::meeting(1));
+}
+
+TEST_F(DayPartsTest, aNoteBeingTypedInTheListSurvivesAReloadThatBringsNewRecords)
+{
+    DetailListView list(*model);
+    list.resize(900, 700);
+    list.show();
+    auto* editor = list.row("shot-7")->findChild<NoteEditor*>();
+    ASSERT_NE(editor, nullptr);
+    editor->edit();
+    editor->field()->setText("Ask Ana about the");
+    // What every refresh of today brings: a new span.
+    addSpan(at(18, 0), at(18, 5), "org.example.Left");
+    model->load();
+    settle();
+    ASSERT_FALSE(spanRowAt(at(18, 0)).empty());
+    EXPECT_NE(list.row(spanRowAt(at(18, 0))), nullptr);
+    auto* after = list.row("shot-7")->findChild<NoteEditor*>();
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(after->isEditing());
+    EXPECT_EQ(after->field()->text(), "Ask Ana about the");
+}
+
+TEST_F(DayPartsTest, aReloadKeepsTheRowsInViewWhereTheyStand)
+{
+    for (int i = 0; i < 300; ++i)
+        addSpan(at(18, 0) + Seconds(10.0 * i), at(18, 0) + Seconds(10.0 * i + 8),
+                i % 2 ? "org.example.Left" : "org.example.Right");
+    model->load();
+    DetailListView list(*model);
+    list.resize(900, 600);
+    list.show();
+    settle();
+    // Far down the list, past the first page of rows.
+    QScrollBar* bar = list.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    const std::string id = list.entries()->entries()[DetailListView::pageSize + 20].id();
+    ASSERT_NE(list.row(id), nullptr);
+    bar->setValue(list.row(id)->y() - 40);
+    ASSERT_EQ(list.row(id)->y() - bar->value(), 40);
+
+    // A new row on top and a row that changed.
+    addSpan(at(19, 0), at(19, 5), "org.example.Left");
+    execute(*host->db, "UPDATE screenshots SET last_error = 'timeout' WHERE id = 7");
+    model->load();
+    settle();
+    ASSERT_NE(list.row(id), nullptr);
+    EXPECT_EQ(list.row(id)->y() - bar->value(), 40);
+}
+
+TEST_F(DayPartsTest, theLockMarkerFollowsARuleMadeInTheSettings)
+{
+    DetailListView list(*model);
+    const auto& merged = model->aggregator()->merged();
+    const auto bank = std::find_if(merged.begin(), merged.end(), [](const MergedSpan& span) {
+        return span.state.appName == "Bank";
+    });
+    ASSERT_NE(bank, merged.end());
+    const std::string id = "span-" + std::to_string(bank->id());
+    const std::string bundleId = bank->state.bundleId;
+    host->settings->update([&](Settings& settings) {
+        settings.privateRules.push_back(PrivateRule(Uuid::random(), bundleId, "Bank", std::nullopt, std::nullopt));
+    });
+    // The application reloads the shown day after every change of the settings; the records are unchanged.
+    model->load();
+    settle();
+    EXPECT_NE(list.row(id)->findChild<QLabel*>("privateMarker"), nullptr);
+
+    host->settings->update([](Settings& settings) { settings.privateRules.clear(); });
+    model->load();
+    settle();
+    EXPECT_EQ(list.row(id)->findChild<QLabel*>("privateMarker"), nullptr);
+}
+
+TEST_F(DayPartsTest, aMeetingRowShowsItsNotesAsMarkdownWithTodoBoxes)
+{
+    execute(*host->db, "UPDATE meetings SET notes = '- [ ] Ana writes release notes' WHERE id = 1");
+    model->load();
+    DetailListView list(*model);
+    auto* notes = list.row("meeting-1")->findChild<MarkdownView*>("markdownPreview");
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(hasUncheckedTodo(*notes->document(), "Ana writes release notes"));
+    EXPECT_FALSE(notes->document()->toPlainText().contains("[ ]"));
+}
+
+TEST_F(DayPartsTest, theAppsPageDrawsItsActiveTimeHeaderOnceHoweverOftenItIsRebuilt)
+{
+    AppTotalsView totals(*model);
+    totals.rebuild();
+    totals.rebuild();
+    totals.rebuild();
+    settle();
+    int headers = 0;
+    for (auto* label : totals.findChildren<QLabel*>()) {
+        if (label->text() == "Active time")
+            ++headers;
+    }
+    EXPECT_EQ(headers, 1);
+}
+
+TEST_F(DayPartsTest, theAppsPageCutsALongNameInTheMiddle)
+{
+    AppTotalsView totals(*model);
+    totals.resize(700, 600);
+    totals.show();
+    totals.toggle("org.gnome.TextEditor");
+    auto* name = totals.findChild<QWidget*>("app-org.gnome.TextEditor")->findChild<MiddleElidedLabel*>("totalName");
+    ASSERT_NE(name, nullptr);
+    name->setText("A very long application name that ends in Editor");
+    name->resize(name->fontMetrics().horizontalAdvance("A very long…Editor") + 4, name->height());
+    const QString shown = name->shownText();
+    EXPECT_TRUE(shown.startsWith("A ")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("Editor")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+}
+
+TEST_F(DayPartsTest, theTimelinesTooltipStaysThroughAReload)
+{
+    TimelineChart chart(*model);
+    chart.resize(1000, chart.height());
+    chart.show();
+    // The pointer's comings and goings left over from earlier windows are done with first.
+    settle();
+    const TimelineLayout& layout = *chart.layout();
+    const auto activityRow = layout.band(TimelineLayout::Row::activity, 0.85);
+    const QPoint terminal(static_cast<int>(12 + layout.x(at(9, 5))), static_cast<int>(8 + activityRow.y + 6));
+    QTest::mouseMove(&chart, terminal);
+    ASSERT_THAT(chart.tooltipTexts(), testing::Contains("Terminal"));
+    // A new span within the shown hours, so the point under the pointer keeps its time.
+    addSpan(at(17, 40), at(17, 45), "org.example.Left");
+    model->load();
+    settle();
+    EXPECT_THAT(chart.tooltipTexts(), testing::Contains("Terminal"));
+    EXPECT_TRUE(chart.findChild<QWidget*>("timelineTooltip")->isVisible());
+}
+
+TEST_F(DayPartsTest, theTimelinesLegendTakesAsManyLinesAsItNeeds)
+{
+    TimelineChart chart(*model);
+    chart.resize(1200, chart.height());
+    chart.show();
+    const int wide = chart.height();
+    chart.resize(260, chart.height());
+    EXPECT_GT(chart.height(), wide + static_cast<int>(TimelineChart::legendLineHeight));
 }
 
 TEST_F(DayPartsTest, theColourOfAnApplicationFollowsItsLane)

@@ -225,6 +225,25 @@ TEST_F(OverviewWindowTest, theTodoListHasItsOwnTitleAndFilterPicker)
     EXPECT_EQ(model->view(), OverviewModel::DayView::summary);
 }
 
+TEST_F(OverviewWindowTest, theSidebarHighlightsNoDayWhileASearchIsShown)
+{
+    makeWindow();
+    showWindow();
+    const std::string key = model->day().key();
+    EXPECT_EQ(window->sidebar()->selection(), QString::fromStdString(key));
+    model->setSearchText("plan");
+    model->runSearch();
+    settle();
+    ASSERT_TRUE(model->isSearching());
+    EXPECT_EQ(window->sidebar()->selection(), "");
+    auto* cell = window->sidebar()->findChild<QWidget*>(QString::fromStdString("day-" + key));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->property("shown").toBool());
+    model->endSearch(true);
+    settle();
+    EXPECT_TRUE(window->sidebar()->findChild<QWidget*>(QString::fromStdString("day-" + key))->property("shown").toBool());
+}
+
 TEST_F(OverviewWindowTest, closingStopsTheRefreshAndReopeningReloadsAtOnce)
 {
     makeWindow();
