@@ -68,7 +68,7 @@ ClipReply ClipHost::run(int input) const
     return reply;
 }
 
-ClipReply ClipHost::store(const std::string& body) const
+ClipReply ClipHost::store(std::string& body) const
 {
     std::shared_ptr<AppDatabase> db;
     try {
@@ -87,7 +87,8 @@ ClipReply ClipHost::store(const std::string& body) const
     if (!settings)
         return refusal(std::string(settingsUnreadableMessage));
     const ClipIntake intake(db, *settings, TimeZone::current());
-    const auto message = ClipMessage::decode(body);
+    // Decoded where it lies: the texts go on to the database from the frame itself.
+    const auto message = ClipMessage::decodeInPlace(body);
     if (!message)
         return refusal(std::string(ClipIntake::unreadableMessage));
     return intake.handle(*message);

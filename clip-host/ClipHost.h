@@ -43,7 +43,7 @@ public:
     const std::optional<std::filesystem::path>& dataDirectory() const { return m_dataDirectory; }
 
 private:
-    ClipReply store(const std::string& body) const;
+    ClipReply store(std::string& body) const;
 
     std::vector<std::string> m_arguments;
     std::optional<std::string> m_appBundleId;

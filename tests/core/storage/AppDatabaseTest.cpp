@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::vector<std::string> allMigrations{"v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8",
-                                             "v9", "v10", "v11", "v12", "v13", "v14", "v15"};
+                                             "v9", "v10", "v11", "v12", "v13", "v14", "v15", "v16"};
 
 // What the application hands in when it opens the database.
 void fillHashes(AppDatabase& db)
