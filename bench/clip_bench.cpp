@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,8 +36,9 @@ struct HostRun {
     long peakKilobytes = 0; // the host's largest resident set
 };
 
-// Starts the host as the browser does, writes the framed clip, and returns the framed reply once the host ended.
-HostRun roundTrip(const std::string& frame, const std::filesystem::path& folder)
+// Starts the host as the browser does, writes the framed clip (or hands it the open file `input`), and returns
+// the framed reply once the host ended.
+HostRun roundTrip(const std::string& frame, const std::filesystem::path& folder, int input = -1)
 {
     std::vector<std::string> arguments{host, HostManifest::allowedOrigin(), "--data-directory", folder.string()};
     std::vector<char*> argv;
@@ -48,7 +50,7 @@ HostRun roundTrip(const std::string& frame, const std::filesystem::path& folder)
         throw std::runtime_error("no pipes");
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, in[0], 0);
+    posix_spawn_file_actions_adddup2(&files, input >= 0 ? input : in[0], 0);
     posix_spawn_file_actions_adddup2(&files, out[1], 1);
     pid_t pid = -1;
     const int error = posix_spawn(&pid, host.c_str(), &files, nullptr, argv.data(), environ);
@@ -120,21 +122,32 @@ void clipRoundTrip(benchmark::State& state)
 }
 
 // One clip of state.range(0) MB into a fresh data folder; the counters give the host's peak resident
-// memory beside the bound it keeps, twice the frame and 40 MB.
+// memory beside the bound it keeps, twice the frame and 40 MB. The host reads the frame from a file:
+// a started program's peak counts the memory of its starter until it runs, so the benchmark holds
+// next to nothing then.
 void bigClipPeakMemory(benchmark::State& state)
 {
-    const std::string frame = NativeMessaging::frame(
-        ClipMessage{"https://docs.example.com/big", "A big page",
-                    pageText(static_cast<std::size_t>(state.range(0)) * 1'000'000), nowMillis(), ClipBrowser::chrome}
-            .json());
     const auto folder = std::filesystem::temp_directory_path() / ("quillmere-clip-bench-" + std::to_string(::getpid()));
+    const auto frameFile = folder.string() + ".frame";
+    std::size_t frameBytes = 0;
+    {
+        const std::string frame = NativeMessaging::frame(
+            ClipMessage{"https://docs.example.com/big", "A big page",
+                        pageText(static_cast<std::size_t>(state.range(0)) * 1'000'000), nowMillis(), ClipBrowser::chrome}
+                .json());
+        frameBytes = frame.size();
+        std::ofstream(frameFile, std::ios::binary) << frame;
+    }
     long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+        std::ofstream("/proc/self/clear_refs") << "5"; // this process's own peak starts afresh
+        const int input = ::open(frameFile.c_str(), O_RDONLY | O_CLOEXEC);
         state.ResumeTiming();
-        const HostRun run = roundTrip(frame, folder);
+        const HostRun run = roundTrip({}, folder, input);
+        ::close(input);
         if (run.reply != NativeMessaging::frame(R"({"ok":true})")) {
             state.SkipWithError("the clip host did not store the clip");
             break;
@@ -142,9 +155,10 @@ void bigClipPeakMemory(benchmark::State& state)
         peak = std::max(peak, run.peakKilobytes);
     }
     std::filesystem::remove_all(folder);
-    state.counters["frame_MB"] = static_cast<double>(frame.size()) / 1e6;
+    std::filesystem::remove(frameFile);
+    state.counters["frame_MB"] = static_cast<double>(frameBytes) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(peak) * 1024 / 1e6;
-    state.counters["bound_MB"] = 2 * static_cast<double>(frame.size()) / 1e6 + 40;
+    state.counters["bound_MB"] = 2 * static_cast<double>(frameBytes) / 1e6 + 40;
 }
 
 } // namespace
