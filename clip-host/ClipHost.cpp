@@ -40,10 +40,12 @@ ClipReply refusal(std::string message)
 
 } // namespace
 
-ClipHost::ClipHost(std::vector<std::string> arguments, std::filesystem::path executable)
+ClipHost::ClipHost(std::vector<std::string> arguments, std::filesystem::path executable,
+                   std::chrono::milliseconds writeWait)
     : m_arguments(std::move(arguments))
     , m_appBundleId(DataDirectory::enclosingAppBundleID(executable))
     , m_dataDirectory(dataDirectoryOf(m_arguments, m_appBundleId))
+    , m_writeWait(writeWait)
 {
 }
 
@@ -66,7 +68,7 @@ ClipReply ClipHost::run(int input) const
     return reply;
 }
 
-ClipReply ClipHost::store(const std::string& body) const
+ClipReply ClipHost::store(std::string& body) const
 {
     std::shared_ptr<AppDatabase> db;
     try {
@@ -74,12 +76,19 @@ ClipReply ClipHost::store(const std::string& body) const
         // No hash fill after opening: the application fills the missing text hashes when it opens the
         // database and before every search, and on a year of use the fill's scan of every search
         // document takes twice as long as the rest of a clip.
-        db = AppDatabase::open(*m_dataDirectory);
+        AppDatabase::WriteWait wait;
+        wait.timeout = m_writeWait;
+        db = AppDatabase::open(*m_dataDirectory, {}, wait);
     } catch (const std::exception& error) {
         return refusal(std::string(openFailedPrefix) + error.what());
     }
-    const ClipIntake intake(db, SettingsStore::read(*m_dataDirectory), TimeZone::current());
-    const auto message = ClipMessage::decode(body);
+    // Without the private rules nothing can be told private: no clip is stored.
+    const auto settings = SettingsStore::readUsable(*m_dataDirectory);
+    if (!settings)
+        return refusal(std::string(settingsUnreadableMessage));
+    const ClipIntake intake(db, *settings, TimeZone::current());
+    // Decoded where it lies: the texts go on to the database from the frame itself.
+    const auto message = ClipMessage::decodeInPlace(body);
     if (!message)
         return refusal(std::string(ClipIntake::unreadableMessage));
     return intake.handle(*message);

@@ -70,6 +70,19 @@ std::string trimmed(std::string_view text)
     return toUtf8(u.tempSubStringBetween(begin, end));
 }
 
+bool isBlank(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int64_t>(text.size());
+    for (int64_t at = 0; at < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        if (c < 0 || !isTrimmable(c))
+            return false;
+    }
+    return true;
+}
+
 bool canonicallyEqual(std::string_view a, std::string_view b)
 {
     if (a == b)

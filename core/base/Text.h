@@ -11,6 +11,8 @@ namespace quillmere::Text {
 
 // Removes Unicode white space and line breaks at both ends.
 std::string trimmed(std::string_view text);
+// True when trimmed(text) is empty; reads only as far as the first other character.
+bool isBlank(std::string_view text);
 // True when the two texts are canonically equivalent (compared in NFC).
 bool canonicallyEqual(std::string_view a, std::string_view b);
 // NFC form, for hashing texts that compare canonically.

@@ -100,25 +100,25 @@ bool ClipIntake::isClippable(const std::string& url)
     return !(*host == chromeSiteHost && pathOf(url).starts_with(chromeSiteStorePath));
 }
 
-ClipReply ClipIntake::handle(const ClipMessage& message) const
+ClipReply ClipIntake::handle(const ClipMessage::View& message) const
 {
     const auto unclippable = [] { return ClipReply::refused(ClipReply::Code::unclippable, std::string(unclippableMessage)); };
-    if (!isClippable(message.url))
+    const std::string url(message.url);
+    if (!isClippable(url))
         return unclippable();
-    if (Text::trimmed(message.markdown).empty())
+    if (Text::isBlank(message.markdown))
         return unclippable();
     const std::string title = Text::trimmed(message.title);
     const std::string bundleId(clipBrowserBundleId(message.browser));
-    if (m_rules.matches(ForegroundState{bundleId, std::string(clipBrowserName(message.browser)), title, message.url}))
+    if (m_rules.matches(ForegroundState{bundleId, std::string(clipBrowserName(message.browser)), title, url}))
         return ClipReply::refused(ClipReply::Code::privatePage, std::string(privateMessage));
     try {
         const Instant at = clipTime(message.clippedAt, m_clock->now());
         const DayRange day = DayRange::containing(at, m_dayStartMinutes, m_calendar);
-        const std::string page = ClipStore::pageURL(message.url);
-        const std::string& storedTitle = title.empty() ? message.url : title;
+        const std::string page = ClipStore::pageURL(url);
         const auto upsert = m_db->write([&](SQLite::Database& connection) {
-            return ClipStore::writeUpsert(connection, page, day, message.url, storedTitle, message.markdown, bundleId,
-                                          at, m_calendar);
+            return ClipStore::writeUpsert(connection, page, day, url, title.empty() ? url : title, message.markdown,
+                                          bundleId, at, m_calendar);
         });
         return ClipReply::stored(upsert.clipId, upsert.inserted);
     } catch (const std::exception& error) {
@@ -126,9 +126,15 @@ ClipReply ClipIntake::handle(const ClipMessage& message) const
     }
 }
 
+ClipReply ClipIntake::handle(const ClipMessage& message) const
+{
+    return handle(message.view());
+}
+
 ClipReply ClipIntake::handle(std::string_view json) const
 {
-    const auto message = ClipMessage::decode(json);
+    std::string body(json);
+    const auto message = ClipMessage::decodeInPlace(body);
     if (!message)
         return ClipReply::refused(ClipReply::Code::storeFailed, std::string(unreadableMessage));
     return handle(*message);

@@ -33,6 +33,7 @@ public:
                const AppClock& clock);
 
     // Refuses or stores the clip; never fails: a failed write is a refusal with code storeFailed.
+    ClipReply handle(const ClipMessage::View& message) const;
     ClipReply handle(const ClipMessage& message) const;
     // The same for the message's JSON; a text that is no clip message is refused as unreadable and
     // writes nothing.

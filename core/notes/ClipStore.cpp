@@ -13,11 +13,14 @@ namespace quillmere {
 
 namespace {
 
-std::string pageQuery(std::string_view condition)
+// The page document of the row being written, from the trigger's own values: reading the row back
+// would load its whole content once more.
+std::string newPage()
 {
-    return "SELECT 'page', id, first_clipped_at, NULL, tz_offset, bundle_id, title, url,\n       "
-        + SearchDocumentSql::folded("title") + ", " + SearchDocumentSql::folded("url || char(10) || content")
-        + "\nFROM web_clips WHERE " + std::string(condition);
+    return "SELECT 'page', new.id, new.first_clipped_at, NULL, new.tz_offset, new.bundle_id, new.title, new.url,\n       "
+        + SearchDocumentSql::folded("new.title") + ", "
+        + SearchDocumentSql::folded("new.url || char(10) || substr(new.content, 1, "
+                                    + std::to_string(ClipStore::indexedContentCharacters) + ")");
 }
 
 std::string pageDigestQuery(std::string_view condition)
@@ -36,7 +39,7 @@ std::string pageDigestRefresh(const std::string& clipId)
 
 std::string clipRefreshes()
 {
-    return SearchDocumentSql::refresh("page", "new.id", pageQuery("id = new.id")) + "\n" + pageDigestRefresh("new.id");
+    return SearchDocumentSql::refresh("page", "new.id", newPage()) + "\n" + pageDigestRefresh("new.id");
 }
 
 std::string buildSearchTriggerSQL()
@@ -53,6 +56,16 @@ std::string buildSearchTriggerSQL()
         + pageDigestRefresh("old.clip_id") + "\n" + pageDigestRefresh("new.clip_id") + end + "\n"
         + "CREATE TRIGGER search_page_digests_ad AFTER DELETE ON page_digests BEGIN\n"
         + pageDigestRefresh("old.clip_id") + end;
+}
+
+// A clip's content may be tens of megabytes: a text is bound where it lies, read as the C string it
+// ends with. One that holds a zero byte of its own is copied, so none of it is cut off.
+void bindText(SQLite::Statement& statement, int index, std::string_view text)
+{
+    if (text.find('\0') == std::string_view::npos)
+        statement.bindNoCopy(index, text.data());
+    else
+        statement.bind(index, std::string(text));
 }
 
 std::vector<Clip> withoutPrivate(std::vector<Clip> clips, const PrivateRules& rules)
@@ -116,8 +129,8 @@ void ClipStore::remove(std::int64_t id)
 }
 
 ClipStore::Upsert ClipStore::writeUpsert(SQLite::Database& connection, const std::string& pageURL,
-                                         const DayRange& day, const std::string& url, const std::string& title,
-                                         const std::string& content, const std::string& bundleId, Instant at,
+                                         const DayRange& day, std::string_view url, std::string_view title,
+                                         std::string_view content, const std::string& bundleId, Instant at,
                                          const TimeZone& calendar)
 {
     SQLite::Statement find(connection, "SELECT id FROM web_clips WHERE page_url = ? AND first_clipped_at >= ? "
@@ -133,19 +146,19 @@ ClipStore::Upsert ClipStore::writeUpsert(SQLite::Database& connection, const std
         sql::bind(insert, 2, at);
         insert.bind(3, calendar.offsetSeconds(at));
         insert.bind(4, bundleId);
-        insert.bind(5, url);
+        bindText(insert, 5, url);
         insert.bind(6, pageURL);
-        insert.bind(7, title);
-        insert.bind(8, content);
+        bindText(insert, 7, title);
+        bindText(insert, 8, content);
         insert.exec();
         return Upsert{connection.getLastInsertRowid(), true};
     }
     const std::int64_t id = find.getColumn(0).getInt64();
     SQLite::Statement update(connection, "UPDATE web_clips SET url = ?, title = ?, content = ?, bundle_id = ?, "
                                          "clipped_at = max(clipped_at, ?) WHERE id = ?");
-    update.bind(1, url);
-    update.bind(2, title);
-    update.bind(3, content);
+    bindText(update, 1, url);
+    bindText(update, 2, title);
+    bindText(update, 3, content);
     update.bind(4, bundleId);
     sql::bind(update, 5, at);
     update.bind(6, id);

@@ -46,15 +46,20 @@ public:
 
     // The statements of one upsert inside a write the caller holds: the earliest row of `pageURL` first
     // clipped in `day` takes the clip's address, title, content and bundle id, its clipped_at moving only
-    // forward; without one a row is inserted, its offset that of `calendar` at `at`.
+    // forward; without one a row is inserted, its offset that of `calendar` at `at`. The texts are
+    // handed to the database where they lie, so each must be followed by a zero byte (as a
+    // std::string's and ClipMessage::View's are).
     static Upsert writeUpsert(SQLite::Database& connection, const std::string& pageURL, const DayRange& day,
-                              const std::string& url, const std::string& title, const std::string& content,
+                              std::string_view url, std::string_view title, std::string_view content,
                               const std::string& bundleId, Instant at, const TimeZone& calendar);
     // The address up to its first "#": the page's identity within a day.
     static std::string pageURL(std::string_view url);
 
+    // How much of a clip's content its page search document holds: the whole of any ordinary page,
+    // while indexing a clip of many megabytes takes memory of its own only for this part.
+    static constexpr int indexedContentCharacters = 500'000;
     // The six triggers that keep each clip's "page" and "page_digest" search documents current;
-    // run once by the schema migration that creates the clip tables.
+    // run once by the schema migration that last replaced them.
     static const std::string& searchTriggerSQL();
 
     // The clips first clipped in the range, by first clip then id, private ones included;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-#include <vector>
 
 #include <unistd.h>
 
@@ -13,34 +12,35 @@ namespace quillmere::NativeMessaging {
 
 namespace {
 
-// Appends to `out` until it holds `wanted` bytes or the stream ends.
-void readUpTo(const ReadSome& read, std::string& out, std::size_t wanted)
+// Reads into `buffer` until `wanted` bytes are there or the stream ends; returns how many arrived.
+std::size_t readInto(const ReadSome& read, char* buffer, std::size_t wanted)
 {
-    std::vector<char> scratch(chunkBytes, '\0');
-    while (out.size() < wanted) {
-        const std::ptrdiff_t got = read(scratch.data(), std::min(wanted - out.size(), scratch.size()));
+    std::size_t done = 0;
+    while (done < wanted) {
+        const std::ptrdiff_t got = read(buffer + done, std::min(wanted - done, chunkBytes));
         if (got <= 0)
-            return;
-        out.append(scratch.data(), static_cast<std::size_t>(got));
+            break;
+        done += static_cast<std::size_t>(got);
     }
+    return done;
 }
 
 } // namespace
 
 std::string readMessage(const ReadSome& read)
 {
-    std::string header;
-    readUpTo(read, header, sizeof(std::uint32_t));
-    if (header.size() < sizeof(std::uint32_t))
+    char header[sizeof(std::uint32_t)];
+    if (readInto(read, header, sizeof header) < sizeof header)
         throw NativeMessagingError::truncatedLength();
     std::uint32_t expected = 0;
-    std::memcpy(&expected, header.data(), sizeof expected);
+    std::memcpy(&expected, header, sizeof expected);
     if (expected > maxMessageBytes)
         throw NativeMessagingError::tooLong(expected, maxMessageBytes);
-    std::string body;
-    readUpTo(read, body, expected);
-    if (body.size() != expected)
-        throw NativeMessagingError::truncatedBody(expected, body.size());
+    // Sized once and filled where it lies: the body is never copied or grown.
+    std::string body(expected, '\0');
+    const std::size_t received = readInto(read, body.data(), expected);
+    if (received != expected)
+        throw NativeMessagingError::truncatedBody(expected, received);
     return body;
 }
 

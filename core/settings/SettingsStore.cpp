@@ -119,6 +119,14 @@ Settings SettingsStore::read(const std::filesystem::path& directory)
     return load(directory / fileName).settings;
 }
 
+std::optional<Settings> SettingsStore::readUsable(const std::filesystem::path& directory)
+{
+    Loaded loaded = load(directory / fileName);
+    if (loaded.state == FileState::undecodable)
+        return std::nullopt;
+    return std::move(loaded.settings);
+}
+
 std::shared_ptr<const Settings> SettingsStore::snapshot() const
 {
     std::lock_guard lock(m_snapshotLock);
@@ -146,6 +154,24 @@ void SettingsStore::update(const std::function<void(Settings&)>& change)
     if (changed != m_settings) {
         publish(std::move(changed));
         save();
+    }
+    notify();
+}
+
+void SettingsStore::startFromDefaults()
+{
+    if (!m_loadedFromInvalidFile)
+        return;
+    // The key lives in the credential store and a pause is this run's state: both stay.
+    Settings defaults;
+    defaults.llmAPIKey = m_settings.llmAPIKey;
+    defaults.pausedUntil = m_settings.pausedUntil;
+    publish(std::move(defaults));
+    try {
+        writeFile();
+        m_loadedFromInvalidFile = false;
+    } catch (const std::system_error& error) {
+        logSaveFailure(error);
     }
     notify();
 }
@@ -183,9 +209,11 @@ void SettingsStore::save()
             logSaveFailure(error);
         }
     }
+    // The user's file, with the private rules it holds, stays in place until they start from defaults.
+    if (m_loadedFromInvalidFile)
+        return;
     try {
         writeFile();
-        m_loadedFromInvalidFile = false;
     } catch (const std::system_error& error) {
         logSaveFailure(error);
     }

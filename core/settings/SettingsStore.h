@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,9 @@ public:
 
     // Loads the record: defaults for a missing or unreadable file. A key whose value cannot be
     // decoded keeps its default and a private rule that cannot be decoded is left out, each logged;
-    // a file that cannot be decoded at all gives defaults and loadedFromInvalidFile(). In both cases
-    // the file as it was is copied to keptFileName before a write first replaces it. A key found in
+    // the file as it was is copied to keptFileName before a write first replaces it. A file that
+    // cannot be decoded at all gives defaults and loadedFromInvalidFile(): changes then stay in memory
+    // and the file stays as it is until startFromDefaults(). A key found in
     // an older file is moved into the credential store and the file rewritten without it (the only
     // write loading makes); when that fails the key stays in memory for this run. Otherwise the key
     // is read from the credential store.
@@ -42,6 +44,9 @@ public:
     // The record a store of this folder would load, decoded and logged alike, without the credential
     // store (the key only when the file still holds one). Any thread.
     static Settings read(const std::filesystem::path& directory);
+    // The same, but nothing for a file that cannot be decoded at all: its private rules are unknown,
+    // and what they guard must not be stored or sent. Any thread.
+    static std::optional<Settings> readUsable(const std::filesystem::path& directory);
 
     const std::filesystem::path& fileURL() const { return m_file; }
     // The current record; the reference lasts as long as the store and follows each change.
@@ -49,7 +54,8 @@ public:
     // Any thread: the current record as one value that never changes, replaced as a whole by each
     // change. A job takes one snapshot and reads everything it needs from it.
     std::shared_ptr<const Settings> snapshot() const;
-    // True while the record came from defaults because the file could not be decoded.
+    // True while the record came from defaults because the file could not be decoded. The private
+    // rules are then unknown: nothing they guard is captured, stored or sent until startFromDefaults().
     bool loadedFromInvalidFile() const { return m_loadedFromInvalidFile; }
     // True while a non-empty key could not be put into the credential store: it lasts for this run only.
     bool apiKeyInMemoryOnly() const;
@@ -59,6 +65,10 @@ public:
     // Changes the record in place; observers are told in any case, the file is written only when the
     // record changed.
     void update(const std::function<void(Settings&)>& change);
+    // For a file that could not be decoded: keeps it as keptFileName and writes the defaults (the model
+    // server key and a pause stay), which clears loadedFromInvalidFile(); observers are told. When the write fails
+    // (logged) the flag stays. Nothing happens for a file that was read.
+    void startFromDefaults();
 
     // The observer runs after every change of settings() or loadedFromInvalidFile(), with the
     // snapshot then current, until the subscription ends.

@@ -1,11 +1,13 @@
 #include "core/storage/AppDatabase.h"
 
+#include "core/base/Log.h"
 #include "core/storage/Migrator.h"
 #include "core/storage/Schema.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <string>
@@ -20,8 +22,6 @@ namespace quillmere {
 
 namespace {
 
-// Long enough for the other process's write transaction (the clip host's or the application's) to end.
-constexpr int writerBusyTimeoutMs = 5000;
 constexpr int readerBusyTimeoutMs = 10000;
 constexpr std::size_t maximumReaders = 5;
 // Readers map the file instead of copying each page into their own cache: a search touches pages all
@@ -38,11 +38,13 @@ void createPrivately(const std::filesystem::path& file)
         ::close(fd);
 }
 
-std::unique_ptr<SQLite::Database> openWriter(const std::filesystem::path& file)
+std::unique_ptr<SQLite::Database> openWriter(const std::filesystem::path& file, int (*busyHandler)(void*, int),
+                                             void* busyWait)
 {
     createPrivately(file);
     auto connection = std::make_unique<SQLite::Database>(
-        file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, writerBusyTimeoutMs);
+        file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+    sqlite3_busy_handler(connection->getHandle(), busyHandler, busyWait);
     const std::string mode = connection->execAndGet("PRAGMA journal_mode = WAL").getString();
     if (mode != "wal")
         throw SQLite::Exception("cannot switch the database to write-ahead logging (journal mode " + mode + ")",
@@ -63,11 +65,67 @@ std::unique_ptr<SQLite::Database> openReader(const std::filesystem::path& file)
 
 } // namespace
 
+// The writer's busy handler: SQLite calls it while another connection holds the write lock, and tries
+// again for as long as it returns non-zero. It sleeps in steps that grow from 1 ms to 50 ms, as SQLite's
+// own timeout does, and a stop wakes it at once.
+struct AppDatabase::BusyWait {
+    explicit BusyWait(WriteWait wait)
+        : wait(std::move(wait))
+    {
+    }
+
+    static int handle(void* self, int count) { return static_cast<BusyWait*>(self)->keepWaiting(count); }
+
+    bool keepWaiting(int count)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        std::unique_lock lock(mutex);
+        if (count == 0) {
+            started = now;
+            toldOfLongWait = false;
+        }
+        const auto waited = now - started;
+        const bool impatient = wait.impatientThread && *wait.impatientThread == std::this_thread::get_id();
+        const bool patient = untilStopped && !stopped && !impatient;
+        if (waited >= wait.timeout) {
+            if (!patient)
+                return false;
+            if (!toldOfLongWait) {
+                toldOfLongWait = true;
+                Log::line("Quillmere: another program is writing to the database; the write waits for it");
+            }
+        }
+        std::chrono::nanoseconds step = std::chrono::milliseconds(std::min(1 << std::min(count, 6), 50));
+        if (!patient)
+            step = std::min<std::chrono::nanoseconds>(step, wait.timeout - waited);
+        stoppedChanged.wait_for(lock, step);
+        return true;
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopped = true;
+        }
+        stoppedChanged.notify_all();
+    }
+
+    const WriteWait wait;
+    std::mutex mutex;
+    std::condition_variable stoppedChanged;
+    bool untilStopped = false; // set once opened, so opening waits the timeout only
+    bool stopped = false;
+    std::chrono::steady_clock::time_point started; // of the wait in progress
+    bool toldOfLongWait = false;
+};
+
 // Every connection serves one job at a time (the writer under its mutex, each reader taken from the
 // pool), so they are opened without SQLite's per-call connection mutex, which a day's read of
 // thousands of rows otherwise takes for every column.
 struct AppDatabase::Connections {
     std::optional<std::filesystem::path> file; // none in memory
+    std::unique_ptr<BusyWait> busyWait;        // outlives the writer, whose handler it is; none in memory
     std::unique_ptr<SQLite::Database> writer;
     std::mutex writerMutex;
 
@@ -107,12 +165,23 @@ struct AppDatabase::Connections {
     }
 };
 
-std::shared_ptr<AppDatabase> AppDatabase::open(const std::filesystem::path& folder, const AfterMigrating& afterMigrating)
+std::shared_ptr<AppDatabase> AppDatabase::open(const std::filesystem::path& folder, const AfterMigrating& afterMigrating,
+                                               WriteWait wait)
 {
     auto connections = std::make_unique<Connections>();
     connections->file = folder / fileName;
-    connections->writer = openWriter(*connections->file);
-    return construct(std::move(connections), afterMigrating);
+    connections->busyWait = std::make_unique<BusyWait>(std::move(wait));
+    connections->writer = openWriter(*connections->file, &BusyWait::handle, connections->busyWait.get());
+    BusyWait& busyWait = *connections->busyWait;
+    auto database = construct(std::move(connections), afterMigrating);
+    std::lock_guard lock(busyWait.mutex);
+    busyWait.untilStopped = busyWait.wait.untilStopped;
+    return database;
+}
+
+std::shared_ptr<AppDatabase> AppDatabase::open(const std::filesystem::path& folder, const AfterMigrating& afterMigrating)
+{
+    return open(folder, afterMigrating, WriteWait{});
 }
 
 std::shared_ptr<AppDatabase> AppDatabase::inMemory(const AfterMigrating& afterMigrating)
@@ -140,6 +209,12 @@ AppDatabase::AppDatabase(std::unique_ptr<Connections> connections)
 }
 
 AppDatabase::~AppDatabase() = default;
+
+void AppDatabase::stopWaiting()
+{
+    if (m_connections->busyWait)
+        m_connections->busyWait->stop();
+}
 
 void AppDatabase::runWrite(const std::function<void(SQLite::Database&)>& job)
 {

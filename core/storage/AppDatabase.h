@@ -2,10 +2,12 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -23,7 +25,23 @@ public:
     // Work that runs once the migrations are applied, before the database is handed out.
     using AfterMigrating = std::function<void(AppDatabase&)>;
 
-    // Opens quillmere.db in an existing folder, creating the file (0600) when missing.
+    // How a write meets another process's write transaction (the application and the clip host write
+    // into one file).
+    struct WriteWait {
+        // How long a write waits for the other transaction before it fails with SQLITE_BUSY.
+        std::chrono::milliseconds timeout{5000};
+        // Once opened, a write waits on past the timeout until it gets its turn or stopWaiting() is
+        // called, so no recorded row is lost to a long transaction of another process.
+        bool untilStopped = false;
+        // A thread that never waits past the timeout (the user interface's); none for every thread.
+        std::optional<std::thread::id> impatientThread;
+    };
+
+    // Opens quillmere.db in an existing folder, creating the file (0600) when missing. Opening itself
+    // waits for another process's write for the timeout only.
+    static std::shared_ptr<AppDatabase> open(const std::filesystem::path& folder, const AfterMigrating& afterMigrating,
+                                             WriteWait wait);
+    // The same with the default wait.
     static std::shared_ptr<AppDatabase> open(const std::filesystem::path& folder,
                                              const AfterMigrating& afterMigrating = {});
     // An unnamed in-memory database on one connection; for tests.
@@ -39,6 +57,11 @@ public:
     template <typename Job>
     auto write(Job&& job);
 
+    // From now on a write waits for another process's write no longer than the timeout, counted from
+    // the start of its wait (a wait already that long ends at once): a quit ends within its limits.
+    // Any thread.
+    void stopWaiting();
+
     // Runs `job(connection)` on a reader connection inside one read transaction, so the job sees one
     // committed state throughout; runs beside writes and other reads. A job must not call read or write.
     template <typename Job>
@@ -46,6 +69,7 @@ public:
 
 private:
     struct Connections;
+    struct BusyWait;
     explicit AppDatabase(std::unique_ptr<Connections> connections);
     static std::shared_ptr<AppDatabase> construct(std::unique_ptr<Connections> connections,
                                                   const AfterMigrating& afterMigrating);

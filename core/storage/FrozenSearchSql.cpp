@@ -663,4 +663,141 @@ ON CONFLICT (kind, source_id) DO UPDATE SET
                    THEN search_docs.text_hash END;
 END;)sql";
 
+// The clip triggers as the migration that makes page documents from the row being written, with the
+// content's first half a million characters, replaced them.
+extern const std::string_view v16ClipTriggers = R"sql(CREATE TRIGGER search_clips_ai AFTER INSERT ON web_clips BEGIN
+DELETE FROM search_docs WHERE kind = 'page' AND source_id = new.id
+  AND NOT EXISTS (SELECT 1 FROM (SELECT 'page', new.id, new.first_clipped_at, NULL, new.tz_offset, new.bundle_id, new.title, new.url,
+       replace(replace(new.title, 'ß', 'ss'), 'ẞ', 'SS'), replace(replace(new.url || char(10) || substr(new.content, 1, 500000), 'ß', 'ss'), 'ẞ', 'SS')));
+INSERT INTO search_docs (kind, source_id, started_at, ended_at, tz_offset, bundle_id, window_title, url, title, body)
+SELECT 'page', new.id, new.first_clipped_at, NULL, new.tz_offset, new.bundle_id, new.title, new.url,
+       replace(replace(new.title, 'ß', 'ss'), 'ẞ', 'SS'), replace(replace(new.url || char(10) || substr(new.content, 1, 500000), 'ß', 'ss'), 'ẞ', 'SS')
+ON CONFLICT (kind, source_id) DO UPDATE SET
+  started_at = excluded.started_at, ended_at = excluded.ended_at, tz_offset = excluded.tz_offset,
+  bundle_id = excluded.bundle_id, window_title = excluded.window_title, url = excluded.url,
+  title = excluded.title, body = excluded.body,
+  text_hash = CASE WHEN search_docs.title IS excluded.title AND search_docs.body IS excluded.body
+                   THEN search_docs.text_hash END;
+DELETE FROM search_docs WHERE kind = 'page_digest' AND source_id = new.id
+  AND NOT EXISTS (SELECT 1 FROM (SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', replace(replace(d.response, 'ß', 'ss'), 'ẞ', 'SS')
+FROM web_clips c JOIN page_digests d
+  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id ORDER BY created_at DESC, id DESC LIMIT 1)
+WHERE trim(d.response, ' ' || char(9, 10, 13)) <> '' AND c.id = new.id));
+INSERT INTO search_docs (kind, source_id, started_at, ended_at, tz_offset, bundle_id, window_title, url, title, body)
+SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', replace(replace(d.response, 'ß', 'ss'), 'ẞ', 'SS')
+FROM web_clips c JOIN page_digests d
+  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id ORDER BY created_at DESC, id DESC LIMIT 1)
+WHERE trim(d.response, ' ' || char(9, 10, 13)) <> '' AND c.id = new.id
+ON CONFLICT (kind, source_id) DO UPDATE SET
+  started_at = excluded.started_at, ended_at = excluded.ended_at, tz_offset = excluded.tz_offset,
+  bundle_id = excluded.bundle_id, window_title = excluded.window_title, url = excluded.url,
+  title = excluded.title, body = excluded.body,
+  text_hash = CASE WHEN search_docs.title IS excluded.title AND search_docs.body IS excluded.body
+                   THEN search_docs.text_hash END;
+END;
+CREATE TRIGGER search_clips_au AFTER UPDATE OF first_clipped_at, tz_offset, bundle_id, url, title, content ON web_clips BEGIN
+DELETE FROM search_docs WHERE kind = 'page' AND source_id = new.id
+  AND NOT EXISTS (SELECT 1 FROM (SELECT 'page', new.id, new.first_clipped_at, NULL, new.tz_offset, new.bundle_id, new.title, new.url,
+       replace(replace(new.title, 'ß', 'ss'), 'ẞ', 'SS'), replace(replace(new.url || char(10) || substr(new.content, 1, 500000), 'ß', 'ss'), 'ẞ', 'SS')));
+INSERT INTO search_docs (kind, source_id, started_at, ended_at, tz_offset, bundle_id, window_title, url, title, body)
+SELECT 'page', new.id, new.first_clipped_at, NULL, new.tz_offset, new.bundle_id, new.title, new.url,
+       replace(replace(new.title, 'ß', 'ss'), 'ẞ', 'SS'), replace(replace(new.url || char(10) || substr(new.content, 1, 500000), 'ß', 'ss'), 'ẞ', 'SS')
+ON CONFLICT (kind, source_id) DO UPDATE SET
+  started_at = excluded.started_at, ended_at = excluded.ended_at, tz_offset = excluded.tz_offset,
+  bundle_id = excluded.bundle_id, window_title = excluded.window_title, url = excluded.url,
+  title = excluded.title, body = excluded.body,
+  text_hash = CASE WHEN search_docs.title IS excluded.title AND search_docs.body IS excluded.body
+                   THEN search_docs.text_hash END;
+DELETE FROM search_docs WHERE kind = 'page_digest' AND source_id = new.id
+  AND NOT EXISTS (SELECT 1 FROM (SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', replace(replace(d.response, 'ß', 'ss'), 'ẞ', 'SS')
+FROM web_clips c JOIN page_digests d
+  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id ORDER BY created_at DESC, id DESC LIMIT 1)
+WHERE trim(d.response, ' ' || char(9, 10, 13)) <> '' AND c.id = new.id));
+INSERT INTO search_docs (kind, source_id, started_at, ended_at, tz_offset, bundle_id, window_title, url, title, body)
+SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', replace(replace(d.response, 'ß', 'ss'), 'ẞ', 'SS')
+FROM web_clips c JOIN page_digests d
+  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id ORDER BY created_at DESC, id DESC LIMIT 1)
+WHERE trim(d.response, ' ' || char(9, 10, 13)) <> '' AND c.id = new.id
+ON CONFLICT (kind, source_id) DO UPDATE SET
+  started_at = excluded.started_at, ended_at = excluded.ended_at, tz_offset = excluded.tz_offset,
+  bundle_id = excluded.bundle_id, window_title = excluded.window_title, url = excluded.url,
+  title = excluded.title, body = excluded.body,
+  text_hash = CASE WHEN search_docs.title IS excluded.title AND search_docs.body IS excluded.body
+                   THEN search_docs.text_hash END;
+END;
+CREATE TRIGGER search_clips_ad AFTER DELETE ON web_clips BEGIN
+DELETE FROM search_docs WHERE kind = 'page' AND source_id = old.id;
+DELETE FROM search_docs WHERE kind = 'page_digest' AND source_id = old.id;
+END;
+CREATE TRIGGER search_page_digests_ai AFTER INSERT ON page_digests BEGIN
+DELETE FROM search_docs WHERE kind = 'page_digest' AND source_id = new.clip_id
+  AND NOT EXISTS (SELECT 1 FROM (SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', replace(replace(d.response, 'ß', 'ss'), 'ẞ', 'SS')
+FROM web_clips c JOIN page_digests d
+  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id ORDER BY created_at DESC, id DESC LIMIT 1)
+WHERE trim(d.response, ' ' || char(9, 10, 13)) <> '' AND c.id = new.clip_id));
+INSERT INTO search_docs (kind, source_id, started_at, ended_at, tz_offset, bundle_id, window_title, url, title, body)
+SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', replace(replace(d.response, 'ß', 'ss'), 'ẞ', 'SS')
+FROM web_clips c JOIN page_digests d
+  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id ORDER BY created_at DESC, id DESC LIMIT 1)
+WHERE trim(d.response, ' ' || char(9, 10, 13)) <> '' AND c.id = new.clip_id
+ON CONFLICT (kind, source_id) DO UPDATE SET
+  started_at = excluded.started_at, ended_at = excluded.ended_at, tz_offset = excluded.tz_offset,
+  bundle_id = excluded.bundle_id, window_title = excluded.window_title, url = excluded.url,
+  title = excluded.title, body = excluded.body,
+  text_hash = CASE WHEN search_docs.title IS excluded.title AND search_docs.body IS excluded.body
+                   THEN search_docs.text_hash END;
+END;
+CREATE TRIGGER search_page_digests_au AFTER UPDATE ON page_digests BEGIN
+DELETE FROM search_docs WHERE kind = 'page_digest' AND source_id = old.clip_id
+  AND NOT EXISTS (SELECT 1 FROM (SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', replace(replace(d.response, 'ß', 'ss'), 'ẞ', 'SS')
+FROM web_clips c JOIN page_digests d
+  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id ORDER BY created_at DESC, id DESC LIMIT 1)
+WHERE trim(d.response, ' ' || char(9, 10, 13)) <> '' AND c.id = old.clip_id));
+INSERT INTO search_docs (kind, source_id, started_at, ended_at, tz_offset, bundle_id, window_title, url, title, body)
+SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', replace(replace(d.response, 'ß', 'ss'), 'ẞ', 'SS')
+FROM web_clips c JOIN page_digests d
+  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id ORDER BY created_at DESC, id DESC LIMIT 1)
+WHERE trim(d.response, ' ' || char(9, 10, 13)) <> '' AND c.id = old.clip_id
+ON CONFLICT (kind, source_id) DO UPDATE SET
+  started_at = excluded.started_at, ended_at = excluded.ended_at, tz_offset = excluded.tz_offset,
+  bundle_id = excluded.bundle_id, window_title = excluded.window_title, url = excluded.url,
+  title = excluded.title, body = excluded.body,
+  text_hash = CASE WHEN search_docs.title IS excluded.title AND search_docs.body IS excluded.body
+                   THEN search_docs.text_hash END;
+DELETE FROM search_docs WHERE kind = 'page_digest' AND source_id = new.clip_id
+  AND NOT EXISTS (SELECT 1 FROM (SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', replace(replace(d.response, 'ß', 'ss'), 'ẞ', 'SS')
+FROM web_clips c JOIN page_digests d
+  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id ORDER BY created_at DESC, id DESC LIMIT 1)
+WHERE trim(d.response, ' ' || char(9, 10, 13)) <> '' AND c.id = new.clip_id));
+INSERT INTO search_docs (kind, source_id, started_at, ended_at, tz_offset, bundle_id, window_title, url, title, body)
+SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', replace(replace(d.response, 'ß', 'ss'), 'ẞ', 'SS')
+FROM web_clips c JOIN page_digests d
+  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id ORDER BY created_at DESC, id DESC LIMIT 1)
+WHERE trim(d.response, ' ' || char(9, 10, 13)) <> '' AND c.id = new.clip_id
+ON CONFLICT (kind, source_id) DO UPDATE SET
+  started_at = excluded.started_at, ended_at = excluded.ended_at, tz_offset = excluded.tz_offset,
+  bundle_id = excluded.bundle_id, window_title = excluded.window_title, url = excluded.url,
+  title = excluded.title, body = excluded.body,
+  text_hash = CASE WHEN search_docs.title IS excluded.title AND search_docs.body IS excluded.body
+                   THEN search_docs.text_hash END;
+END;
+CREATE TRIGGER search_page_digests_ad AFTER DELETE ON page_digests BEGIN
+DELETE FROM search_docs WHERE kind = 'page_digest' AND source_id = old.clip_id
+  AND NOT EXISTS (SELECT 1 FROM (SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', replace(replace(d.response, 'ß', 'ss'), 'ẞ', 'SS')
+FROM web_clips c JOIN page_digests d
+  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id ORDER BY created_at DESC, id DESC LIMIT 1)
+WHERE trim(d.response, ' ' || char(9, 10, 13)) <> '' AND c.id = old.clip_id));
+INSERT INTO search_docs (kind, source_id, started_at, ended_at, tz_offset, bundle_id, window_title, url, title, body)
+SELECT 'page_digest', c.id, c.first_clipped_at, NULL, c.tz_offset, c.bundle_id, c.title, c.url, '', replace(replace(d.response, 'ß', 'ss'), 'ẞ', 'SS')
+FROM web_clips c JOIN page_digests d
+  ON d.id = (SELECT id FROM page_digests WHERE clip_id = c.id ORDER BY created_at DESC, id DESC LIMIT 1)
+WHERE trim(d.response, ' ' || char(9, 10, 13)) <> '' AND c.id = old.clip_id
+ON CONFLICT (kind, source_id) DO UPDATE SET
+  started_at = excluded.started_at, ended_at = excluded.ended_at, tz_offset = excluded.tz_offset,
+  bundle_id = excluded.bundle_id, window_title = excluded.window_title, url = excluded.url,
+  title = excluded.title, body = excluded.body,
+  text_hash = CASE WHEN search_docs.title IS excluded.title AND search_docs.body IS excluded.body
+                   THEN search_docs.text_hash END;
+END;)sql";
+
 } // namespace quillmere::FrozenSearchSql

@@ -237,6 +237,17 @@ CREATE INDEX focus_spans_open ON focus_spans(ended_at) WHERE ended_at IS NULL;
 CREATE INDEX meetings_open ON meetings(ended_at) WHERE ended_at IS NULL;
 )sql";
 
+// Page documents made from the row being written, with the first half a million characters of the
+// content: reading the row back and indexing all of it took a clip of 60 MB over 800 MB of memory.
+const char* const v16Drops = R"sql(
+DROP TRIGGER search_clips_ai;
+DROP TRIGGER search_clips_au;
+DROP TRIGGER search_clips_ad;
+DROP TRIGGER search_page_digests_ai;
+DROP TRIGGER search_page_digests_au;
+DROP TRIGGER search_page_digests_ad;
+)sql";
+
 std::vector<Migration> build()
 {
     return {
@@ -259,6 +270,7 @@ std::vector<Migration> build()
         {"v13", std::string(v13Tables) + "\n" + std::string(FrozenSearchSql::v13ClipTriggers)},
         {"v14", v14},
         {"v15", v15},
+        {"v16", std::string(v16Drops) + "\n" + std::string(FrozenSearchSql::v16ClipTriggers)},
     };
 }
 

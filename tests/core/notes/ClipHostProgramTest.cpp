@@ -9,6 +9,7 @@
 #include "core/storage/DataDirectorySocket.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/UnreadableSettings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,10 +48,10 @@ std::string refusal(const std::string& code, const std::string& message)
     return reply(R"({"error":")" + code + R"(","message":")" + message + R"("})");
 }
 
-std::string clipFrame(const std::string& url = "https://a.example/page")
+std::string clipFrame(const std::string& url = "https://a.example/page", const std::string& title = "A page")
 {
     const double now = static_cast<double>(epochMillis(Instant(std::chrono::system_clock::now())));
-    return NativeMessaging::frame(ClipMessage{url, "A page", "# A page", now, ClipBrowser::chrome}.json());
+    return NativeMessaging::frame(ClipMessage{url, title, "# A page", now, ClipBrowser::chrome}.json());
 }
 
 class ClipHostProgramTest : public Sandbox {
@@ -269,4 +270,30 @@ TEST_F(ClipHostProgramTest, preparesTheDataFolderBeforeReadingTheClip)
 {
     run({origin}, NativeMessaging::frame("{}"));
     EXPECT_TRUE(std::filesystem::exists(data() / AppDatabase::fileName));
+}
+
+TEST_F(ClipHostProgramTest, storesNoClipWhileTheSettingsCannotBeRead)
+{
+    DataDirectory::prepare(data());
+    const std::string unreadable = refusal("store-failed", "Quillmere cannot read its settings, so it stores no clips "
+                                                           "until they are repaired in Quillmere's settings");
+    for (const auto& [name, text] : unreadableSettingsFiles()) {
+        writeSettingsFile(data(), text);
+        for (const std::string& frame : {clipFrame(blockedUrl), clipFrame("https://a.example/page", blockedTitle),
+                                         clipFrame()})
+            EXPECT_EQ(run({origin}, frame).output, unreadable) << name;
+    }
+    EXPECT_EQ(storedClips(data()), 0);
+}
+
+TEST_F(ClipHostProgramTest, refusesPrivatePagesByTheRulesOfTheSettingsFile)
+{
+    DataDirectory::prepare(data());
+    writeSettingsFile(data(), readableSettingsWithPrivateRules());
+    const std::string blocked = refusal("private", "Blocked by a private rule");
+
+    EXPECT_EQ(run({origin}, clipFrame(blockedUrl)).output, blocked);
+    EXPECT_EQ(run({origin}, clipFrame("https://a.example/page", blockedTitle)).output, blocked);
+    EXPECT_EQ(run({origin}, clipFrame()).output, reply(R"({"ok":true})"));
+    EXPECT_EQ(storedClips(data()), 1);
 }

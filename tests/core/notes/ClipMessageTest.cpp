@@ -45,6 +45,43 @@ TEST(ClipMessage, decodesTheExtensionsKeysWithClippedAtAsAnyNumberOrAbsent)
         EXPECT_EQ(ClipMessage::decode(c.json), c.expected) << c.json;
 }
 
+TEST(ClipMessage, refusesWhatIsNotJsonAndTakesTheLastOfAKeyGivenTwice)
+{
+    const std::string body = R"("url":"https://a.example/#x","title":"Title","markdown":"# Body","browser":"chrome")";
+    const struct {
+        std::string json;
+        std::optional<ClipMessage> expected;
+    } cases[] = {
+        {"{" + body + R"(,"title":"Other"})", ClipMessage{"https://a.example/#x", "Other", "# Body", {}, ClipBrowser::chrome}},
+        {"{" + body + R"(,"nested":{"a":[1,{"b":"\u00e9"}]}})", page(std::nullopt)},
+        {"{" + body + R"(,"title":{"text":"Title"}})", std::nullopt},
+        {"{" + body + R"(,"title":"\udc00"})", std::nullopt},
+        {"{" + body + R"(,"title":"\ud800"})", std::nullopt},
+        {"{" + body + "}" + std::string(1, '\0') + "junk", std::nullopt},
+        {"{" + body + "} {}", std::nullopt},
+        {"{" + body + ",}", std::nullopt},
+        {"{" + body + R"(,"clippedAt":NaN})", std::nullopt},
+        {"\"" + body + "\"", std::nullopt},
+        {"{" + body + R"(,"deep":)" + std::string(600, '[') + std::string(600, ']') + "}", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClipMessage::decode(c.json), c.expected) << c.json;
+}
+
+TEST(ClipMessage, decodesInPlaceWithTextsThatPointIntoTheBody)
+{
+    std::string body = R"({"url":"https://a.example/","title":"Tab\tStop","markdown":"\"quoted\" \u00e9","browser":"brave"})";
+    const auto message = ClipMessage::decodeInPlace(body);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->title, "Tab\tStop");
+    EXPECT_EQ(message->markdown, "\"quoted\" \u00e9");
+    for (const std::string_view text : {message->url, message->title, message->markdown}) {
+        EXPECT_GE(text.data(), body.data());
+        EXPECT_LT(text.data() + text.size(), body.data() + body.size());
+        EXPECT_EQ(text.data()[text.size()], '\0');
+    }
+}
+
 TEST(ClipMessage, encodesWhatItDecodes)
 {
     EXPECT_EQ(ClipMessage::decode(page(1700000000123.0).json()), page(1700000000123.0));

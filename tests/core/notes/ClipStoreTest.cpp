@@ -134,3 +134,26 @@ TEST(ClipStorePageURL, isTheAddressUpToItsFirstFragmentMark)
     EXPECT_EQ(ClipStore::pageURL("https://a.example/p"), "https://a.example/p");
     EXPECT_EQ(ClipStore::pageURL("#only"), "");
 }
+
+TEST_F(ClipStoreTest, thePageDocumentHoldsTheFirstHalfMillionCharactersOfALongerClip)
+{
+    const std::string content = "Straße " + std::string(2 * ClipStore::indexedContentCharacters, 'x') + " omega";
+    const auto page = store.upsert("https://a.example/long", "Long", content, chrome, at(10, 0), 240, berlin);
+
+    EXPECT_EQ(store.clip(page.clipId, PrivateRules::none)->content, content);
+    EXPECT_EQ(queryRows(*db, "SELECT substr(body, 1, 34) FROM search_docs WHERE kind = 'page'"),
+              std::vector<Row>{Row{"https://a.example/long\nStrasse xxx"}});
+    EXPECT_EQ(queryInt(*db, "SELECT length(body) FROM search_docs WHERE kind = 'page'"),
+              // the cut counts characters, and "ß" then becomes "ss"
+              static_cast<std::int64_t>(std::string_view("https://a.example/long\n").size())
+                  + ClipStore::indexedContentCharacters + 1);
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM search_fts WHERE search_fts MATCH 'strasse'"), 1);
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM search_fts WHERE search_fts MATCH 'omega'"), 0);
+}
+
+TEST_F(ClipStoreTest, keepsAZeroByteInTheContent)
+{
+    const std::string content("before\0after", 12);
+    const auto page = store.upsert("https://a.example/zero", "Zero", content, chrome, at(10, 0), 240, berlin);
+    EXPECT_EQ(store.clip(page.clipId, PrivateRules::none)->content, content);
+}

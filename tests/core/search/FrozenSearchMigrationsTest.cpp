@@ -33,7 +33,7 @@ TEST(FrozenSearchMigrations, v12EndsWithTheTriggersAndBackfillTheSearchIndexWrit
     EXPECT_TRUE(migrationText("v12").ends_with(generated));
 }
 
-TEST(FrozenSearchMigrations, v13EndsWithTheTriggersTheClipStoreWrites)
+TEST(FrozenSearchMigrations, v16EndsWithTheTriggersTheClipStoreWrites)
 {
-    EXPECT_TRUE(migrationText("v13").ends_with("\n" + ClipStore::searchTriggerSQL()));
+    EXPECT_TRUE(migrationText("v16").ends_with("\n" + ClipStore::searchTriggerSQL()));
 }

@@ -4,6 +4,7 @@
 #include "tests/support/FakeCredentialStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/UnreadableSettings.h"
 
 #include <gmock/gmock.h>
 
@@ -75,7 +76,7 @@ TEST_F(SettingsStoreTest, writesTheWholeRecordSortedWithEscapedSlashesAndReadsIt
     EXPECT_EQ(reopened.settings(), changed);
 }
 
-TEST_F(SettingsStoreTest, anUndecodableFileGivesDefaultsUntilTheNextChangeOverwritesIt)
+TEST_F(SettingsStoreTest, anUndecodableFileGivesDefaultsAndStaysAsItIsThroughChanges)
 {
     for (const std::string& text : {std::string("not json"), std::string(R"([{"idleThresholdSeconds": 300}])")}) {
         writeFile(text);
@@ -83,18 +84,72 @@ TEST_F(SettingsStoreTest, anUndecodableFileGivesDefaultsUntilTheNextChangeOverwr
         SettingsStore store(sandbox(), credentials);
         EXPECT_EQ(store.settings(), Settings());
         EXPECT_TRUE(store.loadedFromInvalidFile());
-        EXPECT_EQ(fileText(), text);
         EXPECT_EQ(SettingsStore::read(sandbox()), Settings());
 
         int notified = 0;
         const auto observation = store.observe([&](const auto&) { ++notified; });
         store.update([](Settings& settings) { settings.idleThresholdSeconds = 600; });
-        EXPECT_FALSE(store.loadedFromInvalidFile());
+        EXPECT_EQ(store.settings().idleThresholdSeconds, 600);
         EXPECT_EQ(notified, 1);
-        EXPECT_EQ(SettingsStore::read(sandbox()).idleThresholdSeconds, 600);
-        std::filesystem::remove(file());
-        std::filesystem::remove(sandbox() / SettingsStore::keptFileName);
+        // Overwriting it would lose the private rules it may hold for good.
+        EXPECT_TRUE(store.loadedFromInvalidFile());
+        EXPECT_EQ(fileText(), text);
+        EXPECT_FALSE(std::filesystem::exists(sandbox() / SettingsStore::keptFileName));
     }
+}
+
+TEST_F(SettingsStoreTest, readsNoUsableRecordFromAFileThatIsNotJson)
+{
+    for (const auto& [name, text] : test::unreadableSettingsFiles()) {
+        SCOPED_TRACE(name);
+        writeFile(text);
+        test::LogCapture log;
+        EXPECT_EQ(SettingsStore::readUsable(sandbox()), std::nullopt);
+        EXPECT_EQ(SettingsStore(sandbox(), credentials).loadedFromInvalidFile(), true);
+    }
+}
+
+TEST_F(SettingsStoreTest, readsAUsableRecordWithoutAFileAndDespiteOneUndecodableValue)
+{
+    EXPECT_EQ(SettingsStore::readUsable(sandbox()), Settings());
+    writeFile(R"({"retentionDays": "thirty", "maxImageEdge": 1200})");
+    test::LogCapture log;
+    const auto settings = SettingsStore::readUsable(sandbox());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->maxImageEdge, 1200);
+}
+
+TEST_F(SettingsStoreTest, startingFromDefaultsKeepsTheUnreadableFileAsideAndTellsObservers)
+{
+    const std::string text = test::unreadableSettingsFiles().front().text;
+    writeFile(text);
+    test::LogCapture log;
+    SettingsStore store(sandbox(), credentials);
+    store.update([](Settings& settings) { settings.llmAPIKey = "sk-kept"; });
+    ASSERT_TRUE(store.loadedFromInvalidFile()); // a change that leaves the record as it was writes nothing
+    int notified = 0;
+    const auto observation = store.observe([&](const auto&) { ++notified; });
+
+    store.startFromDefaults();
+    EXPECT_FALSE(store.loadedFromInvalidFile());
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(readFile(sandbox() / SettingsStore::keptFileName), text);
+    Settings expected;
+    expected.llmAPIKey = "sk-kept";
+    EXPECT_EQ(store.settings(), expected);
+    EXPECT_EQ(SettingsStore::readUsable(sandbox()), Settings());
+}
+
+TEST_F(SettingsStoreTest, startingFromDefaultsLeavesAFileThatWasReadAlone)
+{
+    writeFile(R"({"retentionDays": 30})");
+    SettingsStore store(sandbox(), credentials);
+    int notified = 0;
+    const auto observation = store.observe([&](const auto&) { ++notified; });
+    store.startFromDefaults();
+    EXPECT_EQ(store.settings().retentionDays, 30);
+    EXPECT_EQ(fileText(), R"({"retentionDays": 30})");
+    EXPECT_EQ(notified, 0);
 }
 
 TEST_F(SettingsStoreTest, anEqualRecordNeitherNotifiesNorWrites)
@@ -312,6 +367,8 @@ TEST_F(SettingsStoreTest, aFileIsUsedAsFarAsItCanBeReadAndSurvivesTheNextChange)
             EXPECT_THAT(readLog.lines(), ElementsAreArray(expectedLines));
         }
 
+        if (invalidFile)
+            store.startFromDefaults(); // a change alone leaves such a file in place
         store.update([](Settings& settings) { settings.idleThresholdSeconds = 600; });
         EXPECT_FALSE(store.loadedFromInvalidFile());
         if (logged.empty()) {

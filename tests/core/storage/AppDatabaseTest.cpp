@@ -1,3 +1,5 @@
+#include "core/base/TimeZone.h"
+#include "core/notes/ClipIntake.h"
 #include "core/search/SearchIndex.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/Migrator.h"
@@ -12,8 +14,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -23,11 +28,12 @@
 using namespace quillmere;
 using namespace quillmere::test;
 using ::testing::ElementsAre;
+using namespace std::chrono_literals;
 
 namespace {
 
 const std::vector<std::string> allMigrations{"v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8",
-                                             "v9", "v10", "v11", "v12", "v13", "v14", "v15"};
+                                             "v9", "v10", "v11", "v12", "v13", "v14", "v15", "v16"};
 
 // What the application hands in when it opens the database.
 void fillHashes(AppDatabase& db)
@@ -52,7 +58,56 @@ mode_t permissions(const std::filesystem::path& file)
     return status.st_mode & 0777;
 }
 
+AppDatabase::WriteWait waiting(std::chrono::milliseconds timeout, bool untilStopped = false,
+                               std::optional<std::thread::id> impatientThread = std::nullopt)
+{
+    AppDatabase::WriteWait wait;
+    wait.timeout = timeout;
+    wait.untilStopped = untilStopped;
+    wait.impatientThread = impatientThread;
+    return wait;
+}
+
 const ForegroundState editor{"org.gnome.TextEditor", "Text Editor", "plan.md", std::nullopt};
+
+// Another program's write transaction on the database of `folder`, held until released.
+class ForeignWrite {
+public:
+    explicit ForeignWrite(const std::filesystem::path& folder)
+        : m_connection((folder / AppDatabase::fileName).string(), SQLite::OPEN_READWRITE)
+    {
+        m_connection.exec("BEGIN IMMEDIATE");
+    }
+    ~ForeignWrite() { release(); }
+
+    void release()
+    {
+        if (!std::exchange(m_released, true))
+            m_connection.exec("COMMIT");
+    }
+    // Releases it from another thread after `hold`.
+    std::jthread releaseAfter(std::chrono::milliseconds hold)
+    {
+        return std::jthread([this, hold] {
+            std::this_thread::sleep_for(hold);
+            release();
+        });
+    }
+
+private:
+    SQLite::Database m_connection;
+    bool m_released = false;
+};
+
+int busyCode(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const SQLite::Exception& error) {
+        return error.getErrorCode();
+    }
+    return SQLITE_OK;
+}
 
 class AppDatabaseTest : public Sandbox {};
 
@@ -317,4 +372,50 @@ TEST_F(AppDatabaseTest, twoProcessesWritingTheSameDatabaseAtTheSameMomentBothSuc
     auto db = AppDatabase::open(sandbox());
     EXPECT_THAT(queryRows(*db, "SELECT bundle_id, count(*) FROM focus_spans GROUP BY bundle_id ORDER BY bundle_id"),
                 ElementsAre(Row{"child", "20"}, Row{"parent", "20"}));
+}
+
+TEST_F(AppDatabaseTest, theSpanAndTheClipBothLandWhileAnotherProgramHoldsTheWriteLockPastTheTimeout)
+{
+    const auto recorder = AppDatabase::open(sandbox(), {}, waiting(10ms, true));
+    const auto clipHost = AppDatabase::open(sandbox(), {}, waiting(5s));
+    ForeignWrite foreign(sandbox());
+    {
+        const auto release = foreign.releaseAfter(60ms);
+        std::jthread span([&] { SpanStore(recorder).open(editor, Instant{}, TimeZone::fixed(0)); });
+        const ClipReply clip = ClipIntake(clipHost, Settings(), TimeZone::fixed(0))
+                                   .handle(ClipMessage{"https://a.example/", "A page", "# A page", std::nullopt,
+                                                       ClipBrowser::chrome});
+        EXPECT_TRUE(clip.isStored()) << clip.json();
+    }
+    EXPECT_EQ(queryInt(*recorder, "SELECT count(*) FROM focus_spans"), 1);
+    EXPECT_EQ(queryInt(*recorder, "SELECT count(*) FROM web_clips"), 1);
+}
+
+TEST_F(AppDatabaseTest, aWriteGivesUpOnceItWaitedItsTimeoutForAnotherProgram)
+{
+    const auto db = AppDatabase::open(sandbox(), {}, waiting(20ms));
+    ForeignWrite foreign(sandbox());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(busyCode([&] { SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0)); }), SQLITE_BUSY);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 20ms);
+}
+
+TEST_F(AppDatabaseTest, theImpatientThreadWaitsOnlyItsTimeout)
+{
+    const auto db = AppDatabase::open(sandbox(), {}, waiting(20ms, true, std::this_thread::get_id()));
+    ForeignWrite foreign(sandbox());
+    EXPECT_EQ(busyCode([&] { SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0)); }), SQLITE_BUSY);
+}
+
+TEST_F(AppDatabaseTest, stopWaitingEndsAWriteThatWaitsPastItsTimeout)
+{
+    const auto db = AppDatabase::open(sandbox(), {}, waiting(10ms, true));
+    ForeignWrite foreign(sandbox());
+    std::atomic<int> code = -1;
+    std::jthread writer([&] { code = busyCode([&] { SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0)); }); });
+    std::this_thread::sleep_for(40ms);
+    EXPECT_EQ(code, -1); // still waiting past its timeout
+    db->stopWaiting();
+    writer.join();
+    EXPECT_EQ(code, SQLITE_BUSY);
 }
