@@ -5,7 +5,6 @@
 #include "app/shell/NoteWindowing.h"
 #include "app/voice/DictationController.h"
 #include "app/voice/DictationWindow.h"
-#include "core/notes/UnsavedNotes.h"
 
 #include <QObject>
 #include <QPointer>
@@ -75,7 +74,7 @@ public:
     bool isDictatingInNote(std::int64_t noteId) const override;
     void applyToNote(std::int64_t noteId, const TextEdit& edit, const std::string& actionName) override;
     void discardNote(std::int64_t noteId) override;
-    std::vector<UnsavedNotes::Note> closeAll();
+    std::vector<UnsavedNotes::Note> closeAll() override;
 
     // A new note window with its body focused, for a spoken note.
     std::shared_ptr<DictationWindow> openNewNote() override;
