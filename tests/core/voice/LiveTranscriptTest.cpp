@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace quillmere {
 namespace {
 
@@ -10,6 +12,8 @@ struct JoinCase {
     std::string settled;
     std::string piece;
     std::string joined;
+
+    friend void PrintTo(const JoinCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LiveTranscriptJoin : public testing::TestWithParam<JoinCase> {};
