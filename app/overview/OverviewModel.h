@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/overview/OverviewSelection.h"
-#include "app/search/SearchState.h"
+#include "app/overview/SearchState.h"
 #include "app/voice/VoiceRecordingModel.h"
 #include "core/base/DayRange.h"
 #include "core/base/Subscription.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/search/SearchState.h"
+#include "app/overview/SearchState.h"
 
 #include <QFrame>
 

@@ -1,6 +1,6 @@
 #include "app/details/ClipWindow.h"
 #include "app/details/LinkLabel.h"
-#include "app/shell/WindowRouter.h"
+#include "app/program/WindowRouter.h"
 #include "core/notes/ClipStore.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/details/DetailsFixture.h"

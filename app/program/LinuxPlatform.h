@@ -2,7 +2,7 @@
 
 #include "app/shell/Platform.h"
 #include "app/shell/QtMainLoop.h"
-#include "app/shell/X11GlobalShortcuts.h"
+#include "app/program/X11GlobalShortcuts.h"
 #include "core/platform/AppIdentityResolver.h"
 #include "core/voice/SpeechModels.h"
 #include "linux/access/LinuxSystemAccess.h"

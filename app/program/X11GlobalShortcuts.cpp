@@ -1,4 +1,4 @@
-#include "app/shell/X11GlobalShortcuts.h"
+#include "app/program/X11GlobalShortcuts.h"
 
 #include "app/shell/ShortcutKeys.h"
 #include "core/base/Log.h"

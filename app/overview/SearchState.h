@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/search/SearchAnswerState.h"
+#include "app/overview/SearchAnswerState.h"
 #include "core/base/Uuid.h"
 #include "core/search/SearchHit.h"
 #include "core/search/SearchHitText.h"

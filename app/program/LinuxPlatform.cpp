@@ -1,4 +1,4 @@
-#include "app/shell/LinuxPlatform.h"
+#include "app/program/LinuxPlatform.h"
 
 #include "app/notes/DesktopNoteWindows.h"
 #include "app/voice/EngineTranscription.h"

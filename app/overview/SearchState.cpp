@@ -1,4 +1,4 @@
-#include "app/search/SearchState.h"
+#include "app/overview/SearchState.h"
 
 #include <algorithm>
 

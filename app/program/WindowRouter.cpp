@@ -1,4 +1,4 @@
-#include "app/shell/WindowRouter.h"
+#include "app/program/WindowRouter.h"
 
 #include "core/base/Log.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/QuitSignals.h"
+#include "app/program/QuitSignals.h"
 
 #include <QSocketNotifier>
 

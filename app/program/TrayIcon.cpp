@@ -1,4 +1,4 @@
-#include "app/shell/TrayIcon.h"
+#include "app/program/TrayIcon.h"
 
 #include "app/shell/AppModel.h"
 
