@@ -1,5 +1,6 @@
 #include "app/notes/DesktopNoteWindows.h"
 
+#include "app/notes/MeetingNotesSession.h"
 #include "app/notes/MeetingNotesWindow.h"
 #include "app/notes/MeetingNotesWindows.h"
 #include "app/notes/MeetingStoreRecords.h"
@@ -32,6 +33,11 @@ namespace {
 QString fromU16(const std::u16string& text)
 {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string toU16(const QString& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
 }
 
 // Ticks a todo in an open note's or meeting's window and saves it; nothing when no window is open.
@@ -152,6 +158,29 @@ DesktopNoteWindows::~DesktopNoteWindows()
     m_events = {};
     m_notes->flushAll();
     m_meetings->flushAll();
+}
+
+std::vector<UnsavedNotes::Note> DesktopNoteWindows::closeAll()
+{
+    m_meetings->closeAll();
+    m_notes->closeAll();
+    // What is still open could not store its text: the caller keeps the text, and the window goes
+    // without trying again.
+    std::vector<UnsavedNotes::Note> unsaved;
+    for (MeetingNotesWindow* window : m_meetings->windows()) {
+        MeetingNotesSession& session = window->session();
+        unsaved.push_back({session.start(), toU16(session.editor().title()), toU16(session.editor().committedBody())});
+        session.discard();
+        window->close();
+    }
+    for (NoteWindow* window : std::vector<NoteWindow*>(m_notes->windows())) {
+        NoteSession& session = window->session();
+        if (!session.isBlank())
+            unsaved.push_back({session.createdAt(), toU16(session.editor().title()), toU16(session.editor().committedBody())});
+        session.discard();
+        window->close();
+    }
+    return unsaved;
 }
 
 NotePanel* DesktopNoteWindows::notePanel() const

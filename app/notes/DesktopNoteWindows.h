@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -73,6 +74,7 @@ public:
     bool isDictatingInNote(std::int64_t noteId) const override;
     void applyToNote(std::int64_t noteId, const TextEdit& edit, const std::string& actionName) override;
     void discardNote(std::int64_t noteId) override;
+    std::vector<UnsavedNotes::Note> closeAll() override;
 
     // A new note window with its body focused, for a spoken note.
     std::shared_ptr<DictationWindow> openNewNote() override;

@@ -47,6 +47,8 @@ void MeetingNotesSession::setSaveDelay(std::chrono::milliseconds delay)
 bool MeetingNotesSession::flush()
 {
     m_saveTimer.stop();
+    if (m_discarded)
+        return true;
     const QString title = m_editor.title();
     const QString notes = m_editor.committedBody();
     if (title == m_savedTitle && notes == m_savedNotes)
@@ -80,6 +82,12 @@ bool MeetingNotesSession::prepareClose()
     return false;
 }
 
+void MeetingNotesSession::discard()
+{
+    m_discarded = true;
+    m_saveTimer.stop();
+}
+
 bool MeetingNotesSession::replaceTitle(const QString& title, const QString& ifCurrent)
 {
     if (m_editor.title() != ifCurrent)
@@ -91,7 +99,8 @@ bool MeetingNotesSession::replaceTitle(const QString& title, const QString& ifCu
 
 void MeetingNotesSession::scheduleSave()
 {
-    m_saveTimer.start();
+    if (!m_discarded)
+        m_saveTimer.start();
 }
 
 void MeetingNotesSession::setSaveError(const QString& error)

@@ -48,6 +48,8 @@ public:
     bool flush();
     // The window is closing: false when the unsaved text could not be stored, and it must stay open.
     bool prepareClose();
+    // The unsaved text was kept elsewhere: nothing of it is saved any more.
+    void discard();
     // A title found later replaces the title field's text only while that is still `ifCurrent`;
     // the new title is then stored. True when it replaced it.
     bool replaceTitle(const QString& title, const QString& ifCurrent);
@@ -71,6 +73,7 @@ private:
     QString m_savedNotes;
     QString m_saveError;
     QString m_lastFailure;
+    bool m_discarded = false;
     QTimer m_saveTimer;
 };
 

@@ -123,11 +123,17 @@ void MeetingNotesWindows::updateTitle(std::int64_t meetingId, const QString& tit
         m_callbacks.didSave();
 }
 
-bool MeetingNotesWindows::closeAll()
+std::vector<MeetingNotesWindow*> MeetingNotesWindows::windows() const
 {
     std::vector<MeetingNotesWindow*> open;
     for (const auto& [id, window] : m_windows)
         open.push_back(window);
+    return open;
+}
+
+bool MeetingNotesWindows::closeAll()
+{
+    const std::vector<MeetingNotesWindow*> open = windows();
     bool allClosed = true;
     for (MeetingNotesWindow* window : open)
         allClosed = window->close() && allClosed;

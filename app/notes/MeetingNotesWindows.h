@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillmere {
 
@@ -51,6 +52,8 @@ public:
     // its title field takes the caret (a call has just started elsewhere).
     MeetingNotesWindow* open(std::int64_t meetingId, bool activate);
     MeetingNotesWindow* window(std::int64_t meetingId) const;
+    // The open windows, by meeting id.
+    std::vector<MeetingNotesWindow*> windows() const;
     // Brings the open window's status up to date with `digestInfo`.
     void refresh(std::int64_t meetingId);
     // A title found later replaces `ifCurrent` (the default title) in the open window, or in the row.

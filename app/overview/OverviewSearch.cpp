@@ -52,6 +52,12 @@ std::map<std::int64_t, SearchHitText> textsOf(const std::shared_ptr<AppDatabase>
     }
 }
 
+// What the model made of a search's text, or why it could not be asked.
+struct RefineOutcome {
+    std::optional<SearchQuery> query;
+    std::optional<std::string> failure;
+};
+
 } // namespace
 
 struct OverviewModel::SearchJob {
@@ -201,10 +207,29 @@ void OverviewModel::startSearchJob(Uuid searchId, std::function<Outcome(std::sto
 
 void OverviewModel::startRefine(SearchRunner runner, SearchRunner::Config config, std::string text, Uuid searchId)
 {
-    startSearchJob<std::optional<SearchQuery>>(
+    startSearchJob<RefineOutcome>(
         searchId,
-        [runner, config, text](std::stop_token stop) { return runner.parse(text, config, std::move(stop)); },
-        [this, runner, config](std::optional<SearchQuery> query) { finishRefine(runner, config, query); });
+        [runner, config, text](std::stop_token stop) {
+            try {
+                return RefineOutcome{runner.parse(text, config, std::move(stop)), std::nullopt};
+            } catch (const LLMCancelled&) {
+                throw;
+            } catch (const std::exception& error) {
+                Log::failure("search", error);
+                return RefineOutcome{std::nullopt, error.what()};
+            }
+        },
+        [this, runner, config](RefineOutcome outcome) {
+            if (outcome.failure) {
+                // The search must not read as still refining.
+                changeSearch([&outcome](SearchState& search) {
+                    search.refining = false;
+                    search.error = outcome.failure;
+                });
+                return;
+            }
+            finishRefine(runner, config, outcome.query);
+        });
 }
 
 void OverviewModel::finishRefine(const SearchRunner& runner, const SearchRunner::Config& config,

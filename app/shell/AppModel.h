@@ -182,6 +182,8 @@ public:
     // The overview (the welcome window while setup is pending), brought to the front.
     void openOverview(bool today);
     void openSettings(std::string_view pane);
+    // Closes the overview, settings and welcome windows and every note and meeting-notes window (keeping
+    // what the store refused), and stops both dictations without their text.
     void closeAllWindows();
     // A main window came on screen, or left it. The first one brings the application forward; the
     // set of open ones is kept (Linux has no dock icon to switch).
@@ -201,8 +203,9 @@ public:
     // The application's own Quit, or a quit request from outside: sets isQuitting and asks the
     // application to end (terminateRequested).
     void requestQuit();
-    // The way out: ends a running meeting and waits at most 2 s for the span tracker to close the open
-    // span with "quit". False when that wait ran out.
+    // The way out: stops a note dictation, closes every note and meeting-notes window (which saves it;
+    // a text the store refuses is kept for the next start), ends a running meeting and waits at most
+    // 2 s for the span tracker to close the open span with "quit". False when that wait ran out.
     bool shutDown();
     // Starts the relaunch script and quits; a failure is kept in restartError().
     void relaunch();
@@ -329,6 +332,10 @@ private:
     // Activates the window, or with none the front window of another process.
     void returnTo(std::optional<WindowSystem::WindowId> window);
     void convertVoiceNotes();
+    // Closes the note windows; what they could not store goes to a file the next start reads.
+    void closeNoteWindows();
+    // Stores the notes an earlier quit could not.
+    void restoreUnsavedNotes();
     // Writes the value and reports a change only when it differs.
     template <typename T>
     void assign(T& field, T value);

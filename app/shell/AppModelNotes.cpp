@@ -141,36 +141,33 @@ bool AppModel::addTodo(const std::u16string& text)
     if (!m_database)
         return false;
     const DayRange day = today();
+    const InstantRange dayRange{day.start(), day.end()};
     NoteStore notes(m_database);
-    std::optional<WrittenNote> todoNote;
-    try {
-        todoNote = notes.latest(std::u16string(TodoAppend::noteTitle), InstantRange{day.start(), day.end()});
-    } catch (const std::exception& error) {
-        Log::failure("finding the Todos note", error);
-        return false;
-    }
-    if (todoNote && m_noteWindows) {
-        if (const auto shown = m_noteWindows->noteText(todoNote->id)) {
-            if (m_noteWindows->isDictatingInNote(todoNote->id))
-                return false;
-            const auto edit = TodoAppend::edit(*shown, text);
-            if (!edit)
-                return false;
-            // The window's own save tells the views.
-            m_noteWindows->applyToNote(todoNote->id, *edit, "Add Todo");
-            return true;
+    if (m_noteWindows) {
+        // An open window of the day's Todos note takes the todo into its editor, as one undoable step.
+        std::optional<WrittenNote> todoNote;
+        try {
+            todoNote = notes.latest(std::u16string(TodoAppend::noteTitle), dayRange);
+        } catch (const std::exception& error) {
+            Log::failure("finding the Todos note", error);
+            return false;
+        }
+        if (todoNote) {
+            if (const auto shown = m_noteWindows->noteText(todoNote->id)) {
+                if (m_noteWindows->isDictatingInNote(todoNote->id))
+                    return false;
+                const auto edit = TodoAppend::edit(*shown, text);
+                if (!edit)
+                    return false;
+                // The window's own save tells the views.
+                m_noteWindows->applyToNote(todoNote->id, *edit, "Add Todo");
+                return true;
+            }
         }
     }
-    const auto edit = TodoAppend::edit(todoNote ? todoNote->body : std::u16string(), text);
-    if (!edit)
-        return false;
-    const Instant now = m_platform.clock().now();
     try {
-        if (todoNote)
-            notes.update(todoNote->id, todoNote->title, edit->applied(todoNote->body), now);
-        else
-            notes.insert(now, std::u16string(TodoAppend::noteTitle), edit->applied(u""), std::nullopt,
-                         TimeZone::current());
+        if (!notes.appendTodo(text, dayRange, m_platform.clock().now(), TimeZone::current()))
+            return false;
     } catch (const std::exception& error) {
         Log::failure("adding todo", error);
         return false;

@@ -4,6 +4,7 @@
 #include "app/shell/SerialQueue.h"
 #include "core/base/Log.h"
 #include "core/lifecycle/RelaunchCommand.h"
+#include "core/notes/UnsavedNotes.h"
 #include "core/tracking/MeetingTracker.h"
 #include "core/tracking/TrackerActor.h"
 
@@ -16,11 +17,27 @@ namespace quillmere {
 
 void AppModel::closeAllWindows()
 {
+    if (m_shell) {
+        for (const auto window : {MainWindow::overview, MainWindow::settings, MainWindow::intro})
+            m_shell->dismissWindow(sceneId(window));
+    }
+    stopDictation(false, false);
     m_dictations->stopSearchDictation(false, false);
-    if (!m_shell)
+    closeNoteWindows();
+}
+
+void AppModel::closeNoteWindows()
+{
+    if (!m_noteWindows)
         return;
-    for (const auto window : {MainWindow::overview, MainWindow::settings, MainWindow::intro})
-        m_shell->dismissWindow(sceneId(window));
+    const std::vector<UnsavedNotes::Note> unsaved = m_noteWindows->closeAll();
+    if (unsaved.empty())
+        return;
+    try {
+        UnsavedNotes::keep(m_dataDirectory, unsaved);
+    } catch (const std::exception& error) {
+        Log::failure("keeping unsaved notes", error);
+    }
 }
 
 void AppModel::requestQuit()
@@ -31,7 +48,9 @@ void AppModel::requestQuit()
 
 bool AppModel::shutDown()
 {
+    // The notes first: nothing after the tracker's wait is sure to run.
     stopDictation(false, false);
+    closeNoteWindows();
     if (m_meetingTracker)
         m_meetingTracker->quit();
     if (!m_tracker || !m_events)

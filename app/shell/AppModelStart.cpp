@@ -13,6 +13,7 @@
 #include "core/day/Retention.h"
 #include "core/lifecycle/FirstRunSetup.h"
 #include "core/notes/ClipNotification.h"
+#include "core/notes/UnsavedNotes.h"
 #include "core/platform/AppIdentity.h"
 #include "core/search/SearchIndex.h"
 #include "core/settings/SettingsStore.h"
@@ -197,6 +198,7 @@ void AppModel::startServices()
     if (settings->pausedUntil && *settings->pausedUntil <= clock.now())
         m_settingsStore->update([](Settings& changed) { changed.pausedUntil.reset(); });
 
+    restoreUnsavedNotes();
     openNoteWindows();
     ApplicationWindowTitles* titles = &desktop.windowTitles();
     m_meetingTracker = std::make_unique<MeetingTracker>(
@@ -257,6 +259,16 @@ void AppModel::startServices()
     m_settingsObservation = m_settingsStore->observe(
         [this](const std::shared_ptr<const Settings>& changed) { settingsChanged(*changed); });
     Q_EMIT stateChanged();
+}
+
+void AppModel::restoreUnsavedNotes()
+{
+    try {
+        if (UnsavedNotes::restore(m_dataDirectory, m_database, m_platform.clock().now()) > 0)
+            bumpDataVersion();
+    } catch (const std::exception& error) {
+        Log::failure("storing the notes kept at the last quit", error);
+    }
 }
 
 void AppModel::convertVoiceNotes()

@@ -4,6 +4,7 @@
 #include "core/digests/MeetingDigest.h"
 #include "core/digests/MeetingDigestState.h"
 #include "core/notes/TextEdit.h"
+#include "core/notes/UnsavedNotes.h"
 #include "core/platform/Rect.h"
 #include "core/platform/WindowSystem.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillmere {
 
@@ -105,6 +107,9 @@ public:
     virtual void applyToNote(std::int64_t noteId, const TextEdit& edit, const std::string& actionName) = 0;
     // Closes the first window that shows the note without saving it again (the note is being deleted).
     virtual void discardNote(std::int64_t noteId) = 0;
+    // Closes every meeting-notes and note window, each saving as it closes (an emptied stored note loses
+    // its row). Returns the texts the store refused; their windows close too, saving nothing more.
+    virtual std::vector<UnsavedNotes::Note> closeAll() = 0;
 };
 
 } // namespace quillmere

@@ -2,6 +2,7 @@
 
 #include "app/voice/VoiceRecordingModel.h"
 #include "core/base/Log.h"
+#include "core/base/Text.h"
 #include "core/base/TimeZone.h"
 #include "core/voice/VoiceFiles.h"
 #include "core/voice/VoiceRecording.h"
@@ -15,15 +16,6 @@
 namespace quillmere {
 
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    constexpr const char* blank = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(blank);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blank) - first + 1);
-}
 
 // The part of the event loop both kinds of dictation share: phases go to the model, and a transcript
 // only when it is in the model's language (a transcription replaced by a switch may still report).
@@ -242,7 +234,7 @@ void DictationController::finishNote(const std::shared_ptr<NoteSession>& session
     const auto editor = session->editor.lock();
     if (!editor)
         return;
-    const std::string final = text ? trimmed(*text) : std::string();
+    const std::string final = text ? Text::trimmed(*text) : std::string();
     if (!text)
         editor->cancelDictation(std::string(noTranscriptPrefix) + error);
     else if (final.empty())
@@ -396,7 +388,7 @@ void DictationController::stopSearchDictation(bool keepText, bool submit)
     inBackground([transcription = std::move(transcription), session = session, submit, self, &loop]() mutable {
         std::optional<std::string> text;
         try {
-            text = trimmed(transcription->finish());
+            text = Text::trimmed(transcription->finish());
         } catch (const std::exception&) {
             // The field gets its earlier text back; the reason is not shown.
         }

@@ -254,12 +254,13 @@ SummaryService::Progress SummaryService::progress(Step step, std::uint64_t runNu
         State next;
         {
             std::lock_guard lock(m_mutex);
-            if (runNumber != m_runNumber || step != m_step)
+            // A drain report may come late and out of order: it counts while the day is still shown as
+            // analysed, and the count shown never goes back. The other steps report only while they run.
+            if (runNumber != m_runNumber || (step != Step::draining && step != m_step))
                 return;
             switch (step) {
             case Step::draining:
-                // A report may come late and out of order: the count shown never goes back.
-                if (done < m_state.done)
+                if (m_state.kind != State::Kind::analysing || m_state.day != key || done < m_state.done)
                     return;
                 next = State::analysing(key, done, total);
                 break;

@@ -34,29 +34,38 @@ bool isHidden(const std::filesystem::path& path)
     return path.filename().string().starts_with('.');
 }
 
+// Adds the entries of one listed folder (`relative` to the root) and of the folders below it. An entry
+// that cannot be read, or a folder below that cannot be listed, is left out and the listing goes on.
+void addEntries(Listing& listing, const std::string& relative, std::filesystem::directory_iterator entry)
+{
+    std::error_code error;
+    for (; entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (isHidden(entry->path()))
+            continue;
+        std::error_code statusError;
+        const auto status = entry->symlink_status(statusError);
+        if (statusError)
+            continue;
+        const std::string path = relative + "/" + entry->path().filename().string();
+        if (std::filesystem::is_directory(status)) {
+            listing.folders.push_back(path);
+            std::error_code openError;
+            std::filesystem::directory_iterator below(listing.root.string() + path,
+                                                      std::filesystem::directory_options::skip_permission_denied, openError);
+            if (!openError)
+                addEntries(listing, path, std::move(below));
+        } else if (std::filesystem::is_regular_file(status)) {
+            listing.files.push_back(path);
+        }
+    }
+}
+
 // The folder's non-hidden folders and regular files; links are left out and not followed.
 Listing list(const std::filesystem::path& folder)
 {
     Listing listing;
     listing.root = std::filesystem::canonical(folder);
-    const std::size_t rootLength = listing.root.string().size();
-    std::filesystem::recursive_directory_iterator entry(listing.root,
-                                                        std::filesystem::directory_options::skip_permission_denied);
-    for (; entry != std::filesystem::recursive_directory_iterator(); ) {
-        std::error_code error;
-        const auto status = entry->symlink_status(error);
-        if (isHidden(entry->path())) {
-            if (!error && std::filesystem::is_directory(status))
-                entry.disable_recursion_pending();
-        } else if (!error && std::filesystem::is_directory(status)) {
-            listing.folders.push_back(entry->path().string().substr(rootLength));
-        } else if (!error && std::filesystem::is_regular_file(status)) {
-            listing.files.push_back(entry->path().string().substr(rootLength));
-        }
-        entry.increment(error);
-        if (error)
-            break;
-    }
+    addEntries(listing, "", std::filesystem::directory_iterator(listing.root, std::filesystem::directory_options::skip_permission_denied));
     std::sort(listing.files.begin(), listing.files.end());
     return listing;
 }

@@ -241,11 +241,16 @@ private:
         const auto modifiers = value.find("modifiers");
         if (keyCode == value.end() || modifiers == value.end())
             throw Undecodable{notAHotkey};
+        Hotkey hotkey;
         try {
-            return Hotkey{integerValue(*keyCode), integerValue(*modifiers)};
+            hotkey = Hotkey{integerValue(*keyCode), integerValue(*modifiers)};
         } catch (const Undecodable&) {
             throw Undecodable{notAHotkey};
         }
+        // No key has a negative code, and a negative mask would hold every modifier: no shortcut.
+        if (hotkey.keyCode < 0 || hotkey.modifiers < 0)
+            return std::nullopt;
+        return hotkey;
     }
 
     // The field changes only when the whole value could be decoded.

@@ -1,6 +1,9 @@
 #include "core/storage/DataDirectorySocket.h"
 
+#include "core/base/Sha256.h"
+
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -15,15 +18,32 @@ namespace quillmere::DataDirectorySocket {
 
 namespace {
 
-std::optional<sockaddr_un> addressOf(const std::filesystem::path& dataDirectory)
-{
-    const std::string path = (dataDirectory / fileName).string();
+struct Address {
     sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path)
-        return std::nullopt;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return address;
+    socklen_t length = 0;
+    std::filesystem::path file; // empty for an abstract socket
+
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+
+// The socket file in the folder when its path fits a socket address; else an abstract socket named
+// by the hash of that path, which both ends compute alike.
+Address addressOf(const std::filesystem::path& dataDirectory)
+{
+    Address result;
+    result.address.sun_family = AF_UNIX;
+    const std::string path = (dataDirectory / fileName).string();
+    if (path.size() < sizeof result.address.sun_path) {
+        std::memcpy(result.address.sun_path, path.c_str(), path.size() + 1);
+        result.length = sizeof result.address;
+        result.file = path;
+        return result;
+    }
+    const std::string name = "quillmere-" + hexDigits(sha256((dataDirectory / fileName).lexically_normal().string()));
+    // An abstract name starts with a zero byte and is as long as the address length says.
+    std::memcpy(result.address.sun_path + 1, name.data(), name.size());
+    result.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return result;
 }
 
 int datagramSocket()
@@ -37,24 +57,19 @@ bool send(const std::filesystem::path& dataDirectory, std::string_view message)
 {
     if (message.empty() || message.size() > maxMessageBytes)
         return false;
-    const auto address = addressOf(dataDirectory);
-    if (!address)
-        return false;
+    const Address address = addressOf(dataDirectory);
     const int fd = datagramSocket();
     if (fd < 0)
         return false;
-    const ssize_t sent = ::sendto(fd, message.data(), message.size(), MSG_NOSIGNAL,
-                                  reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+    const ssize_t sent = ::sendto(fd, message.data(), message.size(), MSG_NOSIGNAL, address.get(), address.length);
     ::close(fd);
     return sent == static_cast<ssize_t>(message.size());
 }
 
 Listener::Listener(const std::filesystem::path& dataDirectory)
-    : m_path(dataDirectory / fileName)
 {
-    const auto address = addressOf(dataDirectory);
-    if (!address)
-        throw std::system_error(ENAMETOOLONG, std::generic_category(), m_path.string());
+    const Address address = addressOf(dataDirectory);
+    m_path = address.file;
     m_fd = datagramSocket();
     if (m_fd < 0)
         throw std::system_error(errno, std::generic_category(), "socket");
@@ -65,13 +80,15 @@ Listener::Listener(const std::filesystem::path& dataDirectory)
         throw std::system_error(error, std::generic_category(), "SO_PASSCRED");
     }
     // Only the holder of the folder's lock binds, so a socket file left there is an earlier run's.
-    ::unlink(m_path.c_str());
-    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+    if (!m_path.empty())
+        ::unlink(m_path.c_str());
+    if (::bind(m_fd, address.get(), address.length) != 0) {
         const int error = errno;
         ::close(m_fd);
-        throw std::system_error(error, std::generic_category(), m_path.string());
+        throw std::system_error(error, std::generic_category(), (dataDirectory / fileName).string());
     }
-    ::chmod(m_path.c_str(), 0600);
+    if (!m_path.empty())
+        ::chmod(m_path.c_str(), 0600);
 }
 
 Listener::Listener(Listener&& other) noexcept
@@ -85,7 +102,8 @@ Listener::~Listener()
     if (m_fd < 0)
         return;
     ::close(m_fd);
-    ::unlink(m_path.c_str());
+    if (!m_path.empty())
+        ::unlink(m_path.c_str());
 }
 
 std::optional<std::string> Listener::receive()

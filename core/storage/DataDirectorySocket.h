@@ -11,16 +11,18 @@ namespace quillmere {
 
 // Short messages between the programs of one user that share a data folder, as Unix datagrams on
 // "quillmere.socket" inside it (the folder is owner-only): the clip host's "clip stored" hint, and a
-// second copy asking the recording one to quit or to open its overview. The recording copy binds the
-// socket while it holds the folder's lock; every datagram is checked to come from the same user.
+// second copy asking the recording one to quit or to open its overview. A folder whose socket path is
+// too long for a socket address uses an abstract socket named after the folder instead. The recording
+// copy binds the socket while it holds the folder's lock; every datagram is checked to come from the
+// same user.
 namespace DataDirectorySocket {
 
 inline constexpr std::string_view fileName = "quillmere.socket";
 // The longest message; longer datagrams are cut and ignored by the receiver.
 inline constexpr std::size_t maxMessageBytes = 256;
 
-// Sends one datagram without waiting. False when nobody listens (no socket, or a stale one), the
-// folder's path is too long for a socket address, or the message is empty or too long; never throws.
+// Sends one datagram without waiting. False when nobody listens (no socket, or a stale one), or the
+// message is empty or too long; never throws.
 bool send(const std::filesystem::path& dataDirectory, std::string_view message);
 
 // The receiving end. Binding replaces a socket file that nobody listens on any more.
@@ -32,7 +34,7 @@ public:
     Listener& operator=(Listener&&) = delete;
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
-    // Closes the socket and removes its file.
+    // Closes the socket and removes its file, if it has one.
     ~Listener();
 
     // A descriptor that becomes readable when a datagram waits, for the caller's event loop.
@@ -43,7 +45,7 @@ public:
 
 private:
     int m_fd = -1;
-    std::filesystem::path m_path;
+    std::filesystem::path m_path; // empty for an abstract socket
 };
 
 } // namespace DataDirectorySocket

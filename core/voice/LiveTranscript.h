@@ -13,7 +13,7 @@ struct LiveTranscript {
 
     bool operator==(const LiveTranscript&) const = default;
 
-    // `settled` followed by `piece` trimmed of white space and line breaks, with one space between;
+    // `settled` followed by `piece` trimmed of Unicode white space and line breaks, with one space between;
     // `settled` alone when nothing of `piece` is left.
     static std::string join(std::string_view settled, std::string_view piece);
 };

@@ -265,14 +265,7 @@ std::shared_ptr<SpeechRecognizer> SpeechModels::recognizer(const std::string& lo
         if (auto found = m_loaded.find(model->name); found != m_loaded.end())
             return found->second;
     }
-    const auto folder = m_folder / model->name;
-    for (const auto& file : model->files) {
-        if (sha256OfFile(folder / file.fileName()) != file.sha256) {
-            Log::failure("loading a speech model", file.fileName() + " does not match its checksum");
-            return nullptr;
-        }
-    }
-    auto recognizer = m_engine.load(filesOf(*model, folder));
+    auto recognizer = m_engine.load(filesOf(*model, m_folder / model->name));
     if (recognizer) {
         std::lock_guard lock(m_mutex);
         m_loaded.emplace(model->name, recognizer);
@@ -283,14 +276,46 @@ std::shared_ptr<SpeechRecognizer> SpeechModels::recognizer(const std::string& lo
 bool SpeechModels::isInstalled(const SpeechModel& model) const
 {
     const auto folder = m_folder / model.name;
-    for (const auto& file : model.files) {
-        std::error_code error;
-        const auto status = std::filesystem::symlink_status(folder / file.fileName(), error);
-        if (error || !std::filesystem::is_regular_file(status) || std::filesystem::file_size(folder / file.fileName(), error) != file.size
-            || error)
-            return false;
+    return std::all_of(model.files.begin(), model.files.end(),
+                       [&](const SpeechModelFile& file) { return matches(folder / file.fileName(), file); });
+}
+
+bool SpeechModels::matches(const std::filesystem::path& path, const SpeechModelFile& file) const
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::is_regular_file(status))
+        return false;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size != file.size)
+        return false;
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error)
+        return false;
+    {
+        std::lock_guard lock(m_checkedMutex);
+        if (auto found = m_checked.find(path);
+            found != m_checked.end() && found->second.size == size && found->second.modified == modified)
+            return found->second.matches;
     }
-    return true;
+    const bool matches = sha256OfFile(path) == file.sha256;
+    if (!matches)
+        Log::failure("checking a speech model", file.fileName() + " does not match its checksum");
+    std::lock_guard lock(m_checkedMutex);
+    m_checked[path] = {size, modified, matches};
+    return matches;
+}
+
+void SpeechModels::remember(const std::filesystem::path& path, bool matches) const
+{
+    std::error_code sizeError;
+    std::error_code timeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    const auto modified = std::filesystem::last_write_time(path, timeError);
+    if (sizeError || timeError)
+        return;
+    std::lock_guard lock(m_checkedMutex);
+    m_checked[path] = {size, modified, matches};
 }
 
 void SpeechModels::install(const SpeechModel& model, const Progress& progress)
@@ -315,11 +340,15 @@ void SpeechModels::install(const SpeechModel& model, const Progress& progress)
         }
         const auto target = m_folder / model.name;
         std::error_code error;
-        // A folder left incomplete (files deleted or cut short by hand) is replaced.
+        // A folder left incomplete or damaged (files deleted, cut short or changed) is replaced.
         if (std::filesystem::exists(target, error) && !isInstalled(model))
             std::filesystem::remove_all(target, error);
         std::filesystem::rename(temporary, target, error);
-        if (error) {
+        if (!error) {
+            // Every file was hashed while it arrived; a rename keeps the modification times.
+            for (const auto& file : model.files)
+                remember(target / file.fileName(), true);
+        } else {
             // Another program may have installed the model meanwhile; a rename never replaces a full folder.
             std::filesystem::remove_all(temporary, error);
             if (!isInstalled(model))

@@ -15,9 +15,12 @@ VoiceError VoiceError::modelUnavailable(std::string locale)
     return VoiceError(Case::modelUnavailable, std::move(locale), std::move(text));
 }
 
-VoiceError VoiceError::noInput()
+VoiceError VoiceError::noInput(const std::string& reason)
 {
-    return VoiceError(Case::noInput, {}, "No audio input available");
+    std::string text = "No audio input available";
+    if (!reason.empty())
+        text += ": " + reason;
+    return VoiceError(Case::noInput, {}, std::move(text));
 }
 
 VoiceError VoiceError::fileMissing()

@@ -11,7 +11,8 @@ public:
     enum class Case { modelUnavailable, noInput, fileMissing, finishTimedOut };
 
     static VoiceError modelUnavailable(std::string locale);
-    static VoiceError noInput();
+    // "No audio input available", followed by the sound system's reason when it gave one.
+    static VoiceError noInput(const std::string& reason = {});
     static VoiceError fileMissing();
     // A transcription that did not settle the rest of its audio in the time it was given.
     static VoiceError finishTimedOut();

@@ -1,5 +1,6 @@
 #include "core/voice/VoiceNoteConversion.h"
 
+#include "core/base/Text.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/Sql.h"
 #include "core/storage/StoredPath.h"
@@ -16,7 +17,7 @@ struct Outcome {
 
 bool isBlank(const std::string& text)
 {
-    return text.find_first_not_of(" \t\n\r\v\f") == std::string::npos;
+    return Text::trimmed(text).empty();
 }
 
 void insertNote(SQLite::Database& connection, const VoiceNote& note, const std::string& title, const std::string& body)

@@ -1,6 +1,5 @@
 #include "core/voice/VoiceRecorder.h"
 
-#include "core/base/Log.h"
 #include "core/platform/AudioInput.h"
 #include "core/voice/VoiceError.h"
 
@@ -26,9 +25,8 @@ std::shared_ptr<VoiceRecording> VoiceRecorder::start(const std::filesystem::path
     try {
         m_input.start([recording](std::span<const float> samples) { recording->accept(samples); });
     } catch (const std::runtime_error& error) {
-        Log::failure("recording", error);
         recording->discard();
-        throw VoiceError::noInput();
+        throw VoiceError::noInput(error.what());
     }
     std::lock_guard lock(m_mutex);
     m_recording = recording;

@@ -19,8 +19,8 @@ public:
     explicit VoiceRecorder(AudioInput& input);
     ~VoiceRecorder();
 
-    // Stops a running recording first. Fails with VoiceError::noInput when the microphone cannot be
-    // opened (the new file is then deleted), or with the error of creating the file.
+    // Stops a running recording first. Fails with VoiceError::noInput, carrying the sound system's reason, when the
+    // microphone cannot be opened (the new file is then deleted), or with the error of creating the file.
     std::shared_ptr<VoiceRecording> start(const std::filesystem::path& dataDirectory, Instant startedAt,
                                           const TimeZone& timeZone, std::string_view folder);
     // Stops the microphone and closes the running recording; its caller may still read, stream or discard it.

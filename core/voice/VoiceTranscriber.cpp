@@ -82,22 +82,30 @@ void VoiceTranscriber::beginSession()
     std::lock_guard lock(m_mutex);
     m_transcript = {};
     m_failure = nullptr;
+    auto prepared = std::make_shared<std::promise<void>>();
     auto ended = std::make_shared<std::promise<void>>();
+    m_sessionPrepared = prepared->get_future().share();
     m_sessionEnded = ended->get_future().share();
-    m_session = std::jthread([this, ended, locale = m_locale, generation = m_generation](std::stop_token stop) {
-        runSession(stop, locale, generation);
+    m_session = std::jthread([this, prepared, ended, locale = m_locale, generation = m_generation](std::stop_token stop) {
+        runSession(stop, locale, generation, *prepared);
         ended->set_value();
     });
 }
 
 std::string VoiceTranscriber::finish(Seconds limit)
 {
+    std::shared_future<void> prepared;
     std::shared_future<void> ended;
     {
         std::lock_guard lock(m_mutex);
-        if (m_session.joinable())
+        if (m_session.joinable()) {
+            prepared = m_sessionPrepared;
             ended = m_sessionEnded;
+        }
     }
+    // A download is bounded by its own stall limits; the recording waits for it.
+    if (prepared.valid())
+        prepared.wait();
     if (ended.valid() && ended.wait_for(limit) != std::future_status::ready) {
         cancel();
         throw VoiceError::finishTimedOut();
@@ -141,7 +149,7 @@ void VoiceTranscriber::fail(long generation, std::exception_ptr error, bool repo
     }
 }
 
-void VoiceTranscriber::runSession(std::stop_token stop, std::string locale, long generation)
+void VoiceTranscriber::runSession(std::stop_token stop, std::string locale, long generation, std::promise<void>& prepared)
 {
     std::shared_ptr<SpeechRecognizer> recognizer;
     try {
@@ -150,8 +158,10 @@ void VoiceTranscriber::runSession(std::stop_token stop, std::string locale, long
             [this](double fraction) { if (m_onPhase) m_onPhase(TranscriberPhase::downloading(fraction)); });
     } catch (...) {
         fail(generation, std::current_exception(), true);
+        prepared.set_value();
         return;
     }
+    prepared.set_value();
     std::unique_ptr<SpeechStream> speech;
     std::shared_ptr<AudioBlockStream> audio;
     {

@@ -51,8 +51,10 @@ public:
     void switchLocale(const std::string& locale);
     // Waits until the session has transcribed the recording to its end (the recording must be closed,
     // or be closed meanwhile) and returns the settled text. Fails with the session's error (for example
-    // VoiceError::modelUnavailable). After `cancel()`, the text as it stood then. A session that has not
-    // ended within `limit` is cancelled, keeping the text it had (`transcript()`), and finish fails with
+    // VoiceError::modelUnavailable). After `cancel()`, the text as it stood then. A model still being
+    // downloaded is awaited first, so a recording finished meanwhile is kept and transcribed once it is
+    // ready. A recogniser that has not ended within `limit` of starting to run (or of this call, if it
+    // already ran) is cancelled, keeping the text it had (`transcript()`), and finish fails with
     // VoiceError::finishTimedOut: a slow recogniser never holds the dictation open for longer.
     std::string finish(Seconds limit = finishLimit);
     // Ends the current session at once; its late results and errors are void.
@@ -65,7 +67,7 @@ public:
 
 private:
     void beginSession();
-    void runSession(std::stop_token stop, std::string locale, long generation);
+    void runSession(std::stop_token stop, std::string locale, long generation, std::promise<void>& prepared);
     void fail(long generation, std::exception_ptr error, bool reportPhase);
 
     std::shared_ptr<VoiceRecording> m_recording;
@@ -79,6 +81,7 @@ private:
     long m_generation = 0;
     std::exception_ptr m_failure;
     std::jthread m_session;
+    std::shared_future<void> m_sessionPrepared; // ready once m_session's model is loaded, or could not be
     std::shared_future<void> m_sessionEnded; // ready once m_session's work is over
     // Sessions cancelled while they still run (a download cannot be cut short); joined at destruction.
     std::vector<std::jthread> m_retired;

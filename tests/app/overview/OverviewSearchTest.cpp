@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <stdexcept>
 
 namespace quillmere::test {
 namespace {
@@ -96,6 +97,30 @@ TEST_F(OverviewSearchTest, aFailedKeywordSearchShowsItsErrorAndLogsIt)
     EXPECT_THAT(*model->search()->error, HasSubstr("search_docs"));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_THAT(log.lines().front(), HasSubstr("Quillmere: search failed: "));
+}
+
+// A model client that fails in a way no model error describes.
+class BrokenModelClient final : public LLMCompleting {
+public:
+    LLMReply complete(const LLMRequest&, const LLMConfig&, std::stop_token) const override
+    {
+        throw std::runtime_error("the client broke");
+    }
+};
+
+TEST_F(OverviewSearchTest, aRefinementThatFailsUnexpectedlyEndsWithItsErrorShown)
+{
+    addBudgetNotes(1);
+    configureModel();
+    model->setSearchModelClient(std::make_shared<BrokenModelClient>());
+    LogCapture log;
+    search("budget");
+    ASSERT_TRUE(model->search()->refining);
+
+    ASSERT_TRUE(resumeJob());
+    EXPECT_FALSE(model->search()->refining);
+    EXPECT_EQ(model->search()->error, "the client broke");
+    EXPECT_THAT(log.lines(), ::testing::Contains("Quillmere: search failed: the client broke"));
 }
 
 TEST_F(OverviewSearchTest, aQuestionIsRefinedAndAnsweredFromItsSources)

@@ -174,6 +174,16 @@ TEST_F(AppModelDictationTest, theWayOutCancelsARunningDictationAndDeletesItsReco
     EXPECT_THAT(platform->transcriptions.scripts.back()->calls(), ElementsAre("start", "cancel"));
 }
 
+TEST_F(AppModelDictationTest, closingAllWindowsCancelsANoteDictationAndDeletesItsRecording)
+{
+    AppModel& app = startRecording();
+    app.speakNote();
+    ASSERT_TRUE(app.isDictating());
+    app.closeAllWindows();
+    EXPECT_FALSE(app.isDictating());
+    EXPECT_FALSE(hasRecordings());
+}
+
 TEST_F(AppModelDictationTest, closingAllWindowsDiscardsASearchDictation)
 {
     AppModel& app = startRecording();

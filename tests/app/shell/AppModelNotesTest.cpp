@@ -4,6 +4,7 @@
 #include "core/digests/MeetingDigestStore.h"
 #include "core/notes/NoteStore.h"
 #include "core/notes/TodoParser.h"
+#include "core/notes/UnsavedNotes.h"
 #include "core/tracking/MeetingStore.h"
 #include "core/tracking/MeetingTracker.h"
 #include "tests/app/shell/AppModelFixture.h"
@@ -13,12 +14,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/Database.h>
+
+#include <filesystem>
 #include <string>
 
 using namespace quillmere;
 using namespace quillmere::test;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
@@ -251,6 +256,64 @@ TEST_F(AppModelNotesTest, tellsAMeetingNotesWindowTheStateOfItsDigest)
     EXPECT_EQ(ended->meeting.title, "Ended five minutes ago");
     EXPECT_EQ(ended->state.kind, MeetingDigestState::Kind::waiting);
     EXPECT_EQ(windows().events.digestInfo(99), std::nullopt);
+}
+
+TEST_F(AppModelNotesTest, quittingClosesTheNoteWindowsBeforeTheTrackerClosesItsSpan)
+{
+    showWindow(1, "Editor", "draft.txt");
+    platform->desktop.windows.activate(1);
+    AppModel& app = start();
+    ASSERT_TRUE(recordFirstSpan());
+    std::vector<Row> spansAtClose;
+    windows().onCloseAll = [&] { spansAtClose = spans(); };
+
+    EXPECT_TRUE(app.shutDown());
+    EXPECT_THAT(spansAtClose, ElementsAre(Row{"Editor", "draft.txt", "NULL"}));
+    EXPECT_THAT(spans(), ElementsAre(Row{"Editor", "draft.txt", "quit"}));
+}
+
+TEST_F(AppModelNotesTest, quittingWhileTheTrackerIsStuckStillClosesTheNoteWindows)
+{
+    showWindow(1, "Editor", "draft.txt");
+    platform->desktop.windows.activate(1);
+    AppModel& app = start();
+    ASSERT_TRUE(recordFirstSpan());
+    // Another writer holds the database, so the tracker cannot close its span in time.
+    SQLite::Database holder((data / AppDatabase::fileName).string(), SQLite::OPEN_READWRITE);
+    holder.exec("BEGIN IMMEDIATE");
+
+    EXPECT_FALSE(app.shutDown());
+    holder.exec("ROLLBACK");
+    EXPECT_THAT(windows().calls, Contains("close all"));
+}
+
+TEST_F(AppModelNotesTest, aNoteTheStoreRefusedAtQuitIsANoteAfterTheNextStart)
+{
+    AppModel& app = start();
+    const Instant typedAt = now();
+    windows().refused = {{typedAt, u"Idea", u"- [ ] call Anna"}};
+    app.shutDown();
+    EXPECT_TRUE(std::filesystem::exists(data / UnsavedNotes::fileName));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: kept 1 note the store refused in ")));
+
+    model.reset();
+    platform->testClock.advance(60);
+    AppModel& next = start();
+    const auto notes = NoteStore(next.database()).notes({typedAt, typedAt + Seconds(120)});
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].title, u"Idea");
+    EXPECT_EQ(notes[0].body, u"- [ ] call Anna");
+    EXPECT_FALSE(std::filesystem::exists(data / UnsavedNotes::fileName));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("kept unsaved at the last quit")));
+}
+
+TEST_F(AppModelNotesTest, closingAllWindowsClosesTheNoteWindowsToo)
+{
+    AppModel& app = start();
+    windows().refused = {{now(), u"", u"draft"}};
+    app.closeAllWindows();
+    EXPECT_THAT(windows().calls, ElementsAre("close all"));
+    EXPECT_EQ(UnsavedNotes::kept(data).size(), 1u);
 }
 
 } // namespace

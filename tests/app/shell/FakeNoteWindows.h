@@ -3,6 +3,7 @@
 #include "app/shell/NoteWindowing.h"
 #include "core/notes/TodoToggle.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -127,6 +128,18 @@ public:
             calls.push_back("discard note " + std::to_string(noteId));
     }
 
+    // Every window closes; those whose text the store refuses (`refused`) hand it back.
+    std::vector<UnsavedNotes::Note> closeAll() override
+    {
+        calls.push_back("close all");
+        if (onCloseAll)
+            onCloseAll();
+        notes.clear();
+        meetingWindows.clear();
+        meetingTexts.clear();
+        return std::exchange(refused, {});
+    }
+
     // The user closes the meeting's notes window.
     void closeMeetingNotes(std::int64_t meetingId)
     {
@@ -145,6 +158,8 @@ public:
     std::map<std::int64_t, std::u16string> notes; // open note windows: note id and body text
     std::map<std::int64_t, std::u16string> meetingTexts; // open meeting-notes editors
     std::set<std::int64_t> dictatingNotes;
+    std::vector<UnsavedNotes::Note> refused;
+    std::function<void()> onCloseAll;
     std::vector<std::string> calls;
 
 private:

@@ -139,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, FinishWithoutText,
     testing::Values(
         FinishCase{"onlyWhiteSpace", std::string(" \n\t "), nullptr, "No speech recognized", std::nullopt},
+        FinishCase{"onlyUnicodeWhiteSpace", std::string("\u00a0\u2028\u3000"), nullptr, "No speech recognized", std::nullopt},
         FinishCase{"noSpeechModel", std::nullopt, std::make_exception_ptr(VoiceError::modelUnavailable("xx_YY")),
                    "No transcript: No speech model for xx_YY",
                    "Quillmere: dictation transcription failed: No speech model for xx_YY"},
@@ -222,7 +223,7 @@ TEST_F(NoteDictationTest, aRecordingThatCannotStartWarnsAndLeavesTheEditorAlone)
     EXPECT_THAT(editor->calls, IsEmpty());
     EXPECT_THAT(transcriptions.scripts, IsEmpty());
     EXPECT_EQ(warnings, 1);
-    EXPECT_THAT(log.lines(), Contains("Quillmere: dictation recording failed: No audio input available"));
+    EXPECT_THAT(log.lines(), Contains("Quillmere: dictation recording failed: No audio input available: no source to record from"));
     EXPECT_THAT(recordings(), IsEmpty());
 }
 

@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, EndingKeepingTheText,
     testing::Values(EndCase{"microphoneButton", false, " budget review\n", "budget review", {}},
                     EndCase{"returnKey", true, " budget review\n", "budget review", {"budget review"}},
-                    EndCase{"returnWithNothingRecognised", true, " \n ", "typed", {}}),
+                    EndCase{"returnWithNothingRecognised", true, " \n ", "typed", {}},
+                    EndCase{"unicodeWhiteSpaceAround", true, "\u00a0budget review\u2028", "budget review", {"budget review"}},
+                    EndCase{"returnWithOnlyUnicodeWhiteSpace", true, "\u3000\u2029", "typed", {}}),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SearchDictationTest, escapeGivesTheEarlierTextBackAtOnceAndDeletesTheRecording)
@@ -148,7 +150,7 @@ TEST_F(SearchDictationTest, aRecordingThatCannotStartWarnsAndLeavesTheFieldAlone
     EXPECT_EQ(field.model, nullptr);
     EXPECT_EQ(field.searchText, "typed");
     EXPECT_EQ(warnings, 1);
-    EXPECT_THAT(log.lines(), Contains("Quillmere: search dictation recording failed: No audio input available"));
+    EXPECT_THAT(log.lines(), Contains("Quillmere: search dictation recording failed: No audio input available: no source to record from"));
 }
 
 } // namespace

@@ -419,7 +419,7 @@ TEST_F(SummaryServiceTest, startsAnotherRunOnceTheLastHasEnded)
     EXPECT_EQ(SummaryStore(db).versions(dayKey).size(), 2u);
 }
 
-TEST_F(SummaryServiceTest, drainProgressNeverGoesBackAndStopsCountingOnceTheDrainIsOver)
+TEST_F(SummaryServiceTest, drainProgressNeverGoesBackAndCountsUntilALaterStepIsShown)
 {
     fixture::write(*db);
     SummaryService::Progress drainProgress;
@@ -430,12 +430,13 @@ TEST_F(SummaryServiceTest, drainProgressNeverGoesBackAndStopsCountingOnceTheDrai
             progress(0, 10);
             progress(7, 10);
             progress(5, 10); // a report that arrives late
-            progress(10, 10);
+            progress(9, 10);
             return DrainResult{.analysed = 10, .stoppedWith = std::nullopt};
         },
         [&](const DayRange&, const SummaryService::Progress& progress, std::stop_token) {
-            drainProgress(10, 11); // a drain report after the drain ended
+            drainProgress(10, 10); // the drain's last report, late: the day still shows as analysed
             progress(0, 2);
+            drainProgress(10, 11); // too late: the digests are shown
             progress(2, 2);
             return LogBuilder::Digests{};
         });
@@ -446,9 +447,9 @@ TEST_F(SummaryServiceTest, drainProgressNeverGoesBackAndStopsCountingOnceTheDrai
     ASSERT_TRUE(end);
     EXPECT_THAT(recorder.states(),
                 ElementsAre(State::analysing(dayKey, 0, 0), State::analysing(dayKey, 0, 10),
-                            State::analysing(dayKey, 7, 10), State::analysing(dayKey, 10, 10),
-                            State::digesting(dayKey, 0, 2), State::digesting(dayKey, 2, 2), State::writing(dayKey),
-                            *end));
+                            State::analysing(dayKey, 7, 10), State::analysing(dayKey, 9, 10),
+                            State::analysing(dayKey, 10, 10), State::digesting(dayKey, 0, 2),
+                            State::digesting(dayKey, 2, 2), State::writing(dayKey), *end));
 }
 
 TEST_F(SummaryServiceTest, destroyingTheServiceStopsARunningModelCallAtOnce)

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <set>
+
+#include <sys/resource.h>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -84,6 +87,36 @@ TEST_F(ExtensionCopyTest, neitherHashesNorCopiesHiddenFilesAndLinks)
     put("popup.html", "<p>");
     EXPECT_TRUE(ExtensionCopy::sync(source(), destination()));
     EXPECT_EQ(tree(destination()), (std::set<std::string>{"background.js", "icons", "icons/16.png", "manifest.json", "popup.html"}));
+}
+
+TEST_F(ExtensionCopyTest, copiesEverythingElseWhenAFolderCannotBeListed)
+{
+    for (const std::string top : {"a", "b", "c", "d"}) {
+        put(top + "/file.js", top);
+        put(top + "/1/2/3/4/5/6/deep.js", "deep");
+    }
+    // Leave descriptors for four open folders only, so every deep folder fails to open.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const auto open = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}) - 1;
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(open) + 5;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    bool copied = false;
+    std::string failure;
+    try {
+        copied = ExtensionCopy::sync(source(), destination());
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    ASSERT_TRUE(copied) << failure;
+    const auto copy = tree(destination());
+    for (const std::string top : {"a", "b", "c", "d"})
+        EXPECT_TRUE(copy.contains(top + "/file.js")) << top;
+    EXPECT_TRUE(copy.contains("manifest.json"));
+    EXPECT_FALSE(copy.contains("a/1/2/3/4/5/6/deep.js"));
 }
 
 TEST_F(ExtensionCopyTest, replacesADestinationItCannotHash)

@@ -92,6 +92,26 @@ TEST(Settings, keepsStoredValuesWithoutClampingAndHonoursAHotkeySwitchedOff)
     EXPECT_EQ(settings->privateRules[0].bundleId, std::nullopt);
 }
 
+TEST(Settings, aHotkeyWithANegativeKeyCodeOrMaskIsNoShortcut)
+{
+    struct Case {
+        const char* entry;
+        std::optional<Hotkey> hotkey;
+    };
+    const Case cases[] = {
+        {R"({"keyCode": -1, "modifiers": 6400})", std::nullopt},
+        {R"({"keyCode": 46, "modifiers": -1})", std::nullopt},
+        {R"({"keyCode": -9223372036854775808, "modifiers": -256})", std::nullopt},
+        {R"({"keyCode": 0, "modifiers": 0})", Hotkey{0, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto decoded = decode(std::string(R"({"markHotkey": )") + c.entry + "}");
+        ASSERT_TRUE(decoded.has_value()) << c.entry;
+        EXPECT_TRUE(decoded->problems.empty()) << c.entry;
+        EXPECT_EQ(decoded->settings.markHotkey, c.hotkey) << c.entry;
+    }
+}
+
 TEST(Settings, onlyAnObjectIsARecord)
 {
     for (const char* text : {"[]", "null", "1500", R"("settings")"})

@@ -75,18 +75,37 @@ TEST_F(DataDirectorySocketTest, theSocketIsTheOwnersAlone)
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
-TEST_F(DataDirectorySocketTest, ignoresMessagesFromAnotherUser)
+TEST_F(DataDirectorySocketTest, aFolderTooDeepForASocketFileStillGetsItsMessages)
+{
+    const auto deep = sandbox() / std::string(120, 'd');
+    std::filesystem::create_directories(deep);
+    DataDirectorySocket::Listener listener(deep);
+
+    EXPECT_TRUE(DataDirectorySocket::send(deep, "quit"));
+    EXPECT_EQ(listener.receive(), "quit");
+    EXPECT_FALSE(std::filesystem::exists(deep / DataDirectorySocket::fileName));
+    EXPECT_FALSE(DataDirectorySocket::send(deep / "other", "quit"));
+}
+
+class DataDirectorySocketSenderTest : public Sandbox, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(DataDirectorySocketSenderTest, ignoresMessagesFromAnotherUser)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "sending as another user needs root";
-    DataDirectorySocket::Listener listener(sandbox());
+    // The parameter is the length of a sub-folder's name: a long one gives an abstract socket.
+    const auto folder = sandbox() / std::string(GetParam(), 'd');
+    std::filesystem::create_directories(folder);
+    DataDirectorySocket::Listener listener(folder);
     // Open the folder and the socket to everyone, so only the sender check stands in the way.
     std::filesystem::permissions(sandbox(), std::filesystem::perms::all);
-    std::filesystem::permissions(sandbox() / DataDirectorySocket::fileName, std::filesystem::perms::all);
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    if (std::filesystem::exists(folder / DataDirectorySocket::fileName))
+        std::filesystem::permissions(folder / DataDirectorySocket::fileName, std::filesystem::perms::all);
 
     const pid_t child = ::fork();
     if (child == 0) {
-        const bool sent = ::setgid(65534) == 0 && ::setuid(65534) == 0 && DataDirectorySocket::send(sandbox(), "quit");
+        const bool sent = ::setgid(65534) == 0 && ::setuid(65534) == 0 && DataDirectorySocket::send(folder, "quit");
         ::_exit(sent ? 0 : 1);
     }
     int status = 0;
@@ -94,6 +113,8 @@ TEST_F(DataDirectorySocketTest, ignoresMessagesFromAnotherUser)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user could not send";
 
     EXPECT_EQ(listener.receive(), std::nullopt);
-    EXPECT_TRUE(DataDirectorySocket::send(sandbox(), "reopen"));
+    EXPECT_TRUE(DataDirectorySocket::send(folder, "reopen"));
     EXPECT_EQ(listener.receive(), "reopen");
 }
+
+INSTANTIATE_TEST_SUITE_P(SocketFileAndAbstract, DataDirectorySocketSenderTest, testing::Values(std::size_t{1}, std::size_t{120}));

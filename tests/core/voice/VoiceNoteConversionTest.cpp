@@ -95,6 +95,13 @@ TEST_F(VoiceNoteConversionTest, convertsEveryFinishedRowAndKeepsTheAudioOfFailed
     EXPECT_TRUE(std::filesystem::exists(sandbox() / "voice/2026-03-09/110000.m4a"));
 }
 
+TEST_F(VoiceNoteConversionTest, aTranscriptOfUnicodeWhiteSpaceWritesNoNote)
+{
+    add(1000, "done", "\u00a0\u2028\u3000\u0085", "voice/2026-03-07/090000.m4a");
+    EXPECT_EQ(VoiceNoteConversion::convertAll(m_db, sandbox()), 1);
+    EXPECT_THAT(notes(), ::testing::IsEmpty());
+}
+
 TEST_F(VoiceNoteConversionTest, theVoiceFolderGoesWhenItsLastAudioIsDeleted)
 {
     add(1000, "done", "eins", "voice/2026-03-07/090000.m4a");

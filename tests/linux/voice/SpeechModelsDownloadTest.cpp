@@ -1,6 +1,10 @@
+#include "core/base/TimeZone.h"
 #include "core/voice/SpeechModelError.h"
 #include "core/voice/SpeechModels.h"
 #include "core/voice/VoiceError.h"
+#include "core/voice/VoiceFiles.h"
+#include "core/voice/VoiceRecording.h"
+#include "core/voice/VoiceTranscriber.h"
 #include "linux/speech/SherpaOnnxEngine.h"
 #include "tests/linux/ChildProcess.h"
 #include "tests/linux/voice/TinySpeechModel.h"
@@ -13,16 +17,21 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <thread>
 
 namespace quillmere {
 namespace {
 
 using test::TinySpeechModel;
+using namespace std::chrono_literals;
 
 int freeLoopbackPort()
 {
@@ -170,6 +179,52 @@ TEST_F(SpeechModelsDownloadTest, aChangedFileOfAnInstalledModelIsNotLoaded)
     SpeechModels fresh(SpeechCatalogue({TinySpeechModel::catalogueEntry("de_DE", "tiny-de", base())}), sandbox() / "models", m_engine);
     std::ofstream(sandbox() / "models" / "tiny-de" / "tokens.txt", std::ios::trunc) << "<blk> 0\n▁la 1\n▁zy 2\n";
     EXPECT_EQ(fresh.recognizer("de_DE"), nullptr);
+}
+
+TEST_F(SpeechModelsDownloadTest, aModelChangedAtTheSameSizeIsMissingUntilADownloadReplacesIt)
+{
+    m_models->download("de_DE", {});
+    ASSERT_EQ(m_models->status("de_DE"), SpeechModelStatus::installed());
+    const auto tokens = sandbox() / "models" / "tiny-de" / "tokens.txt";
+    std::ofstream(tokens, std::ios::trunc) << "<blk> 0\n▁la 1\n▁zy 2\n";
+    // The file system's clock may not have ticked since the download wrote the file.
+    std::filesystem::last_write_time(tokens, std::filesystem::last_write_time(tokens) + 1s);
+
+    EXPECT_EQ(m_models->status("de_DE"), SpeechModelStatus::missing());
+    EXPECT_EQ(m_models->recognizer("de_DE"), nullptr);
+    m_models->download("de_DE", {});
+    EXPECT_EQ(m_models->status("de_DE"), SpeechModelStatus::installed());
+    EXPECT_NE(m_models->recognizer("de_DE"), nullptr);
+}
+
+TEST_F(SpeechModelsDownloadTest, aDictationFinishedWhileItsModelDownloadsIsTranscribedOnceTheModelIsReady)
+{
+    // The server waits on a named pipe for the model's first file: the download lasts until the test writes it.
+    const auto served = this->served("model.onnx");
+    std::string bytes;
+    {
+        std::ifstream in(served, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove(served);
+    ASSERT_EQ(mkfifo(served.c_str(), 0600), 0);
+    auto recording = std::make_shared<VoiceRecording>(sandbox() / "data", Instant(), TimeZone::fixed(0), VoiceFiles::dictationFolder);
+    std::atomic<bool> downloading = false;
+    VoiceTranscriber live(recording, "de_DE", *m_models, {}, [&](const TranscriberPhase& phase) {
+        if (phase.kind == TranscriberPhase::Kind::downloading)
+            downloading = true;
+    });
+    live.start();
+    const auto samples = TinySpeechModel::bursts({0.4, 1.5, 0.3});
+    for (std::size_t at = 0; at < samples.size(); at += 1600)
+        recording->accept(std::span<const float>(samples).subspan(at, std::min<std::size_t>(1600, samples.size() - at)));
+    recording->close();
+    ASSERT_TRUE(test::waitUntil([&] { return downloading.load(); }));
+
+    auto text = std::async(std::launch::async, [&] { return live.finish(Seconds(0.2)); });
+    EXPECT_EQ(text.wait_for(500ms), std::future_status::timeout);
+    std::ofstream(served, std::ios::binary) << bytes;
+    EXPECT_EQ(text.get(), "la la");
 }
 
 } // namespace

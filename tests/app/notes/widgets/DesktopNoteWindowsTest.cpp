@@ -380,6 +380,66 @@ TEST_F(DesktopNoteWindowsTest, aKeyNoteWindowThatCannotStoreStaysOpenAndGivesNoW
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(DesktopNoteWindowsTest, closingAllStoresTextTypedAMomentAgo)
+{
+    windows->openNewNote(true);
+    NoteWindow* window = onlyNoteWindow();
+    activate(*window);
+    QTest::keyClicks(window->editorView().body(), QStringLiteral("Call Anna"));
+    ASSERT_TRUE(window->session().isSavePending());
+    ASSERT_TRUE(noteRecords->rows.empty());
+
+    EXPECT_TRUE(windows->closeAll().empty());
+    ASSERT_EQ(noteRecords->rows.size(), 1u);
+    EXPECT_EQ(noteRecords->rows.begin()->second.body, u"Call Anna");
+    EXPECT_TRUE(windows->noteWindows().windows().empty());
+}
+
+TEST_F(DesktopNoteWindowsTest, closingAllDeletesAStoredNoteTheUserEmptied)
+{
+    const std::int64_t id = storedNote(u"buy milk");
+    windows->openNote(id);
+    NoteWindow* window = onlyNoteWindow();
+    activate(*window);
+    window->editor().setTitle(QString());
+    QTest::keyClick(window->editorView().body(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window->editorView().body(), Qt::Key_Delete);
+    ASSERT_TRUE(window->session().isBlank());
+
+    EXPECT_TRUE(windows->closeAll().empty());
+    EXPECT_FALSE(noteRecords->rows.contains(id));
+}
+
+TEST_F(DesktopNoteWindowsTest, closingAllHandsBackWhatTheStoreRefusedAndClosesThoseWindowsToo)
+{
+    ASSERT_TRUE(windows->openMeetingNotes(5, true));
+    MeetingNotesWindow* meeting = windows->meetingNotesWindows().window(5);
+    activate(*meeting);
+    windows->moveMeetingNotesCursorToEnd(5);
+    QTest::keyClicks(meeting->editorView().body(), QStringLiteral(" today"));
+    windows->openNewNote(false);
+    NoteWindow* note = onlyNoteWindow();
+    activate(*note);
+    QTest::keyClicks(note->editorView().titleField(), QStringLiteral("Idea"));
+    const Instant noteCreated = note->session().createdAt();
+    windows->openNewNote(false); // blank: nothing to keep
+    noteRecords->failing = true;
+    meetingRecords->failing = true;
+
+    const auto unsaved = windows->closeAll();
+
+    EXPECT_THAT(unsaved, ElementsAre(UnsavedNotes::Note{meetingStart, u"Teams meeting 14:05", u"- [ ] agenda today"},
+                                     UnsavedNotes::Note{noteCreated, u"Idea", u""}));
+    EXPECT_TRUE(windows->noteWindows().windows().empty());
+    EXPECT_TRUE(windows->meetingNotesWindows().windows().empty());
+    // Their windows save nothing more, even once the store works again.
+    noteRecords->failing = false;
+    meetingRecords->failing = false;
+    QApplication::processEvents();
+    EXPECT_TRUE(noteRecords->rows.empty());
+    EXPECT_EQ(meetingRecords->rows[5].notes, "- [ ] agenda");
+}
+
 TEST_F(DesktopNoteWindowsTest, theKeyMeetingNotesAreSavedAndTheirReturnWindowIsHandedOverOnce)
 {
     ASSERT_TRUE(windows->openMeetingNotes(5, true));
