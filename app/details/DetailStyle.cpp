@@ -14,6 +14,8 @@
 #include <QPixmapCache>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
@@ -50,6 +52,22 @@ double scale(Font font)
 QString hex(const QColor& color)
 {
     return color.name(QColor::HexArgb);
+}
+
+QPixmap withRoundedCorners(const QPixmap& picture, int radius)
+{
+    if (radius <= 0 || picture.isNull())
+        return picture;
+    QPixmap rounded(picture.size());
+    rounded.setDevicePixelRatio(picture.devicePixelRatio());
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(0, 0), picture.deviceIndependentSize()), radius, radius);
+    painter.setClipPath(outline);
+    painter.drawPixmap(0, 0, picture);
+    return rounded;
 }
 
 } // namespace
@@ -166,6 +184,16 @@ QString glyph(std::string_view symbol)
 QLabel* symbolLabel(std::string_view symbol, const QString& text, Font kind, Tone tone, Weight weight)
 {
     return label(glyph(symbol) + "  " + text, kind, tone, weight);
+}
+
+QLabel* tintedSymbolLabel(std::string_view symbol, Tone symbolTone, const QString& text, Font kind, Weight weight)
+{
+    // Rich text only to colour the symbol: the text is escaped.
+    QLabel* tinted = label(QString(), kind, Tone::primary, weight);
+    tinted->setTextFormat(Qt::RichText);
+    tinted->setText(QString("<span style=\"color: %1\">%2</span>&nbsp;&nbsp;%3")
+                        .arg(color(symbolTone).name(), glyph(symbol).toHtmlEscaped(), text.toHtmlEscaped()));
+    return tinted;
 }
 
 MarkdownView* markdownView()
@@ -305,7 +333,7 @@ std::optional<std::filesystem::path> screenshotFile(const DayScreenshot& shot,
     return file;
 }
 
-QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height, bool fill)
+QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height, bool fill, int cornerRadius)
 {
     // Views are rebuilt on every change of the day: a picture is decoded once per file, size and edit.
     std::error_code error;
@@ -331,10 +359,11 @@ QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height,
     if (fill) {
         picture->setFixedHeight(height);
         picture->setMinimumWidth(10);
-        picture->setPixmap(pixmap.scaledToHeight(height, Qt::SmoothTransformation));
+        picture->setPixmap(withRoundedCorners(pixmap.scaledToHeight(height, Qt::SmoothTransformation), cornerRadius));
     } else {
-        picture->setPixmap(pixmap.scaled(360, 360 * pixmap.height() / std::max(1, pixmap.width()), Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation));
+        picture->setPixmap(withRoundedCorners(pixmap.scaled(360, 360 * pixmap.height() / std::max(1, pixmap.width()),
+                                                            Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                                              cornerRadius));
     }
     return picture;
 }
