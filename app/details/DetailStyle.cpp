@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
@@ -52,6 +53,22 @@ double scale(Font font)
 QString hex(const QColor& color)
 {
     return color.name(QColor::HexArgb);
+}
+
+QPixmap withRoundedCorners(const QPixmap& picture, int radius)
+{
+    if (radius <= 0 || picture.isNull())
+        return picture;
+    QPixmap rounded(picture.size());
+    rounded.setDevicePixelRatio(picture.devicePixelRatio());
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(0, 0), picture.deviceIndependentSize()), radius, radius);
+    painter.setClipPath(outline);
+    painter.drawPixmap(0, 0, picture);
+    return rounded;
 }
 
 } // namespace
@@ -168,6 +185,16 @@ QString glyph(std::string_view symbol)
 QLabel* symbolLabel(std::string_view symbol, const QString& text, Font kind, Tone tone, Weight weight)
 {
     return label(glyph(symbol) + "  " + text, kind, tone, weight);
+}
+
+QLabel* tintedSymbolLabel(std::string_view symbol, Tone symbolTone, const QString& text, Font kind, Weight weight)
+{
+    // Rich text only to colour the symbol: the text is escaped.
+    QLabel* tinted = label(QString(), kind, Tone::primary, weight);
+    tinted->setTextFormat(Qt::RichText);
+    tinted->setText(QString("<span style=\"color: %1\">%2</span>&nbsp;&nbsp;%3")
+                        .arg(color(symbolTone).name(), glyph(symbol).toHtmlEscaped(), text.toHtmlEscaped()));
+    return tinted;
 }
 
 MarkdownView* markdownView()
@@ -355,7 +382,7 @@ private:
 
 } // namespace
 
-QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height, bool fill)
+QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height, bool fill, int cornerRadius)
 {
     // Views are rebuilt on every change of the day: a picture is decoded once per file, size and edit.
     std::error_code error;
@@ -376,13 +403,14 @@ QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height,
         QPixmapCache::insert(key, pixmap);
     }
     if (!fill)
-        return new FittedPicture(pixmap);
+        return new FittedPicture(withRoundedCorners(
+            pixmap.width() > 360 ? pixmap.scaledToWidth(360, Qt::SmoothTransformation) : pixmap, cornerRadius));
     auto* picture = new QLabel;
     picture->setObjectName("picture");
     picture->setAlignment(Qt::AlignCenter);
     picture->setFixedHeight(height);
     picture->setMinimumWidth(10);
-    picture->setPixmap(pixmap.scaledToHeight(height, Qt::SmoothTransformation));
+    picture->setPixmap(withRoundedCorners(pixmap.scaledToHeight(height, Qt::SmoothTransformation), cornerRadius));
     return picture;
 }
 

@@ -45,6 +45,9 @@ QLabel* selectableLabel(const QString& text, Font font = Font::body, Tone tone =
 // A symbol before a text, both in the tone: the symbols are named as the design names them.
 QLabel* symbolLabel(std::string_view symbol, const QString& text, Font font, Tone tone,
                     Weight weight = Weight::regular);
+// A symbol in its own tone before a text in the primary tone.
+QLabel* tintedSymbolLabel(std::string_view symbol, Tone symbolTone, const QString& text, Font font,
+                          Weight weight = Weight::regular);
 // The character that stands for a named symbol.
 QString glyph(std::string_view symbol);
 
@@ -77,8 +80,9 @@ QColor appColor(std::string_view bundleId, const ActivityAggregator& aggregator)
 // The image file of a screenshot inside the data folder, only when it exists.
 std::optional<std::filesystem::path> screenshotFile(const DayScreenshot& shot,
                                                     const std::optional<std::filesystem::path>& dataDirectory);
-// The screenshot's picture at most `maxPixels` on its longer side; a placeholder when it cannot be read.
-QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height, bool fill);
+// The screenshot's picture at most `maxPixels` on its longer side, upright, with corners rounded by
+// `cornerRadius`; a placeholder when it cannot be read.
+QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height, bool fill, int cornerRadius);
 // A rounded grey box with a symbol, where a picture is missing.
 QWidget* picturePlaceholder(int height);
 

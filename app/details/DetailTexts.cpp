@@ -236,6 +236,29 @@ InstantRange miniTimelineRange(const DayData& data, const TimeZone& zone)
     return {lower, upper};
 }
 
+std::vector<Instant> miniTimelineMarks(const InstantRange& range, const TimeZone& zone)
+{
+    std::vector<Instant> marks;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(zone.icu().clone(), status));
+    if (U_FAILURE(status))
+        return marks;
+    // Hour by hour on the clock: a day that changes its clock has one hour more or less.
+    Instant hour = hourStart(range.start, zone);
+    if (hour < range.start)
+        hour += Seconds(3600);
+    for (; hour <= range.end; hour += Seconds(3600)) {
+        calendar->setTime(epochSeconds(hour) * 1000.0, status);
+        const int clockHour = calendar->get(UCAL_HOUR_OF_DAY, status);
+        const int minute = calendar->get(UCAL_MINUTE, status);
+        if (U_FAILURE(status))
+            return marks;
+        if (clockHour % 2 == 0 && minute == 0)
+            marks.push_back(hour);
+    }
+    return marks;
+}
+
 std::optional<DayMeeting> meetingAt(Instant instant, const std::vector<DayMeeting>& meetings)
 {
     for (const DayMeeting& meeting : meetings) {

@@ -102,6 +102,9 @@ TopApps topApps(const std::vector<TimeTotal>& totals);
 // The time range of the small timeline: whole hours around the day's spans and screenshots, at
 // least one hour; the day's range when it has neither.
 InstantRange miniTimelineRange(const DayData& data, const TimeZone& zone);
+// Where the mini timeline's hour marks fall in its range: the whole hours of the zone's clock whose
+// hour is even (08, 10, 12), so the labels read the same whatever hour the range starts at.
+std::vector<Instant> miniTimelineMarks(const InstantRange& range, const TimeZone& zone);
 
 // The first meeting, in the day's order, that covers the instant (both ends included).
 std::optional<DayMeeting> meetingAt(Instant instant, const std::vector<DayMeeting>& meetings);

@@ -36,7 +36,9 @@ void MarkedMomentsSection::build(QVBoxLayout& column)
     using namespace DetailStyle;
     if (!m_model.data())
         return;
-    column.addWidget(label(glyph("star.fill") + "  Marked Moments", Font::title3, Tone::primary, Weight::bold));
+    QLabel* heading = tintedSymbolLabel("star.fill", Tone::orange, "Marked Moments", Font::title3, Weight::bold);
+    heading->setObjectName("markedMomentsHeading");
+    column.addWidget(heading);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(12);
@@ -62,7 +64,7 @@ void MarkedMomentsSection::build(QVBoxLayout& column)
         inner->setContentsMargins(10, 10, 10, 10);
         inner->setSpacing(6);
         if (const auto file = screenshotFile(shot, m_model.dataDirectory()))
-            inner->addWidget(thumbnail(*file, 480, 100, true));
+            inner->addWidget(thumbnail(*file, 480, 100, true, 6));
         else
             inner->addWidget(picturePlaceholder(100));
         std::string caption = formatClockTime(shot.takenAt, m_model.calendar());

@@ -44,11 +44,11 @@ void MiniTimeline::paintEvent(QPaintEvent*)
     const double span = std::max(1.0, (m_range.end - m_range.start).count());
     const auto xOf = [&](Instant instant) { return plot.left() + (instant - m_range.start).count() / span * plot.width(); };
 
-    // Grid lines and labels every two hours.
+    // Grid lines and labels on the even hours.
     QColor grid = DetailStyle::color(DetailStyle::Tone::secondary);
     grid.setAlphaF(0.25f);
     painter.setFont(DetailStyle::font(DetailStyle::Font::caption));
-    for (Instant tick = m_range.start; tick <= m_range.end; tick += Seconds(7200)) {
+    for (Instant tick : DetailTexts::miniTimelineMarks(m_range, m_zone)) {
         const double x = xOf(tick);
         painter.setPen(grid);
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));

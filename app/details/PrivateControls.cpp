@@ -3,6 +3,7 @@
 #include "app/details/DetailStyle.h"
 #include "app/overview/OverviewHost.h"
 #include "app/overview/OverviewModel.h"
+#include "app/widgets/PrivateRuleLabel.h"
 #include "core/day/ActivityAggregator.h"
 
 #include <QCheckBox>
@@ -14,24 +15,6 @@
 #include <algorithm>
 
 namespace quillmere {
-
-namespace {
-
-// One rule on one line: its app, domain and title conditions.
-QString describe(const PrivateRule& rule)
-{
-    QStringList parts;
-    if (rule.bundleId)
-        parts << QString::fromStdString(rule.appName.value_or(*rule.bundleId));
-    if (rule.domain)
-        parts << QString::fromStdString(*rule.domain);
-    if (rule.titleContains)
-        parts << QString::fromUtf8("title contains \u201c") + QString::fromStdString(*rule.titleContains) +
-                     QString::fromUtf8("\u201d");
-    return parts.join(QString::fromUtf8(" \u00b7 "));
-}
-
-} // namespace
 
 PrivateControls::PrivateControls(OverviewModel& model, ForegroundState state, QWidget* parent)
     : DetailPane(8, parent)
@@ -82,7 +65,9 @@ void PrivateControls::build(QVBoxLayout& column)
         if (std::find(domainRules.begin(), domainRules.end(), rule) != domainRules.end())
             continue;
         auto* row = new QHBoxLayout;
-        row->addWidget(label(describe(rule), Font::callout), 1);
+        auto* described = new PrivateRuleLabel(rule);
+        described->setFont(DetailStyle::font(Font::callout));
+        row->addWidget(described, 1);
         QPushButton* remove = button("Remove");
         connect(remove, &QPushButton::clicked, this, [this, id = rule.id] {
             m_model.removeRule(id);

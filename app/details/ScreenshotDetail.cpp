@@ -10,6 +10,7 @@
 #include "core/base/Text.h"
 
 #include <QHBoxLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -27,13 +28,20 @@ QString trimmed(const QString& text)
     return text.trimmed();
 }
 
-// The note field: Return saves, Shift-Return adds a line, Escape cancels.
+// The note field: Return saves, Shift-Return adds a line, Escape cancels. It grows downwards with its
+// lines (wrapped ones included) and scrolls only past a screenful of them.
 class NoteField final : public QPlainTextEdit {
 public:
+    static constexpr int mostLines = 12;
+
     NoteField(std::function<void()> submit, std::function<void()> cancel)
         : m_submit(std::move(submit))
         , m_cancel(std::move(cancel))
     {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this] { fitToText(); });
+        fitToText();
     }
 
 protected:
@@ -51,7 +59,25 @@ protected:
         QPlainTextEdit::keyPressEvent(event);
     }
 
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPlainTextEdit::resizeEvent(event);
+        fitToText();
+    }
+
 private:
+    void fitToText()
+    {
+        // The plain-text layout measures its document in lines.
+        const auto lines = static_cast<int>(document()->documentLayout()->documentSize().height());
+        const int shown = std::clamp(lines, 1, mostLines);
+        const QMargins margins = contentsMargins();
+        const int height = shown * fontMetrics().lineSpacing() + static_cast<int>(2 * document()->documentMargin()) +
+                           2 * frameWidth() + margins.top() + margins.bottom();
+        if (height != this->height())
+            setFixedHeight(height);
+    }
+
     std::function<void()> m_submit;
     std::function<void()> m_cancel;
 };
@@ -108,7 +134,7 @@ void ScreenshotDetail::build(QVBoxLayout& column)
         open->setCursor(Qt::PointingHandCursor);
         auto* inner = new QVBoxLayout(open);
         inner->setContentsMargins(0, 0, 0, 0);
-        QWidget* picture = thumbnail(*file, 900, 0, false);
+        QWidget* picture = thumbnail(*file, 900, 0, false, 8);
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(picture);
         connect(open, &QPushButton::clicked, this, [path = *file] { openImageFile(path); });
@@ -134,7 +160,6 @@ void ScreenshotDetail::build(QVBoxLayout& column)
         field->setPlaceholderText("Note");
         field->setPlainText(m_text);
         field->moveCursor(QTextCursor::End);
-        field->setFixedHeight(72);
         connect(field, &QPlainTextEdit::textChanged, this, [this, field] { m_text = field->toPlainText(); });
         column.addWidget(field);
         auto* buttons = new QHBoxLayout;

@@ -2,7 +2,7 @@
 
 #include "app/overview/AppTotalsLayout.h"
 #include "app/overview/DurationText.h"
-#include "app/overview/MiddleElidedLabel.h"
+#include "app/widgets/MiddleElidedLabel.h"
 #include "app/overview/OverviewModel.h"
 #include "app/overview/PlainToolTip.h"
 #include "app/overview/SelectableRow.h"
@@ -65,13 +65,14 @@ QWidget* totalRow(const std::string& name, Seconds seconds, double fraction, QCo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     auto* line = new QHBoxLayout;
-    auto* label = new MiddleElidedLabel(qt(name), row);
+    auto* label = new MiddleElidedLabel(1, row);
     label->setObjectName("totalName");
     if (medium) {
         QFont font = label->font();
         font.setWeight(QFont::Medium);
         label->setFont(font);
     }
+    label->setFullText(qt(name));
     auto* time = new QLabel(qt(formatDurationShort(seconds)), row);
     time->setTextFormat(Qt::PlainText);
     time->setForegroundRole(QPalette::PlaceholderText);

@@ -511,6 +511,7 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
             auto* thumbnail = new ThumbnailImage(thumbnailPixels, tinted);
             thumbnail->setObjectName("thumbnail");
             thumbnail->setFixedSize(160, 100);
+            thumbnail->setCornerRadius(4);
             thumbnail->setToolTip("Open screenshot");
             thumbnail->setCursor(Qt::PointingHandCursor);
             thumbnail->setPath(QString::fromStdString(file->string()));

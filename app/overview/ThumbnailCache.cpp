@@ -1,8 +1,11 @@
 #include "app/overview/ThumbnailCache.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QPointer>
+#include <QTransform>
 
 #include <turbojpeg.h>
 
@@ -16,6 +19,30 @@ namespace {
 std::size_t bytesOf(const QImage& image)
 {
     return static_cast<std::size_t>(image.sizeInBytes());
+}
+
+// The turn and mirroring the file's orientation tag asks for; Qt's reader finds it in the header
+// alone, without decoding the picture.
+QImageIOHandler::Transformations orientationOf(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, "jpeg").transformation();
+}
+
+// The picture upright: mirrored or flipped first, then turned a quarter clockwise, as the tag's
+// eight values are defined.
+QImage upright(QImage image, QImageIOHandler::Transformations orientation)
+{
+    if (orientation == QImageIOHandler::TransformationNone)
+        return image;
+    if (orientation == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform().rotate(270));
+    image = image.mirrored(orientation.testFlag(QImageIOHandler::TransformationMirror),
+                           orientation.testFlag(QImageIOHandler::TransformationFlip));
+    if (orientation.testFlag(QImageIOHandler::TransformationRotate90))
+        image = image.transformed(QTransform().rotate(90));
+    return image;
 }
 
 } // namespace
@@ -86,7 +113,7 @@ QImage ThumbnailCache::decode(const QString& path, int maxPixelSize)
         return {};
     if (std::max(scaledWidth, scaledHeight) > maxPixelSize)
         image = image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    return upright(std::move(image), orientationOf(bytes));
 }
 
 std::optional<QImage> ThumbnailCache::cached(const QString& path, int maxPixelSize)

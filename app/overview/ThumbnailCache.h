@@ -33,8 +33,9 @@ public:
 
     // The key of a file at a size: the decimal size, "|", the plain path.
     static std::string key(const QString& path, int maxPixelSize);
-    // Decodes a JPEG file so that its longer side is at most `maxPixelSize` pixels; a null image when
-    // the file is missing or not a readable JPEG. Runs on any thread.
+    // Decodes a JPEG file so that its longer side is at most `maxPixelSize` pixels, turned upright as
+    // its orientation tag says; a null image when the file is missing or not a readable JPEG. Runs on
+    // any thread.
     static QImage decode(const QString& path, int maxPixelSize);
 
     // The thumbnail when it is cached.

@@ -3,6 +3,7 @@
 #include "app/overview/ThumbnailCache.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 
 namespace quillmere {
@@ -12,6 +13,12 @@ ThumbnailImage::ThumbnailImage(int maxPixelSize, QWidget* parent, ThumbnailCache
     , m_maxPixelSize(maxPixelSize)
     , m_cache(cache ? *cache : ThumbnailCache::shared())
 {
+}
+
+void ThumbnailImage::setCornerRadius(qreal radius)
+{
+    m_cornerRadius = radius;
+    update();
 }
 
 void ThumbnailImage::setPath(const QString& path)
@@ -47,15 +54,25 @@ void ThumbnailImage::paintEvent(QPaintEvent*)
     if (!m_requested)
         requestImage();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    const auto clipTo = [&](const QRect& area) {
+        if (m_cornerRadius <= 0)
+            return;
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(area), m_cornerRadius, m_cornerRadius);
+        painter.setClipPath(rounded);
+    };
     if (m_image.isNull()) {
         QColor placeholder = palette().color(QPalette::WindowText);
         placeholder.setAlphaF(0.08f);
+        clipTo(rect());
         painter.fillRect(rect(), placeholder);
         return;
     }
+    // The picture is fitted whole: its own corners are the ones rounded.
     QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    clipTo(target);
     painter.drawImage(target, m_image);
 }
 

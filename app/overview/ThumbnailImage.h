@@ -18,6 +18,10 @@ class ThumbnailImage : public QWidget {
 public:
     ThumbnailImage(int maxPixelSize, QWidget* parent = nullptr, ThumbnailCache* cache = nullptr);
 
+    // Rounds the corners of the picture (and of the placeholder) by this many pixels; 0 by default.
+    void setCornerRadius(qreal radius);
+    qreal cornerRadius() const { return m_cornerRadius; }
+
     // The file to show; an empty path shows the placeholder. Asked for when the widget is next painted.
     void setPath(const QString& path);
     const QString& path() const { return m_path; }
@@ -42,6 +46,7 @@ private:
     QString m_imagePath;
     std::uint64_t m_request = 0;
     bool m_requested = false;
+    qreal m_cornerRadius = 0;
 };
 
 } // namespace quillmere

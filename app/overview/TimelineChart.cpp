@@ -3,13 +3,11 @@
 #include "app/overview/ClockTime.h"
 #include "app/overview/OverviewModel.h"
 #include "app/overview/TimelineTooltip.h"
+#include "app/overview/TimelineTooltipView.h"
 
-#include <QFrame>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +18,6 @@ namespace {
 
 constexpr double sidePadding = 12;
 constexpr double topPadding = 8;
-constexpr double tooltipWidth = 320;
 
 QString qt(const std::string& text)
 {
@@ -43,18 +40,7 @@ TimelineChart::TimelineChart(OverviewModel& model, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(static_cast<int>(topPadding + TimelineLayout::plotHeight + axisHeight + legendLineHeight + 8));
 
-    m_tooltip = new QFrame(this);
-    m_tooltip->setObjectName("timelineTooltip");
-    m_tooltip->setFrameShape(QFrame::StyledPanel);
-    m_tooltip->setAutoFillBackground(true);
-    m_tooltip->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_tooltip->setFixedWidth(static_cast<int>(tooltipWidth));
-    auto* tooltipLayout = new QVBoxLayout(m_tooltip);
-    tooltipLayout->setContentsMargins(8, 8, 8, 8);
-    m_tooltipText = new QLabel(m_tooltip);
-    m_tooltipText->setTextFormat(Qt::PlainText);
-    m_tooltipText->setWordWrap(true);
-    tooltipLayout->addWidget(m_tooltipText);
+    m_tooltip = new TimelineTooltipView(this);
     m_tooltip->hide();
 
     const auto redraw = [this] {
@@ -115,13 +101,17 @@ QSize TimelineChart::sizeHint() const
     return {800, height()};
 }
 
-std::vector<std::string> TimelineChart::tooltipTexts() const
+std::vector<TimelineTooltip::Line> TimelineChart::tooltipLines() const
 {
     if (!m_hover || !m_layout || !m_model.aggregator())
         return {};
+    return TimelineTooltip::lines(*m_hover, *m_layout, *m_model.aggregator(), m_notes, m_model.day().calendar());
+}
+
+std::vector<std::string> TimelineChart::tooltipTexts() const
+{
     std::vector<std::string> texts;
-    for (const auto& line : TimelineTooltip::lines(*m_hover, *m_layout, *m_model.aggregator(), m_notes,
-                                                   m_model.day().calendar()))
+    for (const auto& line : tooltipLines())
         texts.push_back(line.text);
     return texts;
 }
@@ -301,11 +291,7 @@ void TimelineChart::setHover(std::optional<TimelineLayout::Hit> hit, QPointF at)
     if (!m_hover) {
         m_tooltip->hide();
     } else {
-        QStringList lines;
-        for (const std::string& text : tooltipTexts())
-            lines << qt(text);
-        m_tooltipText->setText(lines.join('\n'));
-        m_tooltip->adjustSize();
+        m_tooltip->setLines(tooltipLines());
         const auto [cx, cy] = TimelineLayout::tooltipPosition(at.x(), at.y(), width(), height(), m_tooltip->width(),
                                                               m_tooltip->height());
         m_tooltip->move(static_cast<int>(cx - m_tooltip->width() / 2.0), static_cast<int>(cy - m_tooltip->height() / 2.0));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/overview/TimelineLayout.h"
+#include "app/overview/TimelineTooltip.h"
 #include "core/day/ActivityAggregator.h"
 #include "core/day/DayNote.h"
 
@@ -12,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-class QLabel;
-class QFrame;
 
 namespace quillmere {
+
+class TimelineTooltipView;
 
 class OverviewModel;
 
@@ -43,8 +44,10 @@ public:
     QSize sizeHint() const override;
     // The layout of the last paint; none without a loaded day.
     const std::optional<TimelineLayout>& layout() const { return m_layout; }
-    // The tooltip's texts while the pointer is over an item.
+    // The tooltip's lines, and their texts, while the pointer is over an item.
+    std::vector<TimelineTooltip::Line> tooltipLines() const;
     std::vector<std::string> tooltipTexts() const;
+    const TimelineTooltipView* tooltip() const { return m_tooltip; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,8 +79,7 @@ private:
     std::optional<TimelineLayout::Hit> m_hover;
     // Where the pointer is while it is over the chart, so a reload can show its tooltip again.
     std::optional<QPointF> m_pointer;
-    QFrame* m_tooltip = nullptr;
-    QLabel* m_tooltipText = nullptr;
+    TimelineTooltipView* m_tooltip = nullptr;
 };
 
 } // namespace quillmere

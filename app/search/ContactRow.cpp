@@ -5,6 +5,7 @@
 #include "app/search/KindTag.h"
 #include "app/search/PlainLabel.h"
 #include "app/search/SearchTexts.h"
+#include "app/widgets/DigitFont.h"
 #include "core/day/FormatDuration.h"
 
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ ContactRow::ContactRow(OverviewModel& model, const Contact& contact, QWidget* pa
     day->setFixedWidth(90);
     layout->addWidget(day);
     auto* span = PlainLabel::create(QString::fromStdString(SearchTexts::contactSpan(contact)), "contactSpan", this);
+    span->setFont(withMonospacedDigits(span->font()));
     span->setFixedWidth(100);
     layout->addWidget(span);
     layout->addWidget(new KindTag(contact.channel == Contact::Channel::call ? "call" : "chat", this));
@@ -43,6 +45,7 @@ ContactRow::ContactRow(OverviewModel& model, const Contact& contact, QWidget* pa
     auto* duration = PlainLabel::create(QString::fromStdString(formatDuration(Seconds(contact.duration()))),
                                         "contactDuration", this);
     duration->setForegroundRole(QPalette::PlaceholderText);
+    duration->setFont(withMonospacedDigits(duration->font()));
     layout->addWidget(duration);
 }
 

@@ -5,6 +5,7 @@
 #include "app/search/KindTag.h"
 #include "app/search/SearchTexts.h"
 #include "app/search/SnippetText.h"
+#include "app/widgets/DigitFont.h"
 #include "core/search/SearchKind.h"
 
 #include <QFontDatabase>
@@ -33,6 +34,7 @@ HitRow::HitRow(OverviewModel& model, const SearchHit& hit, const std::optional<S
 
     auto* time = new QLabel(QString::fromStdString(SearchTexts::hitTime(hit, model.day(), number, showsDay)), this);
     time->setObjectName("hitTime");
+    time->setFont(withMonospacedDigits(time->font()));
     time->setTextFormat(Qt::PlainText);
     time->setMinimumWidth(number ? 120 : 44);
     time->setForegroundRole(QPalette::PlaceholderText);

@@ -3,21 +3,27 @@
 #include "app/overview/OverviewModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 namespace quillmere {
 
 namespace {
 
+// The Lock bit of a key event's native modifier state (X11's and XKB's alike): Qt has no modifier for
+// Caps Lock.
+constexpr quint32 lockMask = 0x2;
+
 bool isCtrlOnly(const QKeyEvent* event, int key)
 {
-    // Shift, Alt or Meta held too, or a keypad key: not ours.
+    // Shift, Alt, Meta or Caps Lock held too, or a keypad key: not ours.
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    return event->key() == key && modifiers == Qt::ControlModifier;
+    const bool capsLock = (event->nativeModifiers() & lockMask) != 0;
+    return event->key() == key && modifiers == Qt::ControlModifier && !capsLock;
 }
 
 // A filled microphone in red, drawn here so a running dictation reads the same whatever icon theme
@@ -68,9 +74,8 @@ SearchField::SearchField(OverviewModel& model, QWidget* parent)
         m_model.searchFieldCleared();
     });
 
-    auto* focusShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    focusShortcut->setContext(Qt::WindowShortcut);
-    connect(focusShortcut, &QShortcut::activated, this, &SearchField::takeFocus);
+    // Ctrl+F anywhere in the window; not a QShortcut, which cannot tell Caps Lock apart.
+    qApp->installEventFilter(this);
 
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_model.searchFieldEdited(text.toStdString());
@@ -117,6 +122,23 @@ void SearchField::updateDictationMark()
 {
     m_dictating->setVisible(m_model.searchDictation() != nullptr);
     showModelText();
+}
+
+bool SearchField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    // The key goes to the focused widget, or to the window itself when nothing in it has the focus.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    const bool inThisWindow =
+        widget ? widget->window() == window() : watched->isWindowType() && watched == window()->windowHandle();
+    if (!inThisWindow || !isCtrlOnly(static_cast<QKeyEvent*>(event), Qt::Key_F))
+        return false;
+    // Claimed before any shortcut of the window, acted on when the key is then delivered.
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        takeFocus();
+    return true;
 }
 
 bool SearchField::event(QEvent* event)

@@ -21,6 +21,9 @@ public:
     // replaces the last query. A field outside a shown window does nothing.
     void takeFocus();
 
+    // Ctrl+F anywhere in the window focuses the field (with Caps Lock on, the key is left alone).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -9,6 +9,7 @@
 #include "app/search/PlainLabel.h"
 #include "app/search/SearchTexts.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -92,6 +93,10 @@ QWidget* SearchResultsView::termsBar(QWidget* parent) const
 void SearchResultsView::rebuild()
 {
     const int scrolled = verticalScrollBar()->value();
+    // A group opened from the keyboard keeps the focus in the rebuilt list.
+    QString focusedGroup;
+    if (const auto* group = qobject_cast<CollapsedGroup*>(QApplication::focusWidget()); group && isAncestorOf(group))
+        focusedGroup = group->title();
     // The old content may be the sender of the click that led here: let it finish before it goes.
     if (QWidget* old = takeWidget())
         old->deleteLater();
@@ -176,6 +181,12 @@ void SearchResultsView::rebuild()
     }
     layout->addStretch(1);
     setWidget(content);
+    if (!focusedGroup.isEmpty()) {
+        for (CollapsedGroup* group : content->findChildren<CollapsedGroup*>()) {
+            if (group->title() == focusedGroup)
+                group->setFocus(Qt::OtherFocusReason);
+        }
+    }
     QTimer::singleShot(0, this, [this, scrolled] { verticalScrollBar()->setValue(scrolled); });
 }
 

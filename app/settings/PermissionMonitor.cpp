@@ -20,6 +20,7 @@ PermissionMonitor::PermissionMonitor(SystemAccess& access, QObject* parent)
             m_browserNames[browser] = Permissions::installedName(access, browser);
         }
     }
+    m_timer.setSingleShot(true);
     m_timer.setInterval(intervalMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &PermissionMonitor::refresh);
 }
@@ -53,11 +54,23 @@ int PermissionMonitor::attentionCount() const
 
 void PermissionMonitor::run()
 {
+    if (m_running)
+        return;
+    m_running = true;
     refresh();
-    m_timer.start();
 }
 
-void PermissionMonitor::stop() { m_timer.stop(); }
+void PermissionMonitor::stop()
+{
+    m_running = false;
+    m_timer.stop();
+}
+
+void PermissionMonitor::refreshEnded()
+{
+    if (m_running)
+        m_timer.start();
+}
 
 void PermissionMonitor::refresh()
 {
@@ -74,9 +87,13 @@ void PermissionMonitor::refresh()
     if (changedNow)
         Q_EMIT changed();
 
-    // A check still running covers this round: the next tick asks again.
-    if (m_installedBrowsers.empty() || m_checkingBrowsers)
+    // A check still running ends this round when it answers.
+    if (m_checkingBrowsers)
         return;
+    if (m_installedBrowsers.empty()) {
+        refreshEnded();
+        return;
+    }
     m_checkingBrowsers = true;
     if (m_browserCheck.joinable())
         m_browserCheck.join();
@@ -94,10 +111,11 @@ void PermissionMonitor::refresh()
 void PermissionMonitor::browsersChecked(std::map<Browser, PermissionState> states)
 {
     m_checkingBrowsers = false;
-    if (states == m_browsers)
-        return;
-    m_browsers = std::move(states);
-    Q_EMIT changed();
+    if (states != m_browsers) {
+        m_browsers = std::move(states);
+        Q_EMIT changed();
+    }
+    refreshEnded();
 }
 
 } // namespace quillmere

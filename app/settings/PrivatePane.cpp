@@ -1,6 +1,7 @@
 #include "app/settings/PrivatePane.h"
 
 #include "app/settings/QtText.h"
+#include "app/widgets/PrivateRuleLabel.h"
 #include "core/settings/SettingsStore.h"
 
 #include <QFormLayout>
@@ -23,7 +24,7 @@ PrivatePane::PrivatePane(SettingsStore& store, std::function<std::vector<AppChoi
     , m_model(store)
     , m_running(std::move(running))
     , m_installed(std::move(installed))
-    , m_app(new QToolButton)
+    , m_app(new QPushButton)
     , m_domain(new QLineEdit)
     , m_title(new QLineEdit)
     , m_add(new QPushButton("Add Rule"))
@@ -32,8 +33,9 @@ PrivatePane::PrivatePane(SettingsStore& store, std::function<std::vector<AppChoi
                                       "it is left out of the summary log, and matching screenshots are not analysed.");
     QFormLayout* add = addSection("Add a rule", "A domain also covers its subdomains. With several set, a window must "
                                                 "match all of them.");
-    m_app->setPopupMode(QToolButton::InstantPopup);
+    // A push button with a menu sizes itself to its title and arrow; the form must not squeeze it.
     m_app->setMenu(new QMenu(m_app));
+    m_app->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     add->addRow("App", m_app);
     m_domain->setPlaceholderText("shop.example.com");
     m_title->setPlaceholderText("Netflix");
@@ -96,15 +98,7 @@ void PrivatePane::refresh()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
-        for (const auto& part : PrivatePaneModel::label(rule)) {
-            auto* icon = new QLabel;
-            icon->setPixmap(QIcon::fromTheme(qText(part.icon)).pixmap(16, 16));
-            line->addWidget(icon);
-            auto* text = new QLabel(qText(part.text));
-            text->setTextFormat(Qt::PlainText);
-            line->addWidget(text);
-        }
-        line->addStretch(1);
+        line->addWidget(new PrivateRuleLabel(rule), 1);
         auto* remove = new QToolButton;
         remove->setIcon(QIcon::fromTheme("user-trash"));
         remove->setText("Delete");

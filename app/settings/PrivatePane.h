@@ -8,7 +8,6 @@
 
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 class QVBoxLayout;
 
 namespace quillmere {
@@ -26,7 +25,8 @@ public:
     QLineEdit* domainField() const { return m_domain; }
     QLineEdit* titleField() const { return m_title; }
     QPushButton* addButton() const { return m_add; }
-    QToolButton* appMenu() const { return m_app; }
+    // A pop-up button as wide as its title and menu arrow.
+    QPushButton* appMenu() const { return m_app; }
 
 private:
     void refresh();
@@ -37,7 +37,7 @@ private:
     std::function<std::vector<AppChoice>()> m_running;
     std::function<std::vector<AppChoice>()> m_installed;
     QVBoxLayout* m_rules;
-    QToolButton* m_app;
+    QPushButton* m_app;
     QLineEdit* m_domain;
     QLineEdit* m_title;
     QPushButton* m_add;

@@ -99,16 +99,4 @@ std::string PrivatePaneModel::normalizedDomain(const std::string& text)
     return host;
 }
 
-std::vector<PrivatePaneModel::LabelPart> PrivatePaneModel::label(const PrivateRule& rule)
-{
-    std::vector<LabelPart> parts;
-    if (rule.appName || rule.bundleId)
-        parts.push_back({"application-x-executable", rule.appName ? *rule.appName : *rule.bundleId});
-    if (rule.domain)
-        parts.push_back({"web-browser", *rule.domain});
-    if (rule.titleContains)
-        parts.push_back({"format-text-bold", "Title contains \u201c" + *rule.titleContains + "\u201d"});
-    return parts;
-}
-
 } // namespace quillmere

@@ -19,13 +19,6 @@ class PrivatePaneModel final : public QObject {
     Q_OBJECT
 
 public:
-    // One part of a rule's row: an icon and its text.
-    struct LabelPart {
-        std::string icon;
-        std::string text;
-        friend bool operator==(const LabelPart&, const LabelPart&) = default;
-    };
-
     explicit PrivatePaneModel(SettingsStore& store, QObject* parent = nullptr);
 
     const std::vector<PrivateRule>& rules() const;
@@ -50,7 +43,6 @@ public:
     // The domain text to store: the host of a URL with a scheme, else the text up to the first "/"
     // (after leading ones), lower-case, one leading "www." removed; a port or other text stays.
     static std::string normalizedDomain(const std::string& text);
-    static std::vector<LabelPart> label(const PrivateRule& rule);
 
 Q_SIGNALS:
     void changed();

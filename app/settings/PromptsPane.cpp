@@ -134,9 +134,13 @@ void PromptsPane::exportPrompts()
 
 void PromptsPane::importPrompts()
 {
-    const QString file = QFileDialog::getOpenFileName(this, "Import Prompts", {}, "JSON (*.json)");
-    if (file.isEmpty())
+    QFileDialog dialog(this, "Import Prompts", {}, "JSON (*.json)");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::Accept, "Import");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const QString file = dialog.selectedFiles().front();
     auto read = m_model.read(file.toStdString());
     if (const auto* error = std::get_if<std::string>(&read)) {
         showError(*error);

@@ -3,17 +3,17 @@
 #include "app/settings/PaneChoices.h"
 #include "app/settings/QtText.h"
 #include "app/shell/AppModel.h"
+#include "app/widgets/FileManagerReveal.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quillmere {
@@ -64,6 +64,15 @@ StoragePane::StoragePane(AppModel& model, const AppClock& clock, QWidget* parent
     buttons->addWidget(reveal);
     buttons->addWidget(m_restart);
     m_restart->setDefault(true);
+    // The default button of the window: outside a dialog Qt gives Return to no button by itself.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* press = new QShortcut(QKeySequence(key), this);
+        press->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(press, &QShortcut::activated, this, [this] {
+            if (m_restart->isVisible() && m_restart->isEnabled())
+                m_restart->click();
+        });
+    }
     folder->addLayout(buttons);
     m_errors = new QVBoxLayout;
     folder->addLayout(m_errors);
@@ -94,6 +103,9 @@ StoragePane::StoragePane(AppModel& model, const AppClock& clock, QWidget* parent
         }
         usage->addRow(row.label, content);
     }
+    m_other = new QLabel;
+    m_other->setObjectName("size:Other files");
+    usage->addRow("Other files", m_other);
     auto* totalLabel = new QLabel("Total");
     QFont bold = totalLabel->font();
     bold.setBold(true);
@@ -102,9 +114,7 @@ StoragePane::StoragePane(AppModel& model, const AppClock& clock, QWidget* parent
 
     connect(choose, &QPushButton::clicked, this, &StoragePane::chooseFolder);
     connect(useDefault, &QPushButton::clicked, &m_model, &StoragePaneModel::useDefault);
-    connect(reveal, &QPushButton::clicked, this, [&model] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(model.dataDirectory().string())));
-    });
+    connect(reveal, &QPushButton::clicked, this, [&model] { revealInFileManager(model.dataDirectory()); });
     connect(m_restart, &QPushButton::clicked, &m_model, &StoragePaneModel::restart);
     connect(&m_model, &StoragePaneModel::changed, this, &StoragePane::refresh);
     m_model.recomputeUsage();
@@ -138,6 +148,7 @@ void StoragePane::refresh()
     const auto& usage = m_model.usage();
     for (const auto& [category, label] : m_sizes)
         label->setText(usage ? qText(StoragePaneModel::byteText((*usage)[category])) : QString("Calculating…"));
+    m_other->setText(usage ? qText(StoragePaneModel::byteText(*m_model.otherBytes())) : QString("Calculating…"));
     m_total->setText(usage ? qText(StoragePaneModel::byteText(usage->total())) : QString("Calculating…"));
     for (const auto& [category, picker] : m_pickers) {
         const QSignalBlocker block(picker);

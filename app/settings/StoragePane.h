@@ -23,6 +23,7 @@ public:
 
     StoragePaneModel& model() { return m_model; }
     QComboBox* retentionPicker(RetentionCategory category) const { return m_pickers.at(category); }
+    QPushButton* restartButton() const { return m_restart; }
 
 private:
     void refresh();
@@ -34,6 +35,7 @@ private:
     QPushButton* m_restart;
     QVBoxLayout* m_errors;
     std::map<DiskUsage::Category, QLabel*> m_sizes;
+    QLabel* m_other;
     QLabel* m_total;
     std::map<RetentionCategory, QComboBox*> m_pickers;
     bool m_asking = false;

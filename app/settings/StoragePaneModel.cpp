@@ -15,6 +15,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <thread>
 
 namespace quillmere {
@@ -253,6 +254,16 @@ void StoragePaneModel::cancelDeletion()
 {
     m_confirmation.reset();
     Q_EMIT changed();
+}
+
+std::optional<std::int64_t> StoragePaneModel::otherBytes() const
+{
+    if (!m_usage)
+        return std::nullopt;
+    std::int64_t listed = 0;
+    for (const auto& [category, bytes] : m_usage->bytes())
+        listed += bytes;
+    return std::max<std::int64_t>(0, m_usage->total() - listed);
 }
 
 std::string StoragePaneModel::byteText(std::int64_t bytes)

@@ -62,6 +62,9 @@ public:
 
     // None while it is computed or after it failed.
     const std::optional<DiskUsage>& usage() const { return m_usage; }
+    // What the total holds beyond the listed categories (the settings, recordings, the lock), so the
+    // rows add up to the total. None while the usage is unknown.
+    std::optional<std::int64_t> otherBytes() const;
     void recomputeUsage();
 
     // Retention pickers exist only with readable settings.

@@ -1,13 +1,13 @@
 #include "app/settings/WebClipsPane.h"
 
 #include "app/settings/QtText.h"
+#include "app/widgets/FileManagerReveal.h"
+#include "app/widgets/MiddleElidedLabel.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quillmere {
@@ -29,7 +29,7 @@ QLabel* instruction(const QString& html)
 WebClipsPane::WebClipsPane(WebClipsPaneModel* model, QWidget* parent)
     : PaneForm(SettingsPane::webClips, parent)
     , m_model(model)
-    , m_state(new QLabel)
+    , m_state(new MiddleElidedLabel(2))
     , m_button(new QPushButton)
     , m_reveal(new QPushButton("Show Extension Folder"))
 {
@@ -38,8 +38,6 @@ WebClipsPane::WebClipsPane(WebClipsPaneModel* model, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new QLabel(qText(WebClipsPaneModel::browsersText)));
-    m_state->setTextFormat(Qt::PlainText);
-    m_state->setWordWrap(true);
     texts->addWidget(m_state);
     row->addLayout(texts, 1);
     row->addWidget(m_button);
@@ -57,16 +55,16 @@ WebClipsPane::WebClipsPane(WebClipsPaneModel* model, QWidget* parent)
     load->addWidget(secondaryLabel(
         "After a Quillmere update, select the reload button of the extension there, or restart the browser."));
     auto* shortcut = new QHBoxLayout;
-    shortcut->addWidget(instruction("<span>The shortcut Alt+Shift+C clips the page; change it at "
-                                    "<code>chrome://extensions/shortcuts</code>.</span>"),
-                        1);
+    m_shortcut = instruction("<span>The shortcut " + qText(WebClipsPaneModel::clipShortcut).toHtmlEscaped() +
+                             " clips the page; change it at <code>chrome://extensions/shortcuts</code>.</span>");
+    shortcut->addWidget(m_shortcut, 1);
     shortcut->addWidget(m_reveal);
     load->addLayout(shortcut);
 
     connect(m_button, &QPushButton::clicked, m_model, &WebClipsPaneModel::pressButton);
     connect(m_reveal, &QPushButton::clicked, this, [this] {
         if (const auto folder = m_model->extensionFolder())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder->string())));
+            revealInFileManager(*folder);
     });
     connect(m_model, &WebClipsPaneModel::changed, this, &WebClipsPane::refresh);
     refresh();
@@ -75,7 +73,7 @@ WebClipsPane::WebClipsPane(WebClipsPaneModel* model, QWidget* parent)
 void WebClipsPane::refresh()
 {
     const HostManifest::State state = m_model->state();
-    m_state->setText(qText(m_model->stateText()));
+    m_state->setFullText(qText(m_model->stateText()));
     m_state->setStyleSheet(state.kind == HostManifest::State::Kind::connected ? "color: #248a3d;" : "");
     m_button->setText(qText(m_model->buttonText()));
     m_reveal->setEnabled(m_model->extensionFolder().has_value());

@@ -4,6 +4,10 @@
 #include "app/settings/WebClipsPaneModel.h"
 
 class QLabel;
+
+namespace quillmere {
+class MiddleElidedLabel;
+}
 class QPushButton;
 
 namespace quillmere {
@@ -17,13 +21,16 @@ public:
 
     WebClipsPaneModel& model() { return *m_model; }
     QPushButton* connectButton() const { return m_button; }
-    QLabel* stateLabel() const { return m_state; }
+    MiddleElidedLabel* stateLabel() const { return m_state; }
+    // The line that names the extension's clip shortcut.
+    QLabel* shortcutLabel() const { return m_shortcut; }
 
 private:
     void refresh();
 
     WebClipsPaneModel* m_model;
-    QLabel* m_state;
+    MiddleElidedLabel* m_state;
+    QLabel* m_shortcut = nullptr;
     QPushButton* m_button;
     QPushButton* m_reveal;
 };

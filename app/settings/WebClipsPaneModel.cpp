@@ -2,6 +2,8 @@
 
 namespace quillmere {
 
+const std::string_view WebClipsPaneModel::clipShortcut = QUILLMERE_CLIP_SHORTCUT;
+
 WebClipsPaneModel::WebClipsPaneModel(HostManifest manifest, std::filesystem::path hostPath,
                                      std::optional<std::filesystem::path> extensionFolder, QObject* parent)
     : QObject(parent)

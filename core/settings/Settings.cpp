@@ -3,6 +3,7 @@
 #include "core/base/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -319,14 +320,27 @@ void Settings::upgradeRetiredDefaults()
 {
     // The built-in texts of earlier versions differ from today's only in their first line. The earlier
     // built-in summary prompts are not recorded here, so such a summary prompt is kept as it is.
-    static const std::string retiredAnalysisPrompt =
-        withFirstLine(defaultAnalysisPrompt, "You see a screenshot of my Mac taken at {{time}}.");
-    static const std::string retiredMarkedPrompt = withFirstLine(
-        defaultMarkedPrompt, "At {{time}} I captured this window because it holds something I want to remember.");
-    if (analysisPrompt == retiredAnalysisPrompt)
-        analysisPrompt = defaultAnalysisPrompt;
-    if (markedPrompt == retiredMarkedPrompt)
-        markedPrompt = defaultMarkedPrompt;
+    static const std::array retiredAnalysisPrompts{
+        withFirstLine(defaultAnalysisPrompt, "You see a screenshot of my Mac taken at {{time}}."),
+        withFirstLine(defaultAnalysisPrompt, "You see a screenshot of {{scope}} of my Mac, taken at {{time}}."),
+    };
+    static const std::array retiredMarkedPrompts{
+        withFirstLine(defaultMarkedPrompt,
+                      "At {{time}} I captured this window because it holds something I want to remember."),
+        withFirstLine(defaultMarkedPrompt,
+                      "At {{time}} I captured {{scope}} of my Mac because it holds something I want to remember."),
+    };
+    static const std::array retiredSearchAnswerPrompts{
+        withFirstLine(defaultSearchAnswerPrompt,
+                      "Answer my question from the sources below. They are what my Mac recorded of my work: screenshot"),
+    };
+    const auto upgrade = [](std::string& prompt, const auto& retired, std::string_view current) {
+        if (std::find(retired.begin(), retired.end(), prompt) != retired.end())
+            prompt = current;
+    };
+    upgrade(analysisPrompt, retiredAnalysisPrompts, defaultAnalysisPrompt);
+    upgrade(markedPrompt, retiredMarkedPrompts, defaultMarkedPrompt);
+    upgrade(searchAnswerPrompt, retiredSearchAnswerPrompts, defaultSearchAnswerPrompt);
 }
 
 Json::Value Settings::toJson() const

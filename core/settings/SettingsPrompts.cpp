@@ -5,13 +5,13 @@
 namespace quillmere {
 
 // A periodic screenshot; placeholders {{scope}}, {{time}}, {{window}}.
-constinit const std::string_view Settings::defaultAnalysisPrompt = R"PROMPT(You see a screenshot of {{scope}} of my Mac, taken at {{time}}.
+constinit const std::string_view Settings::defaultAnalysisPrompt = R"PROMPT(You see a screenshot of {{scope}} of my computer, taken at {{time}}.
 Frontmost window: {{window}}.
 Describe in at most 3 sentences what I am doing: the task, the project or document,
 and any notable content. Be concrete. No preamble.)PROMPT";
 
 // A marked moment; placeholders {{time}}, {{scope}}, {{window}}, {{note}}.
-constinit const std::string_view Settings::defaultMarkedPrompt = R"PROMPT(At {{time}} I captured {{scope}} of my Mac because it holds something I want to remember.
+constinit const std::string_view Settings::defaultMarkedPrompt = R"PROMPT(At {{time}} I captured {{scope}} of my computer because it holds something I want to remember.
 Window: {{window}}.
 My note: {{note}}
 
@@ -104,7 +104,7 @@ Write a short digest of this page in Markdown:
 Leave out any part that has nothing in the page. Use only information from the page. No preamble.)PROMPT";
 
 // The answer to a search question; placeholders {{today}}, {{question}}, {{sources}}.
-constinit const std::string_view Settings::defaultSearchAnswerPrompt = R"PROMPT(Answer my question from the sources below. They are what my Mac recorded of my work: screenshot
+constinit const std::string_view Settings::defaultSearchAnswerPrompt = R"PROMPT(Answer my question from the sources below. They are what my computer recorded of my work: screenshot
 descriptions, marked moments, notes, voice notes, meetings, meeting digests, day summaries and
 window titles. Today is {{today}}.
 

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace quillmere::test {
 namespace {
 
@@ -127,6 +129,40 @@ TEST(MiniTimelineRange, coversWholeHoursAroundTheDaysActivityAndAtLeastOne)
               (InstantRange{Fixture::at(8, 0), Fixture::at(12, 0)}));
     const DayData empty = dayWith({}, {});
     EXPECT_EQ(range(empty), empty.range);
+}
+
+TEST(MiniTimelineMarks, fallOnTheEvenHoursOfTheClockWhereverTheRangeStarts)
+{
+    const auto marks = [](Instant start, Instant end) {
+        std::vector<std::string> hours;
+        for (Instant mark : DetailTexts::miniTimelineMarks({start, end}, zone)) {
+            const auto local = static_cast<long long>(epochSeconds(mark)) + zone.offsetSeconds(mark);
+            const long long seconds = (local % 86400 + 86400) % 86400;
+            char hour[8];
+            std::snprintf(hour, sizeof hour, "%02lld%s", seconds / 3600, seconds % 3600 == 0 ? "" : "+");
+            hours.push_back(hour);
+        }
+        return hours;
+    };
+    EXPECT_THAT(marks(Fixture::at(9, 0), Fixture::at(18, 0)), ElementsAre("10", "12", "14", "16", "18"));
+    EXPECT_THAT(marks(Fixture::at(8, 0), Fixture::at(12, 0)), ElementsAre("08", "10", "12"));
+    EXPECT_THAT(marks(Fixture::at(9, 0), Fixture::at(10, 0)), ElementsAre("10"));
+    EXPECT_THAT(marks(Fixture::at(9, 10), Fixture::at(9, 50)), ElementsAre());
+    EXPECT_THAT(marks(Fixture::at(0, 0), Fixture::at(5, 0)), ElementsAre("00", "02", "04"));
+}
+
+TEST(MiniTimelineMarks, followTheClockAcrossTheNightItSkipsAnHour)
+{
+    // Berlin, 30 March 2025: 02:00 is skipped; from midnight to six the even hours are 00, 04 and 06.
+    const auto berlin = TimeZone::named("Europe/Berlin");
+    ASSERT_TRUE(berlin);
+    const Instant midnight = instantFromEpochSeconds(1743289200);
+    const Instant six = instantFromEpochSeconds(1743307200);
+    const auto marks = DetailTexts::miniTimelineMarks({midnight, six}, *berlin);
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_EQ(marks[0], midnight);
+    EXPECT_EQ(marks[1], midnight + Seconds(3 * 3600)); // 04:00 summer time, three hours after midnight
+    EXPECT_EQ(marks[2], six);
 }
 
 TEST(AwayTime, sumsTheGapsOfEveryKind)

@@ -9,6 +9,7 @@
 #include "app/details/ScreenshotDetail.h"
 #include "app/details/SpanDetail.h"
 #include "app/details/SummaryDetail.h"
+#include "app/widgets/PrivateRuleLabel.h"
 #include "core/digests/SummaryStore.h"
 #include "tests/app/details/DetailsFixture.h"
 #include "tests/app/details/WidgetTexts.h"
@@ -17,11 +18,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -118,6 +121,38 @@ TEST_F(InspectorTest, aReloadKeepsTheOpenEditorAndItsText)
     model->load();
     ASSERT_NE(inspector.findChild<QPlainTextEdit*>("noteField"), nullptr);
     EXPECT_EQ(inspector.findChild<QPlainTextEdit*>("noteField")->toPlainText(), "cache design!");
+}
+
+TEST_F(InspectorTest, theNoteFieldGrowsWithItsLines)
+{
+    ScreenshotDetail detail(*model, 2);
+    detail.resize(340, 900);
+    detail.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&detail));
+    buttonNamed(detail, "Edit Note")->click();
+    auto* field = detail.findChild<QPlainTextEdit*>("noteField");
+    ASSERT_NE(field, nullptr);
+    QApplication::processEvents();
+    const int oneLine = field->height();
+    field->setPlainText("cache design\nsecond\nthird\nfourth\nfifth");
+    QApplication::processEvents();
+    EXPECT_GE(field->height(), oneLine + 4 * field->fontMetrics().lineSpacing());
+    EXPECT_FALSE(field->verticalScrollBar()->isVisible());
+    field->setPlainText("short");
+    QApplication::processEvents();
+    EXPECT_EQ(field->height(), oneLine);
+}
+
+TEST_F(InspectorTest, aRuleTheControlsListReadsAsInTheSettings)
+{
+    const ForegroundState chrome{"com.google.Chrome", "Google Chrome", std::string("Release notes"),
+                                 std::string("https://www.news.example/release")};
+    PrivateControls controls(*model, chrome);
+    const PrivateRule byTitle(Uuid::random(), std::nullopt, std::nullopt, std::nullopt, std::string("release"));
+    model->addRule(byTitle);
+    const auto labels = controls.findChildren<PrivateRuleLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0]->texts(), QStringList{"Title contains \u201crelease\u201d"});
 }
 
 TEST_F(InspectorTest, aMarkedMomentShowsItsNoteDescriptionWindowAndMeeting)

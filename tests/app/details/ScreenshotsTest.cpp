@@ -2,24 +2,30 @@
 #include "app/details/OverviewInspector.h"
 #include "app/details/SummaryView.h"
 #include "core/digests/SummaryStore.h"
+#include "app/details/MeetingDetail.h"
+#include "app/widgets/MarkdownView.h"
 #include "tests/app/details/DetailsFixture.h"
+#include "tests/app/details/WidgetTexts.h"
 #include "tests/support/DatabaseQueries.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFrame>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace quillmere::test {
 namespace {
 
 // Pictures of the summary page, the inspector and the clip window on the fixture day, saved under
-// the build's screenshots folder for a person to look at.
+// the build's screenshots folder for a person to look at, each checked for what it shows.
 class Screenshots : public DetailsFixture {
 protected:
     void SetUp() override
@@ -37,6 +43,18 @@ protected:
         storeMeetingDigest(1, at(11, 0), "# Decisions\n\nShip the cache.\n\n## Owners\n\n- Ana", true);
         storePageDigest(1, at(15, 30), "### What changed\n\nVersion 2.0 syncs faster.");
         model->load();
+    }
+
+    static bool anyShownContains(const QWidget& root, const std::string& part)
+    {
+        const auto texts = textsOf(root);
+        return std::any_of(texts.begin(), texts.end(),
+                           [&part](const std::string& text) { return text.find(part) != std::string::npos; });
+    }
+    static bool anyShownEndsWith(const QWidget& root, const std::string& end)
+    {
+        const auto texts = textsOf(root);
+        return std::any_of(texts.begin(), texts.end(), [&end](const std::string& text) { return text.ends_with(end); });
     }
 
     void save(QWidget& widget, const QString& name)
@@ -57,6 +75,14 @@ TEST_F(Screenshots, ofTheSummaryPage)
     SummaryView page(*model, *host);
     page.resize(820, 1700);
     save(page, "summary-page");
+    // The newest version's text, then the day's sections with their entries.
+    EXPECT_TRUE(anyShownContains(page, "Planned March in plan.md"));
+    for (const char* section : {"Todos", "Marked Moments", "Notes", "Meetings", "Pages"})
+        EXPECT_TRUE(anyShownEndsWith(page, section)) << section;
+    EXPECT_EQ(page.findChildren<QFrame*>("momentCard").size(), 3);
+    EXPECT_TRUE(shows(page, "Design review"));
+    EXPECT_TRUE(anyShownContains(page, "Ship the cache."));
+    EXPECT_TRUE(anyShownContains(page, "Version 2.0 syncs faster."));
 }
 
 TEST_F(Screenshots, ofTheInspectorWithAMeeting)
@@ -65,6 +91,10 @@ TEST_F(Screenshots, ofTheInspectorWithAMeeting)
     model->setSelection(OverviewSelection::meeting(1));
     inspector.resize(340, 760);
     save(inspector, "inspector-meeting");
+    ASSERT_NE(qobject_cast<MeetingDetail*>(inspector.detail()), nullptr);
+    EXPECT_TRUE(shows(inspector, "Design review"));
+    EXPECT_TRUE(anyShownContains(inspector, "Talked about the cache."));
+    EXPECT_TRUE(anyShownContains(inspector, "Ship the cache."));
 }
 
 TEST_F(Screenshots, ofTheClipWindow)
@@ -75,6 +105,12 @@ TEST_F(Screenshots, ofTheClipWindow)
                        "![tracking pixel](https://evil.example/pixel.png)' WHERE id = 1");
     ClipWindow window(ClipSource::of(*host), 1, calendar());
     save(window, "clip-window");
+    EXPECT_TRUE(anyShownContains(window, "Version 2.0 syncs faster and uses less memory."));
+    EXPECT_TRUE(anyShownContains(window, "Faster sync"));
+    EXPECT_TRUE(anyShownContains(window, "12 MB"));
+    // The clipped page's remote picture is never fetched: only its words remain.
+    for (const MarkdownView* view : window.findChildren<MarkdownView*>())
+        EXPECT_FALSE(view->toHtml().contains("<img")) << view->toHtml().toStdString();
 }
 
 } // namespace

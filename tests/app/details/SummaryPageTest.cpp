@@ -1,3 +1,4 @@
+#include "app/details/DetailStyle.h"
 #include "app/details/MarkedMomentsSection.h"
 #include "app/details/NotesSection.h"
 #include "app/details/SummarySection.h"
@@ -213,6 +214,17 @@ TEST_F(SummaryPageTest, markedMomentsShowTimeAppNoteAndSelectOnClick)
     const auto again = section.findChildren<QFrame*>("momentCard");
     EXPECT_TRUE(again[1]->property("selected").toBool());
     EXPECT_FALSE(again[0]->property("selected").toBool());
+}
+
+TEST_F(SummaryPageTest, theMarkedMomentsHeadingDrawsItsStarInOrange)
+{
+    SummaryView page(*model, *host);
+    auto* heading = page.findChild<QLabel*>("markedMomentsHeading");
+    ASSERT_NE(heading, nullptr);
+    const QString orange = DetailStyle::color(DetailStyle::Tone::orange).name();
+    EXPECT_TRUE(heading->text().contains("color: " + orange + "\">" + DetailStyle::glyph("star.fill") + "</span>"))
+        << heading->text().toStdString();
+    EXPECT_TRUE(heading->text().endsWith("Marked Moments"));
 }
 
 TEST_F(SummaryPageTest, notesListTitlesMeetingsAndPreviewsAndOpenOnDoubleClick)

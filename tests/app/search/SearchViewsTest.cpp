@@ -4,6 +4,7 @@
 #include "app/search/SearchField.h"
 #include "app/search/SearchResultsView.h"
 #include "app/voice/VoiceRecordingModel.h"
+#include "app/widgets/DigitFont.h"
 #include "app/widgets/MarkdownView.h"
 #include "core/llm/LLMError.h"
 #include "tests/app/overview/OverviewSearchFixture.h"
@@ -13,7 +14,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -316,7 +319,82 @@ TEST_F(SearchViewsTest, hitsThatOnlyMentionThePersonWaitInAClosedGroup)
     EXPECT_EQ(opened.findChildren<QWidget*>("hitRow").size(), 2);
 }
 
-class SearchFieldTest : public OverviewSearchFixture {};
+TEST_F(SearchViewsTest, theCollapsedGroupsOpenFromTheKeyboardAndKeepTheFocus)
+{
+    addBudgetNotes(14);
+    ask(FakeModelClient::reply("Lines one [1] and two [2].", "qwen3"));
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto* group = view->findChild<QWidget*>("collapsedGroup");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    group->setFocus();
+    QTest::keyClick(group, Qt::Key_Space);
+    EXPECT_TRUE(model->search()->showOtherHits);
+    EXPECT_EQ(view->findChildren<QWidget*>("hitRow").size(), 14);
+    // The rebuilt list hands the focus to the new header, so Return closes the group again.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), "collapsedGroup");
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_FALSE(model->search()->showOtherHits);
+}
+
+TEST_F(SearchViewsTest, timesCountsAndDurationsDrawEveryDigitAtOneWidth)
+{
+    addBudgetNotes(14);
+    ask(FakeModelClient::reply("Lines one [1] and two [2].", "qwen3"));
+    const PersonGroupsView people(*model, peopleState({}), nullptr);
+    std::vector<const QLabel*> figures;
+    for (const char* name : {"hitTime", "groupCount"})
+        for (const QLabel* label : view->findChildren<QLabel*>(name))
+            figures.push_back(label);
+    for (const char* name : {"contactSpan", "contactDuration"})
+        for (const QLabel* label : people.findChildren<QLabel*>(name))
+            figures.push_back(label);
+    ASSERT_GE(figures.size(), 16u);
+    for (const QLabel* label : figures)
+        EXPECT_TRUE(hasMonospacedDigits(label->font())) << label->objectName().toStdString();
+}
+
+class SearchFieldTest : public OverviewSearchFixture {
+protected:
+    // A key press as the window system delivers it, with its native modifier state.
+    static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, quint32 nativeModifiers)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, 0, 0, nativeModifiers, QString(QChar(key).toLower()));
+        QApplication::sendEvent(target, &event);
+    }
+};
+
+TEST_F(SearchFieldTest, ctrlFAnywhereInTheWindowFocusesTheFieldButNotWithShiftOrCapsLock)
+{
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* field = new SearchField(*model, &window);
+    field->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const quint32 capsLock = 0x2;
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        quint32 native;
+        bool taken;
+    } cases[] = {
+        {Qt::ControlModifier | Qt::ShiftModifier, 0, false},
+        {Qt::ControlModifier | Qt::AltModifier, 0, false},
+        {Qt::ControlModifier, capsLock, false},
+        {Qt::ControlModifier, 0, true},
+    };
+    for (const auto& item : cases) {
+        other->setFocus();
+        ASSERT_TRUE(other->hasFocus());
+        press(other, Qt::Key_F, item.modifiers, item.native);
+        EXPECT_EQ(field->hasFocus(), item.taken) << item.modifiers.toInt() << " " << item.native;
+    }
+}
 
 TEST_F(SearchFieldTest, typingSetsTheTextAndOnlyReturnSearches)
 {

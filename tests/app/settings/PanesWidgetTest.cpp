@@ -11,10 +11,20 @@
 #include "app/settings/ShortcutPane.h"
 #include "app/settings/StoragePane.h"
 #include "app/settings/WebClipsPane.h"
+#include "app/widgets/MiddleElidedLabel.h"
+#include "app/widgets/PrivateRuleLabel.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/settings/SettingsFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTimer>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +38,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -57,6 +70,27 @@ protected:
         for (int index = 0; index < box->count(); ++index)
             result.push_back(box->itemText(index).toStdString());
         return result;
+    }
+    // Runs `act` and answers the modal dialog it opens with `answer`; false when none opened.
+    static bool answerDialog(const std::function<void()>& act, const std::function<void(QDialog&)>& answer)
+    {
+        bool answered = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                poll.stop();
+                answered = true;
+                answer(*dialog);
+            }
+        });
+        poll.start();
+        QTimer::singleShot(3000, &poll, [] {
+            if (QWidget* stuck = QApplication::activeModalWidget())
+                stuck->close();
+        });
+        act();
+        return answered;
     }
     static QPushButton* button(QWidget& widget, const QString& text)
     {
@@ -235,6 +269,45 @@ TEST_F(PanesWidgetTest, privateListsTheRulesAndAddsOneFromTheInputs)
     EXPECT_EQ(pane.appMenu()->text(), "Any app");
 }
 
+TEST_F(PanesWidgetTest, promptsImportAsksForTheFileWithAnImportButton)
+{
+    startInstalled();
+    PromptsPane pane(store());
+    QString accept;
+    const bool asked = answerDialog([&] { button(pane, "Import…")->click(); },
+                                    [&accept](QDialog& dialog) {
+                                        if (auto* files = qobject_cast<QFileDialog*>(&dialog))
+                                            accept = files->labelText(QFileDialog::Accept);
+                                        dialog.reject();
+                                    });
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(accept, "Import");
+}
+
+TEST_F(PanesWidgetTest, privateRowsDescribeEachRuleWithTheSharedRuleLabel)
+{
+    startInstalled(R"({"privateRules": [{"id": "0F8FAD5B-D9CB-469F-A165-70867728950E", "bundleId": "org.gnome.Evolution",
+                                          "appName": "Evolution", "titleContains": "Payslip"}]})");
+    PrivatePane pane(store(), context().runningApps, context().installedApps);
+    const auto labels = pane.findChildren<PrivateRuleLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0]->texts(), (QStringList{"Evolution", "Title contains \u201cPayslip\u201d"}));
+}
+
+TEST_F(PanesWidgetTest, privateAppMenuIsWideEnoughForItsTitleAndArrow)
+{
+    startInstalled();
+    PrivatePane pane(store(), context().runningApps, context().installedApps);
+    pane.resize(760, 600);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    QPushButton* menu = pane.appMenu();
+    EXPECT_EQ(menu->text(), "Any app");
+    const int arrow = menu->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, menu);
+    EXPECT_GE(menu->width(), menu->fontMetrics().horizontalAdvance(menu->text()) + arrow);
+    EXPECT_GE(menu->width(), menu->sizeHint().width());
+}
+
 TEST_F(PanesWidgetTest, privateShowsTheEmptyTextOnceTheLastRuleIsDeleted)
 {
     startInstalled(R"({"privateRules": [{"id": "0F8FAD5B-D9CB-469F-A165-70867728950E", "domain": "bank.example"}]})");
@@ -280,6 +353,45 @@ TEST_F(PanesWidgetTest, storageShowsTheFolderAndThePeriodsAndAsksNothingWhileSet
     EXPECT_TRUE(settleUntil([&] { return pane.model().usage().has_value(); }));
 }
 
+TEST_F(PanesWidgetTest, storageListsWhatTheTotalHoldsBeyondItsCategories)
+{
+    startFresh();
+    // Files outside the four categories: the settings, a recording.
+    std::filesystem::create_directories(data / "voice");
+    for (const auto& [name, size] : {std::pair{"voice/1.m4a", 40'000}, std::pair{"extra.bin", 9'000}}) {
+        std::ofstream(data / name) << std::string(static_cast<std::size_t>(size), 'x');
+    }
+    StoragePane pane(*model, platform->testClock);
+    ASSERT_TRUE(settleUntil([&] { return pane.model().usage().has_value(); }));
+    const DiskUsage& usage = *pane.model().usage();
+    std::int64_t listed = *pane.model().otherBytes();
+    for (DiskUsage::Category category : DiskUsage::allCategories)
+        listed += usage[category];
+    EXPECT_EQ(listed, usage.total());
+    EXPECT_GE(*pane.model().otherBytes(), 49'000);
+    auto* other = pane.findChild<QLabel*>("size:Other files");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->text().toStdString(), StoragePaneModel::byteText(*pane.model().otherBytes()));
+}
+
+TEST_F(PanesWidgetTest, storageRestartsOnReturnWhileTheFoldersDiffer)
+{
+    startFresh();
+    StoragePane pane(*model, platform->testClock);
+    QSignalSpy quits(model.get(), &AppModel::terminateRequested);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    // One folder: no "Restart Now", and Return restarts nothing.
+    QTest::keyClick(&pane, Qt::Key_Return);
+    EXPECT_EQ(quits.count(), 0);
+    pane.model().chooseFolder(sandbox() / "elsewhere");
+    ASSERT_TRUE(pane.restartButton()->isVisible());
+    EXPECT_TRUE(pane.restartButton()->isDefault());
+    QTest::keyClick(&pane, Qt::Key_Return);
+    EXPECT_EQ(quits.count(), 1);
+}
+
 TEST_F(PanesWidgetTest, storageHasNoPeriodsWithoutReadableSettings)
 {
     writeSettingsFile("[]");
@@ -299,6 +411,48 @@ TEST_F(PanesWidgetTest, webClipsConnectsTheBrowsersAndNamesThemTruthfully)
     EXPECT_EQ(pane.stateLabel()->text(), "Connected");
     EXPECT_EQ(pane.connectButton()->text(), "Disconnect");
     EXPECT_FALSE(button(pane, "Show Extension Folder")->isEnabled());
+}
+
+TEST_F(PanesWidgetTest, webClipsNamesTheShortcutTheExtensionBinds)
+{
+    startInstalled();
+    QFile file(QUILLMERE_EXTENSION_MANIFEST);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject manifest = QJsonDocument::fromJson(file.readAll()).object();
+    const QString bound = manifest["commands"]
+                              .toObject()["_execute_action"]
+                              .toObject()["suggested_key"]
+                              .toObject()["default"]
+                              .toString();
+    ASSERT_FALSE(bound.isEmpty());
+    WebClipsPane pane(new WebClipsPaneModel(platform->hostManifest(), model->hostPath(), std::nullopt));
+    EXPECT_EQ(pane.shortcutLabel()->text().count("The shortcut " + bound + " clips the page"), 1)
+        << pane.shortcutLabel()->text().toStdString();
+}
+
+TEST_F(PanesWidgetTest, webClipsShowsAnotherCopysPathOnTwoLinesCutInTheMiddle)
+{
+    startInstalled();
+    std::string other = "/opt";
+    for (int i = 0; i < 30; ++i)
+        other += "/folder" + std::to_string(i);
+    other += "/quillmere-clip-host";
+    platform->hostManifest().connect(other);
+    WebClipsPane pane(new WebClipsPaneModel(platform->hostManifest(), model->hostPath(), std::nullopt));
+    pane.resize(760, 600);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    MiddleElidedLabel* state = pane.stateLabel();
+    EXPECT_EQ(state->fullText().toStdString(), "Connected to another Quillmere: " + other);
+    const QStringList lines = state->text().split('\n');
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_TRUE(state->text().startsWith("Connected to another Quillmere: /opt/folder0"));
+    EXPECT_TRUE(state->text().endsWith("/quillmere-clip-host"));
+    EXPECT_TRUE(state->text().contains(QStringLiteral("…")));
+    for (const QString& line : lines)
+        EXPECT_LE(state->fontMetrics().horizontalAdvance(line), state->contentsRect().width()) << line.toStdString();
+    EXPECT_EQ(state->toolTip(), state->fullText());
+    EXPECT_EQ(pane.connectButton()->text(), "Connect");
 }
 
 } // namespace

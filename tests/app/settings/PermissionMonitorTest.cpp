@@ -4,6 +4,9 @@
 #include "tests/app/settings/SettingsFixture.h"
 
 #include <gmock/gmock.h>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <gtest/gtest.h>
 
 using namespace quillmere;
@@ -95,8 +98,86 @@ TEST_F(PermissionMonitorTest, pollsOnlyWhileRunning)
     PermissionMonitor monitor(access());
     monitor.run();
     EXPECT_TRUE(monitor.isRunning());
+    EXPECT_TRUE(monitor.isWaiting()); // without browsers a refresh ends at once
     monitor.stop();
     EXPECT_FALSE(monitor.isRunning());
+    EXPECT_FALSE(monitor.isWaiting());
+}
+
+// A session whose browser check answers only when the test lets it.
+class SlowBrowserAccess final : public SystemAccess {
+public:
+    bool displayReachable() override { return true; }
+    bool accessibilityEnabled() override { return true; }
+    bool exposesAccessibility(std::string_view) override
+    {
+        ++checks;
+        std::unique_lock lock(mutex);
+        answered.wait(lock, [this] { return released; });
+        return true;
+    }
+    bool microphoneReachable() override { return true; }
+    bool isInstalled(std::string_view bundleId) override { return bundleId == "com.google.Chrome"; }
+
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        answered.notify_all();
+    }
+
+    // Lets the check answer when it goes, so the monitor's thread can end even after a failed step.
+    struct Answers {
+        explicit Answers(SlowBrowserAccess& access)
+            : access(access)
+        {
+        }
+        ~Answers() { access.release(); }
+        SlowBrowserAccess& access;
+    };
+
+    std::atomic<int> checks = 0;
+
+private:
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool released = false;
+};
+
+TEST_F(PermissionMonitorTest, waitsASecondAfterASlowRefreshEndsBeforeTheNext)
+{
+    SlowBrowserAccess slow;
+    PermissionMonitor monitor(slow);
+    const SlowBrowserAccess::Answers answerBeforeTheEnd(slow);
+    monitor.run();
+    // The browser check hangs: no next refresh is due while it runs, however long it takes.
+    ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
+    EXPECT_TRUE(monitor.isCheckingBrowsers());
+    EXPECT_FALSE(monitor.isWaiting());
+
+    slow.release();
+    ASSERT_TRUE(settleUntil([&monitor] { return !monitor.isCheckingBrowsers(); }));
+    EXPECT_EQ(monitor.browser(Browser::chrome), PermissionState::granted);
+    // Only now does the pause before the next refresh begin, a whole second of it.
+    EXPECT_TRUE(monitor.isWaiting());
+    EXPECT_GT(monitor.remainingWait(), PermissionMonitor::intervalMilliseconds - 200);
+    EXPECT_EQ(slow.checks, 1);
+}
+
+TEST_F(PermissionMonitorTest, stoppingDuringABrowserCheckTakesItsAnswerButPlansNoMoreRefreshes)
+{
+    SlowBrowserAccess slow;
+    PermissionMonitor monitor(slow);
+    const SlowBrowserAccess::Answers answerBeforeTheEnd(slow);
+    monitor.run();
+    ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
+    monitor.stop();
+    slow.release();
+    ASSERT_TRUE(settleUntil([&monitor] { return !monitor.isCheckingBrowsers(); }));
+    EXPECT_EQ(monitor.browser(Browser::chrome), PermissionState::granted);
+    EXPECT_FALSE(monitor.isWaiting());
 }
 
 } // namespace

@@ -14,7 +14,6 @@ using namespace quillmere;
 using namespace quillmere::test;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using Part = PrivatePaneModel::LabelPart;
 
 namespace {
 
@@ -92,16 +91,6 @@ TEST_F(PrivatePaneModelTest, theSameConditionsTwiceGiveTwoRulesAndDeletingOneKee
     ASSERT_EQ(pane.rules().size(), 1u);
     EXPECT_EQ(pane.rules()[0].id, kept);
     EXPECT_EQ(SettingsStore::read(data).privateRules.size(), 1u);
-}
-
-TEST_F(PrivatePaneModelTest, labelsARuleByItsConditions)
-{
-    const PrivateRule byIdOnly(Uuid::random(), "org.gnome.Evolution", std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_THAT(PrivatePaneModel::label(byIdOnly), ElementsAre(Part{"application-x-executable", "org.gnome.Evolution"}));
-    const PrivateRule all(Uuid::random(), "org.gnome.Evolution", "Evolution", "bank.example", "Pay Slip");
-    EXPECT_THAT(PrivatePaneModel::label(all),
-                ElementsAre(Part{"application-x-executable", "Evolution"}, Part{"web-browser", "bank.example"},
-                            Part{"format-text-bold", "Title contains \u201cPay Slip\u201d"}));
 }
 
 TEST_F(PrivatePaneModelTest, offersInstalledAndRunningApplicationsButNeverThisOne)

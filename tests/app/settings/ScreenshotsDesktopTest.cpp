@@ -1,24 +1,63 @@
 // Pictures of the settings window on every pane and of the welcome window, saved under
-// build/screenshots to be looked at. Runs in the desktop session (real fonts and a display).
+// build/screenshots to be looked at, each checked for what it shows: the pane's title, its rows
+// and controls. Runs in the desktop session (real fonts and a display).
 #include "app/settings/SettingsPane.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/settings/WelcomeWindow.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/settings/SettingsFixture.h"
 
+#include "app/settings/WebClipsPane.h"
+#include "app/widgets/MiddleElidedLabel.h"
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 using namespace quillmere;
 using namespace quillmere::test;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsSupersetOf;
 
 namespace {
+
+// What a person reads in a window: the texts of its visible labels, buttons, fields and choices.
+std::vector<std::string> shownTexts(const QWidget& window)
+{
+    std::vector<std::string> texts;
+    const auto add = [&texts](const QString& text) {
+        if (!text.isEmpty())
+            texts.push_back(text.toStdString());
+    };
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            add(label->text());
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            add(button->text());
+        else if (const auto* field = qobject_cast<const QLineEdit*>(widget))
+            add(field->text().isEmpty() ? field->placeholderText() : field->text());
+        else if (const auto* choice = qobject_cast<const QComboBox*>(widget))
+            add(choice->currentText());
+    }
+    return texts;
+}
 
 class SettingsScreenshots : public SettingsFixture {
 protected:
@@ -49,12 +88,55 @@ TEST_F(SettingsScreenshots, savesAPictureOfEveryPane)
     speech->statuses = {{"de_DE", SpeechModelStatus::installed()}, {"en_US", SpeechModelStatus::missing()}};
     platform->systemAccess.display = true;
     platform->systemAccess.installed = {{"com.google.Chrome", {"Chromium"}}};
+    // Besides the pane's own header, what each pane must show with the settings above.
+    const std::map<SettingsPane, std::vector<std::string>> expected{
+        {SettingsPane::general, {"Launch at login", "Day starts at"}},
+        {SettingsPane::activity, {"Mark as idle after", "1 min", "Record a window after", "5 s"}},
+        {SettingsPane::screenshots, {"Capture every", "5 min", "Longest image edge", "1500 px"}},
+        {SettingsPane::marked, {"Mark moment"}},
+        {SettingsPane::voice, {"Speak a note", "Installed", "Not downloaded", "Download"}},
+        {SettingsPane::notes, {"New note"}},
+        {SettingsPane::webClips, {"Not connected", "Connect", "Show Extension Folder"}},
+        {SettingsPane::model, {"http://192.168.1.20:8080/v1", "qwen2.5-vl", "Test Connection", "Not tested"}},
+        {SettingsPane::prompts, {"Reset to Default", "Import…", "Export…"}},
+        {SettingsPane::privacy, {"Evolution", "bank.example", "Title contains \u201cPayslip\u201d", "Any app", "Add Rule"}},
+        {SettingsPane::permissions, {"Accessibility", "Screen Recording", "Microphone", "Automation: Chromium"}},
+        {SettingsPane::storage, {"Location", "Screenshots", "Database", "Other files", "Total", "Keep 14 days"}},
+    };
     for (SettingsPane pane : SettingsPanes::all) {
         model->preferences().setText(SettingsPanes::defaultsKey, SettingsPanes::rawValue(pane));
         SettingsWindow window(context());
         const auto file = saved(window, std::string(SettingsPanes::rawValue(pane)));
         EXPECT_TRUE(std::filesystem::file_size(file) > 0) << file;
+
+        const std::string title(SettingsPanes::title(pane));
+        ASSERT_NE(window.pane(), nullptr) << title;
+        // The Permissions row carries the count of what needs attention after its title.
+        EXPECT_TRUE(window.sidebar()->currentItem()->text().startsWith(QString::fromStdString(title)));
+        const auto texts = shownTexts(*window.pane());
+        EXPECT_THAT(texts, Contains(title));
+        EXPECT_THAT(texts, IsSupersetOf(expected.at(pane))) << title;
     }
+}
+
+TEST_F(SettingsScreenshots, savesAPictureOfWebClipsConnectedToAnotherCopy)
+{
+    startFresh();
+    const std::string other = "/home/ada/Applications/Quillmere 0.9 (old copy)/lib/quillmere/extensions/native/"
+                              "messaging/host/quillmere-clip-host";
+    platform->hostManifest().connect(other);
+    model->preferences().setText(SettingsPanes::defaultsKey, SettingsPanes::rawValue(SettingsPane::webClips));
+    SettingsWindow window(context());
+    saved(window, "webClips-other-copy");
+    auto* pane = qobject_cast<WebClipsPane*>(window.pane());
+    ASSERT_NE(pane, nullptr);
+    const MiddleElidedLabel* state = pane->stateLabel();
+    EXPECT_EQ(state->fullText().toStdString(), "Connected to another Quillmere: " + other);
+    // Two lines at most, the path's ends kept on either side of the cut.
+    EXPECT_LE(state->text().count('\n'), 1);
+    EXPECT_TRUE(state->text().endsWith("quillmere-clip-host"));
+    EXPECT_EQ(pane->connectButton()->text(), "Connect");
+    EXPECT_THAT(pane->shortcutLabel()->text().toStdString(), HasSubstr("The shortcut Alt+Shift+K clips the page"));
 }
 
 TEST_F(SettingsScreenshots, savesAPictureOfTheWelcomeWindow)
@@ -64,6 +146,9 @@ TEST_F(SettingsScreenshots, savesAPictureOfTheWelcomeWindow)
     WelcomeWindow window(context());
     const auto file = saved(window, "welcome");
     EXPECT_TRUE(std::filesystem::file_size(file) > 0);
+    EXPECT_THAT(shownTexts(window), IsSupersetOf(std::vector<std::string>{
+                                        "Welcome to Quillmere", "Grant permissions", "Connect a model", "Get Started"}));
+    EXPECT_TRUE(window.getStartedButton()->isEnabled());
 }
 
 TEST_F(SettingsScreenshots, savesAPictureOfTheUnavailableState)
@@ -73,6 +158,9 @@ TEST_F(SettingsScreenshots, savesAPictureOfTheUnavailableState)
     SettingsWindow window(context());
     const auto file = saved(window, "unavailable");
     EXPECT_TRUE(std::filesystem::file_size(file) > 0);
+    EXPECT_EQ(window.pane(), nullptr);
+    ASSERT_TRUE(window.unavailableView()->isVisible());
+    EXPECT_THAT(shownTexts(*window.unavailableView()), Contains("Settings Unavailable"));
 }
 
 } // namespace

@@ -84,7 +84,7 @@ const DayRange today({2025, 3, 4}, 240, calendar);
 TEST(SearchAnswerPrompt, fillsTheDefaultPromptWithTheQuestionTodayAndTheSources)
 {
     const std::string expected =
-        "Answer my question from the sources below. They are what my Mac recorded of my work: screenshot\n"
+        "Answer my question from the sources below. They are what my computer recorded of my work: screenshot\n"
         "descriptions, marked moments, notes, voice notes, meetings, meeting digests, day summaries and\n"
         "window titles. Today is Tue 4 Mar 2025.\n"
         "\n"

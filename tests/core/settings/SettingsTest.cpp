@@ -217,31 +217,53 @@ TEST(Settings, readsTheKeyOfAnOlderFile)
     EXPECT_EQ(decoded->settings.llmAPIKey, "sk-old");
 }
 
+// A built-in prompt of an earlier version: today's text under another first line.
+std::string withFirstLine(std::string_view prompt, std::string_view firstLine)
+{
+    return std::string(firstLine) + std::string(prompt.substr(prompt.find('\n')));
+}
+
 TEST(Settings, upgradesPromptsLeftAtARetiredBuiltInText)
 {
-    const std::string_view analysis = Settings::defaultAnalysisPrompt;
-    const std::string_view marked = Settings::defaultMarkedPrompt;
-    const std::string retiredAnalysis =
-        "You see a screenshot of my Mac taken at {{time}}." + std::string(analysis.substr(analysis.find('\n')));
-    const std::string retiredMarked = "At {{time}} I captured this window because it holds something I want to remember."
-        + std::string(marked.substr(marked.find('\n')));
-    ASSERT_EQ(retiredAnalysis.size(), 214u);
-    ASSERT_EQ(retiredMarked.size(), 348u);
+    struct Case {
+        std::string Settings::*field;
+        std::string_view current;
+        const char* retiredFirstLine;
+    };
+    const Case cases[] = {
+        {&Settings::analysisPrompt, Settings::defaultAnalysisPrompt, "You see a screenshot of my Mac taken at {{time}}."},
+        {&Settings::analysisPrompt, Settings::defaultAnalysisPrompt,
+         "You see a screenshot of {{scope}} of my Mac, taken at {{time}}."},
+        {&Settings::markedPrompt, Settings::defaultMarkedPrompt,
+         "At {{time}} I captured this window because it holds something I want to remember."},
+        {&Settings::markedPrompt, Settings::defaultMarkedPrompt,
+         "At {{time}} I captured {{scope}} of my Mac because it holds something I want to remember."},
+        {&Settings::searchAnswerPrompt, Settings::defaultSearchAnswerPrompt,
+         "Answer my question from the sources below. They are what my Mac recorded of my work: screenshot"},
+    };
+    for (const Case& item : cases) {
+        const std::string retired = withFirstLine(item.current, item.retiredFirstLine);
+        Settings settings;
+        settings.*item.field = retired;
+        settings.upgradeRetiredDefaults();
+        EXPECT_EQ(settings.*item.field, item.current) << item.retiredFirstLine;
 
-    Settings settings;
-    settings.analysisPrompt = retiredAnalysis;
-    settings.markedPrompt = retiredMarked;
-    settings.upgradeRetiredDefaults();
-    EXPECT_EQ(settings.analysisPrompt, Settings::defaultAnalysisPrompt);
-    EXPECT_EQ(settings.markedPrompt, Settings::defaultMarkedPrompt);
-
-    settings.analysisPrompt = retiredAnalysis + " ";
-    settings.markedPrompt = "x" + retiredMarked.substr(1);
-    settings.upgradeRetiredDefaults();
-    EXPECT_EQ(settings.analysisPrompt, retiredAnalysis + " ");
-    EXPECT_EQ(settings.markedPrompt, "x" + retiredMarked.substr(1));
+        // A retired text the user changed, even by a blank, is the user's own.
+        settings.*item.field = retired + " ";
+        settings.upgradeRetiredDefaults();
+        EXPECT_EQ(settings.*item.field, retired + " ") << item.retiredFirstLine;
+    }
 
     Json::Value file = Json::Value::object();
-    file["analysisPrompt"] = retiredAnalysis;
+    file["analysisPrompt"] = withFirstLine(Settings::defaultAnalysisPrompt, cases[1].retiredFirstLine);
     EXPECT_EQ(Settings::fromJson(file)->settings.analysisPrompt, Settings::defaultAnalysisPrompt);
+}
+
+TEST(Settings, theBuiltInPromptsSpeakOfTheComputerNotAMac)
+{
+    for (std::string_view prompt : {Settings::defaultAnalysisPrompt, Settings::defaultMarkedPrompt,
+                                    Settings::defaultSummaryPrompt, Settings::defaultMeetingPrompt,
+                                    Settings::defaultPagePrompt, Settings::defaultSearchAnswerPrompt})
+        EXPECT_EQ(prompt.find("Mac"), std::string_view::npos) << prompt;
+    EXPECT_NE(Settings::defaultAnalysisPrompt.find("of my computer,"), std::string_view::npos);
 }

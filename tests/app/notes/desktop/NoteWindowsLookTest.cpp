@@ -5,14 +5,22 @@
 #include "app/notes/NoteTextView.h"
 #include "app/notes/NoteWindow.h"
 #include "app/notes/NoteWindows.h"
+#include "app/notes/DictationCapsuleView.h"
+#include "app/notes/MeetingNotesDigestView.h"
+#include "app/notes/MeetingStatusView.h"
+#include "app/notes/NoteStatusView.h"
 #include "app/notes/SlashMenuPanel.h"
 #include "app/voice/VoiceRecordingModel.h"
+#include "app/widgets/MarkdownView.h"
 #include "tests/support/ManualMainLoop.h"
 #include "tests/support/TestClock.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -64,6 +72,14 @@ TEST(NoteWindowsLook, aNoteWithTodosAndTheSlashMenuOpen)
     const QImage image = screenArea(area.adjusted(-10, -10, 10, 10));
     ASSERT_FALSE(image.isNull());
     save(image, QStringLiteral("note-with-todos-and-slash-menu.png"));
+    // What the picture shows: the title, the three todos counted, and the menu narrowed to "t".
+    EXPECT_EQ(window.editorView().titleField()->text(), "Launch checklist");
+    EXPECT_EQ(window.windowTitle(), "Launch checklist");
+    EXPECT_TRUE(window.editorView().todoCount()->isVisible());
+    EXPECT_EQ(window.editorView().todoCount()->text(), QStringLiteral("3 todos \u00B7 2 open"));
+    EXPECT_EQ(window.editorView().slashMenu()->rowTitles(), (QStringList{"/todo", "/time"}));
+    EXPECT_TRUE(body->toPlainText().endsWith("/t"));
+    EXPECT_TRUE(window.statusView().texts().value(0).startsWith("Created "));
     QTest::keyClick(body, Qt::Key_Escape);
     windows.closeAll();
 }
@@ -93,6 +109,15 @@ TEST(NoteWindowsLook, aNoteWithADictationShowingLiveText)
     const QImage image = screenArea(window.frameGeometry().adjusted(-10, -10, 10, 10));
     ASSERT_FALSE(image.isNull());
     save(image, QStringLiteral("note-with-dictation-capsule.png"));
+    // The live words stand at the cursor and the capsule floats over the note with its controls.
+    EXPECT_TRUE(window.editorView().body()->toPlainText().contains(
+        "review the pull request from Ada and then update the install"));
+    EXPECT_TRUE(window.editorView().body()->toPlainText().startsWith("Yesterday: finished the importer."));
+    ASSERT_TRUE(window.editorView().capsule()->isVisible());
+    EXPECT_FALSE(window.editorView().capsule()->showsMessage());
+    EXPECT_TRUE(window.editorView().capsule()->doneButton()->isVisible());
+    EXPECT_TRUE(window.editorView().capsule()->elapsedLabel()->text().startsWith("0:1"))
+        << window.editorView().capsule()->elapsedLabel()->text().toStdString();
     window.editor().cancelDictation(std::nullopt);
     windows.closeAll();
 }
@@ -121,6 +146,12 @@ TEST(NoteWindowsLook, aMeetingNotesWindowDuringACall)
     const QImage image = screenArea(window->frameGeometry().adjusted(-10, -10, 10, 10));
     ASSERT_FALSE(image.isNull());
     save(image, QStringLiteral("meeting-notes-during-a-call.png"));
+    EXPECT_EQ(window->editorView().titleField()->text(), "Design review");
+    EXPECT_TRUE(window->statusView().text().startsWith("Call running \u00B7 00:22:"))
+        << window->statusView().text().toStdString();
+    EXPECT_TRUE(window->statusView().errorText().isEmpty());
+    EXPECT_TRUE(window->editorView().body()->toPlainText().contains("Send the slides to Ada"));
+    EXPECT_EQ(window->editorView().todoCount()->text(), QStringLiteral("2 todos \u00B7 1 open"));
     windows.closeAll();
 }
 
@@ -138,6 +169,11 @@ TEST(NoteWindowsLook, aNoteWhoseTextCouldNotBeStored)
     QTest::qWait(300);
     const QImage image = screenArea(window->frameGeometry().adjusted(-10, -10, 10, 10));
     save(image, QStringLiteral("note-save-failed.png"));
+    // The window stays open with its text, and its status ends in the line that says why.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->editorView().body()->toPlainText(), "Call the bank about the card");
+    ASSERT_GE(window->statusView().texts().size(), 2);
+    EXPECT_FALSE(window->statusView().texts().back().startsWith("Created "));
     records.failing = false;
     EXPECT_TRUE(windows.closeAll());
 }
@@ -169,6 +205,13 @@ TEST(NoteWindowsLook, aMeetingNotesWindowWithItsDigestAfterTheCall)
     QTest::qWait(300);
     save(screenArea(window->frameGeometry().adjusted(-10, -10, 10, 10)),
          QStringLiteral("meeting-notes-with-digest.png"));
+    EXPECT_EQ(window->statusView().text(), "Digest ready");
+    EXPECT_TRUE(window->digestView().isVisible());
+    EXPECT_FALSE(window->digestView().isStaleShown());
+    QStringList shown;
+    for (const MarkdownView* view : window->digestView().findChildren<MarkdownView*>())
+        shown << view->toPlainText();
+    EXPECT_TRUE(shown.join('\n').contains("ship the installer on Friday")) << shown.join('\n').toStdString();
     windows.closeAll();
 }
 

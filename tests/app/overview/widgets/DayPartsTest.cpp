@@ -1,7 +1,7 @@
 // The parts of the activity and apps pages over the fixture day: the entry list, the note editor of
 // a marked moment, the per-app totals and the timeline's pointer.
 #include "app/overview/AppTotalsView.h"
-#include "app/overview/MiddleElidedLabel.h"
+#include "app/widgets/MiddleElidedLabel.h"
 #include "app/overview/DetailListView.h"
 #include "app/overview/NoteEditor.h"
 #include "app/overview/PlainToolTip.h"
@@ -405,9 +405,9 @@ TEST_F(DayPartsTest, theAppsPageCutsALongNameInTheMiddle)
     totals.toggle("org.gnome.TextEditor");
     auto* name = totals.findChild<QWidget*>("app-org.gnome.TextEditor")->findChild<MiddleElidedLabel*>("totalName");
     ASSERT_NE(name, nullptr);
-    name->setText("A very long application name that ends in Editor");
+    name->setFullText("A very long application name that ends in Editor");
     name->resize(name->fontMetrics().horizontalAdvance("A very long…Editor") + 4, name->height());
-    const QString shown = name->shownText();
+    const QString shown = name->text();
     EXPECT_TRUE(shown.startsWith("A ")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("Editor")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();

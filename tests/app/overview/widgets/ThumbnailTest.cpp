@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
 
@@ -21,6 +23,34 @@ protected:
         QImage image(width, height, QImage::Format_RGB888);
         image.fill(colour);
         EXPECT_TRUE(image.save(file, "JPG"));
+        return file;
+    }
+
+    // A picture stored wide, red on its left half and blue on its right, tagged with an EXIF
+    // orientation: the tag (an APP1 segment right after the start marker) tells how to turn it upright.
+    QString writeTaggedImage(const std::string& name, int orientation)
+    {
+        QImage image(40, 20, QImage::Format_RGB888);
+        image.fill(Qt::blue);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                image.setPixelColor(x, y, Qt::red);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, "JPG", 100));
+        // Big-endian TIFF: header, one IFD entry (orientation, SHORT, 1 value), no next IFD.
+        const char tiff[] = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1,
+                             0, static_cast<char>(orientation), 0, 0, 0, 0, 0, 0};
+        QByteArray exif = QByteArray("Exif\0\0", 6) + QByteArray(tiff, sizeof tiff);
+        const int length = static_cast<int>(exif.size()) + 2;
+        QByteArray segment("\xFF\xE1", 2);
+        segment.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF)).append(exif);
+        jpeg.insert(2, segment);
+        const QString file = QString::fromStdString((sandbox() / name).string());
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(jpeg);
         return file;
     }
 
@@ -41,6 +71,49 @@ TEST_F(ThumbnailTest, decodesAtMostTheAskedSizeKeepingTheShape)
     EXPECT_EQ(thumbnail.height(), 135);
     // A small picture is not blown up.
     EXPECT_EQ(ThumbnailCache::decode(writeImage("small.jpg", 100, 60, Qt::red), 240).size(), QSize(100, 60));
+}
+
+TEST_F(ThumbnailTest, turnsAPictureUprightAsItsOrientationTagSays)
+{
+    // Orientation, the shape shown, and where the stored left (red) half ends up.
+    struct Case {
+        int orientation;
+        QSize size;
+        QPoint red;
+        QPoint blue;
+    };
+    const Case cases[] = {
+        {1, {40, 20}, {5, 10}, {35, 10}},  // as stored
+        {3, {40, 20}, {35, 10}, {5, 10}},  // half a turn
+        {6, {20, 40}, {10, 5}, {10, 35}},  // a quarter turn clockwise: the left edge goes to the top
+        {8, {20, 40}, {10, 35}, {10, 5}},  // a quarter turn the other way: the left edge goes to the bottom
+        {2, {40, 20}, {35, 10}, {5, 10}},  // mirrored left to right
+    };
+    for (const Case& item : cases) {
+        const QImage shown = ThumbnailCache::decode(writeTaggedImage("tagged.jpg", item.orientation), 240);
+        ASSERT_EQ(shown.size(), item.size) << "orientation " << item.orientation;
+        EXPECT_GT(shown.pixelColor(item.red).red(), 200) << "orientation " << item.orientation;
+        EXPECT_GT(shown.pixelColor(item.blue).blue(), 200) << "orientation " << item.orientation;
+    }
+}
+
+TEST_F(ThumbnailTest, roundsTheCornersOfThePictureItShows)
+{
+    ThumbnailCache cache;
+    ThumbnailImage view(240, nullptr, &cache);
+    view.resize(160, 90);
+    view.setCornerRadius(8);
+    view.setPath(writeImage("wide.jpg", 1600, 900, Qt::red));
+    view.grab(); // the first paint asks for the picture
+    settle(cache);
+    ASSERT_FALSE(view.image().isNull());
+    QImage painted(view.size(), QImage::Format_ARGB32);
+    painted.fill(Qt::transparent);
+    view.render(&painted, {}, {}, QWidget::DrawChildren);
+    EXPECT_EQ(painted.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(painted.pixelColor(159, 89).alpha(), 0);
+    EXPECT_GT(painted.pixelColor(80, 45).red(), 200);
+    EXPECT_EQ(painted.pixelColor(80, 0).alpha(), 255); // only the corners are cut
 }
 
 TEST_F(ThumbnailTest, givesNoPictureForAMissingOrBrokenFile)

@@ -61,5 +61,44 @@ TEST_F(SearchScreenshotTest, savesASearchWithItsAnswer)
     std::printf("saved %s\n", path.toUtf8().constData());
 }
 
+// A keyword search with hits across the day: the rows' times stand in one column. Saved to look at,
+// and checked for the rows it shows.
+TEST_F(SearchScreenshotTest, savesTheResultsListOfAKeywordSearch)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the desktop session (scripts/desktop-session)";
+    NoteStore notes(host->db);
+    const std::pair<int, int> times[] = {{8, 5}, {9, 41}, {10, 0}, {11, 11}, {13, 58}, {14, 7}, {16, 30}, {17, 19}};
+    for (const auto& [hour, minute] : times)
+        notes.insert(at(hour, minute), u"Budget " + std::u16string(1, u'A' + static_cast<char16_t>(hour - 8)),
+                     u"The budget line for travel, as discussed at " + QString::number(hour).toStdU16String(),
+                     std::nullopt, calendar());
+
+    SearchResultsView results(*model);
+    results.resize(820, 640);
+    results.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&results));
+    model->setSearchText("budget");
+    model->runSearch();
+    QTest::qWait(200);
+
+    const QString folder = QString::fromUtf8(QUILLMERE_SCREENSHOTS);
+    QDir().mkpath(folder);
+    const QString path = folder + "/search-results.png";
+    ASSERT_TRUE(results.grab().save(path));
+    std::printf("saved %s\n", path.toUtf8().constData());
+
+    QStringList shown;
+    for (const QLabel* label : results.findChildren<QLabel*>("hitTime"))
+        shown << label->text();
+    EXPECT_EQ(shown, (QStringList{"17:19", "16:30", "14:07", "13:58", "11:11", "10:00", "09:41", "08:05"}));
+    // One column: every time starts at the same x and is drawn with digits of one width.
+    const auto labels = results.findChildren<QLabel*>("hitTime");
+    for (const QLabel* label : labels) {
+        EXPECT_EQ(label->mapTo(&results, QPoint()).x(), labels.front()->mapTo(&results, QPoint()).x());
+        EXPECT_EQ(label->fontMetrics().horizontalAdvance(label->text()),
+                  labels.front()->fontMetrics().horizontalAdvance(labels.front()->text()));
+    }
+}
+
 } // namespace
 } // namespace quillmere::test
