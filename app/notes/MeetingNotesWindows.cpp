@@ -3,12 +3,11 @@
 #include "app/notes/MeetingNotesSession.h"
 #include "app/notes/MeetingNotesWindow.h"
 #include "app/notes/NoteEditorView.h"
+#include "app/widgets/WindowPlacement.h"
 #include "core/base/Log.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScreen>
 
 #include <chrono>
 #include <exception>
@@ -22,6 +21,8 @@ void present(MeetingNotesWindow& window, bool activate)
 {
     // Without activation the application the user is in (the call) keeps the keyboard.
     window.setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    if (window.isMinimized())
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     if (activate)
@@ -80,11 +81,7 @@ MeetingNotesWindow* MeetingNotesWindows::open(std::int64_t meetingId, bool activ
     m_windows[meetingId] = window;
     Q_EMIT windowOpened(window);
     refresh(meetingId);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    WindowPlacement::placeFirst(*window);
     present(*window, activate);
     return window;
 }

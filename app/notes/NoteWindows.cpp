@@ -3,12 +3,11 @@
 #include "app/notes/NoteEditorView.h"
 #include "app/notes/NoteTextView.h"
 #include "app/notes/NoteWindow.h"
+#include "app/widgets/WindowPlacement.h"
 #include "core/base/Log.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScreen>
 
 #include <algorithm>
 #include <chrono>
@@ -17,23 +16,6 @@
 namespace quillmere {
 
 namespace {
-
-void bringForward(QWidget& window)
-{
-    window.show();
-    window.raise();
-    window.activateWindow();
-}
-
-void centre(QWidget& window)
-{
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
 
 } // namespace
 
@@ -64,16 +46,16 @@ NoteWindow* NoteWindows::openNew(bool focusBody)
         window->editorView().body()->setFocus(Qt::OtherFocusReason);
     else
         window->editorView().titleField()->setFocus(Qt::OtherFocusReason);
-    centre(*window);
+    WindowPlacement::placeFirst(*window);
     cascade(*window);
-    bringForward(*window);
+    WindowPlacement::bringForward(*window);
     return window;
 }
 
 void NoteWindows::open(std::int64_t noteId)
 {
     if (NoteWindow* open = window(noteId)) {
-        bringForward(*open);
+        WindowPlacement::bringForward(*open);
         return;
     }
     std::optional<WrittenNote> note;
@@ -87,9 +69,9 @@ void NoteWindows::open(std::int64_t noteId)
         return;
     NoteWindow* window = makeWindow(note);
     window->editorView().body()->setFocus(Qt::OtherFocusReason);
-    centre(*window);
+    WindowPlacement::placeFirst(*window);
     cascade(*window);
-    bringForward(*window);
+    WindowPlacement::bringForward(*window);
 }
 
 NoteWindow* NoteWindows::window(std::int64_t noteId) const

@@ -7,6 +7,7 @@
 #include "app/overview/TimelineChart.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -154,6 +155,13 @@ OverviewWindow::~OverviewWindow() = default;
 
 void OverviewWindow::buildMenus()
 {
+    QMenu* application = menuBar()->addMenu("Quillmere");
+    m_settings = application->addAction("Settings…", QKeySequence(Qt::CTRL | Qt::Key_Comma), this, [this] {
+        if (m_parts.openSettings)
+            m_parts.openSettings();
+    });
+    m_settings->setMenuRole(QAction::PreferencesRole);
+
     QMenu* go = menuBar()->addMenu("Go");
     m_previousDay = go->addAction("Previous Day", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), this,
                                   [this] { m_model.show(m_model.day().previous()); });
@@ -167,10 +175,14 @@ void OverviewWindow::buildMenus()
     const std::pair<const char*, OverviewModel::DayView> pages[] = {{"Summary", OverviewModel::DayView::summary},
                                                                     {"Activity", OverviewModel::DayView::activity},
                                                                     {"Apps", OverviewModel::DayView::apps}};
+    auto* shownPage = new QActionGroup(this);
     int number = 1;
     for (const auto& [title, page] : pages) {
-        view->addAction(title, QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + number++)), this,
-                        [this, page = page] { m_model.setView(page); });
+        QAction* item = view->addAction(title, QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + number++)),
+                                        this, [this, page = page] { m_model.setView(page); });
+        item->setCheckable(true);
+        shownPage->addAction(item);
+        m_pageActions.append(item);
     }
     view->addSeparator();
     m_inspectorAction = view->addAction("Hide Inspector", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), this,
@@ -361,6 +373,9 @@ void OverviewWindow::refresh()
     m_inspectorToggle->setToolTip(inspectorText);
     m_inspectorAction->setText(inspectorText);
     m_inspector->setVisible(m_model.isInspectorShown());
+
+    for (int i = 0; i < m_pageActions.size(); ++i)
+        m_pageActions[i]->setChecked(!todos && i == static_cast<int>(m_model.view()));
 
     m_today->setEnabled(!m_model.isToday());
     m_nextDay->setEnabled(m_model.canGoForward());

@@ -40,6 +40,8 @@ public:
         // The window came on screen, or left it.
         std::function<void()> opened;
         std::function<void()> closed;
+        // The application's "Settings…" command.
+        std::function<void()> openSettings;
     };
 
     static constexpr int smallestWidth = 960;
@@ -61,6 +63,9 @@ public:
     QAction* previousDayAction() const { return m_previousDay; }
     QAction* nextDayAction() const { return m_nextDay; }
     QAction* todayAction() const { return m_today; }
+    QAction* settingsAction() const { return m_settings; }
+    // The View menu's page items, checked for the page in front.
+    const QList<QAction*>& pageActions() const { return m_pageActions; }
     QToolButton* inspectorToggle() const { return m_inspectorToggle; }
     QWidget* inspector() const { return m_inspector; }
     OverviewSidebar* sidebar() const { return m_sidebar; }
@@ -96,6 +101,8 @@ private:
     QAction* m_nextDay = nullptr;
     QAction* m_today = nullptr;
     QAction* m_inspectorAction = nullptr;
+    QAction* m_settings = nullptr;
+    QList<QAction*> m_pageActions;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     QButtonGroup* m_picker = nullptr;

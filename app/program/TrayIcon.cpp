@@ -1,5 +1,6 @@
 #include "app/program/TrayIcon.h"
 
+#include "app/settings/HotkeyKeys.h"
 #include "app/shell/AppModel.h"
 
 #include <QIcon>
@@ -78,7 +79,11 @@ void TrayIcon::rebuildMenu()
         case MenuContent::Item::Kind::separator: m_menu->addSeparator(); break;
         case MenuContent::Item::Kind::text: m_menu->addAction(QString::fromStdString(item.text))->setEnabled(false); break;
         case MenuContent::Item::Kind::action: {
-            QAction* action = m_menu->addAction(QString::fromStdString(item.text));
+            QString text = QString::fromStdString(item.text);
+            // Shown in the menu's shortcut column only: the desktop delivers the key to us from anywhere.
+            if (item.globalShortcut)
+                text += '\t' + HotkeyKeys::text(*item.globalShortcut);
+            QAction* action = m_menu->addAction(text);
             if (!item.shortcut.empty())
                 action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
             connect(action, &QAction::triggered, &m_model, [this, what = item.action] { m_model.perform(what); });

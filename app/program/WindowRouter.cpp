@@ -1,5 +1,6 @@
 #include "app/program/WindowRouter.h"
 
+#include "app/widgets/WindowPlacement.h"
 #include "core/base/Log.h"
 
 #include <QApplication>
@@ -16,9 +17,7 @@ void WindowRouter::registerScene(const std::string& sceneId, Factory factory)
 void WindowRouter::openWindow(std::string_view sceneId)
 {
     if (auto open = m_windows.find(sceneId); open != m_windows.end() && open->second) {
-        open->second->show();
-        open->second->raise();
-        open->second->activateWindow();
+        WindowPlacement::bringForward(*open->second);
         return;
     }
     const auto factory = m_factories.find(sceneId);
@@ -29,9 +28,8 @@ void WindowRouter::openWindow(std::string_view sceneId)
     QWidget* window = factory->second();
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_windows[std::string(sceneId)] = window;
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowPlacement::placeFirst(*window);
+    WindowPlacement::bringForward(*window);
 }
 
 void WindowRouter::registerKeyedScene(const std::string& sceneId, KeyedFactory factory)
@@ -50,11 +48,10 @@ bool WindowRouter::openWindow(std::string_view sceneId, std::int64_t key)
     if (!slot) {
         QWidget* window = factory->second(key);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        WindowPlacement::placeFirst(*window);
         slot = window;
     }
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
+    WindowPlacement::bringForward(*slot);
     return true;
 }
 

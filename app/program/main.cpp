@@ -132,6 +132,7 @@ int main(int argc, char** argv)
         parts.searchResults = [&overview](QWidget* parent) { return new SearchResultsView(overview, parent); };
         parts.opened = [&model] { model.mainWindowOpened(AppModel::MainWindow::overview); };
         parts.closed = [&model] { model.mainWindowClosed(AppModel::MainWindow::overview); };
+        parts.openSettings = [&model] { model.perform(MenuContent::Action::settings); };
         return new OverviewWindow(model.overview(), std::move(parts));
     });
     std::unique_ptr<TrayIcon> tray;

@@ -27,13 +27,14 @@ void fill(QComboBox* box, const std::vector<DictationPaneModel::Choice>& choices
 
 } // namespace
 
-DictationPane::DictationPane(SettingsStore& store, std::shared_ptr<SpeechModelSource> models, QWidget* parent)
+DictationPane::DictationPane(SettingsStore& store, const AppModel& app, std::shared_ptr<SpeechModelSource> models,
+                             QWidget* parent)
     : PaneForm(SettingsPane::voice, parent)
     , m_model(store, std::move(models))
     , m_primary(new QComboBox)
     , m_secondary(new QComboBox)
 {
-    new HotkeyForm(*this, &store, HotkeyRow::Action::recordVoiceNote);
+    new HotkeyForm(*this, &store, app, HotkeyRow::Action::recordVoiceNote);
     QFormLayout* languages =
         addSection({}, "Dictation starts in the primary language. Ctrl+L while dictating switches to the other one.");
     languages->addRow("Primary language", m_primary);

@@ -9,12 +9,15 @@ class QFormLayout;
 
 namespace quillmere {
 
+class AppModel;
+
 // The dictation shortcut, the two dictation languages, and the state of their speech models.
 class DictationPane final : public PaneForm {
     Q_OBJECT
 
 public:
-    DictationPane(SettingsStore& store, std::shared_ptr<SpeechModelSource> models, QWidget* parent = nullptr);
+    DictationPane(SettingsStore& store, const AppModel& app, std::shared_ptr<SpeechModelSource> models,
+                  QWidget* parent = nullptr);
 
     DictationPaneModel& model() { return m_model; }
     QComboBox* primaryPicker() const { return m_primary; }

@@ -15,7 +15,7 @@
 
 namespace quillmere {
 
-GeneralPane::GeneralPane(SettingsStore& store, AutostartEntry autostart, QWidget* parent)
+GeneralPane::GeneralPane(SettingsStore& store, const AppModel& app, AutostartEntry autostart, QWidget* parent)
     : PaneForm(SettingsPane::general, parent)
     , m_model(store, std::move(autostart))
     , m_launch(new QCheckBox("Launch at login"))
@@ -29,7 +29,7 @@ GeneralPane::GeneralPane(SettingsStore& store, AutostartEntry autostart, QWidget
     m_dayStart->setDisplayFormat(QString::fromStdString(clockDisplayFormat(defaultClockLocale())));
     m_dayStart->setMaximumWidth(110);
     day->addRow("Day starts at", m_dayStart);
-    new HotkeyForm(*this, &store, HotkeyRow::Action::search);
+    new HotkeyForm(*this, &store, app, HotkeyRow::Action::search);
 
     connect(m_launch, &QCheckBox::toggled, &m_model, &GeneralPaneModel::setLaunchAtLogin);
     connect(m_dayStart, &QTimeEdit::timeChanged, this,

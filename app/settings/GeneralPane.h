@@ -10,12 +10,14 @@ class QTimeEdit;
 
 namespace quillmere {
 
+class AppModel;
+
 // Launch at login, the day start and the search shortcut.
 class GeneralPane final : public PaneForm {
     Q_OBJECT
 
 public:
-    GeneralPane(SettingsStore& store, AutostartEntry autostart, QWidget* parent = nullptr);
+    GeneralPane(SettingsStore& store, const AppModel& app, AutostartEntry autostart, QWidget* parent = nullptr);
 
     GeneralPaneModel& model() { return m_model; }
 

@@ -1,5 +1,6 @@
 #include "app/settings/HotkeyRow.h"
 
+#include "app/shell/AppModel.h"
 #include "core/settings/SettingsStore.h"
 
 #include <array>
@@ -23,6 +24,31 @@ const HotkeyRow& HotkeyRow::of(Action action)
         {Action::search, "Search", "Opens the daily overview from any app with the search field focused."},
     }};
     return rows[static_cast<std::size_t>(action)];
+}
+
+std::string_view HotkeyRow::shortcutName() const
+{
+    switch (action) {
+    case Action::markMoment: return AppModel::markMomentShortcut;
+    case Action::recordVoiceNote: return AppModel::voiceNoteShortcut;
+    case Action::newNote: return AppModel::newNoteShortcut;
+    case Action::search: return AppModel::searchShortcut;
+    }
+    return AppModel::searchShortcut;
+}
+
+std::string_view HotkeyRow::registrationProblem(GlobalShortcuts::Registration registration)
+{
+    switch (registration) {
+    case GlobalShortcuts::Registration::registered:
+    case GlobalShortcuts::Registration::cleared: return {};
+    case GlobalShortcuts::Registration::taken:
+        return "Another program holds this shortcut, so it does nothing here. Record another one.";
+    case GlobalShortcuts::Registration::unknownKey:
+        return "This keyboard has no key for this shortcut. Record another one.";
+    case GlobalShortcuts::Registration::unavailable: return "This desktop offers no global shortcuts.";
+    }
+    return {};
 }
 
 std::optional<Hotkey> Settings::*HotkeyRow::field() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/GlobalShortcuts.h"
 #include "core/settings/Hotkey.h"
 
 #include <optional>
@@ -20,6 +21,10 @@ struct HotkeyRow {
     std::string_view footer;
 
     static const HotkeyRow& of(Action action);
+    // The name the application registers the shortcut under ("markMoment", …).
+    std::string_view shortcutName() const;
+    // What the row says under the recorder when its shortcut could not be registered; empty when it was.
+    static std::string_view registrationProblem(GlobalShortcuts::Registration registration);
     std::optional<Hotkey> Settings::*field() const;
     std::optional<Hotkey> current(const Settings& settings) const;
     // Without a store nothing changes; the store saves only a real change.

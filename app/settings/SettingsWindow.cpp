@@ -135,12 +135,12 @@ QWidget* SettingsWindow::buildPane(SettingsPane pane)
     AppModel& model = m_context.model;
     SettingsStore* store = model.settingsStore();
     switch (pane) {
-    case SettingsPane::general: return new GeneralPane(*store, m_context.autostart);
+    case SettingsPane::general: return new GeneralPane(*store, model, m_context.autostart);
     case SettingsPane::activity:
     case SettingsPane::screenshots: return new RecordingPane(pane, *store);
     case SettingsPane::marked:
-    case SettingsPane::notes: return new ShortcutPane(pane, *store);
-    case SettingsPane::voice: return new DictationPane(*store, m_context.speechModels);
+    case SettingsPane::notes: return new ShortcutPane(pane, *store, model);
+    case SettingsPane::voice: return new DictationPane(*store, model, m_context.speechModels);
     case SettingsPane::webClips:
         return new WebClipsPane(new WebClipsPaneModel(m_context.hostManifest(), model.hostPath(),
                                                       model.browserExtensionFolder()));

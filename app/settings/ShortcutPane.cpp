@@ -4,9 +4,9 @@
 
 namespace quillmere {
 
-ShortcutPane::ShortcutPane(SettingsPane pane, SettingsStore& store, QWidget* parent)
+ShortcutPane::ShortcutPane(SettingsPane pane, SettingsStore& store, const AppModel& app, QWidget* parent)
     : PaneForm(pane, parent)
-    , m_hotkey(new HotkeyForm(*this, &store,
+    , m_hotkey(new HotkeyForm(*this, &store, app,
                               pane == SettingsPane::marked ? HotkeyRow::Action::markMoment : HotkeyRow::Action::newNote))
 {
 }

@@ -5,6 +5,7 @@
 
 namespace quillmere {
 
+class AppModel;
 class HotkeyForm;
 class SettingsStore;
 
@@ -14,7 +15,7 @@ class ShortcutPane final : public PaneForm {
 
 public:
     // `pane` is marked or notes.
-    ShortcutPane(SettingsPane pane, SettingsStore& store, QWidget* parent = nullptr);
+    ShortcutPane(SettingsPane pane, SettingsStore& store, const AppModel& app, QWidget* parent = nullptr);
 
     HotkeyForm* hotkey() const { return m_hotkey; }
 

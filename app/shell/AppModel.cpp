@@ -215,6 +215,8 @@ MenuContent::State AppModel::menuState() const
     state.meetingInProgress = m_currentMeetingId.has_value();
     state.dictating = isDictating();
     state.flash = m_iconFlash;
+    state.newNoteShortcut = registeredShortcut(newNoteShortcut);
+    state.voiceNoteShortcut = registeredShortcut(voiceNoteShortcut);
     return state;
 }
 
@@ -248,9 +250,10 @@ void AppModel::perform(MenuContent::Action action)
         else
             speakNote();
         break;
-    case Action::newNote:
+    case Action::newNote: newNote(); break;
     case Action::openMeetingNotes:
-        Log::line("Quillmere: notes are not available yet");
+        if (m_currentMeetingId)
+            openMeetingNotes(*m_currentMeetingId);
         break;
     case Action::openOverview: openOverview(true); break;
     case Action::settings:

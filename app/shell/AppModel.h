@@ -263,6 +263,9 @@ public:
     // The actions of the other three shortcuts.
     void voiceNoteHotkey();
     void newNoteHotkey();
+    // The tray's "New Note", and the new-note shortcut outside a note window: a new note window, or the
+    // notes of the meeting a note written now belongs to, in front with the caret at their end.
+    void newNote();
     // Opens the overview and raises its search field's focus token.
     void searchHotkey();
 
@@ -347,6 +350,8 @@ private:
     // One change of a screenshot's note, logged as `work` when it fails; the views and the analysis follow.
     void changeScreenshotNote(std::string_view work, const std::function<void(ScreenshotStore&)>& change);
     void registerHotkeys();
+    // The shortcut the name holds while it is registered.
+    std::optional<Hotkey> registeredShortcut(std::string_view name) const;
     void applyStoredShortcut(const std::optional<Hotkey>& hotkey, std::string_view name);
     void applyStoredShortcuts(const Settings& settings);
     void privateRulesChanged(const std::vector<PrivateRule>& rules);

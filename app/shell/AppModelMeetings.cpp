@@ -61,8 +61,8 @@ void AppModel::meetingStarted(std::int64_t id, Instant at)
 
 void AppModel::meetingEnded(std::int64_t id, Instant at)
 {
-    if (m_currentMeetingId == id)
-        assign(m_currentMeetingId, std::optional<std::int64_t>());
+    // Whatever meeting it held: the tracker runs one meeting at a time.
+    assign(m_currentMeetingId, std::optional<std::int64_t>());
     if (m_presence)
         m_presence->setInMeeting(false, at);
     startGracePeriod(id, at + meetingGracePeriod);

@@ -54,6 +54,16 @@ void AppModel::applyStoredShortcut(const std::optional<Hotkey>& hotkey, std::str
     Q_EMIT shortcutsChanged();
 }
 
+std::optional<Hotkey> AppModel::registeredShortcut(std::string_view name) const
+{
+    const GlobalShortcuts* shortcuts = m_platform.globalShortcuts();
+    const auto found = m_shortcutRegistrations.find(name);
+    if (!shortcuts || found == m_shortcutRegistrations.end()
+        || found->second != GlobalShortcuts::Registration::registered)
+        return std::nullopt;
+    return shortcuts->shortcut(name);
+}
+
 void AppModel::voiceNoteHotkey()
 {
     if (m_dictations->isDictating()) {
@@ -80,18 +90,23 @@ void AppModel::newNoteHotkey()
         case NoteWindowing::KeyWindow::none: break;
         }
     }
+    newNote();
+}
+
+void AppModel::newNote()
+{
     if (!m_noteWindows)
         return;
-    if (!m_currentMeetingId) {
+    const auto meetingId = meetingForNewNote();
+    if (!meetingId) {
         m_noteWindows->openNewNote(false);
         return;
     }
-    const std::int64_t meetingId = *m_currentMeetingId;
     const auto front = frontWindowOfAnotherApplication();
-    if (!m_noteWindows->openMeetingNotes(meetingId, true))
+    if (!m_noteWindows->openMeetingNotes(*meetingId, true))
         return;
-    m_noteWindows->setMeetingNotesReturnWindow(meetingId, front);
-    m_noteWindows->moveMeetingNotesCursorToEnd(meetingId);
+    m_noteWindows->setMeetingNotesReturnWindow(*meetingId, front);
+    m_noteWindows->moveMeetingNotesCursorToEnd(*meetingId);
 }
 
 void AppModel::searchHotkey()

@@ -169,15 +169,14 @@ void AppModel::startServices()
             try {
                 capturer->capture(static_cast<int>(current->maxImageEdge), current->captureActiveWindowOnly,
                                   latest->get(), TimeZone::current());
+                worker->signal();
             } catch (const std::exception& error) {
                 Log::failure("capture", error);
             }
-            worker->signal();
+            // Only the counts move: the shown day reloads when an analysis lands, not at every capture.
             loop.post([self] {
-                if (!self)
-                    return;
-                self->refreshCounts();
-                self->bumpDataVersion();
+                if (self)
+                    self->refreshCounts();
             });
         });
 

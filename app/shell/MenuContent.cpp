@@ -6,17 +6,22 @@ namespace {
 
 Item text(std::string line)
 {
-    return {Item::Kind::text, std::move(line), Action::none, {}};
+    return {Item::Kind::text, std::move(line), Action::none, {}, std::nullopt};
 }
 
 Item separator()
 {
-    return {Item::Kind::separator, {}, Action::none, {}};
+    return {Item::Kind::separator, {}, Action::none, {}, std::nullopt};
 }
 
 Item action(std::string title, Action what, std::string shortcut = {})
 {
-    return {Item::Kind::action, std::move(title), what, std::move(shortcut)};
+    return {Item::Kind::action, std::move(title), what, std::move(shortcut), std::nullopt};
+}
+
+Item globalAction(std::string title, Action what, std::optional<Hotkey> globalShortcut)
+{
+    return {Item::Kind::action, std::move(title), what, {}, globalShortcut};
 }
 
 } // namespace
@@ -52,8 +57,9 @@ std::vector<Item> items(const State& state)
             menu.push_back(action("Pause until tomorrow", Action::pauseUntilTomorrow));
         }
         menu.push_back(separator());
-        menu.push_back(action("New Note", Action::newNote));
-        menu.push_back(action(state.dictating ? "Stop Dictation" : "Speak a Note", Action::speakNote));
+        menu.push_back(globalAction("New Note", Action::newNote, state.newNoteShortcut));
+        menu.push_back(globalAction(state.dictating ? "Stop Dictation" : "Speak a Note", Action::speakNote,
+                                    state.voiceNoteShortcut));
         if (state.meetingInProgress)
             menu.push_back(action("Open Notes for Meeting", Action::openMeetingNotes));
         menu.push_back(action("Open daily overview", Action::openOverview));

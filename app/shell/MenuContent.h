@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/AppStatus.h"
+#include "core/settings/Hotkey.h"
 
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ struct Item {
     std::string text;
     Action action = Action::none;
     std::string shortcut; // in QKeySequence's portable form, "Ctrl+Q"; empty for none
+    // The global shortcut that does the same from anywhere, shown beside the text.
+    std::optional<Hotkey> globalShortcut;
 
     friend bool operator==(const Item&, const Item&) = default;
 };
@@ -48,6 +51,9 @@ struct State {
     bool dictating = false;
     bool meetingInProgress = false;
     std::optional<IconFlash> flash;
+    // The global shortcuts of "New Note" and "Speak a Note", while they are registered.
+    std::optional<Hotkey> newNoteShortcut;
+    std::optional<Hotkey> voiceNoteShortcut;
 };
 
 std::vector<Item> items(const State& state);

@@ -105,7 +105,7 @@ protected:
 TEST_F(PanesWidgetTest, generalShowsTheDayStartTheSearchShortcutAndWritesTheAutostartEntry)
 {
     startInstalled(R"({"dayStartMinutes": 330})");
-    GeneralPane pane(store(), context().autostart);
+    GeneralPane pane(store(), *model, context().autostart);
     EXPECT_EQ(pane.findChild<QTimeEdit*>()->time(), QTime(5, 30));
     EXPECT_EQ(pane.findChild<HotkeyRecorder*>()->text(), "Ctrl+Alt+Super+F");
     auto* launch = pane.findChild<QCheckBox*>();
@@ -150,7 +150,7 @@ TEST_F(PanesWidgetTest, screenshotsShowTheIntervalTheImageSizeAndTheWindowToggle
 TEST_F(PanesWidgetTest, markedMomentsSaysImagesAreKeptForThePeriodSetInStorageAndAClearedShortcutStaysNone)
 {
     startInstalled();
-    ShortcutPane pane(SettingsPane::marked, store());
+    ShortcutPane pane(SettingsPane::marked, store(), *model);
     EXPECT_THAT(texts(pane), Contains(HasSubstr("Marked images are kept for the period set in Storage.")));
     EXPECT_THAT(texts(pane), Not(Contains(HasSubstr("never deleted"))));
     HotkeyRecorder* recorder = pane.hotkey()->recorder();
@@ -164,7 +164,7 @@ TEST_F(PanesWidgetTest, markedMomentsSaysImagesAreKeptForThePeriodSetInStorageAn
 TEST_F(PanesWidgetTest, notesRecordsAShortcutInTheStoredForm)
 {
     startInstalled(R"({"noteHotkey": null})");
-    ShortcutPane pane(SettingsPane::notes, store());
+    ShortcutPane pane(SettingsPane::notes, store(), *model);
     HotkeyRecorder* recorder = pane.hotkey()->recorder();
     EXPECT_EQ(recorder->text(), "Record Shortcut");
     recorder->startRecording();
@@ -179,7 +179,7 @@ TEST_F(PanesWidgetTest, notesRecordsAShortcutInTheStoredForm)
 TEST_F(PanesWidgetTest, escapeEndsARecordingAndKeepsTheStoredShortcut)
 {
     startInstalled();
-    ShortcutPane pane(SettingsPane::marked, store());
+    ShortcutPane pane(SettingsPane::marked, store(), *model);
     HotkeyRecorder* recorder = pane.hotkey()->recorder();
     recorder->startRecording();
     EXPECT_EQ(recorder->text(), "Type shortcut…");
@@ -189,10 +189,27 @@ TEST_F(PanesWidgetTest, escapeEndsARecordingAndKeepsTheStoredShortcut)
     EXPECT_EQ(store().settings().markHotkey, Hotkey::defaultMark);
 }
 
+TEST_F(PanesWidgetTest, aShortcutAnotherProgramHoldsIsSaidOnItsRowUntilAnotherIsRecorded)
+{
+    platform->shortcuts.takenByOthers = {Hotkey::defaultMark};
+    startInstalled();
+    ShortcutPane marked(SettingsPane::marked, store(), *model);
+    ShortcutPane notes(SettingsPane::notes, store(), *model);
+    EXPECT_FALSE(marked.hotkey()->problem()->isHidden());
+    EXPECT_EQ(marked.hotkey()->problem()->text(),
+              "Another program holds this shortcut, so it does nothing here. Record another one.");
+    EXPECT_TRUE(notes.hotkey()->problem()->isHidden());
+
+    HotkeyRecorder* recorder = marked.hotkey()->recorder();
+    recorder->startRecording();
+    recorder->record(QKeyEvent(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_TRUE(marked.hotkey()->problem()->isHidden());
+}
+
 TEST_F(PanesWidgetTest, aShortcutChangedElsewhereShowsAtOnce)
 {
     startInstalled();
-    ShortcutPane pane(SettingsPane::notes, store());
+    ShortcutPane pane(SettingsPane::notes, store(), *model);
     store().update([](Settings& settings) { settings.noteHotkey = Hotkey{45, 4096}; });
     EXPECT_EQ(pane.hotkey()->recorder()->text(), "Ctrl+N");
 }
@@ -202,7 +219,7 @@ TEST_F(PanesWidgetTest, dictationShowsTheLanguagesAndTheirModels)
     startInstalled();
     speech->supported = {"de_DE", "en_US"};
     speech->statuses = {{"de_DE", SpeechModelStatus::installed()}, {"en_US", SpeechModelStatus::missing()}};
-    DictationPane pane(store(), speech);
+    DictationPane pane(store(), *model, speech);
     EXPECT_EQ(pane.primaryPicker()->currentData().toString(), "de_DE");
     EXPECT_EQ(pane.secondaryPicker()->currentData().toString(), "en_US");
     EXPECT_THAT(texts(pane), Contains("Installed"));

@@ -74,6 +74,17 @@ TEST_F(AppModelCaptureTest, aCaptureDueWhileThePersonIsPresentIsTakenWithACamera
     EXPECT_THAT(flashes, ElementsAre(Flash::camera, std::nullopt));
 }
 
+TEST_F(AppModelCaptureTest, aPeriodicCaptureRecountsThePendingAnalysesWithoutReloadingTheShownDay)
+{
+    AppModel& app = start();
+    ASSERT_TRUE(recordFirstSpan());
+    const auto version = app.dataVersion();
+    platform->testClock.advance(301);
+    ASSERT_TRUE(settleUntil([&] { return app.pendingAnalyses() == 1; }));
+    EXPECT_EQ(screenshots().size(), 1u);
+    EXPECT_EQ(app.dataVersion(), version);
+}
+
 struct AbsentCase {
     std::string name;
     std::function<void(FakePlatform&, AppModel&)> goAway;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,32 @@ TEST(MenuContentTest, givesSettingsAndQuitTheirControlShortcuts)
     EXPECT_EQ(menu[menu.size() - 3].shortcut, "Ctrl+,");
     EXPECT_EQ(menu.back().action, Action::quit);
     EXPECT_EQ(menu.back().shortcut, "Ctrl+Q");
+}
+
+TEST(MenuContentTest, showsTheGlobalShortcutsOfNewNoteAndSpeakANoteBesideThem)
+{
+    State state = tracking();
+    state.newNoteShortcut = Hotkey::defaultNote;
+    state.voiceNoteShortcut = Hotkey::defaultVoice;
+    std::map<std::string, std::optional<Hotkey>> shown;
+    for (const Item& item : items(state))
+        if (item.kind == Item::Kind::action)
+            shown[item.text] = item.globalShortcut;
+    EXPECT_EQ(shown.at("New Note"), Hotkey::defaultNote);
+    EXPECT_EQ(shown.at("Speak a Note"), Hotkey::defaultVoice);
+    EXPECT_EQ(shown.at("Open daily overview"), std::nullopt);
+
+    state.dictating = true;
+    state.newNoteShortcut.reset();
+    for (const Item& item : items(state)) {
+        if (item.action == Action::speakNote) {
+            EXPECT_EQ(item.text, "Stop Dictation");
+            EXPECT_EQ(item.globalShortcut, Hotkey::defaultVoice);
+        }
+        if (item.action == Action::newNote) {
+            EXPECT_EQ(item.globalShortcut, std::nullopt);
+        }
+    }
 }
 
 TEST(MenuContentTest, picksTheIconSymbolFlashFirstThenDictationThenPause)

@@ -29,6 +29,7 @@ void OverviewWidgetFixture::makeWindow(bool connect)
     parts.searchResults = stand("Results");
     parts.opened = [this] { ++opened; };
     parts.closed = [this] { ++closed; };
+    parts.openSettings = [this] { ++settingsOpened; };
     window = std::make_unique<OverviewWindow>(*model, std::move(parts));
 }
 

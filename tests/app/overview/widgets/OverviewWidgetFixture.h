@@ -25,6 +25,7 @@ protected:
     std::unique_ptr<OverviewWindow> window;
     int opened = 0;
     int closed = 0;
+    int settingsOpened = 0;
 };
 
 } // namespace quillmere::test

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <string>
+#include <vector>
 
 namespace quillmere::test {
 namespace {
@@ -162,6 +163,31 @@ TEST_F(OverviewWindowTest, picksThePageWithTheKeyboardAndThePicker)
     auto* summary = window->findChild<QWidget*>("picker")->findChildren<QToolButton*>().front();
     summary->click();
     EXPECT_EQ(model->view(), OverviewModel::DayView::summary);
+}
+
+TEST_F(OverviewWindowTest, theViewMenuChecksThePageInFrontAndTheMenuBarOpensTheSettings)
+{
+    makeWindow();
+    showWindow();
+    const auto checked = [&] {
+        std::vector<QString> titles;
+        for (QAction* page : window->pageActions())
+            if (page->isChecked())
+                titles.push_back(page->text());
+        return titles;
+    };
+    model->setView(OverviewModel::DayView::activity);
+    EXPECT_EQ(checked(), std::vector<QString>{"Activity"});
+    press(QKeySequence(Qt::CTRL | Qt::Key_3));
+    EXPECT_EQ(checked(), std::vector<QString>{"Apps"});
+    // Choosing the page in front again keeps it.
+    window->pageActions()[2]->trigger();
+    EXPECT_EQ(checked(), std::vector<QString>{"Apps"});
+    EXPECT_EQ(model->view(), OverviewModel::DayView::apps);
+
+    EXPECT_EQ(window->settingsAction()->text(), "Settings…");
+    press(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(settingsOpened, 1);
 }
 
 TEST_F(OverviewWindowTest, escapeClearsTheInspectorsItem)
