@@ -1,4 +1,4 @@
-#include "core/voice/AacFileWriter.h"
+#include "core/voice/ffmpeg/FfmpegAacEncoding.h"
 
 #include "core/voice/AudioFileError.h"
 
@@ -15,7 +15,7 @@ extern "C" {
 
 namespace quillmere {
 
-struct AacFileWriter::Encoder {
+struct FfmpegAacEncoding::Encoder {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
@@ -68,7 +68,7 @@ struct AacFileWriter::Encoder {
     }
 };
 
-AacFileWriter::AacFileWriter(const std::filesystem::path& path)
+FfmpegAacEncoding::FfmpegAacEncoding(const std::filesystem::path& path, int sampleRate)
     : m_encoder(std::make_unique<Encoder>())
 {
     const auto fail = [] { return AudioFileError(AudioFileError::Case::cannotCreate); };
@@ -116,7 +116,7 @@ AacFileWriter::AacFileWriter(const std::filesystem::path& path)
     }
 }
 
-AacFileWriter::~AacFileWriter()
+FfmpegAacEncoding::~FfmpegAacEncoding()
 {
     try {
         close();
@@ -125,7 +125,7 @@ AacFileWriter::~AacFileWriter()
     }
 }
 
-void AacFileWriter::write(std::span<const float> samples)
+void FfmpegAacEncoding::write(std::span<const float> samples)
 {
     auto& e = *m_encoder;
     if (e.closed)
@@ -143,7 +143,7 @@ void AacFileWriter::write(std::span<const float> samples)
     e.pending.erase(e.pending.begin(), e.pending.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
-void AacFileWriter::close()
+void FfmpegAacEncoding::close()
 {
     auto& e = *m_encoder;
     if (e.closed)

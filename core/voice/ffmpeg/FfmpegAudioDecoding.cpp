@@ -1,4 +1,4 @@
-#include "core/voice/AudioFileReader.h"
+#include "core/voice/ffmpeg/FfmpegAudioDecoding.h"
 
 #include "core/voice/AudioFileError.h"
 
@@ -48,7 +48,7 @@ void append(SwrContext* resampler, const AVFrame* frame, std::vector<float>& sam
 
 } // namespace
 
-std::vector<float> AudioFileReader::read(const std::filesystem::path& path)
+std::vector<float> decodeAudioFile(const std::filesystem::path& path, int sampleRate)
 {
     Decoding d;
     if (avformat_open_input(&d.format, path.c_str(), nullptr, nullptr) < 0)
