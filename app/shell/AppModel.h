@@ -257,11 +257,6 @@ public:
     {
         return m_shortcutRegistrations;
     }
-    // The settings panes' recorders: a shortcut, or none to clear it.
-    void setMarkHotkey(std::optional<Hotkey> hotkey);
-    void setVoiceHotkey(std::optional<Hotkey> hotkey);
-    void setNoteHotkey(std::optional<Hotkey> hotkey);
-    void setSearchHotkey(std::optional<Hotkey> hotkey);
     // The actions of the other three shortcuts.
     void voiceNoteHotkey();
     void newNoteHotkey();
@@ -342,7 +337,6 @@ private:
     void markedMomentCaptured(const std::optional<Screenshot>& shot, const std::optional<std::string>& error);
     void showNotePanel(const Screenshot& shot);
     void signalAnalysis();
-    void storeHotkey(std::optional<Hotkey> Settings::*field, std::optional<Hotkey> hotkey);
     // One change of a screenshot's note, logged as `work` when it fails; the views and the analysis follow.
     void changeScreenshotNote(std::string_view work, const std::function<void(ScreenshotStore&)>& change);
     void registerHotkeys();

@@ -30,6 +30,12 @@ protected:
         platform->systemAccess.display = false;
     }
 
+    // What the settings panes' recorders do: a shortcut, or none to clear it.
+    static void storeShortcut(AppModel& app, std::optional<Hotkey> Settings::*field, std::optional<Hotkey> hotkey)
+    {
+        app.settingsStore()->update([&](Settings& settings) { settings.*field = hotkey; });
+    }
+
     std::string settingsFile()
     {
         std::ifstream file(data / SettingsStore::fileName);
@@ -68,7 +74,7 @@ TEST_F(AppModelShortcutTest, reportsAShortcutAnotherProgramHoldsAsTaken)
     // Another key frees it.
     int changes = 0;
     QObject::connect(&app, &AppModel::shortcutsChanged, [&] { ++changes; });
-    app.setMarkHotkey(Hotkey{46, 768});
+    storeShortcut(app, &Settings::markHotkey, Hotkey{46, 768});
     EXPECT_EQ(app.shortcutRegistrations().at("markMoment"), Registration::registered);
     EXPECT_EQ(changes, 1);
 }
@@ -77,32 +83,30 @@ TEST_F(AppModelShortcutTest, clearingAShortcutRemovesItAndTheSameShortcutIsRegis
 {
     AppModel& app = start();
     platform->shortcuts.registrations.clear();
-    app.setMarkHotkey(std::nullopt);
+    storeShortcut(app, &Settings::markHotkey, std::nullopt);
     EXPECT_EQ(platform->shortcuts.shortcut("markMoment"), std::nullopt);
     EXPECT_EQ(app.shortcutRegistrations().at("markMoment"), Registration::cleared);
     // Kept as cleared, not as missing, which would bring the default back.
     EXPECT_THAT(settingsFile(), HasSubstr("\"markHotkey\": null"));
 
-    app.setMarkHotkey(Hotkey::defaultMark);
-    app.setMarkHotkey(Hotkey::defaultMark);
+    storeShortcut(app, &Settings::markHotkey, Hotkey::defaultMark);
+    storeShortcut(app, &Settings::markHotkey, Hotkey::defaultMark);
     // Other settings changes leave the shortcuts alone too.
     app.settingsStore()->update([](Settings& settings) { settings.captureIntervalSeconds = 600; });
     EXPECT_THAT(platform->shortcuts.registrations, ElementsAre("markMoment", "markMoment"));
     EXPECT_FALSE(platform->shortcuts.press("nothing"));
 }
 
-TEST_F(AppModelShortcutTest, eachSetterStoresItsOwnShortcut)
+TEST_F(AppModelShortcutTest, eachStoredShortcutIsRegisteredUnderItsOwnName)
 {
     AppModel& app = start();
-    app.setVoiceHotkey(Hotkey{9, 4096});
-    app.setNoteHotkey(Hotkey{45, 4096});
-    app.setSearchHotkey(Hotkey{3, 4096});
-    const Settings stored = SettingsStore::read(data);
-    EXPECT_EQ(stored.voiceHotkey, (Hotkey{9, 4096}));
-    EXPECT_EQ(stored.noteHotkey, (Hotkey{45, 4096}));
-    EXPECT_EQ(stored.searchHotkey, (Hotkey{3, 4096}));
-    EXPECT_EQ(stored.markHotkey, Hotkey::defaultMark);
+    storeShortcut(app, &Settings::voiceHotkey, Hotkey{9, 4096});
+    storeShortcut(app, &Settings::noteHotkey, Hotkey{45, 4096});
+    storeShortcut(app, &Settings::searchHotkey, Hotkey{3, 4096});
+    EXPECT_EQ(platform->shortcuts.shortcut("recordVoiceNote"), (Hotkey{9, 4096}));
+    EXPECT_EQ(platform->shortcuts.shortcut("newNote"), (Hotkey{45, 4096}));
     EXPECT_EQ(platform->shortcuts.shortcut("search"), (Hotkey{3, 4096}));
+    EXPECT_EQ(platform->shortcuts.shortcut("markMoment"), Hotkey::defaultMark);
 }
 
 TEST_F(AppModelShortcutTest, theSearchShortcutOpensTheOverviewAndAsksForTheSearchField)

@@ -1,0 +1,146 @@
+#include "app/shell/AppModel.h"
+
+#include "app/shell/AppModelInternals.h"
+#include "app/shell/SerialQueue.h"
+#include "core/base/Log.h"
+#include "core/base/TimeZone.h"
+#include "core/capture/AnalysisWorker.h"
+#include "core/capture/CaptureError.h"
+#include "core/capture/ScreenCapturer.h"
+#include "core/capture/ScreenshotStore.h"
+#include "core/tracking/Permissions.h"
+
+namespace quillmere {
+
+void AppModel::flash(IconFlash kind, Seconds seconds)
+{
+    assign(m_iconFlash, std::optional<IconFlash>(kind));
+    // Replacing the timer cancels the older flash's, which so never clears a newer flash.
+    m_flashTimer = m_platform.mainLoop().once(seconds, [this] { assign(m_iconFlash, std::optional<IconFlash>()); });
+}
+
+void AppModel::markMoment()
+{
+    // A panel still open keeps what was typed so far as the earlier moment's note.
+    if (m_noteWindows)
+        m_noteWindows->finishNotePanel();
+    if (!m_capturer || !m_markedCaptures)
+        return;
+    if (Permissions::screenRecording(m_platform.access()) != PermissionState::granted) {
+        flash(IconFlash::warning, warningFlash);
+        return;
+    }
+    const auto window = m_lastForeground->get();
+    ScreenCapturer* capturer = m_capturer.get();
+    MainLoop& loop = m_platform.mainLoop();
+    QPointer<AppModel> self(this);
+    m_markedCaptures->post([capturer, window, self, &loop] {
+        std::optional<Screenshot> shot;
+        std::optional<std::string> error;
+        try {
+            shot = capturer->captureMarked(ScreenCapturer::markedMaxEdge, window, TimeZone::current());
+            if (!shot)
+                error = CaptureError(CaptureError::Kind::noDisplay).what();
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+        loop.post([self, shot, error] {
+            if (self)
+                self->markedMomentCaptured(shot, error);
+        });
+    });
+}
+
+void AppModel::markedMomentCaptured(const std::optional<Screenshot>& shot, const std::optional<std::string>& error)
+{
+    if (error || !shot) {
+        Log::failure("marked capture", error.value_or(""));
+        flash(IconFlash::warning, warningFlash);
+        return;
+    }
+    flash(IconFlash::star, markedFlash);
+    bumpDataVersion();
+    showNotePanel(*shot);
+}
+
+void AppModel::showNotePanel(const Screenshot& shot)
+{
+    if (!m_noteWindows) {
+        // Nobody can ask for the note: the moment goes to analysis as if the note had been skipped.
+        setScreenshotNote(shot.id, std::nullopt);
+        return;
+    }
+    std::optional<Rect> monitor;
+    if (m_desktop) {
+        for (const Screen& screen : m_desktop->windows().screens()) {
+            if (screen.id == shot.displayId) {
+                monitor = screen.frame;
+                break;
+            }
+        }
+    }
+    QPointer<AppModel> self(this);
+    m_noteWindows->openNotePanel(monitor, [self, id = shot.id](std::optional<std::string> note) {
+        if (self)
+            self->setScreenshotNote(id, note);
+    });
+}
+
+void AppModel::setScreenshotNote(std::int64_t id, const std::optional<std::string>& note)
+{
+    changeScreenshotNote("saving note", [&](ScreenshotStore& store) { store.setNote(id, note); });
+}
+
+void AppModel::updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note)
+{
+    std::optional<std::string> trimmed;
+    if (note) {
+        const QString text = QString::fromStdString(*note).trimmed();
+        if (!text.isEmpty())
+            trimmed = text.toStdString();
+    }
+    changeScreenshotNote("updating note", [&](ScreenshotStore& store) { store.updateNote(id, trimmed); });
+}
+
+void AppModel::changeScreenshotNote(std::string_view work, const std::function<void(ScreenshotStore&)>& change)
+{
+    if (m_screenshotStore) {
+        try {
+            change(*m_screenshotStore);
+        } catch (const std::exception& error) {
+            Log::failure(work, error);
+        }
+    }
+    refreshCounts();
+    bumpDataVersion();
+    signalAnalysis();
+}
+
+void AppModel::signalAnalysis()
+{
+    QPointer<AppModel> self(this);
+    m_platform.mainLoop().post([self] {
+        if (self && self->m_analysisWorker)
+            self->m_analysisWorker->signal();
+    });
+}
+
+void AppModel::privateRulesChanged(const std::vector<PrivateRule>& rules)
+{
+    // Only a rule that went away can free a screenshot: added or reordered rules change nothing here.
+    const bool removed = std::any_of(m_privateRules.begin(), m_privateRules.end(), [&rules](const PrivateRule& old) {
+        return std::find(rules.begin(), rules.end(), old) == rules.end();
+    });
+    m_privateRules = rules;
+    if (!removed || !m_screenshotStore)
+        return;
+    try {
+        // The views hear of it through the change count that every settings change moves.
+        if (m_screenshotStore->requeueSkipped(PrivateRules(rules)) > 0)
+            refreshCounts();
+    } catch (const std::exception& error) {
+        Log::failure("re-queueing skipped screenshots", error);
+    }
+}
+
+} // namespace quillmere

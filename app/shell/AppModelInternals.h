@@ -1,0 +1,56 @@
+#pragma once
+
+// What the app model's source files share; included by them only.
+
+#include "app/shell/AppModel.h"
+#include "core/platform/AppIdentity.h"
+#include "core/tracking/ForegroundState.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace quillmere {
+
+inline const std::string ownBundleId{AppIdentity::quillmereBundleId};
+
+inline std::string sceneId(AppModel::MainWindow window)
+{
+    switch (window) {
+    case AppModel::MainWindow::overview: return "overview";
+    case AppModel::MainWindow::settings: return "settings";
+    case AppModel::MainWindow::intro: return "intro";
+    }
+    return "overview";
+}
+
+// The last foreground state of another application, written on the probe's thread and read by the
+// captures on the scheduler's.
+class AppModel::LatestForeground {
+public:
+    void set(const ForegroundState& state)
+    {
+        std::lock_guard lock(m_mutex);
+        m_value = state;
+    }
+    std::optional<ForegroundState> get() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_value;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::optional<ForegroundState> m_value;
+};
+
+template <typename T>
+void AppModel::assign(T& field, T value)
+{
+    if (field == value)
+        return;
+    field = std::move(value);
+    Q_EMIT stateChanged();
+}
+
+} // namespace quillmere

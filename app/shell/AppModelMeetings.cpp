@@ -1,0 +1,231 @@
+#include "app/shell/AppModel.h"
+
+#include "app/shell/AppModelInternals.h"
+#include "core/base/Log.h"
+#include "core/base/TimeZone.h"
+#include "core/day/DayQuery.h"
+#include "core/digests/MeetingDigestService.h"
+#include "core/digests/MeetingOwnership.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/AppDatabase.h"
+#include "core/tracking/MeetingStore.h"
+#include "core/tracking/MeetingTracker.h"
+#include "core/tracking/PresenceMonitor.h"
+
+namespace quillmere {
+
+std::optional<std::int64_t> AppModel::meetingForNewNote() const
+{
+    if (m_currentMeetingId)
+        return m_currentMeetingId;
+    if (!m_database)
+        return std::nullopt;
+    try {
+        const AppClock& clock = m_platform.clock();
+        if (const auto meeting = MeetingOwnership::meetingOfNoteCreatedAt(DayQuery(m_database, clock), clock.now()))
+            return meeting->id;
+    } catch (const std::exception&) {
+        // A failed look-up counts as no meeting.
+    }
+    return std::nullopt;
+}
+
+void AppModel::meetingDigestStateChanged(std::int64_t meetingId, const std::optional<DigestActivity>& activity)
+{
+    if (activity)
+        m_digestActivities[meetingId] = *activity;
+    else
+        m_digestActivities.erase(meetingId);
+    bumpDataVersion();
+}
+
+void AppModel::micSampled(bool micOn)
+{
+    if (m_lastMicSample != micOn) {
+        Log::line(std::string("Quillmere: Teams microphone ") + (micOn ? "on" : "off"));
+        m_lastMicSample = micOn;
+    }
+    if (m_meetingTracker)
+        m_meetingTracker->sample(micOn);
+}
+
+void AppModel::meetingStarted(std::int64_t id, Instant at)
+{
+    assign(m_currentMeetingId, std::optional<std::int64_t>(id));
+    if (m_presence)
+        m_presence->setInMeeting(true, at);
+    if (m_noteWindows)
+        m_noteWindows->openMeetingNotes(id, false);
+    bumpDataVersion();
+}
+
+void AppModel::meetingEnded(std::int64_t id, Instant at)
+{
+    if (m_currentMeetingId == id)
+        assign(m_currentMeetingId, std::optional<std::int64_t>());
+    if (m_presence)
+        m_presence->setInMeeting(false, at);
+    startGracePeriod(id, at + meetingGracePeriod);
+    if (m_noteWindows)
+        m_noteWindows->refreshMeetingNotes(id);
+    bumpDataVersion();
+}
+
+void AppModel::resumeMeetingFollowUps()
+{
+    if (!m_database)
+        return;
+    const AppClock& clock = m_platform.clock();
+    const Instant now = clock.now();
+    const DayRange day = today();
+    const auto settings = m_settingsStore->snapshot();
+    std::vector<DayMeeting> meetings;
+    try {
+        meetings = DayQuery(m_database, clock)
+                       .load(InstantRange{day.start(), day.end()}, Seconds(double(settings->idleThresholdSeconds)))
+                       .meetings;
+    } catch (const std::exception& error) {
+        Log::line(std::string("Quillmere: loading today's meetings failed: ") + error.what());
+        return;
+    }
+    for (const DayMeeting& meeting : meetings) {
+        if (meeting.isOpen)
+            continue;
+        const Instant graceEnd = meeting.end + meetingGracePeriod;
+        if (now < graceEnd) {
+            startGracePeriod(meeting.id, graceEnd);
+            continue;
+        }
+        if (meetingNotesOpen(meeting.id) || !m_digestService)
+            continue;
+        std::optional<MeetingDigestService::Inspection> inspection;
+        try {
+            inspection = m_digestService->inspect(meeting.id, settings->privateMatcher(),
+                                                  Seconds(double(settings->idleThresholdSeconds)));
+        } catch (const std::exception& error) {
+            Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
+        }
+        // A stale digest is not renewed at start: only a missing one is made.
+        if (!inspection || !inspection->latest)
+            queueMeetingDigest(meeting.id);
+    }
+}
+
+void AppModel::startGracePeriod(std::int64_t meetingId, Instant until)
+{
+    const Seconds delay = std::max(Seconds(0.0), Seconds(until - m_platform.clock().now()));
+    m_graceTasks[meetingId] = m_platform.mainLoop().once(delay, [this, meetingId] { gracePeriodEnded(meetingId); });
+}
+
+void AppModel::gracePeriodEnded(std::int64_t meetingId)
+{
+    m_graceTasks.erase(meetingId);
+    if (m_noteWindows)
+        m_noteWindows->refreshMeetingNotes(meetingId);
+    bumpDataVersion();
+    // Notes still open: their closing queues the digest.
+    if (!meetingNotesOpen(meetingId))
+        queueMeetingDigestIfStale(meetingId);
+}
+
+std::vector<std::int64_t> AppModel::meetingsInGracePeriod() const
+{
+    std::vector<std::int64_t> ids;
+    for (const auto& [id, task] : m_graceTasks)
+        ids.push_back(id);
+    return ids;
+}
+
+void AppModel::queueMeetingDigestIfStale(std::int64_t meetingId)
+{
+    if (!m_digestService)
+        return;
+    const auto settings = m_settingsStore->snapshot();
+    std::optional<MeetingDigestService::Inspection> inspection;
+    try {
+        inspection = m_digestService->inspect(meetingId, settings->privateMatcher(),
+                                              Seconds(double(settings->idleThresholdSeconds)));
+    } catch (const std::exception& error) {
+        Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
+        return;
+    }
+    if (!inspection || inspection->meeting.isOpen || inspection->isCurrent())
+        return;
+    queueMeetingDigest(meetingId);
+}
+
+void AppModel::queueMeetingDigest(std::int64_t meetingId)
+{
+    QPointer<AppModel> self(this);
+    m_platform.mainLoop().post([self, meetingId] {
+        if (self && self->m_digestService)
+            self->m_digestService->enqueue(meetingId);
+    });
+}
+
+void AppModel::meetingTitled(std::int64_t id, const std::string& title)
+{
+    if (!m_noteWindows || !m_database)
+        return;
+    std::optional<Meeting> meeting;
+    try {
+        meeting = MeetingStore(m_database).get(id);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!meeting)
+        return;
+    m_noteWindows->updateMeetingTitle(id, title, MeetingTracker::defaultTitle(meeting->startedAt, TimeZone::current()));
+}
+
+bool AppModel::meetingNotesOpen(std::int64_t meetingId) const
+{
+    return m_noteWindows && m_noteWindows->meetingNotesOpen(meetingId);
+}
+
+std::optional<NoteWindowing::DigestInfo> AppModel::meetingDigestInfo(std::int64_t meetingId) const
+{
+    if (!m_digestService)
+        return std::nullopt;
+    const auto settings = m_settingsStore->snapshot();
+    std::optional<MeetingDigestService::Inspection> inspection;
+    try {
+        inspection = m_digestService->inspect(meetingId, settings->privateMatcher(),
+                                              Seconds(double(settings->idleThresholdSeconds)));
+    } catch (const std::exception& error) {
+        Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
+        return std::nullopt;
+    }
+    if (!inspection)
+        return std::nullopt;
+    const auto activity = m_digestActivities.find(meetingId);
+    return NoteWindowing::DigestInfo{
+        inspection->meeting,
+        MeetingDigestState::derive(inspection->meeting, m_platform.clock().now(), meetingNotesOpen(meetingId),
+                                   inspection->latest, inspection->input.fingerprint(),
+                                   activity == m_digestActivities.end() ? std::nullopt
+                                                                        : std::optional<DigestActivity>(activity->second)),
+        inspection->latest};
+}
+
+void AppModel::digestAfterNotesClosed(std::int64_t meetingId)
+{
+    if (meetingNotesOpen(meetingId) || !m_digestService)
+        return;
+    const auto settings = m_settingsStore->snapshot();
+    std::optional<MeetingDigestService::Inspection> inspection;
+    try {
+        inspection = m_digestService->inspect(meetingId, settings->privateMatcher(),
+                                              Seconds(double(settings->idleThresholdSeconds)));
+    } catch (const std::exception& error) {
+        Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
+        return;
+    }
+    if (!inspection || inspection->meeting.isOpen)
+        return;
+    // Before the end of the grace period its own job queues the digest.
+    if (m_platform.clock().now() >= inspection->meeting.end + meetingGracePeriod)
+        queueMeetingDigestIfStale(meetingId);
+}
+
+} // namespace quillmere

@@ -1,0 +1,87 @@
+#include "app/shell/AppModel.h"
+
+#include "app/shell/AppModelInternals.h"
+#include "app/shell/SerialQueue.h"
+#include "core/base/Log.h"
+#include "core/lifecycle/RelaunchCommand.h"
+#include "core/tracking/MeetingTracker.h"
+#include "core/tracking/TrackerActor.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
+namespace quillmere {
+
+void AppModel::closeAllWindows()
+{
+    m_dictations->stopSearchDictation(false, false);
+    if (!m_shell)
+        return;
+    for (const auto window : {MainWindow::overview, MainWindow::settings, MainWindow::intro})
+        m_shell->dismissWindow(sceneId(window));
+}
+
+void AppModel::requestQuit()
+{
+    m_isQuitting = true;
+    Q_EMIT terminateRequested();
+}
+
+bool AppModel::shutDown()
+{
+    stopDictation(false, false);
+    if (m_meetingTracker)
+        m_meetingTracker->quit();
+    if (!m_tracker || !m_events)
+        return true;
+    // Behind the events already queued, on the queue's thread: the main thread only waits.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::shared_ptr<TrackerActor> tracker = m_tracker;
+    m_events->post([tracker, done] {
+        tracker->quit();
+        done->set_value();
+    });
+    const bool inTime = finished.wait_for(std::chrono::duration<double>(shutDownWait)) == std::future_status::ready;
+    if (!inTime)
+        Log::line("Quillmere: the span tracker did not close its span in time");
+    return inTime;
+}
+
+void AppModel::relaunch()
+{
+    try {
+        RelaunchCommand(static_cast<std::int32_t>(::getpid()), m_platform.executable()).start();
+    } catch (const std::exception& error) {
+        Log::failure("relaunch", error);
+        assign(m_restartError, std::optional<std::string>("Could not restart Quillmere."));
+        return;
+    }
+    requestQuit();
+}
+
+void AppModel::setRestartError(std::optional<std::string> error)
+{
+    assign(m_restartError, std::move(error));
+}
+
+void AppModel::setConfiguredDataDirectory(std::filesystem::path folder)
+{
+    assign(m_configuredDataDirectory, std::move(folder));
+}
+
+std::vector<std::string> AppModel::workLostByRestart() const
+{
+    std::vector<std::string> lost;
+    if (m_dictations->isDictating())
+        lost.emplace_back("The dictation. Its text is not kept.");
+    if (m_dictations->isSearchDictating())
+        lost.emplace_back("The dictation in the search field.");
+    if (m_currentMeetingId)
+        lost.emplace_back("The meeting in progress.");
+    return lost;
+}
+
+} // namespace quillmere

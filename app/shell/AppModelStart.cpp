@@ -1,0 +1,419 @@
+#include "app/shell/AppModel.h"
+
+#include "app/overview/OverviewModel.h"
+#include "app/shell/AppModelInternals.h"
+#include "app/shell/AppOverviewHost.h"
+#include "app/shell/SerialQueue.h"
+#include "core/base/Log.h"
+#include "core/base/TimeZone.h"
+#include "core/capture/AnalysisWorker.h"
+#include "core/capture/CaptureScheduler.h"
+#include "core/capture/ScreenCapturer.h"
+#include "core/capture/ScreenshotStore.h"
+#include "core/day/Retention.h"
+#include "core/lifecycle/FirstRunSetup.h"
+#include "core/notes/ClipNotification.h"
+#include "core/platform/AppIdentity.h"
+#include "core/search/SearchIndex.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/AppDatabase.h"
+#include "core/storage/DataDirectory.h"
+#include "core/storage/DataDirectoryError.h"
+#include "core/tracking/ForegroundProbe.h"
+#include "core/tracking/MeetingStore.h"
+#include "core/tracking/MeetingTracker.h"
+#include "core/tracking/MicUsageMonitor.h"
+#include "core/tracking/Permissions.h"
+#include "core/tracking/PresenceMonitor.h"
+#include "core/tracking/SpanStore.h"
+#include "core/tracking/TrackerActor.h"
+#include "core/voice/VoiceFiles.h"
+#include "core/voice/VoiceNoteConversion.h"
+
+#include <QSocketNotifier>
+
+namespace quillmere {
+
+void AppModel::openStorage()
+{
+    try {
+        DataDirectory::prepare(m_dataDirectory);
+        if (!m_dataDirectoryLock) {
+            try {
+                m_dataDirectoryLock = DataDirectory::lock(m_dataDirectory);
+            } catch (const DataDirectoryError& error) {
+                // A copy that still listens takes over: it opens its overview and this one ends.
+                if (error.kind() == DataDirectoryError::Case::inUse
+                    && DataDirectorySocket::send(m_dataDirectory, reopenRequest)) {
+                    Log::line("Quillmere: asked the running Quillmere to open its overview");
+                    m_handedOver = true;
+                    return;
+                }
+                throw;
+            }
+            listenForRequests();
+        }
+        m_database = AppDatabase::open(m_dataDirectory,
+                                       [](AppDatabase& database) { SearchIndex::fillHashes(database); });
+        m_settingsStore = std::make_unique<SettingsStore>(m_dataDirectory, m_platform.credentials());
+        m_privateRules = m_settingsStore->settings().privateRules;
+        const bool settingsFileExists = std::filesystem::exists(m_dataDirectory / SettingsStore::fileName);
+        assign(m_isSetupPending, FirstRunSetup::isPending(settingsFileExists, m_platform.preferences()));
+        Q_EMIT stateChanged();
+        if (!m_isSetupPending)
+            startServices();
+    } catch (const std::exception& error) {
+        handleStartupFailure(error);
+    }
+}
+
+void AppModel::handleStartupFailure(const std::exception& error)
+{
+    if (const auto* folder = dynamic_cast<const DataDirectoryError*>(&error);
+        folder && folder->kind() == DataDirectoryError::Case::inUse)
+        assign(m_dataDirectoryInUse, true);
+    assign(m_startupError, std::optional<std::string>(error.what()));
+    Log::line(std::string("Quillmere: startup failed: ") + error.what());
+}
+
+void AppModel::listenForRequests()
+{
+    try {
+        m_listener.emplace(m_dataDirectory);
+    } catch (const std::exception& error) {
+        Log::failure("listening on the data folder's socket", error);
+        return;
+    }
+    m_listenerNotifier = new QSocketNotifier(m_listener->descriptor(), QSocketNotifier::Read, this);
+    connect(m_listenerNotifier, &QSocketNotifier::activated, this, [this] { readRequests(); });
+}
+
+void AppModel::readRequests()
+{
+    while (m_listener) {
+        const auto message = m_listener->receive();
+        if (!message)
+            return;
+        handleMessage(*message);
+    }
+}
+
+void AppModel::handleMessage(std::string_view message)
+{
+    if (message == quitRequest) {
+        Log::line("Quillmere: quit requested by another Quillmere");
+        requestQuit();
+    } else if (message == reopenRequest) {
+        openOverview(true);
+    } else if (message == clipStoredHint()) {
+        clipStored();
+    }
+}
+
+std::string AppModel::clipStoredHint()
+{
+    return ClipNotification::name(AppIdentity::quillmereBundleId);
+}
+
+void AppModel::startServices()
+{
+    Platform& platform = m_platform;
+    MainLoop& loop = platform.mainLoop();
+    const AppClock& clock = platform.clock();
+    const auto settings = m_settingsStore->snapshot();
+    QPointer<AppModel> self(this);
+    // The overview reads the open database even when a recording service fails to start below.
+    m_overview->setHost(m_overviewHost.get());
+
+    m_desktop = platform.openDesktop();
+    Desktop& desktop = *m_desktop;
+
+    m_tracker = std::make_shared<TrackerActor>(SpanStore(m_database), clock, settings->switchDelay(), ownBundleId);
+
+    m_screenshotStore = std::make_unique<ScreenshotStore>(m_database);
+    m_screenshotStore->releaseAwaitingNote();
+
+    m_capturer = std::make_unique<ScreenCapturer>(m_dataDirectory, *m_screenshotStore, desktop.windows(),
+                                                  desktop.grabber(), clock, ownBundleId);
+
+    SettingsStore* settingsStore = m_settingsStore.get();
+    m_analysisWorker = std::make_unique<AnalysisWorker>(
+        *m_screenshotStore, m_dataDirectory, platform.modelClient(), clock,
+        [settingsStore] { return AnalysisWorker::Job::fromSettings(*settingsStore->snapshot()); },
+        [self, &loop] {
+            loop.post([self] {
+                if (!self)
+                    return;
+                self->refreshCounts();
+                self->bumpDataVersion();
+            });
+        },
+        desktop.networkPathMonitor());
+
+    createDigestServices();
+
+    ScreenCapturer* capturer = m_capturer.get();
+    AnalysisWorker* worker = m_analysisWorker.get();
+    SystemAccess* access = &platform.access();
+    std::shared_ptr<LatestForeground> latest = m_lastForeground;
+    m_scheduler = std::make_unique<CaptureScheduler>(
+        settings->captureInterval(), clock,
+        [access] { return Permissions::screenRecording(*access) == PermissionState::granted; },
+        [capturer, worker, settingsStore, latest, self, &loop] {
+            loop.post([self] {
+                if (self)
+                    self->flash(IconFlash::camera, periodicFlash);
+            });
+            const auto current = settingsStore->snapshot();
+            try {
+                capturer->capture(static_cast<int>(current->maxImageEdge), current->captureActiveWindowOnly,
+                                  latest->get(), TimeZone::current());
+            } catch (const std::exception& error) {
+                Log::failure("capture", error);
+            }
+            worker->signal();
+            loop.post([self] {
+                if (!self)
+                    return;
+                self->refreshCounts();
+                self->bumpDataVersion();
+            });
+        });
+
+    m_events = std::make_unique<SerialQueue>();
+    m_presence = std::make_unique<PresenceMonitor>(
+        Seconds(double(settings->idleThresholdSeconds)),
+        PresenceMonitor::Handlers{[this](Instant at) { deliverActive(at); },
+                                  [this](Instant at, InactiveReason reason) { deliverInactive(at, reason); }},
+        loop, clock, desktop.idleTime(), desktop.sessionEvents());
+    m_presence->setPauseEnded([self] {
+        if (!self)
+            return;
+        self->m_settingsStore->update([](Settings& changed) { changed.pausedUntil.reset(); });
+        if (self->m_meetingTracker)
+            self->m_meetingTracker->setPaused(false);
+        Q_EMIT self->stateChanged();
+    });
+    if (settings->pausedUntil && *settings->pausedUntil <= clock.now())
+        m_settingsStore->update([](Settings& changed) { changed.pausedUntil.reset(); });
+
+    openNoteWindows();
+    ApplicationWindowTitles* titles = &desktop.windowTitles();
+    m_meetingTracker = std::make_unique<MeetingTracker>(
+        MeetingStore(m_database), clock, TimeZone::current(),
+        [titles] { return titles->titles(AppIdentity::teamsBundleId); });
+    m_meetingTracker->setHandlers({
+        [this](const Meeting& meeting) { meetingStarted(meeting.id, meeting.startedAt); },
+        [this](std::int64_t id, Instant at) { meetingEnded(id, at); },
+        [self](std::int64_t id, const std::string& title) {
+            if (self)
+                self->meetingTitled(id, title);
+        },
+    });
+    m_meetingTracker->recoverFromCrash();
+    resumeMeetingFollowUps();
+    setUpWebClips();
+    m_meetingTracker->setPaused(m_settingsStore->settings().pausedUntil.has_value());
+
+    m_micMonitor = std::make_unique<MicUsageMonitor>(teamsBundleIds(), desktop.audioProcesses(), loop);
+
+    // Recordings of dictations an earlier run left behind.
+    VoiceFiles::clearDictation(m_dataDirectory);
+    convertVoiceNotes();
+
+    m_probe = std::make_unique<ForegroundProbe>(loop, desktop.windows(), desktop.urls(), clock, ownBundleId,
+                                                [this](const ForegroundState& state, Instant at) {
+                                                    deliverForeground(state, at);
+                                                });
+    m_background = std::make_unique<SerialQueue>();
+
+    // The start job: the tracker first (after closing what a crash left open), then the scheduler, then
+    // the main-thread monitors and the probe, and the analysis worker last.
+    std::shared_ptr<TrackerActor> tracker = m_tracker;
+    CaptureScheduler* scheduler = m_scheduler.get();
+    m_events->post([tracker, scheduler, self, &loop] {
+        tracker->recoverFromCrash();
+        tracker->start();
+        scheduler->start();
+        loop.post([self] {
+            if (!self || !self->m_presence)
+                return;
+            self->m_presence->setPaused(self->pausedUntilSetting());
+            self->m_presence->start();
+            self->m_probe->start();
+            self->m_micMonitor->start([self](bool micOn) {
+                if (self)
+                    self->micSampled(micOn);
+            });
+            self->m_analysisWorker->start();
+        });
+    });
+
+    refreshCounts();
+    runRetention();
+    m_retentionTimer = loop.repeat(Retention::runInterval, [this] { runRetention(); });
+    m_markedCaptures = std::make_unique<SerialQueue>();
+    registerHotkeys();
+    m_settingsObservation = m_settingsStore->observe(
+        [this](const std::shared_ptr<const Settings>& changed) { settingsChanged(*changed); });
+    Q_EMIT stateChanged();
+}
+
+void AppModel::convertVoiceNotes()
+{
+    if (!m_conversion)
+        m_conversion = std::make_unique<SerialQueue>();
+    Platform* platform = &m_platform;
+    MainLoop& loop = m_platform.mainLoop();
+    QPointer<AppModel> self(this);
+    m_conversion->post([database = m_database, folder = m_dataDirectory, platform, self, &loop] {
+        try {
+            const int converted = VoiceNoteConversion::run(
+                database, folder,
+                [platform](const std::filesystem::path& file, const std::string& locale) {
+                    return platform->transcribeFile(file, locale);
+                });
+            if (converted > 0)
+                loop.post([self] {
+                    if (self)
+                        self->bumpDataVersion();
+                });
+        } catch (const std::exception& error) {
+            Log::failure("converting voice notes", error);
+        }
+    });
+}
+
+DictationController::Host AppModel::dictationHost()
+{
+    return {
+        [this] { return m_dataDirectory; },
+        [this]() -> std::optional<std::pair<std::string, std::string>> {
+            if (!m_settingsStore)
+                return std::nullopt;
+            const auto settings = m_settingsStore->snapshot();
+            return std::pair(settings->voicePrimaryLocale, settings->voiceSecondaryLocale);
+        },
+        [this](std::shared_ptr<VoiceRecording> recording, const std::string& locale,
+               LiveTranscription::UpdateHandler onUpdate, LiveTranscription::PhaseHandler onPhase) {
+            return m_platform.liveTranscription(std::move(recording), locale, std::move(onUpdate), std::move(onPhase));
+        },
+        [this] { flash(MenuContent::IconFlash::warning, DictationController::warningFlash); },
+        [this] { return meetingForNewNote(); },
+        [this] { return frontmostApp(); },
+        [this](std::optional<WindowSystem::WindowId> window) { returnTo(window); },
+    };
+}
+
+void AppModel::deliverForeground(const ForegroundState& state, Instant at)
+{
+    if (state.bundleId != ownBundleId)
+        m_lastForeground->set(state);
+    if (!m_events)
+        return;
+    std::shared_ptr<TrackerActor> tracker = m_tracker;
+    m_events->post([tracker, state, at] { tracker->observe(state, at); });
+}
+
+void AppModel::deliverActive(Instant at)
+{
+    if (!m_events)
+        return;
+    std::shared_ptr<TrackerActor> tracker = m_tracker;
+    CaptureScheduler* scheduler = m_scheduler.get();
+    m_events->post([tracker, scheduler, at] {
+        tracker->becameActive(at);
+        scheduler->becameActive(at);
+    });
+}
+
+void AppModel::deliverInactive(Instant at, InactiveReason reason)
+{
+    if (!m_events)
+        return;
+    std::shared_ptr<TrackerActor> tracker = m_tracker;
+    CaptureScheduler* scheduler = m_scheduler.get();
+    m_events->post([tracker, scheduler, at, reason] {
+        tracker->becameInactive(at, reason);
+        scheduler->becameInactive();
+    });
+}
+
+void AppModel::completeSetup()
+{
+    if (!m_isSetupPending || !m_database)
+        return;
+    try {
+        FirstRunSetup::complete(m_platform.preferences());
+    } catch (const std::exception& error) {
+        Log::failure("recording the finished setup", error);
+    }
+    assign(m_isSetupPending, false);
+    try {
+        startServices();
+    } catch (const std::exception& error) {
+        handleStartupFailure(error);
+    }
+    openOverview(true);
+    if (m_shell)
+        m_shell->dismissWindow(sceneId(MainWindow::intro));
+}
+
+void AppModel::showDataFolderInUseAlert()
+{
+    if (!m_shell)
+        return;
+    const auto owner = DataDirectory::lockOwner(m_dataDirectory);
+    const std::string label = owner ? owner->name : "Another Quillmere";
+    m_shell->activate();
+    const auto answer = m_shell->askDataFolderInUse(
+        label + " is already recording",
+        "It uses the data folder " + m_dataDirectory.string() + ". Only one Quillmere can record into a data folder.");
+    switch (answer) {
+    case Shell::InUseAnswer::quit: requestQuit(); return;
+    case Shell::InUseAnswer::chooseAnotherFolder: openSettings("storage"); return;
+    case Shell::InUseAnswer::quitOtherAndContinue: break;
+    }
+    // Never a signal to a pid read from the lock file: the other copy is asked over the folder's
+    // socket, whose receiver checks that the request comes from the same user.
+    DataDirectorySocket::send(m_dataDirectory, quitRequest);
+    QPointer<AppModel> self(this);
+    MainLoop& loop = m_platform.mainLoop();
+    m_lockWait = std::jthread([folder = m_dataDirectory, label, self, &loop](std::stop_token stop) {
+        std::shared_ptr<DataDirectoryLock> taken;
+        try {
+            if (auto lock = DataDirectory::waitForLock(folder, lockTakeOverWait, stop))
+                taken = std::make_shared<DataDirectoryLock>(std::move(*lock));
+            else
+                return; // cancelled: the model is going
+        } catch (const std::exception&) {
+        }
+        loop.post([self, taken, label] {
+            if (!self)
+                return;
+            if (taken) {
+                self->takeOverLock(std::move(*taken));
+                return;
+            }
+            if (self->m_shell) {
+                self->m_shell->activate();
+                self->m_shell->tell(label + " did not quit",
+                                    "This Quillmere records nothing. Quit the other one and restart, or choose "
+                                    "another data folder in Settings › Storage.");
+            }
+        });
+    });
+}
+
+void AppModel::takeOverLock(DataDirectoryLock lock)
+{
+    m_dataDirectoryLock = std::move(lock);
+    listenForRequests();
+    assign(m_dataDirectoryInUse, false);
+    assign(m_startupError, std::optional<std::string>());
+    openStorage();
+    if (m_launch.manual)
+        openOverview(true);
+}
+
+} // namespace quillmere
