@@ -225,6 +225,22 @@ TEST_F(OverviewWindowTest, theTodoListHasItsOwnTitleAndFilterPicker)
     EXPECT_EQ(model->view(), OverviewModel::DayView::summary);
 }
 
+// A year of todos takes longer to lay out than the rest of the window.
+TEST_F(OverviewWindowTest, laysOutTheTodoListOnlyOnceTheTodosAreFirstShown)
+{
+    makeWindow();
+    showWindow();
+    EXPECT_EQ(window->findChild<QWidget*>("todosPage"), nullptr);
+    window->sidebar()->todosButton()->click();
+    settle();
+    const auto* todos = window->findChild<QWidget*>("todosPage");
+    ASSERT_NE(todos, nullptr);
+    EXPECT_TRUE(todos->isVisible());
+    window->sidebar()->todosButton()->click();
+    settle();
+    EXPECT_EQ(window->findChildren<QWidget*>("todosPage").size(), 1);
+}
+
 TEST_F(OverviewWindowTest, closingStopsTheRefreshAndReopeningReloadsAtOnce)
 {
     makeWindow();
