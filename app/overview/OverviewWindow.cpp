@@ -62,7 +62,6 @@ OverviewWindow::OverviewWindow(OverviewModel& model, Parts parts, QWidget* paren
 
     m_detail = new QStackedWidget(m_split);
     m_detail->setObjectName("detail");
-    m_todosPage = made(m_parts.todos, m_detail, "todosPage");
     m_summaryPage = made(m_parts.summary, m_detail, "summaryPage");
     m_searchResults = made(m_parts.searchResults, m_detail, "searchResults");
 
@@ -118,7 +117,7 @@ OverviewWindow::OverviewWindow(OverviewModel& model, Parts parts, QWidget* paren
     activity->addWidget(m_detailList, 1);
 
     m_appTotals = new AppTotalsView(m_model, m_detail);
-    for (QWidget* page : {m_todosPage, m_summaryPage, m_searchResults, m_unavailablePage, m_loadingPage,
+    for (QWidget* page : {m_summaryPage, m_searchResults, m_unavailablePage, m_loadingPage,
                           m_activityPage, static_cast<QWidget*>(m_appTotals)})
         m_detail->addWidget(page);
 
@@ -350,6 +349,17 @@ QString OverviewWindow::unavailableDescription() const
     return m_unavailableDescription->text();
 }
 
+// Every todo of every note is laid out on this page: on a year of notes that takes longer than the rest
+// of the window, so it waits until the todos are first asked for.
+QWidget* OverviewWindow::todosPage()
+{
+    if (!m_todosPage) {
+        m_todosPage = made(m_parts.todos, m_detail, "todosPage");
+        m_detail->addWidget(m_todosPage);
+    }
+    return m_todosPage;
+}
+
 void OverviewWindow::refresh()
 {
     m_title->setText(qt(OverviewPage::title(m_model)));
@@ -383,7 +393,7 @@ void OverviewWindow::refresh()
     m_content = OverviewPage::content(m_model);
     switch (m_content) {
     case OverviewPage::Content::search: m_detail->setCurrentWidget(m_searchResults); break;
-    case OverviewPage::Content::todos: m_detail->setCurrentWidget(m_todosPage); break;
+    case OverviewPage::Content::todos: m_detail->setCurrentWidget(todosPage()); break;
     case OverviewPage::Content::failure:
         m_unavailableSymbol->setText(QStringLiteral("\u26A0"));
         m_unavailableTitle->setText("Could not load the day");

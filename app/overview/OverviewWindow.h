@@ -86,6 +86,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void refresh();
+    QWidget* todosPage();
     void pickSegment(int index);
     void toggleInspector();
     // Escape in the window: leaves a shown search, else clears the selection.
@@ -115,7 +116,7 @@ private:
     OverviewSidebar* m_sidebar = nullptr;
     QStackedWidget* m_detail = nullptr;
     QWidget* m_inspector = nullptr;
-    QWidget* m_todosPage = nullptr;
+    QWidget* m_todosPage = nullptr; // made when first shown
     QWidget* m_summaryPage = nullptr;
     QWidget* m_searchResults = nullptr;
     QWidget* m_unavailablePage = nullptr;

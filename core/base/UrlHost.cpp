@@ -2,13 +2,17 @@
 
 #include "core/base/Text.h"
 
-#include <curl/curl.h>
 #include <unicode/bytestream.h>
 #include <unicode/idna.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+#include <uriparser/Uri.h>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
+
+#include <arpa/inet.h>
 
 namespace quillmere {
 
@@ -93,22 +97,83 @@ std::string_view innerUrl(std::string_view url)
     }
 }
 
+// The "scheme://authority" start of a URL, with bytes beyond ASCII percent-encoded: the host lives
+// there, and the rest may hold characters browsers write but a strict parser refuses (braces or a bar
+// in a query). Nothing when the URL has no authority.
+std::optional<std::string> authorityHead(std::string_view url)
+{
+    const std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || url.substr(colon + 1, 2) != "//")
+        return std::nullopt;
+    const std::string_view head = url.substr(0, url.find_first_of("/?#", colon + 3));
+    std::string out;
+    out.reserve(head.size());
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (const char c : head) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        }
+    }
+    return out;
+}
+
+std::string_view textOf(const UriTextRangeA& range)
+{
+    if (!range.first || !range.afterLast)
+        return {};
+    return {range.first, static_cast<std::size_t>(range.afterLast - range.first)};
+}
+
+bool isPort(std::string_view digits)
+{
+    return digits.size() <= 5 && (digits.empty() || std::stoul(std::string(digits)) <= 65535);
+}
+
+// A host name carries no delimiter of the URL, no quoting or shell-like character and no control
+// once its escapes are decoded.
+bool isHostName(std::string_view host)
+{
+    constexpr std::string_view refused = " /:#?!@{}[]\\$'\"^`*<>=;,+&()%";
+    return !host.empty() && std::none_of(host.begin(), host.end(), [&](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f || refused.find(c) != std::string_view::npos;
+    });
+}
+
 } // namespace
 
 std::optional<std::string> urlHost(const std::string& url)
 {
-    struct UrlFree {
-        void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-    };
-    std::unique_ptr<CURLU, UrlFree> handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    const std::optional<std::string> head = authorityHead(url);
+    if (!head)
         return std::nullopt;
-    char* host = nullptr;
-    if (curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || !host)
+    UriUriA uri;
+    const char* errorAt = nullptr;
+    if (uriParseSingleUriA(&uri, head->c_str(), &errorAt) != URI_SUCCESS)
         return std::nullopt;
-    std::string out(host);
-    curl_free(host);
-    return out;
+    const std::unique_ptr<UriUriA, decltype(&uriFreeUriMembersA)> freed(&uri, &uriFreeUriMembersA);
+    const std::string_view host = textOf(uri.hostText);
+    if (!uri.scheme.first || host.empty() || !isPort(textOf(uri.portText)))
+        return std::nullopt;
+    if (uri.hostData.ipFuture.first)
+        return std::nullopt;
+    if (uri.hostData.ip6) {
+        // An IPv6 address in its shortest form, in brackets as the URL writes it.
+        char text[INET6_ADDRSTRLEN];
+        if (!inet_ntop(AF_INET6, uri.hostData.ip6->data, text, sizeof text))
+            return std::nullopt;
+        return "[" + std::string(text) + "]";
+    }
+    std::string decoded(host);
+    decoded.resize(static_cast<std::size_t>(uriUnescapeInPlaceA(decoded.data()) - decoded.data()));
+    if (!isHostName(decoded))
+        return std::nullopt;
+    return decoded;
 }
 
 std::optional<std::string> comparableHost(std::string_view host)

@@ -6,13 +6,17 @@
 
 namespace quillmere {
 
+class AacEncoding;
+
 // Writes 16 kHz mono float samples as AAC into an MPEG-4 audio file (".m4a"). The file is created new
-// (0600) and complete once `close()` (or the destructor) has written the rest and the trailer.
+// (0600) and complete once `close()` (or the destructor) has written the rest and the trailer. The codec
+// module is opened on the first writer.
 class AacFileWriter {
 public:
     static constexpr int sampleRate = 16000;
 
-    // Fails with AudioFileError (cannotCreate) when the file exists or cannot be made.
+    // Fails with AudioFileError (cannotCreate) when the file exists or cannot be made, or the codec
+    // module cannot be opened.
     explicit AacFileWriter(const std::filesystem::path& path);
     ~AacFileWriter();
     AacFileWriter(const AacFileWriter&) = delete;
@@ -24,8 +28,7 @@ public:
     void close();
 
 private:
-    struct Encoder;
-    std::unique_ptr<Encoder> m_encoder;
+    std::unique_ptr<AacEncoding> m_encoding;
 };
 
 } // namespace quillmere

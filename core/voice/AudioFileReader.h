@@ -10,7 +10,8 @@ class AudioFileReader {
 public:
     static constexpr int sampleRate = 16000;
 
-    // Fails with AudioFileError: cannotOpen (missing or not a media file), noAudio, cannotDecode.
+    // Fails with AudioFileError: cannotOpen (missing or not a media file), noAudio, cannotDecode (also
+    // when the codec module, opened on the first read, cannot be opened).
     static std::vector<float> read(const std::filesystem::path& path);
 };
 

@@ -6,6 +6,8 @@
 #include "linux/x11/X11Error.h"
 #include "linux/x11/XcbConnection.h"
 
+#include <cstdlib>
+
 namespace quillmere {
 
 LinuxSystemAccess::LinuxSystemAccess(const AppIdentityResolver& resolver)
@@ -13,10 +15,19 @@ LinuxSystemAccess::LinuxSystemAccess(const AppIdentityResolver& resolver)
 {
 }
 
+LinuxSystemAccess::~LinuxSystemAccess() = default;
+
 bool LinuxSystemAccess::displayReachable()
 {
+    const char* variable = std::getenv("DISPLAY");
+    const std::string display = variable ? variable : "";
+    std::lock_guard lock(m_displayMutex);
+    if (m_display && m_displayName == display && m_display->isOpen())
+        return true;
+    m_display.reset();
     try {
-        XcbConnection connection;
+        m_display = std::make_unique<XcbConnection>(display);
+        m_displayName = display;
         return true;
     } catch (const X11Error&) {
         return false;

@@ -4,17 +4,25 @@
 #include "core/platform/SystemAccess.h"
 
 #include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
 
 namespace quillmere {
 
+class XcbConnection;
+
 // The session's facilities as they stand: the X display named by DISPLAY (a Wayland session without X
 // access has none), the accessibility bus and its switch, the sound server's sources, and the desktop
-// entries the resolver was given. Keeps no connection; each question waits at most `timeout`.
+// entries the resolver was given. Each question waits at most `timeout`. The display's answer is one kept
+// connection (the permission poll asks every few seconds) that the server still holds open; once it
+// closed, or DISPLAY names another display, a new connection is tried.
 class LinuxSystemAccess final : public SystemAccess {
 public:
     static constexpr std::chrono::milliseconds timeout{500};
 
     explicit LinuxSystemAccess(const AppIdentityResolver& resolver);
+    ~LinuxSystemAccess() override;
 
     bool displayReachable() override;
     bool accessibilityEnabled() override;
@@ -24,6 +32,9 @@ public:
 
 private:
     const AppIdentityResolver& m_resolver;
+    std::mutex m_displayMutex;
+    std::unique_ptr<XcbConnection> m_display; // the display named by m_displayName, while it answered
+    std::string m_displayName;
 };
 
 } // namespace quillmere

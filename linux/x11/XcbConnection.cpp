@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include <poll.h>
+
 namespace quillmere {
 
 namespace {
@@ -55,6 +57,14 @@ XcbConnection::XcbConnection(std::string display)
 XcbConnection::~XcbConnection()
 {
     xcb_disconnect(m_connection);
+}
+
+bool XcbConnection::isOpen() const
+{
+    if (xcb_connection_has_error(m_connection))
+        return false;
+    pollfd socket{xcb_get_file_descriptor(m_connection), 0, 0};
+    return ::poll(&socket, 1, 0) == 0;
 }
 
 } // namespace quillmere

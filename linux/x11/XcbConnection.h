@@ -41,6 +41,9 @@ public:
     xcb_window_t root() const { return m_root; }
     xcb_atom_t atom(Atom atom) const { return m_atoms[static_cast<std::size_t>(atom)]; }
     const std::string& displayName() const { return m_display; }
+    // Whether the server still holds the connection open; asks nothing of it (a write to a server
+    // that ended would raise SIGPIPE).
+    bool isOpen() const;
 
 private:
     std::string m_display;

@@ -63,3 +63,31 @@ TEST(UrlHost, takesThePageHostFromInsideSourceViewsAndBlobs)
     EXPECT_EQ(pageHost("file:///home/bank.example"), std::nullopt);
     EXPECT_EQ(pageHost("bank.example/login"), std::nullopt);
 }
+
+TEST(UrlHost, readsTheHostAsWrittenInAnAbsoluteUrl)
+{
+    struct Case {
+        const char* url;
+        std::optional<std::string> host;
+    };
+    const std::vector<Case> cases = {
+        // What follows the host may hold characters browsers leave unescaped in a query.
+        {"https://Docs.Example.com./d/1?q={x}|^`", "Docs.Example.com."},
+        {"https://user:pa%40ss@evil.test:80/", "evil.test"},
+        {"https://b%C3%BCcher.example/", "b\u00fccher.example"},
+        {"https://b\u00fccher.example/a", "b\u00fccher.example"},
+        {"http://[0:0::1]:8080/", "[::1]"},
+        {"ftp://files.example/x", "files.example"},
+        {"https://host.example:99999/", std::nullopt},
+        {"https://exa%2Fmple.com/", std::nullopt},
+        {"https://a*b.example/", std::nullopt},
+        {"https://exa mple.com/", std::nullopt},
+        {"http://[v1.x]/", std::nullopt},
+        {"https://", std::nullopt},
+        {"file:///home/x", std::nullopt},
+        {"mailto:a@b.example", std::nullopt},
+        {"docs.example.com/d/1", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(urlHost(c.url), c.host) << c.url;
+}

@@ -1,6 +1,7 @@
 #include "linux/access/LinuxSystemAccess.h"
 
 #include "core/tracking/Permissions.h"
+#include "tests/linux/ChildProcess.h"
 #include "tests/linux/Chromium.h"
 #include "tests/linux/DesktopSupport.h"
 #include "tests/support/Sandbox.h"
@@ -9,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace quillmere;
 
@@ -82,6 +85,25 @@ TEST_F(LinuxSystemAccessTest, grantsScreenRecordingAndWindowTitlesWithTheSession
         ScopedVariable none("DISPLAY", "");
         EXPECT_EQ(Permissions::screenRecording(access), PermissionState::denied);
     }
+}
+
+// The display is asked over a connection kept between questions: it must still notice a server that ended.
+TEST_F(LinuxSystemAccessTest, deniesScreenRecordingOnceTheDisplaysServerEnds)
+{
+    const std::filesystem::path displayFile = sandbox() / "display";
+    test::ChildProcess server({"sh", "-c", "exec Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3>'" + displayFile.string() + "'"});
+    std::string number;
+    ASSERT_TRUE(test::eventually([&] {
+        std::ifstream in(displayFile);
+        number.assign(std::istreambuf_iterator<char>(in), {});
+        return number.ends_with('\n');
+    }));
+    ScopedVariable own("DISPLAY", ":" + number.substr(0, number.size() - 1));
+    EXPECT_EQ(Permissions::screenRecording(access), PermissionState::granted);
+    EXPECT_EQ(Permissions::screenRecording(access), PermissionState::granted);
+
+    server.stop();
+    EXPECT_EQ(Permissions::screenRecording(access), PermissionState::denied);
 }
 
 TEST_F(LinuxSystemAccessTest, grantsTheMicrophoneWithTheSessionsSoundServerOnly)

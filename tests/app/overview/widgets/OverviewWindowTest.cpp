@@ -270,6 +270,22 @@ TEST_F(OverviewWindowTest, theSidebarHighlightsNoDayWhileASearchIsShown)
     EXPECT_TRUE(window->sidebar()->findChild<QWidget*>(QString::fromStdString("day-" + key))->property("shown").toBool());
 }
 
+// A year of todos takes longer to lay out than the rest of the window.
+TEST_F(OverviewWindowTest, laysOutTheTodoListOnlyOnceTheTodosAreFirstShown)
+{
+    makeWindow();
+    showWindow();
+    EXPECT_EQ(window->findChild<QWidget*>("todosPage"), nullptr);
+    window->sidebar()->todosButton()->click();
+    settle();
+    const auto* todos = window->findChild<QWidget*>("todosPage");
+    ASSERT_NE(todos, nullptr);
+    EXPECT_TRUE(todos->isVisible());
+    window->sidebar()->todosButton()->click();
+    settle();
+    EXPECT_EQ(window->findChildren<QWidget*>("todosPage").size(), 1);
+}
+
 TEST_F(OverviewWindowTest, closingStopsTheRefreshAndReopeningReloadsAtOnce)
 {
     makeWindow();
