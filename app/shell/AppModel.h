@@ -27,6 +27,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -87,6 +88,9 @@ public:
     static constexpr Seconds permissionPollInterval{2.0};
     static constexpr Seconds shutDownWait{2.0};
     static constexpr Seconds lockTakeOverWait{10.0};
+    // How long a write of the user interface's thread, and any write once the quit began, waits for
+    // another program's write to the database.
+    static constexpr std::chrono::milliseconds writeWaitTimeout{5000};
     // How long after its end a meeting's digest waits, so that notes written just after it count.
     static constexpr Seconds meetingGracePeriod{600.0};
 
@@ -201,8 +205,9 @@ public:
     // The application's own Quit, or a quit request from outside: sets isQuitting and asks the
     // application to end (terminateRequested).
     void requestQuit();
-    // The way out: ends a running meeting and waits at most 2 s for the span tracker to close the open
-    // span with "quit". False when that wait ran out.
+    // The way out: stops the database's writes from waiting past their timeout, ends a running meeting
+    // and waits at most 2 s for the span tracker to close the open span with "quit". False when that
+    // wait ran out.
     bool shutDown();
     // Starts the relaunch script and quits; a failure is kept in restartError().
     void relaunch();

@@ -3,6 +3,7 @@
 #include "app/shell/AppModelInternals.h"
 #include "app/shell/SerialQueue.h"
 #include "core/base/Log.h"
+#include "core/storage/AppDatabase.h"
 #include "core/lifecycle/RelaunchCommand.h"
 #include "core/tracking/MeetingTracker.h"
 #include "core/tracking/TrackerActor.h"
@@ -31,6 +32,9 @@ void AppModel::requestQuit()
 
 bool AppModel::shutDown()
 {
+    // A write held up by another program's write gives up after its timeout, so the quit ends in time.
+    if (m_database)
+        m_database->stopWaiting();
     stopDictation(false, false);
     if (m_meetingTracker)
         m_meetingTracker->quit();

@@ -32,6 +32,8 @@
 
 #include <QSocketNotifier>
 
+#include <thread>
+
 namespace quillmere {
 
 void AppModel::openStorage()
@@ -53,8 +55,14 @@ void AppModel::openStorage()
             }
             listenForRequests();
         }
-        m_database = AppDatabase::open(m_dataDirectory,
-                                       [](AppDatabase& database) { SearchIndex::fillHashes(database); });
+        // The clip host writes into the same file: a background write that meets its write waits until
+        // it ends or the quit begins, while the user interface's thread gives up after the timeout.
+        AppDatabase::WriteWait wait;
+        wait.timeout = writeWaitTimeout;
+        wait.untilStopped = true;
+        wait.impatientThread = std::this_thread::get_id();
+        m_database = AppDatabase::open(
+            m_dataDirectory, [](AppDatabase& database) { SearchIndex::fillHashes(database); }, wait);
         m_settingsStore = std::make_unique<SettingsStore>(m_dataDirectory, m_platform.credentials());
         m_privateRules = m_settingsStore->settings().privateRules;
         const bool settingsFileExists = std::filesystem::exists(m_dataDirectory / SettingsStore::fileName);
