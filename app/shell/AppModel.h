@@ -27,6 +27,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -129,6 +130,12 @@ public:
     Preferences& preferences() const { return m_platform.preferences(); }
     std::shared_ptr<AppDatabase> database() const { return m_database; }
     SettingsStore* settingsStore() const { return m_settingsStore.get(); }
+    // True while the settings file cannot be read: its private rules are unknown, so no screenshot is
+    // taken or analysed and nothing is sent to the model (spans go on being recorded). Any thread.
+    bool settingsUnreadable() const { return m_settingsUnreadable->load(); }
+    // The settings window's way out of an unreadable file: keeps it aside, writes the defaults, and
+    // resumes what the unreadable file held back.
+    void startSettingsFromDefaults();
     // True once the services are created (setup done and the start succeeded up to the screenshots).
     bool servicesCreated() const { return m_tracker != nullptr; }
     // Meetings whose digest waits for the end of their grace period.
@@ -149,7 +156,8 @@ public:
     // The day that contains now, by the settings' day start.
     DayRange today() const;
     // Starts the summary of the day and shows it as analysing at once; false without a summary service
-    // or while a run of any day is in progress.
+    // or while a run of any day is in progress, and false with the run failed at once while the
+    // settings file cannot be read.
     bool summarize(const DayRange& day);
     // The clip host stored a clip: views reload, and today's clips get their page digests.
     void clipStored();
@@ -328,6 +336,8 @@ private:
     void queueMeetingDigest(std::int64_t meetingId);
     std::optional<Instant> pausedUntilSetting() const;
     PrivateRules privateRules() const;
+    // Follows the store's view of the file: logs and shows a change, and resumes once it is readable.
+    void updateSettingsReadability();
     DictationController::Host dictationHost();
     // The active window when another application's; none before the services start.
     std::optional<WindowSystem::WindowId> frontmostApp() const;
@@ -367,6 +377,8 @@ private:
     std::optional<DataDirectoryLock> m_dataDirectoryLock;
     std::shared_ptr<AppDatabase> m_database;
     std::unique_ptr<SettingsStore> m_settingsStore;
+    // Shared with the jobs of other threads, which read it before every capture and model call.
+    std::shared_ptr<std::atomic<bool>> m_settingsUnreadable = std::make_shared<std::atomic<bool>>(false);
     std::vector<PrivateRule> m_privateRules;
 
     bool m_accessibilityGranted = false;
