@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -34,6 +35,7 @@ SettingsWindow::SettingsWindow(SettingsContext& context, QWidget* parent)
     , m_detail(new QStackedLayout)
     , m_unavailable(new QWidget)
     , m_unavailableText(new QLabel)
+    , m_startFromDefaults(new QPushButton(qText(SettingsWindowModel::startFromDefaultsTitle)))
 {
     setWindowTitle(qText(titleText));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -79,6 +81,8 @@ SettingsWindow::SettingsWindow(SettingsContext& context, QWidget* parent)
     m_unavailableText->setWordWrap(true);
     m_unavailableText->setAlignment(Qt::AlignHCenter);
     unavailable->addWidget(m_unavailableText);
+    m_startFromDefaults->setObjectName("startFromDefaults");
+    unavailable->addWidget(m_startFromDefaults, 0, Qt::AlignHCenter);
     unavailable->addStretch(1);
     m_detail->addWidget(m_unavailable);
 
@@ -98,6 +102,7 @@ SettingsWindow::SettingsWindow(SettingsContext& context, QWidget* parent)
         if (!m_rows.at(selected)->isSelected())
             m_rows.at(selected)->setSelected(true);
     });
+    connect(m_startFromDefaults, &QPushButton::clicked, &m_model, &SettingsWindowModel::startFromDefaults);
     connect(&m_model, &SettingsWindowModel::changed, this, &SettingsWindow::showSelected);
     connect(m_permissions, &PermissionMonitor::changed, this, &SettingsWindow::updateBadge);
     showSelected();
@@ -121,6 +126,7 @@ void SettingsWindow::showSelected()
     }
     if (!available) {
         m_unavailableText->setText(qText(m_model.unavailableText()));
+        m_startFromDefaults->setVisible(m_model.offersStartFromDefaults());
         m_detail->setCurrentWidget(m_unavailable);
         return;
     }

@@ -8,6 +8,7 @@
 #include <map>
 
 class QLabel;
+class QPushButton;
 class QListWidget;
 class QListWidgetItem;
 class QStackedLayout;
@@ -54,6 +55,7 @@ private:
     QStackedLayout* m_detail;
     QWidget* m_unavailable;
     QLabel* m_unavailableText;
+    QPushButton* m_startFromDefaults;
     QWidget* m_pane = nullptr;
     std::optional<SettingsPane> m_shownPane;
 };

@@ -60,4 +60,15 @@ std::string SettingsWindowModel::unavailableText() const
     return std::string(store && store->loadedFromInvalidFile() ? unreadableText : cannotOpenText);
 }
 
+bool SettingsWindowModel::offersStartFromDefaults() const
+{
+    return !m_model.startupError() && m_model.settingsUnreadable();
+}
+
+void SettingsWindowModel::startFromDefaults()
+{
+    m_model.startSettingsFromDefaults();
+    Q_EMIT changed();
+}
+
 } // namespace quillmere

@@ -21,7 +21,9 @@ public:
     static constexpr std::string_view unavailableTitle = "Settings Unavailable";
     static constexpr std::string_view cannotOpenText = "The settings file could not be opened.";
     static constexpr std::string_view unreadableText =
-        "The settings file could not be read. It is left as it is until you fix or remove it.";
+        "The settings file could not be read. It is left as it is until you fix or remove it, or start from "
+        "the defaults, which keeps it aside as settings.json.unreadable.";
+    static constexpr std::string_view startFromDefaultsTitle = "Start from Defaults";
 
     explicit SettingsWindowModel(AppModel& model, QObject* parent = nullptr);
 
@@ -38,6 +40,10 @@ public:
     Detail detail() const;
     // The description of the unavailable state: the start-up error, else why the file is not used.
     std::string unavailableText() const;
+    // While the settings file cannot be read: the way out that keeps it aside and starts from the
+    // defaults, after which the panes show and screenshots and the model resume.
+    bool offersStartFromDefaults() const;
+    void startFromDefaults();
 
 Q_SIGNALS:
     void changed();

@@ -100,6 +100,7 @@ void AppModel::settingsChanged(const Settings& settings)
         m_scheduler->setInterval(settings.captureInterval());
     applyStoredShortcuts(settings);
     privateRulesChanged(settings.privateRules);
+    updateSettingsReadability();
     if (m_analysisWorker)
         m_analysisWorker->signal();
     Q_EMIT stateChanged();
@@ -189,7 +190,7 @@ std::optional<Instant> AppModel::currentPauseEnd() const
 AppStatus AppModel::status() const
 {
     return AppStatus::of({m_dataDirectoryInUse, m_startupError.has_value(), m_isSetupPending,
-                          m_accessibilityGranted, m_screenRecordingGranted, currentPauseEnd()});
+                          m_accessibilityGranted, m_screenRecordingGranted, currentPauseEnd(), settingsUnreadable()});
 }
 
 std::string AppModel::statusText() const

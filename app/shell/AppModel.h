@@ -27,6 +27,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -87,6 +89,9 @@ public:
     static constexpr Seconds permissionPollInterval{2.0};
     static constexpr Seconds shutDownWait{2.0};
     static constexpr Seconds lockTakeOverWait{10.0};
+    // How long a write of the user interface's thread, and any write once the quit began, waits for
+    // another program's write to the database.
+    static constexpr std::chrono::milliseconds writeWaitTimeout{5000};
     // How long after its end a meeting's digest waits, so that notes written just after it count.
     static constexpr Seconds meetingGracePeriod{600.0};
 
@@ -125,6 +130,12 @@ public:
     Preferences& preferences() const { return m_platform.preferences(); }
     std::shared_ptr<AppDatabase> database() const { return m_database; }
     SettingsStore* settingsStore() const { return m_settingsStore.get(); }
+    // True while the settings file cannot be read: its private rules are unknown, so no screenshot is
+    // taken or analysed and nothing is sent to the model (spans go on being recorded). Any thread.
+    bool settingsUnreadable() const { return m_settingsUnreadable->load(); }
+    // The settings window's way out of an unreadable file: keeps it aside, writes the defaults, and
+    // resumes what the unreadable file held back.
+    void startSettingsFromDefaults();
     // True once the services are created (setup done and the start succeeded up to the screenshots).
     bool servicesCreated() const { return m_tracker != nullptr; }
     // Meetings whose digest waits for the end of their grace period.
@@ -145,7 +156,8 @@ public:
     // The day that contains now, by the settings' day start.
     DayRange today() const;
     // Starts the summary of the day and shows it as analysing at once; false without a summary service
-    // or while a run of any day is in progress.
+    // or while a run of any day is in progress, and false with the run failed at once while the
+    // settings file cannot be read.
     bool summarize(const DayRange& day);
     // The clip host stored a clip: views reload, and today's clips get their page digests.
     void clipStored();
@@ -203,9 +215,10 @@ public:
     // The application's own Quit, or a quit request from outside: sets isQuitting and asks the
     // application to end (terminateRequested).
     void requestQuit();
-    // The way out: stops a note dictation, closes every note and meeting-notes window (which saves it;
-    // a text the store refuses is kept for the next start), ends a running meeting and waits at most
-    // 2 s for the span tracker to close the open span with "quit". False when that wait ran out.
+    // The way out: stops the database's writes from waiting past their timeout, stops a note dictation,
+    // closes every note and meeting-notes window (which saves it; a text the store refuses is kept for
+    // the next start), ends a running meeting and waits at most 2 s for the span tracker to close the
+    // open span with "quit". False when that wait ran out.
     bool shutDown();
     // Starts the relaunch script and quits; a failure is kept in restartError().
     void relaunch();
@@ -329,6 +342,8 @@ private:
     void queueMeetingDigest(std::int64_t meetingId);
     std::optional<Instant> pausedUntilSetting() const;
     PrivateRules privateRules() const;
+    // Follows the store's view of the file: logs and shows a change, and resumes once it is readable.
+    void updateSettingsReadability();
     DictationController::Host dictationHost();
     // The active window when another application's; none before the services start.
     std::optional<WindowSystem::WindowId> frontmostApp() const;
@@ -374,6 +389,8 @@ private:
     std::optional<DataDirectoryLock> m_dataDirectoryLock;
     std::shared_ptr<AppDatabase> m_database;
     std::unique_ptr<SettingsStore> m_settingsStore;
+    // Shared with the jobs of other threads, which read it before every capture and model call.
+    std::shared_ptr<std::atomic<bool>> m_settingsUnreadable = std::make_shared<std::atomic<bool>>(false);
     std::vector<PrivateRule> m_privateRules;
 
     bool m_accessibilityGranted = false;

@@ -26,7 +26,7 @@ void AppModel::markMoment()
         m_noteWindows->finishNotePanel();
     if (!m_capturer || !m_markedCaptures)
         return;
-    if (Permissions::screenRecording(m_platform.access()) != PermissionState::granted) {
+    if (settingsUnreadable() || Permissions::screenRecording(m_platform.access()) != PermissionState::granted) {
         flash(IconFlash::warning, warningFlash);
         return;
     }

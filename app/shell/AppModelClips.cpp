@@ -21,6 +21,7 @@ void AppModel::createDigestServices()
     MainLoop& loop = m_platform.mainLoop();
     const AppClock& clock = m_platform.clock();
     SettingsStore* settingsStore = m_settingsStore.get();
+    std::shared_ptr<const std::atomic<bool>> unreadable = m_settingsUnreadable;
     QPointer<AppModel> self(this);
     const SummaryRunLog runLog(m_dataDirectory);
 
@@ -37,12 +38,16 @@ void AppModel::createDigestServices()
 
     m_digestService = std::make_unique<MeetingDigestService>(
         m_database, m_platform.modelClient(), clock, TimeZone::current(),
-        [settingsStore] { return MeetingDigestService::Job::fromSettings(*settingsStore->snapshot()); },
+        [settingsStore, unreadable] {
+            return MeetingDigestService::Job::fromSettings(*settingsForModel(*settingsStore, *unreadable));
+        },
         onMain(&AppModel::meetingDigestStateChanged), runLog);
 
     m_pageDigestService = std::make_unique<PageDigestService>(
         m_database, m_platform.modelClient(), clock, TimeZone::current(),
-        [settingsStore] { return PageDigestService::Job::fromSettings(*settingsStore->snapshot()); },
+        [settingsStore, unreadable] {
+            return PageDigestService::Job::fromSettings(*settingsForModel(*settingsStore, *unreadable));
+        },
         onMain(&AppModel::pageDigestStateChanged), runLog);
 
     // The digest closures ignore the stop token: the digest services stop their model calls when
@@ -61,7 +66,9 @@ void AppModel::createDigestServices()
         [pages](const DayRange& day, const SummaryService::Progress& progress, std::stop_token stop) {
             return pages->digestsForSummary(day, progress, std::move(stop));
         },
-        [settingsStore] { return SummaryService::Job::fromSettings(*settingsStore->snapshot()); },
+        [settingsStore, unreadable] {
+            return SummaryService::Job::fromSettings(*settingsForModel(*settingsStore, *unreadable));
+        },
         [self, &loop](const SummaryService::State& state) {
             loop.post([self, state] {
                 if (self)
@@ -107,6 +114,10 @@ bool AppModel::summarize(const DayRange& day)
 {
     if (!m_summaryService || m_summaryState.isRunning())
         return false;
+    if (settingsUnreadable()) {
+        summaryStateReported(SummaryService::State::failed(day.key(), std::string(AppStatus::settingsUnreadableText)));
+        return false;
+    }
     const SummaryService::State before = m_summaryState;
     summaryStateReported(SummaryService::State::analysing(day.key(), 0, 0));
     if (m_summaryService->summarize(day))
@@ -225,7 +236,7 @@ void AppModel::clipStored()
 
 void AppModel::queuePageDigests()
 {
-    if (!m_pageDigestService || !m_database)
+    if (!m_pageDigestService || !m_database || settingsUnreadable())
         return;
     const DayRange day = today();
     const PrivateRules rules = privateRules();

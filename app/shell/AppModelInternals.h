@@ -4,8 +4,11 @@
 
 #include "app/shell/AppModel.h"
 #include "core/platform/AppIdentity.h"
+#include "core/settings/SettingsStore.h"
 #include "core/tracking/ForegroundState.h"
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,6 +25,18 @@ inline std::string sceneId(AppModel::MainWindow window)
     case AppModel::MainWindow::intro: return "intro";
     }
     return "overview";
+}
+
+// The settings a job that calls the model reads: without a model server while the settings file cannot
+// be read, so that nothing its unknown private rules guard is sent.
+inline std::shared_ptr<const Settings> settingsForModel(const SettingsStore& store, const std::atomic<bool>& unreadable)
+{
+    auto settings = store.snapshot();
+    if (!unreadable.load())
+        return settings;
+    auto withoutServer = std::make_shared<Settings>(*settings);
+    withoutServer->llmBaseURL.clear();
+    return withoutServer;
 }
 
 // The last foreground state of another application, written on the probe's thread and read by the

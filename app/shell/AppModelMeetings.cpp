@@ -158,7 +158,7 @@ void AppModel::queueMeetingDigest(std::int64_t meetingId)
 {
     QPointer<AppModel> self(this);
     m_platform.mainLoop().post([self, meetingId] {
-        if (self && self->m_digestService)
+        if (self && self->m_digestService && !self->settingsUnreadable())
             self->m_digestService->enqueue(meetingId);
     });
 }

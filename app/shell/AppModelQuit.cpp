@@ -3,6 +3,7 @@
 #include "app/shell/AppModelInternals.h"
 #include "app/shell/SerialQueue.h"
 #include "core/base/Log.h"
+#include "core/storage/AppDatabase.h"
 #include "core/lifecycle/RelaunchCommand.h"
 #include "core/notes/UnsavedNotes.h"
 #include "core/tracking/MeetingTracker.h"
@@ -48,7 +49,10 @@ void AppModel::requestQuit()
 
 bool AppModel::shutDown()
 {
-    // The notes first: nothing after the tracker's wait is sure to run.
+    // A write held up by another program's write gives up after its timeout, so the quit ends in time.
+    if (m_database)
+        m_database->stopWaiting();
+    // Then the notes: nothing after the tracker's wait is sure to run.
     stopDictation(false, false);
     closeNoteWindows();
     if (m_meetingTracker)

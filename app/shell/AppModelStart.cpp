@@ -33,6 +33,8 @@
 
 #include <QSocketNotifier>
 
+#include <thread>
+
 namespace quillmere {
 
 void AppModel::openStorage()
@@ -54,10 +56,17 @@ void AppModel::openStorage()
             }
             listenForRequests();
         }
-        m_database = AppDatabase::open(m_dataDirectory,
-                                       [](AppDatabase& database) { SearchIndex::fillHashes(database); });
+        // The clip host writes into the same file: a background write that meets its write waits until
+        // it ends or the quit begins, while the user interface's thread gives up after the timeout.
+        AppDatabase::WriteWait wait;
+        wait.timeout = writeWaitTimeout;
+        wait.untilStopped = true;
+        wait.impatientThread = std::this_thread::get_id();
+        m_database = AppDatabase::open(
+            m_dataDirectory, [](AppDatabase& database) { SearchIndex::fillHashes(database); }, wait);
         m_settingsStore = std::make_unique<SettingsStore>(m_dataDirectory, m_platform.credentials());
         m_privateRules = m_settingsStore->settings().privateRules;
+        updateSettingsReadability();
         const bool settingsFileExists = std::filesystem::exists(m_dataDirectory / SettingsStore::fileName);
         assign(m_isSetupPending, FirstRunSetup::isPending(settingsFileExists, m_platform.preferences()));
         Q_EMIT stateChanged();
@@ -138,9 +147,12 @@ void AppModel::startServices()
                                                   desktop.grabber(), clock, ownBundleId);
 
     SettingsStore* settingsStore = m_settingsStore.get();
+    std::shared_ptr<const std::atomic<bool>> unreadable = m_settingsUnreadable;
     m_analysisWorker = std::make_unique<AnalysisWorker>(
         *m_screenshotStore, m_dataDirectory, platform.modelClient(), clock,
-        [settingsStore] { return AnalysisWorker::Job::fromSettings(*settingsStore->snapshot()); },
+        [settingsStore, unreadable] {
+            return AnalysisWorker::Job::fromSettings(*settingsForModel(*settingsStore, *unreadable));
+        },
         [self, &loop] {
             loop.post([self] {
                 if (!self)
@@ -160,7 +172,9 @@ void AppModel::startServices()
     m_scheduler = std::make_unique<CaptureScheduler>(
         settings->captureInterval(), clock,
         [access] { return Permissions::screenRecording(*access) == PermissionState::granted; },
-        [capturer, worker, settingsStore, latest, self, &loop] {
+        [capturer, worker, settingsStore, unreadable, latest, self, &loop] {
+            if (unreadable->load())
+                return;
             loop.post([self] {
                 if (self)
                     self->flash(IconFlash::camera, periodicFlash);

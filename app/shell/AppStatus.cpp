@@ -10,6 +10,8 @@ AppStatus AppStatus::of(const Inputs& inputs)
         return {Kind::dataDirectoryNotWritable, {}, {}};
     if (inputs.setupPending)
         return {Kind::setupNotFinished, {}, {}};
+    if (inputs.settingsUnreadable)
+        return {Kind::settingsUnreadable, {}, {}};
     if (!inputs.accessibilityGranted)
         return {Kind::missingPermission, {}, "Accessibility"};
     if (!inputs.screenRecordingGranted)
@@ -28,6 +30,7 @@ std::string AppStatus::menuText(const std::string& shortTime) const
     case Kind::dataDirectoryNotWritable: return "Data directory not writable";
     case Kind::dataDirectoryInUse: return "Data folder in use";
     case Kind::setupNotFinished: return "Setup not finished";
+    case Kind::settingsUnreadable: return std::string(settingsUnreadableText);
     }
     return "Tracking";
 }

@@ -4,12 +4,25 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillmere {
 
 // The one-line state of the application shown first in its menu, and what decides it.
 struct AppStatus {
-    enum class Kind { paused, missingPermission, tracking, dataDirectoryNotWritable, dataDirectoryInUse, setupNotFinished };
+    enum class Kind {
+        paused,
+        missingPermission,
+        tracking,
+        dataDirectoryNotWritable,
+        dataDirectoryInUse,
+        setupNotFinished,
+        settingsUnreadable,
+    };
+
+    static constexpr std::string_view settingsUnreadableText =
+        "Quillmere cannot read its settings, so it takes no screenshots and sends nothing to the model until they "
+        "are repaired in Settings.";
 
     // The inputs, as the app model holds them.
     struct Inputs {
@@ -19,14 +32,15 @@ struct AppStatus {
         bool accessibilityGranted = true;
         bool screenRecordingGranted = true;
         std::optional<Instant> pauseEnd; // only while it lies in the future
+        bool settingsUnreadable = false;
     };
 
     Kind kind = Kind::tracking;
     std::optional<Instant> pausedUntil; // for paused
     std::string permission;             // for missingPermission
 
-    // The first rule that holds: in use, a start-up failure, setup pending, Accessibility missing,
-    // Screen Recording missing, a pause in force, else tracking.
+    // The first rule that holds: in use, a start-up failure, setup pending, a settings file that cannot
+    // be read, Accessibility missing, Screen Recording missing, a pause in force, else tracking.
     static AppStatus of(const Inputs& inputs);
 
     // "Tracking", "Paused until 14:05", …; `shortTime` is the pause end in the user's short time style.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace quillmere;
 using namespace quillmere::test;
 
@@ -70,6 +72,22 @@ TEST_F(SettingsWindowModelTest, showsSettingsUnavailableForASettingsFileThatCann
     window.select(SettingsPane::model);
     EXPECT_EQ(window.detail(), SettingsWindowModel::Detail::unavailable);
     EXPECT_EQ(settingsFile(), unreadable);
+}
+
+TEST_F(SettingsWindowModelTest, startingFromTheDefaultsShowsThePanesAndWritesTheDefaults)
+{
+    writeSettingsFile("{\"idleThresholdSeconds\": 600,");
+    start();
+    SettingsWindowModel window(*model);
+    int changes = 0;
+    QObject::connect(&window, &SettingsWindowModel::changed, [&changes] { ++changes; });
+    ASSERT_TRUE(window.offersStartFromDefaults());
+    window.startFromDefaults();
+    EXPECT_GE(changes, 1);
+    EXPECT_FALSE(window.offersStartFromDefaults());
+    EXPECT_EQ(window.detail(), SettingsWindowModel::Detail::pane);
+    EXPECT_TRUE(std::filesystem::exists(data / SettingsStore::keptFileName));
+    EXPECT_NE(settingsFile(), "{\"idleThresholdSeconds\": 600,");
 }
 
 TEST_F(SettingsWindowModelTest, withoutSettingsShowsTheStartUpErrorOutsideStorageAndPermissions)

@@ -9,9 +9,14 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -90,6 +95,32 @@ TEST_F(SettingsWindowWidgetTest, anUnreadableSettingsFileShowsSettingsUnavailabl
     window.model().select(SettingsPane::prompts);
     EXPECT_EQ(window.pane(), nullptr);
     EXPECT_EQ(settingsFile(), "{ not json");
+}
+
+TEST_F(SettingsWindowWidgetTest, startingFromTheDefaultsKeepsTheUnreadableFileAsideAndShowsThePane)
+{
+    writeSettingsFile("{ not json");
+    start();
+    SettingsWindow window(context());
+    auto* button = window.unavailableView()->findChild<QPushButton*>("startFromDefaults");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisibleTo(&window));
+    EXPECT_EQ(button->text(), "Start from Defaults");
+    button->click();
+    EXPECT_EQ(paneTitle(window), "General");
+    EXPECT_FALSE(model->settingsUnreadable());
+    std::ifstream kept(data / SettingsStore::keptFileName);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{ not json");
+}
+
+TEST_F(SettingsWindowWidgetTest, offersNoStartFromTheDefaultsWhenTheDataFolderCannotBeOpened)
+{
+    platform->defaults.setText("dataDirectory", "/proc/not-a-data-folder");
+    start();
+    SettingsWindow window(context());
+    auto* button = window.unavailableView()->findChild<QPushButton*>("startFromDefaults");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisibleTo(&window));
 }
 
 TEST_F(SettingsWindowWidgetTest, thePermissionsRowCarriesTheCountOfWhatNeedsAttention)

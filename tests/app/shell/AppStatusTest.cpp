@@ -19,7 +19,8 @@ TEST(AppStatusTest, takesTheFirstRuleThatHoldsAndNamesIt)
     const std::vector<Case> cases{
         {{true, true, true, false, false, later}, "Data folder in use"},
         {{false, true, true, false, false, later}, "Data directory not writable"},
-        {{false, false, true, false, false, later}, "Setup not finished"},
+        {{false, false, true, false, false, later, true}, "Setup not finished"},
+        {{false, false, false, false, false, later, true}, std::string(AppStatus::settingsUnreadableText)},
         {{false, false, false, false, false, later}, "Missing permission: Accessibility"},
         {{false, false, false, true, false, later}, "Missing permission: Screen Recording"},
         {{false, false, false, true, true, later}, "Paused until 09:30"},

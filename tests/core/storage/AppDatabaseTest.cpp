@@ -5,6 +5,7 @@
 #include "core/storage/Migrator.h"
 #include "core/tracking/SpanStore.h"
 #include "tests/support/DatabaseQueries.h"
+#include "tests/support/ForeignWrite.h"
 #include "tests/support/Sandbox.h"
 
 #include <SQLiteCpp/Exception.h>
@@ -69,35 +70,6 @@ AppDatabase::WriteWait waiting(std::chrono::milliseconds timeout, bool untilStop
 }
 
 const ForegroundState editor{"org.gnome.TextEditor", "Text Editor", "plan.md", std::nullopt};
-
-// Another program's write transaction on the database of `folder`, held until released.
-class ForeignWrite {
-public:
-    explicit ForeignWrite(const std::filesystem::path& folder)
-        : m_connection((folder / AppDatabase::fileName).string(), SQLite::OPEN_READWRITE)
-    {
-        m_connection.exec("BEGIN IMMEDIATE");
-    }
-    ~ForeignWrite() { release(); }
-
-    void release()
-    {
-        if (!std::exchange(m_released, true))
-            m_connection.exec("COMMIT");
-    }
-    // Releases it from another thread after `hold`.
-    std::jthread releaseAfter(std::chrono::milliseconds hold)
-    {
-        return std::jthread([this, hold] {
-            std::this_thread::sleep_for(hold);
-            release();
-        });
-    }
-
-private:
-    SQLite::Database m_connection;
-    bool m_released = false;
-};
 
 int busyCode(const std::function<void()>& write)
 {

@@ -1,0 +1,81 @@
+#include "app/shell/AppModel.h"
+
+#include "tests/app/shell/AppModelFixture.h"
+#include "tests/support/ForeignWrite.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+using namespace quillmere;
+using namespace quillmere::test;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using namespace std::chrono_literals;
+
+namespace {
+
+// An installation recording the editor, and the clip host (another program) writing to its database.
+class AppModelBusyDatabaseTest : public AppModelFixture {
+protected:
+    void SetUp() override
+    {
+        AppModelFixture::SetUp();
+        writeSettingsFile();
+        showWindow(1, "Editor", "draft.txt");
+        showWindow(2, "Terminal", "make");
+        platform->desktop.windows.activate(1);
+    }
+};
+
+TEST_F(AppModelBusyDatabaseTest, aSwitchThatMeetsAnotherProgramsLongWriteIsStoredOnceThatWriteEnds)
+{
+    start();
+    ASSERT_TRUE(recordFirstSpan());
+    ForeignWrite foreign(data);
+    platform->desktop.windows.activate(2);
+    platform->loop.advance(1.0); // the probe sees the switch
+    platform->testClock.advance(6);
+    // Past the timeout the write goes on waiting, and says so.
+    const auto longWait = [&] {
+        return settleUntil([&] {
+            for (const auto& line : log.lines())
+                if (line.find("the write waits for it") != std::string::npos)
+                    return true;
+            return false;
+        });
+    };
+    ASSERT_TRUE(longWait() || longWait());
+    foreign.release();
+    EXPECT_TRUE(settleUntil([&] { return spans().size() == 2; }));
+    EXPECT_THAT(spans(), ElementsAre(Row{"Editor", "draft.txt", "switch"}, Row{"Terminal", "make", "NULL"}));
+}
+
+TEST_F(AppModelBusyDatabaseTest, theQuitEndsWithinTheTimeoutWhileAnotherProgramKeepsWriting)
+{
+    start();
+    ASSERT_TRUE(recordFirstSpan());
+    ForeignWrite foreign(data);
+    // Ends the other program's write after a while, so that a quit that waits on cannot hang the test.
+    std::jthread safetyNet([&foreign](std::stop_token stop) {
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        never.wait_for(lock, stop, 30s, [] { return false; });
+        foreign.release();
+    });
+    const auto quitStarted = std::chrono::steady_clock::now();
+    EXPECT_FALSE(model->shutDown());
+    // The tracker's quit tries its close twice, each write giving up after the timeout, and the model's
+    // end waits for it.
+    model.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - quitStarted, 2 * AppModel::writeWaitTimeout + 3s);
+}
+
+} // namespace
