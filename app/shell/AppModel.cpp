@@ -1,5 +1,6 @@
 #include "app/shell/AppModel.h"
 
+#include "app/overview/ClockTime.h"
 #include "app/overview/OverviewModel.h"
 #include "app/shell/AppModelInternals.h"
 #include "app/shell/AppOverviewHost.h"
@@ -25,7 +26,6 @@
 #include "core/tracking/PresenceMonitor.h"
 #include "core/tracking/TrackerActor.h"
 
-#include <QDateTime>
 #include <QLocale>
 
 namespace quillmere {
@@ -197,10 +197,8 @@ std::string AppModel::statusText() const
 {
     const AppStatus current = status();
     std::string time;
-    if (current.pausedUntil) {
-        const auto ms = epochMillis(*current.pausedUntil);
-        time = QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).time(), QLocale::ShortFormat).toStdString();
-    }
+    if (current.pausedUntil)
+        time = formatClockTime(*current.pausedUntil, TimeZone::current());
     return current.menuText(time);
 }
 
