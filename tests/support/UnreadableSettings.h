@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ struct UnreadableSettingsFile {
     std::string name;
     std::string text;
 };
+
+inline void PrintTo(const UnreadableSettingsFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
 
 inline constexpr const char* blockedUrl = "https://www.bank.example./login";
 inline constexpr const char* blockedTitle = "Projekt GEHEIM";

@@ -85,14 +85,17 @@ TEST_P(AppModelUnreadableSettingsTest, takesNoScreenshotAndSendsNothingToTheMode
     EXPECT_EQ(fileText(data / SettingsStore::fileName), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AppModelUnreadableSettingsTest, ::testing::ValuesIn(unreadableSettingsFiles()),
-                         [](const ::testing::TestParamInfo<UnreadableSettingsFile>& info) {
-                             std::string name;
-                             for (const char c : info.param.name)
-                                 if (std::isalnum(static_cast<unsigned char>(c)))
-                                     name += c;
-                             return name;
-                         });
+// "trailing comma" → "trailingcomma": the files' names as test names.
+std::string testName(const ::testing::TestParamInfo<UnreadableSettingsFile>& info)
+{
+    std::string name;
+    for (const char c : info.param.name)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AppModelUnreadableSettingsTest, ::testing::ValuesIn(unreadableSettingsFiles()), testName);
 
 using AppModelSettingsFromDefaultsTest = AppModelUnreadableSettingsTest;
 
@@ -113,7 +116,7 @@ TEST_P(AppModelSettingsFromDefaultsTest, startingFromTheDefaultsKeepsTheFileAsid
     EXPECT_TRUE(settleUntil([&] { return !app.summaryState().isRunning(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(TrailingComma, AppModelSettingsFromDefaultsTest,
-                         ::testing::Values(unreadableSettingsFiles().front()));
+INSTANTIATE_TEST_SUITE_P(OneFile, AppModelSettingsFromDefaultsTest,
+                         ::testing::Values(unreadableSettingsFiles().front()), testName);
 
 } // namespace
