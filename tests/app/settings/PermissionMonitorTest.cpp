@@ -117,7 +117,12 @@ public:
         return true;
     }
     bool microphoneReachable() override { return true; }
-    bool isInstalled(std::string_view bundleId) override { return bundleId == "com.google.Chrome"; }
+    std::vector<std::string> installedNames(std::string_view bundleId) override
+    {
+        if (bundleId == "com.google.Chrome")
+            return {"Chromium"};
+        return {};
+    }
 
     void release()
     {
