@@ -77,8 +77,7 @@ TEST_F(SearchScreenshotTest, savesTheResultsListOfAKeywordSearch)
     results.resize(820, 640);
     results.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&results));
-    model->setSearchText("budget");
-    model->runSearch();
+    search("budget");
     QTest::qWait(200);
 
     const QString folder = QString::fromUtf8(QUILLMERE_SCREENSHOTS);
