@@ -167,7 +167,10 @@ std::optional<std::string> urlHost(const std::string& url)
         char text[INET6_ADDRSTRLEN];
         if (!inet_ntop(AF_INET6, uri.hostData.ip6->data, text, sizeof text))
             return std::nullopt;
-        return "[" + std::string(text) + "]";
+        std::string bracketed = "[";
+        bracketed += text;
+        bracketed += ']';
+        return bracketed;
     }
     std::string decoded(host);
     decoded.resize(static_cast<std::size_t>(uriUnescapeInPlaceA(decoded.data()) - decoded.data()));
