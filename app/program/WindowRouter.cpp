@@ -9,6 +9,20 @@
 
 namespace quillmere {
 
+namespace {
+
+// Our warning boxes: the program's name as title, and outside text shown as plain text.
+void prepareWarning(QMessageBox& box, const std::string& message, const std::string& informativeText)
+{
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle("Quillmere");
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(message));
+    box.setInformativeText(QString::fromStdString(informativeText));
+}
+
+} // namespace
+
 void WindowRouter::registerScene(const std::string& sceneId, Factory factory)
 {
     m_factories[sceneId] = std::move(factory);
@@ -76,11 +90,7 @@ void WindowRouter::activate()
 Shell::InUseAnswer WindowRouter::askDataFolderInUse(const std::string& message, const std::string& informativeText)
 {
     QMessageBox box;
-    box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle("Quillmere");
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(message));
-    box.setInformativeText(QString::fromStdString(informativeText));
+    prepareWarning(box, message, informativeText);
     QPushButton* quit = box.addButton("Quit", QMessageBox::AcceptRole);
     QPushButton* quitOther = box.addButton("Quit the Other and Continue", QMessageBox::DestructiveRole);
     QPushButton* choose = box.addButton("Choose Another Folder…", QMessageBox::ActionRole);
@@ -97,11 +107,7 @@ Shell::InUseAnswer WindowRouter::askDataFolderInUse(const std::string& message, 
 void WindowRouter::tell(const std::string& message, const std::string& informativeText)
 {
     QMessageBox box;
-    box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle("Quillmere");
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(message));
-    box.setInformativeText(QString::fromStdString(informativeText));
+    prepareWarning(box, message, informativeText);
     box.exec();
 }
 

@@ -14,6 +14,23 @@
 
 namespace quillmere {
 
+namespace {
+
+// A meeting's digest as it stands under the current settings; none, and a log line, when it cannot be read.
+std::optional<MeetingDigestService::Inspection> inspectDigest(MeetingDigestService& service, const SettingsStore& store,
+                                                              std::int64_t meetingId)
+{
+    const auto settings = store.snapshot();
+    try {
+        return service.inspect(meetingId, settings->privateMatcher(), Seconds(double(settings->idleThresholdSeconds)));
+    } catch (const std::exception& error) {
+        Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 std::optional<std::int64_t> AppModel::meetingForNewNote() const
 {
     if (m_currentMeetingId)
@@ -98,13 +115,7 @@ void AppModel::resumeMeetingFollowUps()
         }
         if (meetingNotesOpen(meeting.id) || !m_digestService)
             continue;
-        std::optional<MeetingDigestService::Inspection> inspection;
-        try {
-            inspection = m_digestService->inspect(meeting.id, settings->privateMatcher(),
-                                                  Seconds(double(settings->idleThresholdSeconds)));
-        } catch (const std::exception& error) {
-            Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
-        }
+        const auto inspection = inspectDigest(*m_digestService, *m_settingsStore, meeting.id);
         // A stale digest is not renewed at start: only a missing one is made.
         if (!inspection || !inspection->latest)
             queueMeetingDigest(meeting.id);
@@ -140,15 +151,7 @@ void AppModel::queueMeetingDigestIfStale(std::int64_t meetingId)
 {
     if (!m_digestService)
         return;
-    const auto settings = m_settingsStore->snapshot();
-    std::optional<MeetingDigestService::Inspection> inspection;
-    try {
-        inspection = m_digestService->inspect(meetingId, settings->privateMatcher(),
-                                              Seconds(double(settings->idleThresholdSeconds)));
-    } catch (const std::exception& error) {
-        Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
-        return;
-    }
+    const auto inspection = inspectDigest(*m_digestService, *m_settingsStore, meetingId);
     if (!inspection || inspection->meeting.isOpen || inspection->isCurrent())
         return;
     queueMeetingDigest(meetingId);
@@ -187,15 +190,7 @@ std::optional<NoteWindowing::DigestInfo> AppModel::meetingDigestInfo(std::int64_
 {
     if (!m_digestService)
         return std::nullopt;
-    const auto settings = m_settingsStore->snapshot();
-    std::optional<MeetingDigestService::Inspection> inspection;
-    try {
-        inspection = m_digestService->inspect(meetingId, settings->privateMatcher(),
-                                              Seconds(double(settings->idleThresholdSeconds)));
-    } catch (const std::exception& error) {
-        Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
-        return std::nullopt;
-    }
+    const auto inspection = inspectDigest(*m_digestService, *m_settingsStore, meetingId);
     if (!inspection)
         return std::nullopt;
     const auto activity = m_digestActivities.find(meetingId);
@@ -212,15 +207,7 @@ void AppModel::digestAfterNotesClosed(std::int64_t meetingId)
 {
     if (meetingNotesOpen(meetingId) || !m_digestService)
         return;
-    const auto settings = m_settingsStore->snapshot();
-    std::optional<MeetingDigestService::Inspection> inspection;
-    try {
-        inspection = m_digestService->inspect(meetingId, settings->privateMatcher(),
-                                              Seconds(double(settings->idleThresholdSeconds)));
-    } catch (const std::exception& error) {
-        Log::line(std::string("Quillmere: reading meeting digest failed: ") + error.what());
-        return;
-    }
+    const auto inspection = inspectDigest(*m_digestService, *m_settingsStore, meetingId);
     if (!inspection || inspection->meeting.isOpen)
         return;
     // Before the end of the grace period its own job queues the digest.
