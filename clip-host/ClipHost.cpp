@@ -78,7 +78,9 @@ ClipReply ClipHost::store(std::string& body) const
         // document takes twice as long as the rest of a clip.
         AppDatabase::WriteWait wait;
         wait.timeout = m_writeWait;
-        db = AppDatabase::open(*m_dataDirectory, {}, wait);
+        // One write and done: the clip is on the disk before the reply, and the log's checkpoint is
+        // left to the application or the next opener.
+        db = AppDatabase::open(*m_dataDirectory, {}, wait, AppDatabase::WriterLife::brief);
     } catch (const std::exception& error) {
         return refusal(std::string(openFailedPrefix) + error.what());
     }

@@ -1,19 +1,12 @@
 #include "core/base/Sha256.h"
 
-#include <openssl/evp.h>
-
-#include <stdexcept>
-
 namespace quillmere {
 
 Sha256Digest sha256(std::string_view bytes)
 {
-    Sha256Digest digest{};
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1
-        || length != digest.size())
-        throw std::runtime_error("SHA-256 digest failed");
-    return digest;
+    Sha256Hasher hasher;
+    hasher.add(bytes);
+    return hasher.finish();
 }
 
 std::string hexDigits(const Sha256Digest& digest)
@@ -26,6 +19,24 @@ std::string hexDigits(const Sha256Digest& digest)
         text += digits[byte & 0x0f];
     }
     return text;
+}
+
+Sha256Hasher::Sha256Hasher()
+{
+    sha256_init(&m_context);
+}
+
+void Sha256Hasher::add(std::string_view bytes)
+{
+    sha256_update(&m_context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+}
+
+Sha256Digest Sha256Hasher::finish()
+{
+    static_assert(std::tuple_size_v<Sha256Digest> == SHA256_DIGEST_SIZE);
+    Sha256Digest digest{};
+    sha256_digest(&m_context, digest.size(), digest.data());
+    return digest;
 }
 
 } // namespace quillmere

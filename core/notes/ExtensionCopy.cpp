@@ -6,14 +6,10 @@
 #include "core/base/Uuid.h"
 #include "core/platform/HomeFolder.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -70,45 +66,17 @@ Listing list(const std::filesystem::path& folder)
     return listing;
 }
 
-class Sha256Stream {
-public:
-    Sha256Stream()
-        : m_context(EVP_MD_CTX_new(), EVP_MD_CTX_free)
-    {
-        if (!m_context || EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr) != 1)
-            throw std::runtime_error("SHA-256 digest failed");
-    }
-
-    void add(std::string_view bytes)
-    {
-        if (EVP_DigestUpdate(m_context.get(), bytes.data(), bytes.size()) != 1)
-            throw std::runtime_error("SHA-256 digest failed");
-    }
-
-    Sha256Digest finish()
-    {
-        Sha256Digest digest{};
-        unsigned int length = 0;
-        if (EVP_DigestFinal_ex(m_context.get(), digest.data(), &length) != 1 || length != digest.size())
-            throw std::runtime_error("SHA-256 digest failed");
-        return digest;
-    }
-
-private:
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_context;
-};
-
 std::string hashOf(const Listing& listing)
 {
-    Sha256Stream stream;
+    Sha256Hasher hasher;
     const std::string separator(1, '\0');
     for (const auto& file : listing.files) {
-        stream.add(file);
-        stream.add(separator);
-        stream.add(readFile(listing.root.string() + file));
-        stream.add(separator);
+        hasher.add(file);
+        hasher.add(separator);
+        hasher.add(readFile(listing.root.string() + file));
+        hasher.add(separator);
     }
-    return hexDigits(stream.finish());
+    return hexDigits(hasher.finish());
 }
 
 void copyInto(const Listing& listing, const std::filesystem::path& target)

@@ -29,6 +29,11 @@ constexpr std::size_t maximumReaders = 5;
 // at its build's limit (2 GB on Debian).
 constexpr std::int64_t readerMapBytes = std::int64_t{1} << 31;
 
+// A brief writer's commit that leaves the log at least this many pages long copies it into the
+// database and empties it. Each opener after a brief writer reads the whole log again, so a short log
+// pays: about a dozen clips go between two emptyings.
+constexpr int briefWriterLogFrames = 250;
+
 // SQLite creates files 0644 less the umask, and gives its -wal and -shm files the database file's
 // mode; creating the empty file first keeps all three private.
 void createPrivately(const std::filesystem::path& file)
@@ -38,8 +43,8 @@ void createPrivately(const std::filesystem::path& file)
         ::close(fd);
 }
 
-std::unique_ptr<SQLite::Database> openWriter(const std::filesystem::path& file, int (*busyHandler)(void*, int),
-                                             void* busyWait)
+std::unique_ptr<SQLite::Database> openWriter(const std::filesystem::path& file, AppDatabase::WriterLife life,
+                                             int (*busyHandler)(void*, int), void* busyWait)
 {
     createPrivately(file);
     auto connection = std::make_unique<SQLite::Database>(
@@ -49,7 +54,15 @@ std::unique_ptr<SQLite::Database> openWriter(const std::filesystem::path& file, 
     if (mode != "wal")
         throw SQLite::Exception("cannot switch the database to write-ahead logging (journal mode " + mode + ")",
                                 SQLITE_ERROR);
-    connection->exec("PRAGMA synchronous = NORMAL");
+    if (life == AppDatabase::WriterLife::brief) {
+        // Without the closing checkpoint only a synced log keeps a commit through a power loss.
+        connection->exec("PRAGMA synchronous = FULL");
+        const int result = sqlite3_db_config(connection->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (result != SQLITE_OK)
+            throw SQLite::Exception(connection->getHandle(), result);
+    } else {
+        connection->exec("PRAGMA synchronous = NORMAL");
+    }
     connection->exec("PRAGMA foreign_keys = ON");
     return connection;
 }
@@ -102,6 +115,21 @@ struct AppDatabase::BusyWait {
     }
 
     static int handle(void* self, int count) { return static_cast<BusyWait*>(self)->keepWaiting(count); }
+
+    // A brief writer's hook after each commit. Its log outlives it, and once no connection is open the
+    // next opener rebuilds the log's index from the log itself, so which frames a checkpoint already
+    // copied is forgotten: the log would grow on and every checkpoint copy it whole again. So a long log
+    // is copied and emptied. The checkpoint waits for no other program: with the application's
+    // connections open their own checkpoints keep the log short, and the clip is committed already.
+    static int emptyLongLog(void* self, sqlite3* connection, const char* name, int frames)
+    {
+        if (frames >= briefWriterLogFrames) {
+            sqlite3_busy_handler(connection, nullptr, nullptr);
+            sqlite3_wal_checkpoint_v2(connection, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            sqlite3_busy_handler(connection, &handle, self);
+        }
+        return SQLITE_OK;
+    }
 
     bool keepWaiting(int count)
     {
@@ -193,12 +221,14 @@ struct AppDatabase::Connections {
 };
 
 std::shared_ptr<AppDatabase> AppDatabase::open(const std::filesystem::path& folder, const AfterMigrating& afterMigrating,
-                                               WriteWait wait)
+                                               WriteWait wait, WriterLife life)
 {
     auto connections = std::make_unique<Connections>();
     connections->file = folder / fileName;
     connections->busyWait = std::make_unique<BusyWait>(std::move(wait));
-    connections->writer = openWriter(*connections->file, &BusyWait::handle, connections->busyWait.get());
+    connections->writer = openWriter(*connections->file, life, &BusyWait::handle, connections->busyWait.get());
+    if (life == WriterLife::brief)
+        sqlite3_wal_hook(connections->writer->getHandle(), &BusyWait::emptyLongLog, connections->busyWait.get());
     BusyWait& busyWait = *connections->busyWait;
     auto database = construct(std::move(connections), afterMigrating);
     std::lock_guard lock(busyWait.mutex);

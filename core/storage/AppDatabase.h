@@ -37,10 +37,21 @@ public:
         std::optional<std::thread::id> impatientThread;
     };
 
+    // How long the opening process keeps its writer.
+    enum class WriterLife {
+        // The application's: a commit reaches the disk at the log's next checkpoint, and closing the
+        // file's last connection checkpoints the log into the database and removes it.
+        lasting,
+        // A process that writes once and ends (the clip host): each commit is on the disk before
+        // write() returns, and closing leaves the log to the next opener instead of checkpointing it;
+        // a commit that leaves the log 250 pages long or longer empties it into the database.
+        brief,
+    };
+
     // Opens quillmere.db in an existing folder, creating the file (0600) when missing. Opening itself
     // waits for another process's write for the timeout only.
     static std::shared_ptr<AppDatabase> open(const std::filesystem::path& folder, const AfterMigrating& afterMigrating,
-                                             WriteWait wait);
+                                             WriteWait wait, WriterLife life = WriterLife::lasting);
     // The same with the default wait.
     static std::shared_ptr<AppDatabase> open(const std::filesystem::path& folder,
                                              const AfterMigrating& afterMigrating = {});

@@ -7,7 +7,6 @@
 #include "core/voice/VoiceError.h"
 
 #include <curl/curl.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,45 +19,21 @@ namespace quillmere {
 
 namespace {
 
-class Hasher {
-public:
-    Hasher()
-        : m_context(EVP_MD_CTX_new())
-    {
-        EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr);
-    }
-    ~Hasher() { EVP_MD_CTX_free(m_context); }
-    Hasher(const Hasher&) = delete;
-    Hasher& operator=(const Hasher&) = delete;
-
-    void add(const char* bytes, std::size_t count) { EVP_DigestUpdate(m_context, bytes, count); }
-    std::string hex()
-    {
-        Sha256Digest digest{};
-        unsigned int length = 0;
-        EVP_DigestFinal_ex(m_context, digest.data(), &length);
-        return hexDigits(digest);
-    }
-
-private:
-    EVP_MD_CTX* m_context;
-};
-
 std::optional<std::string> sha256OfFile(const std::filesystem::path& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return std::nullopt;
-    Hasher hasher;
+    Sha256Hasher hasher;
     std::vector<char> buffer(1 << 16);
     std::size_t count = 0;
     while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
-        hasher.add(buffer.data(), count);
+        hasher.add({buffer.data(), count});
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed)
         return std::nullopt;
-    return hasher.hex();
+    return hexDigits(hasher.finish());
 }
 
 // One file's download into an open descriptor, hashing as it goes and refusing more bytes than expected.
@@ -66,7 +41,7 @@ struct Transfer {
     int descriptor;
     std::uint64_t expected;
     std::uint64_t received = 0;
-    Hasher hasher;
+    Sha256Hasher hasher;
     bool writeFailed = false;
     std::uint64_t doneBefore;
     std::uint64_t total;
@@ -88,7 +63,7 @@ struct Transfer {
             }
             done += static_cast<std::size_t>(written);
         }
-        t.hasher.add(data, count);
+        t.hasher.add({data, count});
         t.received += count;
         t.report();
         return count;
@@ -142,7 +117,7 @@ void fetch(const SpeechModelFile& file, const std::filesystem::path& target, con
         Log::failure("downloading a speech model", file.url + ": " + curl_easy_strerror(result));
         throw SpeechModelError(SpeechModelError::Case::downloadFailed);
     }
-    if (transfer.received != file.size || transfer.hasher.hex() != file.sha256)
+    if (transfer.received != file.size || hexDigits(transfer.hasher.finish()) != file.sha256)
         throw SpeechModelError(SpeechModelError::Case::fileMismatch);
 }
 

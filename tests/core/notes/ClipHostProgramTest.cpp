@@ -178,6 +178,19 @@ TEST_F(ClipHostProgramTest, storesAClipTellsTheApplicationAndAnswersOk)
     EXPECT_EQ(storedClips(data()), 1);
 }
 
+TEST_F(ClipHostProgramTest, aStoredClipIsReadBackAfterTheHostExitedThoughItsLogIsLeftUncheckpointed)
+{
+    ASSERT_EQ(run({origin}, clipFrame("https://a.example/kept")).output, reply(R"({"ok":true})"));
+    EXPECT_GT(std::filesystem::file_size(data() / "quillmere.db-wal"), 0u);
+
+    const std::string byUrl = "SELECT count(*) FROM web_clips WHERE url = 'https://a.example/kept'";
+    {
+        SQLite::Database fresh((data() / AppDatabase::fileName).string(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(fresh.execAndGet(byUrl).getInt(), 1);
+    }
+    EXPECT_EQ(queryInt(*AppDatabase::open(data()), byUrl), 1);
+}
+
 TEST_F(ClipHostProgramTest, answersEveryFailureWithItsRefusalAndExitsCleanly)
 {
     std::string missingBrowser = R"({"url":"https://a.example/","title":"t","markdown":"m"})";

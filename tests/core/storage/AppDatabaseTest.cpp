@@ -189,6 +189,57 @@ TEST_F(AppDatabaseTest, reopeningAppliesNothingAndRunsTheWorkHandedIn)
     EXPECT_THAT(queryRows(*db, "SELECT text_hash FROM search_docs"), ElementsAre(Row{SearchIndex::hash("plan.md", "")}));
 }
 
+TEST_F(AppDatabaseTest, aBriefWriterSyncsEachCommitAndLeavesItsLogWhereTheApplicationsCheckpointsIt)
+{
+    struct Case {
+        AppDatabase::WriterLife life;
+        int synchronous; // SQLite's number: 1 NORMAL, 2 FULL
+        bool logLeftBehind;
+    };
+    const Case cases[] = {
+        {AppDatabase::WriterLife::lasting, 1, false},
+        {AppDatabase::WriterLife::brief, 2, true},
+    };
+    for (const Case& c : cases) {
+        const auto folder = sandbox() / std::to_string(static_cast<int>(c.life));
+        std::filesystem::create_directories(folder);
+        {
+            auto db = AppDatabase::open(folder, {}, AppDatabase::WriteWait{}, c.life);
+            SpanStore(db).open(editor, instantFromEpochSeconds(1000), TimeZone::fixed(0));
+            const int synchronous = db->write([](SQLite::Database& connection) {
+                return connection.execAndGet("PRAGMA synchronous").getInt();
+            });
+            EXPECT_EQ(synchronous, c.synchronous);
+        }
+        const auto log = folder / "quillmere.db-wal";
+        EXPECT_EQ(std::filesystem::exists(log) && std::filesystem::file_size(log) > 0, c.logLeftBehind)
+            << static_cast<int>(c.life);
+
+        {
+            auto db = AppDatabase::open(folder);
+            EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM focus_spans WHERE bundle_id = 'org.gnome.TextEditor'"), 1);
+        }
+        EXPECT_FALSE(std::filesystem::exists(log)) << static_cast<int>(c.life);
+    }
+}
+
+TEST_F(AppDatabaseTest, briefWritersOneAfterAnotherKeepTheLogShortAndLoseNoRow)
+{
+    constexpr int writers = 40;
+    std::int64_t pageSize = 0;
+    for (int i = 0; i < writers; ++i) {
+        auto db = AppDatabase::open(sandbox(), {}, AppDatabase::WriteWait{}, AppDatabase::WriterLife::brief);
+        // About ten pages a commit: the writers together log far more than the bound.
+        execute(*db, "CREATE TABLE IF NOT EXISTS filler(bytes BLOB); INSERT INTO filler VALUES (randomblob(40000))");
+        pageSize = queryInt(*db, "PRAGMA page_size");
+    }
+
+    // The bound (250 pages) and one commit's pages on top, each page with its frame header.
+    const auto longest = static_cast<std::uintmax_t>((250 + 12) * (pageSize + 24) + 32);
+    EXPECT_LE(std::filesystem::file_size(sandbox() / "quillmere.db-wal"), longest);
+    EXPECT_EQ(queryInt(*AppDatabase::open(sandbox()), "SELECT count(*) FROM filler"), writers);
+}
+
 TEST_F(AppDatabaseTest, theInMemoryFormIsMigratedToo)
 {
     auto db = AppDatabase::inMemory();
