@@ -132,15 +132,23 @@ void paired(benchmark::State& state, int repetitions, const SearchQuery& query, 
     report(state, ours, floors);
 }
 
-// What the window waits for before it shows a search: the counts and the first page with its texts.
+// What the window waits for before it shows a search: the first page with its texts.
 void firstPage(benchmark::State& state, const SearchQuery& query)
 {
-    std::size_t hits = 0;
     paired(state, 40, query, [&] {
         const SearchResults found = engine().firstPages(query, options(), 1);
-        const auto texts = engine().texts(found.shownHits(1));
-        hits = static_cast<std::size_t>(found.hitCount());
-        benchmark::DoNotOptimize(texts);
+        benchmark::DoNotOptimize(engine().texts(found.shownHits(1)));
+    });
+}
+
+// The counts of all hits that join the first page a moment later.
+void counts(benchmark::State& state, const SearchQuery& query)
+{
+    const SearchResults first = engine().firstPages(query, options(), 1);
+    std::size_t hits = 0;
+    paired(state, 20, query, [&] {
+        const SearchResults counted = engine().counted(first, options());
+        hits = static_cast<std::size_t>(counted.hitCount().value_or(0));
     });
     state.counters["hits"] = static_cast<double>(hits);
 }
@@ -195,6 +203,10 @@ void registerAll()
         const SearchQuery& query = named.query;
         benchmark::RegisterBenchmark((std::string("firstPage/") + named.name).c_str(),
                                      [query](benchmark::State& state) { firstPage(state, query); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("counts/") + named.name).c_str(),
+                                     [query](benchmark::State& state) { counts(state, query); })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("freshFirstPage/") + named.name).c_str(),

@@ -27,11 +27,15 @@ SearchTotals::SearchTotals(const SearchResults& results, QWidget* parent)
                                 Weight::bold));
         column->addWidget(label(countLabel(static_cast<std::int64_t>(results.groups.size()), "person", "people") + ", " +
                                     countLabel(results.contactCount(), "contact", "contacts") + ", " +
-                                    countLabel(results.hitCount(), "mention", "mentions"),
+                                    countLabel(results.hitCount().value_or(0), "mention", "mentions"),
                                 Font::body, Tone::secondary));
         return;
     }
-    const SearchCounts counts = results.counts();
+    // Results read page by page show their counts once a pass over every match has counted them.
+    const auto counted = results.counts();
+    if (!counted)
+        return;
+    const SearchCounts& counts = *counted;
     column->addWidget(label(countLabel(counts.hits, "hit", "hits"), Font::title3, Tone::primary, Weight::bold));
     column->addWidget(label(countLabel(counts.days, "day", "days"), Font::body, Tone::secondary));
     std::vector<Facts::Row> rows;

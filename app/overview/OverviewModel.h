@@ -314,6 +314,8 @@ private:
     void changeSearch(const std::function<void(SearchState&)>& change);
     // The job is done and resumed: it no longer counts among the search's running jobs.
     void retireSearchJob(const SearchJob* job);
+    // Counts all hits of the shown results off the main thread, when they are read page by page.
+    void startCount(SearchRunner runner, SearchRunner::Config config);
     void startRefine(SearchRunner runner, SearchRunner::Config config, std::string text, Uuid searchId,
                      SearchResults keywordResults);
     void startAnswer(SearchRunner runner, SearchRunner::Config config, const SearchResults& results,

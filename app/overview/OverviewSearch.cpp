@@ -191,6 +191,7 @@ void OverviewModel::runSearch()
                 search.texts = std::move(found.texts);
                 search.searching = false;
             });
+            startCount(runner, config);
             if (config.llm.isConfigured())
                 startRefine(runner, config, text, m_search->id, m_search->results);
         });
@@ -220,6 +221,31 @@ void OverviewModel::startSearchJob(Uuid searchId, std::function<Outcome(std::sto
         finished->store(true);
     });
     m_searchTasks.push_back(std::move(job));
+}
+
+void OverviewModel::startCount(SearchRunner runner, SearchRunner::Config config)
+{
+    if (!m_search || !m_search->results.paging || m_search->results.paging->counts)
+        return;
+    // The first page is shown already; the counts of a common word take longer and join it when read.
+    startSearchJob<std::optional<SearchCounts>>(
+        m_search->id,
+        [runner, config, results = m_search->results](std::stop_token) -> std::optional<SearchCounts> {
+            try {
+                return runner.counted(results, config).counts();
+            } catch (const std::exception& error) {
+                Log::failure("search", error);
+                return std::nullopt;
+            }
+        },
+        [this, query = m_search->results.query](std::optional<SearchCounts> counts) {
+            if (!counts || !(m_search->results.query == query))
+                return;
+            changeSearch([&counts](SearchState& search) {
+                if (search.results.paging && !search.results.paging->counts)
+                    search.results.paging->counts = std::move(counts);
+            });
+        });
 }
 
 void OverviewModel::startRefine(SearchRunner runner, SearchRunner::Config config, std::string text, Uuid searchId,
@@ -572,6 +598,9 @@ void OverviewModel::showMoreHits()
             if (found.error || !(m_search->results.query == query) || m_search->pages >= pages)
                 return;
             changeSearch([&found, pages](SearchState& search) {
+                // Counts that came while the page was read stay.
+                if (found.results.paging && !found.results.paging->counts && search.results.paging)
+                    found.results.paging->counts = search.results.paging->counts;
                 search.results = std::move(found.results);
                 search.pages = pages;
                 for (auto& [id, text] : found.texts)

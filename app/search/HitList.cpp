@@ -12,7 +12,7 @@
 
 namespace quillmere {
 
-HitList::HitList(OverviewModel& model, const SearchState& state, const std::vector<SearchHit>& hits, std::size_t count,
+HitList::HitList(OverviewModel& model, const SearchState& state, const std::vector<SearchHit>& hits, bool more,
                  QWidget* parent)
     : QWidget(parent)
 {
@@ -40,17 +40,18 @@ HitList::HitList(OverviewModel& model, const SearchState& state, const std::vect
                                          std::nullopt, false, this));
         }
     }
-    if (limit < count) {
-        auto* more = new QPushButton("Show 20 more", this);
-        more->setObjectName("showMore");
-        more->setFlat(true);
-        more->setCursor(Qt::PointingHandCursor);
-        more->setStyleSheet("QPushButton { color: palette(link); border: none; text-align: left; padding-top: 10px; }");
-        connect(more, &QPushButton::clicked, this, [model = QPointer<OverviewModel>(&model)] {
+    if (more) {
+        auto* showMore = new QPushButton("Show 20 more", this);
+        showMore->setObjectName("showMore");
+        showMore->setFlat(true);
+        showMore->setCursor(Qt::PointingHandCursor);
+        showMore->setStyleSheet(
+            "QPushButton { color: palette(link); border: none; text-align: left; padding-top: 10px; }");
+        connect(showMore, &QPushButton::clicked, this, [model = QPointer<OverviewModel>(&model)] {
             if (model)
                 model->showMoreHits();
         });
-        layout->addWidget(more, 0, Qt::AlignLeft);
+        layout->addWidget(showMore, 0, Qt::AlignLeft);
     }
 }
 

@@ -17,9 +17,9 @@ class HitList final : public QWidget {
     Q_OBJECT
 
 public:
-    // Shows the first pages of `hits`, the first of `count` hits of the list (those further on are not
-    // read yet), with "Show 20 more" while the pages do not reach the end.
-    HitList(OverviewModel& model, const SearchState& state, const std::vector<SearchHit>& hits, std::size_t count,
+    // Shows the first pages of `hits`, the first hits of the list (those further on may not be read
+    // yet), with "Show 20 more" when `more` of them are left.
+    HitList(OverviewModel& model, const SearchState& state, const std::vector<SearchHit>& hits, bool more,
             QWidget* parent);
 };
 

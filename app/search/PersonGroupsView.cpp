@@ -44,9 +44,10 @@ PersonGroupsView::PersonGroupsView(OverviewModel& model, const SearchState& stat
             layout->addWidget(new ContactRow(model, contact, this));
     }
     const SearchQuery& query = state.results.query;
-    if (query.intent == SearchQuery::Intent::when && !query.people.empty() && state.results.hitCount() > 0) {
+    const int mentions = state.results.hitCount().value_or(0);
+    if (query.intent == SearchQuery::Intent::when && !query.people.empty() && mentions > 0) {
         layout->addSpacing(8);
-        layout->addWidget(new CollapsedGroup("Mentioned, not talked to", state.results.hitCount(),
+        layout->addWidget(new CollapsedGroup("Mentioned, not talked to", mentions,
                                              state.showMentions,
                                              [model = QPointer<OverviewModel>(&model)] {
                                                  if (model)
@@ -54,8 +55,8 @@ PersonGroupsView::PersonGroupsView(OverviewModel& model, const SearchState& stat
                                              },
                                              this));
         if (state.showMentions)
-            layout->addWidget(new HitList(model, state, state.results.shownHits(state.pages),
-                                          static_cast<std::size_t>(state.results.hitCount()), this));
+            layout->addWidget(
+                new HitList(model, state, state.results.shownHits(state.pages), state.results.hasMore(state.pages), this));
     }
 }
 

@@ -171,11 +171,12 @@ void SearchResultsView::rebuild()
                                                          },
                                                          content));
                     if (state.showOtherHits)
-                        layout->addWidget(new HitList(m_model, state, others, others.size(), content));
+                        layout->addWidget(new HitList(m_model, state, others,
+                                                     others.size() > static_cast<std::size_t>(state.limit()), content));
                 }
             } else {
                 layout->addWidget(new HitList(m_model, state, state.results.shownHits(state.pages),
-                                             static_cast<std::size_t>(state.results.hitCount()), content));
+                                             state.results.hasMore(state.pages), content));
             }
         }
     }

@@ -134,14 +134,16 @@ std::vector<SearchDoc> FTSRetriever::matches(const std::vector<Term>& terms, con
 }
 
 void FTSRetriever::scan(const std::vector<Term>& terms, const std::optional<InstantRange>& range,
-                        SQLite::Database& connection, const std::function<void(const SearchDocRow&)>& visit) const
+                        SQLite::Database& connection, const std::function<bool(const SearchDocRow&)>& visit) const
 {
     const auto text = matchSql(terms, range);
     if (!text)
         return;
+    // The index hands its matches out in either order of the ids without sorting them.
+    const std::string sql = text->sql + (text->match ? " ORDER BY search_fts.rowid DESC" : " ORDER BY d.doc_id DESC");
     // Straight on SQLite's statement: a scan may pass a few hundred thousand rows.
     sqlite3_stmt* prepared = nullptr;
-    check(connection, sqlite3_prepare_v2(connection.getHandle(), text->sql.c_str(), -1, &prepared, nullptr));
+    check(connection, sqlite3_prepare_v2(connection.getHandle(), sql.c_str(), -1, &prepared, nullptr));
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> row(prepared, sqlite3_finalize);
     int index = 1;
     if (text->match)
@@ -159,7 +161,7 @@ void FTSRetriever::scan(const std::vector<Term>& terms, const std::optional<Inst
                                    : std::nullopt;
         if (!kind)
             continue;
-        visit(SearchDocRow{
+        const bool goOn = visit(SearchDocRow{
             .docId = sqlite3_column_int64(prepared, 0),
             .kind = *kind,
             .sourceId = sqlite3_column_int64(prepared, 2),
@@ -170,6 +172,8 @@ void FTSRetriever::scan(const std::vector<Term>& terms, const std::optional<Inst
             .windowTitle = optionalText(prepared, 7),
             .url = optionalText(prepared, 8),
         });
+        if (!goOn)
+            return;
     }
     if (step != SQLITE_DONE)
         check(connection, step);

@@ -19,9 +19,9 @@ public:
     // With no terms at all, every document of the range; with terms but no phrase, none.
     std::vector<SearchDoc> matches(const std::vector<Term>& terms, const std::optional<InstantRange>& range,
                                    SQLite::Database& connection) const override;
-    // The rows as the index yields them, unsorted and uncopied.
+    // The rows by descending id as the index yields them, uncopied.
     void scan(const std::vector<Term>& terms, const std::optional<InstantRange>& range, SQLite::Database& connection,
-              const std::function<void(const SearchDocRow&)>& visit) const override;
+              const std::function<bool(const SearchDocRow&)>& visit) const override;
     // By BM25 (title and body weighing the same), newer first among equal scores.
     std::vector<std::int64_t> ranked(const std::vector<Term>& terms, const std::optional<InstantRange>& range,
                                      int limit, SQLite::Database& connection) const override;

@@ -1,5 +1,6 @@
 #include "core/search/HitPages.h"
 
+#include "core/search/DocAges.h"
 #include "core/search/HitBuilder.h"
 #include "core/search/SearchEngine.h"
 
@@ -202,6 +203,12 @@ public:
         return keys;
     }
     bool keptAll() const { return m_following <= m_limit; }
+    // True once the keys are kept in full, at least one more came after them, and nothing still to come
+    // can be newer than the oldest kept: the documents left have ids below `docId`.
+    bool isSettled(DocAges& ages, std::int64_t docId) const
+    {
+        return m_kept.size() == m_limit && m_following > m_limit && ages.newestBelow(docId) < m_kept.top().startedAt;
+    }
 
 private:
     std::optional<Key> m_after;
@@ -258,6 +265,12 @@ void take(SearchResults& results, SearchPaging& paging, const std::vector<Key>& 
         results.paging.reset();
 }
 
+// The highest id of all documents: the ones the counts take in.
+std::int64_t highestDocId(SQLite::Database& connection)
+{
+    return connection.execAndGet("SELECT coalesce(max(doc_id), 0) FROM search_doc_facts").getInt64();
+}
+
 std::size_t wantedHits(int pages)
 {
     return static_cast<std::size_t>(std::max(pages, 1)) * SearchEngine::pageSize;
@@ -269,23 +282,31 @@ std::size_t batchFor(std::size_t missingHits)
     return 2 * missingHits + 32;
 }
 
+// Reads the documents after `position` (from the newest without one) that the hits still wanted need,
+// from the highest id down until none left can be newer than those kept, and builds their hits.
+void readOn(const Retriever& retriever, SearchResults& results, std::optional<Key> position, std::size_t wanted,
+            DocAges& ages, const SearchOptions& options, SQLite::Database& connection)
+{
+    Privacy privacy(options.rules);
+    Newest newest(position, batchFor(wanted - std::min(wanted, results.completeHitCount())));
+    retriever.scan(termsOf(results.query), windowOf(results.query), connection, [&](const SearchDocRow& row) {
+        if (privacy.isPrivate(row))
+            return true;
+        newest.add(row);
+        return !newest.isSettled(ages, row.docId);
+    });
+    take(results, *results.paging, newest.keys(), newest.keptAll(), options, connection);
+}
+
 } // namespace
 
 SearchResults first(const Retriever& retriever, const SearchQuery& query, const SearchOptions& options, int pages,
                     SQLite::Database& connection)
 {
-    Privacy privacy(options.rules);
-    Tally tally(options);
-    Newest newest(std::nullopt, batchFor(wantedHits(pages)));
-    retriever.scan(termsOf(query), windowOf(query), connection, [&](const SearchDocRow& row) {
-        if (privacy.isPrivate(row))
-            return;
-        tally.add(row);
-        newest.add(row);
-    });
     SearchResults results{.query = query, .hits = {}, .groups = {}, .matchedPeople = {},
-                          .paging = SearchPaging{.counts = tally.counts(connection)}};
-    take(results, *results.paging, newest.keys(), newest.keptAll(), options, connection);
+                          .paging = SearchPaging{.highestDocId = highestDocId(connection)}};
+    DocAges ages(connection);
+    readOn(retriever, results, std::nullopt, wantedHits(pages), ages, options, connection);
     extend(retriever, results, options, pages, connection);
     return results;
 }
@@ -294,6 +315,7 @@ void extend(const Retriever& retriever, SearchResults& results, const SearchOpti
             SQLite::Database& connection)
 {
     const std::size_t wanted = wantedHits(pages);
+    DocAges ages(connection);
     while (results.paging && results.completeHitCount() < wanted) {
         SearchPaging& paging = *results.paging;
         const Key position{paging.startedAt, paging.docId};
@@ -302,14 +324,24 @@ void extend(const Retriever& retriever, SearchResults& results, const SearchOpti
             paging.lastSpan.reset();
             continue;
         }
-        Privacy privacy(options.rules);
-        Newest newest(position, batchFor(wanted - results.completeHitCount()));
-        retriever.scan(termsOf(results.query), windowOf(results.query), connection, [&](const SearchDocRow& row) {
-            if (!privacy.isPrivate(row))
-                newest.add(row);
-        });
-        take(results, paging, newest.keys(), newest.keptAll(), options, connection);
+        readOn(retriever, results, position, wanted, ages, options, connection);
     }
+}
+
+SearchCounts counts(const Retriever& retriever, const SearchResults& results, const SearchOptions& options,
+                    SQLite::Database& connection)
+{
+    if (!results.paging)
+        return SearchCounts(results.hits);
+    const std::int64_t highest = results.paging->highestDocId;
+    Privacy privacy(options.rules);
+    Tally tally(options);
+    retriever.scan(termsOf(results.query), windowOf(results.query), connection, [&](const SearchDocRow& row) {
+        if (row.docId <= highest && !privacy.isPrivate(row))
+            tally.add(row);
+        return true;
+    });
+    return tally.counts(connection);
 }
 
 } // namespace quillmere::HitPages

@@ -22,11 +22,12 @@ public:
     // Every matching document in the range, newest first.
     virtual std::vector<SearchDoc> matches(const std::vector<Term>& terms, const std::optional<InstantRange>& range,
                                            SQLite::Database& connection) const = 0;
-    // At most `limit` ids of matching documents, best first.
-    // Every matching document in the range, in no particular order, each handed to `visit`. By default
-    // the documents of `matches`; a retriever that can pass rows without sorting or copying them does.
+    // Every matching document in the range, highest id first, each handed to `visit` until it returns
+    // false. By default the documents of `matches`; a retriever that can pass rows without sorting or
+    // copying them does.
     virtual void scan(const std::vector<Term>& terms, const std::optional<InstantRange>& range,
-                      SQLite::Database& connection, const std::function<void(const SearchDocRow&)>& visit) const;
+                      SQLite::Database& connection, const std::function<bool(const SearchDocRow&)>& visit) const;
+    // At most `limit` ids of matching documents, best first.
     virtual std::vector<std::int64_t> ranked(const std::vector<Term>& terms, const std::optional<InstantRange>& range,
                                              int limit, SQLite::Database& connection) const = 0;
 };

@@ -18,6 +18,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,21 +52,44 @@ std::string pair(const std::optional<std::string>& a, const std::optional<std::s
 constexpr std::string_view emDash = " \u2014 ";
 constexpr std::string_view middleDot = " \u00b7 ";
 
+// The statements of one read, each prepared at its first use: a page of hits asks the same few again.
+class Statements {
+public:
+    explicit Statements(SQLite::Database& connection)
+        : m_connection(connection)
+    {
+    }
+
+    // The statement of the text, ready to bind.
+    SQLite::Statement& of(const char* sql)
+    {
+        auto& statement = m_prepared[sql];
+        if (!statement)
+            statement = std::make_unique<SQLite::Statement>(m_connection, sql);
+        else
+            statement->reset();
+        return *statement;
+    }
+
+private:
+    SQLite::Database& m_connection;
+    std::unordered_map<const char*, std::unique_ptr<SQLite::Statement>> m_prepared;
+};
+
 // Runs the statement with the one argument; none without a row, else what `read` makes of the row.
 template <typename Argument, typename Read>
-std::optional<SearchHitText> readOne(SQLite::Database& connection, const char* sql, const Argument& argument,
-                                     Read read)
+std::optional<SearchHitText> readOne(Statements& statements, const char* sql, const Argument& argument, Read read)
 {
-    SQLite::Statement statement(connection, sql);
+    SQLite::Statement& statement = statements.of(sql);
     statement.bind(1, argument);
     if (!statement.executeStep())
         return std::nullopt;
     return read(statement);
 }
 
-std::optional<SearchHitText> screenshotText(SQLite::Database& connection, std::int64_t id, bool marked)
+std::optional<SearchHitText> screenshotText(Statements& statements, std::int64_t id, bool marked)
 {
-    return readOne(connection,
+    return readOne(statements,
                    "SELECT s.app_name, s.window_title, s.note,\n"
                    "       (SELECT response FROM analyses WHERE screenshot_id = s.id ORDER BY created_at DESC, id DESC "
                    "LIMIT 1) AS analysis\n"
@@ -88,6 +112,77 @@ std::string trimmedOr(const std::string& text, const std::string& fallback)
 {
     std::string trimmed = Text::trimmed(text);
     return trimmed.empty() ? fallback : trimmed;
+}
+
+// The source label and readable text of the hit; none when its source row is gone.
+std::optional<SearchHitText> textOf(const SearchHit& hit, Statements& statements)
+{
+    const std::int64_t id = hit.sourceId();
+    switch (hit.kind) {
+    case SearchKind::screen:
+        return screenshotText(statements, id, false);
+    case SearchKind::marked:
+        return screenshotText(statements, id, true);
+    case SearchKind::note:
+        return readOne(statements, "SELECT * FROM notes WHERE id = ?", id, [](const SQLite::Statement& row) {
+            const WrittenNote note = WrittenNote::fromRow(row);
+            const std::string title = Utf16::toUtf8(note.title);
+            const std::string body = Utf16::toUtf8(note.body);
+            return SearchHitText{DayNote(note.id, note.createdAt, title, body).displayTitle(),
+                                 stripMarkdown(trimmedOr(body, title))};
+        });
+    case SearchKind::voice:
+        return readOne(statements, "SELECT transcript FROM voice_notes WHERE id = ?", id,
+                       [](const SQLite::Statement& row) {
+                           return SearchHitText{"Voice note", sql::text(row, "transcript")};
+                       });
+    case SearchKind::meeting:
+        return readOne(statements, "SELECT * FROM meetings WHERE id = ?", id, [](const SQLite::Statement& row) {
+            const Meeting meeting = Meeting::fromRow(row);
+            return SearchHitText{meeting.title, stripMarkdown(trimmedOr(meeting.notes, meeting.title))};
+        });
+    case SearchKind::digest:
+        return readOne(statements,
+                       "SELECT m.title, (SELECT response FROM meeting_digests WHERE meeting_id = m.id ORDER BY "
+                       "created_at DESC, id DESC LIMIT 1) AS digest\n"
+                       "FROM meetings m WHERE m.id = ?",
+                       id, [](const SQLite::Statement& row) -> std::optional<SearchHitText> {
+                           const auto digest = sql::optionalText(row, "digest");
+                           if (!digest)
+                               return std::nullopt;
+                           return SearchHitText{sql::text(row, "title"), stripMarkdown(*digest)};
+                       });
+    case SearchKind::summary:
+        return readOne(statements,
+                       "SELECT response FROM summaries WHERE day = ? ORDER BY created_at DESC, id DESC LIMIT 1",
+                       hit.dayKey, [](const SQLite::Statement& row) {
+                           return SearchHitText{"Day summary", stripMarkdown(sql::text(row, "response"))};
+                       });
+    case SearchKind::span:
+        return readOne(statements, "SELECT app_name, window_title, url FROM focus_spans WHERE id = ?", id,
+                       [](const SQLite::Statement& row) {
+                           const auto title = sql::optionalText(row, "window_title");
+                           return SearchHitText{pair(sql::optionalText(row, "app_name"), title, emDash),
+                                                pair(title, sql::optionalText(row, "url"), middleDot)};
+                       });
+    case SearchKind::page:
+        return readOne(statements, "SELECT title, content FROM web_clips WHERE id = ?", id,
+                       [](const SQLite::Statement& row) {
+                           return SearchHitText{sql::text(row, "title"), stripMarkdown(sql::text(row, "content"))};
+                       });
+    case SearchKind::pageDigest:
+        return readOne(statements,
+                       "SELECT c.title, (SELECT response FROM page_digests WHERE clip_id = c.id ORDER BY created_at "
+                       "DESC, id DESC LIMIT 1) AS digest\n"
+                       "FROM web_clips c WHERE c.id = ?",
+                       id, [](const SQLite::Statement& row) -> std::optional<SearchHitText> {
+                           const auto digest = sql::optionalText(row, "digest");
+                           if (!digest)
+                               return std::nullopt;
+                           return SearchHitText{sql::text(row, "title"), stripMarkdown(*digest)};
+                       });
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -197,9 +292,10 @@ bool SearchEngine::spanStartedBetween(const SearchDoc& older, const SearchDoc& n
 std::map<std::int64_t, SearchHitText> SearchEngine::texts(const std::vector<SearchHit>& hits) const
 {
     return m_db->read([&](SQLite::Database& connection) {
+        Statements statements(connection);
         std::map<std::int64_t, SearchHitText> texts;
         for (const SearchHit& hit : hits) {
-            if (auto text = hitText(hit, connection))
+            if (auto text = textOf(hit, statements))
                 texts.insert_or_assign(hit.id, std::move(*text));
         }
         return texts;
@@ -208,72 +304,8 @@ std::map<std::int64_t, SearchHitText> SearchEngine::texts(const std::vector<Sear
 
 std::optional<SearchHitText> SearchEngine::hitText(const SearchHit& hit, SQLite::Database& connection)
 {
-    const std::int64_t id = hit.sourceId();
-    switch (hit.kind) {
-    case SearchKind::screen:
-        return screenshotText(connection, id, false);
-    case SearchKind::marked:
-        return screenshotText(connection, id, true);
-    case SearchKind::note:
-        return readOne(connection, "SELECT * FROM notes WHERE id = ?", id, [](const SQLite::Statement& row) {
-            const WrittenNote note = WrittenNote::fromRow(row);
-            const std::string title = Utf16::toUtf8(note.title);
-            const std::string body = Utf16::toUtf8(note.body);
-            return SearchHitText{DayNote(note.id, note.createdAt, title, body).displayTitle(),
-                                 stripMarkdown(trimmedOr(body, title))};
-        });
-    case SearchKind::voice:
-        return readOne(connection, "SELECT transcript FROM voice_notes WHERE id = ?", id,
-                       [](const SQLite::Statement& row) {
-                           return SearchHitText{"Voice note", sql::text(row, "transcript")};
-                       });
-    case SearchKind::meeting:
-        return readOne(connection, "SELECT * FROM meetings WHERE id = ?", id, [](const SQLite::Statement& row) {
-            const Meeting meeting = Meeting::fromRow(row);
-            return SearchHitText{meeting.title, stripMarkdown(trimmedOr(meeting.notes, meeting.title))};
-        });
-    case SearchKind::digest:
-        return readOne(connection,
-                       "SELECT m.title, (SELECT response FROM meeting_digests WHERE meeting_id = m.id ORDER BY "
-                       "created_at DESC, id DESC LIMIT 1) AS digest\n"
-                       "FROM meetings m WHERE m.id = ?",
-                       id, [](const SQLite::Statement& row) -> std::optional<SearchHitText> {
-                           const auto digest = sql::optionalText(row, "digest");
-                           if (!digest)
-                               return std::nullopt;
-                           return SearchHitText{sql::text(row, "title"), stripMarkdown(*digest)};
-                       });
-    case SearchKind::summary:
-        return readOne(connection,
-                       "SELECT response FROM summaries WHERE day = ? ORDER BY created_at DESC, id DESC LIMIT 1",
-                       hit.dayKey, [](const SQLite::Statement& row) {
-                           return SearchHitText{"Day summary", stripMarkdown(sql::text(row, "response"))};
-                       });
-    case SearchKind::span:
-        return readOne(connection, "SELECT app_name, window_title, url FROM focus_spans WHERE id = ?", id,
-                       [](const SQLite::Statement& row) {
-                           const auto title = sql::optionalText(row, "window_title");
-                           return SearchHitText{pair(sql::optionalText(row, "app_name"), title, emDash),
-                                                pair(title, sql::optionalText(row, "url"), middleDot)};
-                       });
-    case SearchKind::page:
-        return readOne(connection, "SELECT title, content FROM web_clips WHERE id = ?", id,
-                       [](const SQLite::Statement& row) {
-                           return SearchHitText{sql::text(row, "title"), stripMarkdown(sql::text(row, "content"))};
-                       });
-    case SearchKind::pageDigest:
-        return readOne(connection,
-                       "SELECT c.title, (SELECT response FROM page_digests WHERE clip_id = c.id ORDER BY created_at "
-                       "DESC, id DESC LIMIT 1) AS digest\n"
-                       "FROM web_clips c WHERE c.id = ?",
-                       id, [](const SQLite::Statement& row) -> std::optional<SearchHitText> {
-                           const auto digest = sql::optionalText(row, "digest");
-                           if (!digest)
-                               return std::nullopt;
-                           return SearchHitText{sql::text(row, "title"), stripMarkdown(*digest)};
-                       });
-    }
-    return std::nullopt;
+    Statements statements(connection);
+    return textOf(hit, statements);
 }
 
 SearchResults SearchEngine::results(const SearchQuery& query, const SearchOptions& options) const
@@ -304,6 +336,16 @@ SearchResults SearchEngine::firstPages(const SearchQuery& query, const SearchOpt
     return m_db->read([&](SQLite::Database& connection) {
         return HitPages::first(*m_retrievers.front(), query, options, pages, connection);
     });
+}
+
+SearchResults SearchEngine::counted(SearchResults results, const SearchOptions& options) const
+{
+    if (!results.paging || results.paging->counts)
+        return results;
+    results.paging->counts = m_db->read([&](SQLite::Database& connection) {
+        return HitPages::counts(*m_retrievers.front(), results, options, connection);
+    });
+    return results;
 }
 
 SearchResults SearchEngine::morePages(SearchResults results, const SearchOptions& options, int pages) const

@@ -43,11 +43,14 @@ public:
     // An empty query gives empty results without touching the database.
     SearchResults results(const SearchQuery& query, const SearchOptions& options) const;
 
-    // The same results as the search window first shows them. A topic search counts all its hits in one
-    // pass over the matching documents and builds hits, newest first, only until `pages` pages are
-    // complete; its `paging` says where reading goes on. A question about people, and an engine of
+    // The same results as the search window first shows them. A topic search reads the newest matching
+    // documents and builds hits only until `pages` pages are complete; its `paging` says where reading
+    // goes on, and `counts` adds the counts of all its hits. A question about people, and an engine of
     // several retrievers, read every hit as `results` does.
     SearchResults firstPages(const SearchQuery& query, const SearchOptions& options, int pages) const;
+    // The results with the counts of all their hits, in one pass over every matching document; unchanged
+    // when they are counted or hold every hit.
+    SearchResults counted(SearchResults results, const SearchOptions& options) const;
     // The results with at least `pages` pages complete, read on from where they stopped in a new read;
     // unchanged when they hold those pages or every hit already.
     SearchResults morePages(SearchResults results, const SearchOptions& options, int pages) const;

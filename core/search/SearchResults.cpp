@@ -38,9 +38,13 @@ std::vector<std::string> SearchResults::shownTerms() const
     return shown;
 }
 
-int SearchResults::hitCount() const
+std::optional<int> SearchResults::hitCount() const
 {
-    return paging ? paging->counts.hits : static_cast<int>(hits.size());
+    if (!paging)
+        return static_cast<int>(hits.size());
+    if (!paging->counts)
+        return std::nullopt;
+    return paging->counts->hits;
 }
 
 std::size_t SearchResults::completeHitCount() const
@@ -56,12 +60,16 @@ std::vector<SearchHit> SearchResults::shownHits(int pages) const
 
 bool SearchResults::hasMore(int pages) const
 {
-    return static_cast<std::size_t>(hitCount()) > shownCount(pages);
+    if (const auto count = hitCount())
+        return static_cast<std::size_t>(*count) > shownCount(pages);
+    return hits.size() > shownCount(pages) || paging.has_value();
 }
 
-SearchCounts SearchResults::counts() const
+std::optional<SearchCounts> SearchResults::counts() const
 {
-    return paging ? paging->counts : SearchCounts(hits);
+    if (!paging)
+        return SearchCounts(hits);
+    return paging->counts;
 }
 
 std::vector<SearchDayGroup> SearchResults::dayGroups() const

@@ -8,6 +8,7 @@
 #include "core/search/SearchQuery.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,16 +32,17 @@ struct SearchResults {
     // The texts of the query's terms, then its people unless the intent is `when`: the searched words the
     // interface shows and highlights.
     std::vector<std::string> shownTerms() const;
-    // The number of all hits, read or not.
-    int hitCount() const;
+    // The number of all hits, read or not; none while results read page by page are not counted yet.
+    std::optional<int> hitCount() const;
     // The leading hits that can no longer change: all read hits but a span hit that may still grow.
     std::size_t completeHitCount() const;
     // The first `pages` pages of hits (at least one page of SearchEngine::pageSize), as far as read.
     std::vector<SearchHit> shownHits(int pages) const;
-    // True when more hits exist than `pages` pages show.
+    // True when more hits exist than `pages` pages show; before the count, when more hits are read than
+    // they show or documents are left to read.
     bool hasMore(int pages) const;
-    // The counts of all hits, read or not.
-    SearchCounts counts() const;
+    // The counts of all hits, read or not; none while results read page by page are not counted yet.
+    std::optional<SearchCounts> counts() const;
     // The day groups of the hits read.
     std::vector<SearchDayGroup> dayGroups() const;
 

@@ -39,6 +39,11 @@ SearchResults SearchRunner::keyword(std::string_view text, const Config& config)
     return m_engine.firstPages(KeywordParser::query(text), config.options, 1);
 }
 
+SearchResults SearchRunner::counted(SearchResults results, const Config& config) const
+{
+    return m_engine.counted(std::move(results), config.options);
+}
+
 SearchResults SearchRunner::morePages(SearchResults results, int pages, const Config& config) const
 {
     return m_engine.morePages(std::move(results), config.options, pages);

@@ -26,10 +26,10 @@ namespace quillmere {
 // configured, the question read by the model, the search again with that reading, and for a question
 // about what was said or done the model's answer from the best hits. A value without mutable state.
 //
-// `keyword`, `morePages`, `refined` and `answerSources` read the database on the calling thread. `parse` and the two
-// `answer` operations block until the model replies: call them from a background thread. The model call
-// is handed the caller's stop token; once it is requested they fail with LLMCancelled (the search is
-// abandoned, neither answered nor failed) and with nothing else.
+// `keyword`, `counted`, `morePages`, `refined` and `answerSources` read the database on the calling
+// thread. `parse` and the two `answer` operations block until the model replies: call them from a
+// background thread. The model call is handed the caller's stop token; once it is requested they fail
+// with LLMCancelled (the search is abandoned, neither answered nor failed) and with nothing else.
 class SearchRunner {
 public:
     // The settings of one search, taken when it starts.
@@ -57,9 +57,11 @@ public:
 
     SearchRunner(SearchEngine engine, std::shared_ptr<const LLMCompleting> llm, std::shared_ptr<const AppClock> clock);
 
-    // The text as keywords: the counts of all hits and the first page of them (SearchEngine::firstPages).
-    // Database errors pass through.
+    // The text as keywords: the first page of hits, not counted yet (SearchEngine::firstPages). Database
+    // errors pass through.
     SearchResults keyword(std::string_view text, const Config& config) const;
+    // The results with the counts of all their hits (SearchEngine::counted). Database errors pass through.
+    SearchResults counted(SearchResults results, const Config& config) const;
     // The results with at least `pages` pages of hits read. Database errors pass through.
     SearchResults morePages(SearchResults results, int pages, const Config& config) const;
     // The text as the model reads it; none without a configured model, on any model error and for a reply

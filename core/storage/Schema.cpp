@@ -284,6 +284,27 @@ DELETE FROM search_doc_facts WHERE doc_id = old.doc_id;
 END;
 )sql";
 
+// The newest start among each block of 4096 document ids: a search reads the matches from the highest
+// id down and stops once no lower id can hold a document newer than the ones it keeps, without reading
+// the thousands of older matches of a common word. A deleted document leaves its block's value as it
+// was; a larger value than needed only makes a search read further.
+const char* const v18 = R"sql(
+CREATE TABLE search_doc_ages (
+  block INTEGER PRIMARY KEY,
+  newest INTEGER NOT NULL
+);
+INSERT INTO search_doc_ages (block, newest)
+SELECT doc_id >> 12, max(started_at) FROM search_doc_facts GROUP BY doc_id >> 12;
+CREATE TRIGGER search_doc_ages_ai AFTER INSERT ON search_doc_facts BEGIN
+INSERT INTO search_doc_ages (block, newest) VALUES (new.doc_id >> 12, new.started_at)
+ON CONFLICT (block) DO UPDATE SET newest = max(newest, excluded.newest);
+END;
+CREATE TRIGGER search_doc_ages_au AFTER UPDATE OF doc_id, started_at ON search_doc_facts BEGIN
+INSERT INTO search_doc_ages (block, newest) VALUES (new.doc_id >> 12, new.started_at)
+ON CONFLICT (block) DO UPDATE SET newest = max(newest, excluded.newest);
+END;
+)sql";
+
 std::vector<Migration> build()
 {
     return {
@@ -308,6 +329,7 @@ std::vector<Migration> build()
         {"v15", v15},
         {"v16", std::string(v16Drops) + "\n" + std::string(FrozenSearchSql::v16ClipTriggers)},
         {"v17", v17},
+        {"v18", v18},
     };
 }
 

@@ -21,7 +21,18 @@ namespace {
 using ::testing::HasSubstr;
 using Kind = SearchAnswerState::Kind;
 
-class OverviewSearchTest : public OverviewSearchFixture {};
+class OverviewSearchTest : public OverviewSearchFixture {
+protected:
+    // "Show 20 more", waiting for the page when it is read off the main thread.
+    void showTheNextPage()
+    {
+        const int pages = model->search()->pages;
+        model->showMoreHits();
+        if (model->search()->pages == pages) {
+            ASSERT_TRUE(resumeJob());
+        }
+    }
+};
 
 std::vector<std::int64_t> idsOf(const std::vector<SearchHit>& hits)
 {
@@ -374,6 +385,7 @@ TEST_F(OverviewSearchTest, showingMoreReadsTheNextHitsOffTheMainThreadInOrder)
     addBudgetNotes(100);
     search("budget");
     ASSERT_TRUE(model->search()->results.paging) << "a hundred hits are not read at once";
+    ASSERT_TRUE(resumeJob()) << "their count";
     while (model->search()->results.completeHitCount() >= static_cast<std::size_t>(model->search()->limit()) + 20)
         model->showMoreHits();
     const int pages = model->search()->pages;
@@ -388,6 +400,46 @@ TEST_F(OverviewSearchTest, showingMoreReadsTheNextHitsOffTheMainThreadInOrder)
     for (std::size_t i = 0; i < hits.size(); ++i) {
         EXPECT_EQ(shown.texts.at(hits[i].id).source, "Budget " + std::to_string(100 - i));
     }
+}
+
+TEST_F(OverviewSearchTest, aLongHitListShowsItsFirstPageAndThenItsCountsWhichReadingOnKeeps)
+{
+    addBudgetNotes(100);
+    startSearch("budget");
+    ASSERT_TRUE(resumeJob());
+    ASSERT_TRUE(model->search()->results.paging);
+    EXPECT_EQ(model->search()->results.shownHits(1).size(), 20u);
+    EXPECT_FALSE(model->search()->results.counts()) << "the page is shown before every hit is counted";
+    EXPECT_TRUE(model->search()->results.hasMore(1));
+
+    ASSERT_TRUE(resumeJob());
+    const auto counts = model->search()->results.counts();
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->hits, 100);
+    EXPECT_EQ(counts->days, 1);
+
+    for (int page = 2; page <= 5; ++page)
+        showTheNextPage();
+    EXPECT_FALSE(model->search()->results.paging) << "five pages read every hit";
+    EXPECT_EQ(model->search()->results.counts(), counts);
+}
+
+TEST_F(OverviewSearchTest, countsThatComeWhileTheNextPageIsReadStay)
+{
+    addBudgetNotes(100);
+    startSearch("budget");
+    ASSERT_TRUE(resumeJob());
+    // The pages already read show at once; the next one is read off the main thread beside the count.
+    while (model->search()->results.completeHitCount() >= static_cast<std::size_t>(model->search()->limit()) + 20)
+        model->showMoreHits();
+    const int pages = model->search()->pages;
+    model->showMoreHits();
+    ASSERT_TRUE(waitUntil([this] { return loop.pendingCount() >= 2; }));
+    loop.runPending();
+
+    EXPECT_EQ(model->search()->pages, pages + 1);
+    ASSERT_TRUE(model->search()->results.counts());
+    EXPECT_EQ(model->search()->results.counts()->hits, 100);
 }
 
 TEST_F(OverviewSearchTest, openingAHitShowsItsDayAndSelectsIt)

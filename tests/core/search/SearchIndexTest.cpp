@@ -310,11 +310,18 @@ TEST_F(SearchIndexTest, theDocumentFactsFollowEveryWriteOfTheDocuments)
         [&] { execute(*db, "DELETE FROM notes WHERE id = 5"); },
         [&] { execute(*db, "DELETE FROM web_clips WHERE id = 7"); },
         [&] { execute(*db, "UPDATE search_docs SET doc_id = 40 WHERE kind = 'span'"); },
+        [&] { execute(*db, "UPDATE search_docs SET doc_id = 5000 WHERE kind = 'span'"); },
         [&] { execute(*db, "DELETE FROM focus_spans"); },
+    };
+    // A search stops reading at the block of ids below which no document can be newer than it keeps.
+    const auto documentsNewerThanTheirBlock = [this] {
+        return queryInt(*db, "SELECT count(*) FROM search_doc_facts f LEFT JOIN search_doc_ages a "
+                             "ON a.block = f.doc_id >> 12 WHERE a.newest IS NULL OR a.newest < f.started_at");
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         steps[i]();
         EXPECT_EQ(facts(), documentFields()) << "after step " << i;
+        EXPECT_EQ(documentsNewerThanTheirBlock(), 0) << "after step " << i;
     }
     EXPECT_EQ(facts().size(), 1u) << "the marked moment stays";
 }

@@ -86,14 +86,21 @@ protected:
         const SearchResults every = engine.results(query, options);
         EXPECT_EQ(every.hits, everyHitOfTheDocuments(*db, query, options));
         SearchResults paged = engine.firstPages(query, options, 1);
-        EXPECT_EQ(paged.counts(), SearchCounts(every.hits));
-        EXPECT_EQ(paged.hitCount(), static_cast<int>(every.hits.size()));
+        const SearchResults counted = engine.counted(paged, options);
+        EXPECT_EQ(counted.counts(), SearchCounts(every.hits));
+        EXPECT_EQ(counted.hitCount(), static_cast<int>(every.hits.size()));
         for (int pages = 1; pages <= 8; ++pages) {
+            SCOPED_TRACE(testing::Message() << pages << " pages");
             paged = engine.morePages(paged, options, pages);
             const std::size_t shown = std::min<std::size_t>(every.hits.size(), pages * SearchEngine::pageSize);
-            EXPECT_EQ(paged.shownHits(pages), std::vector<SearchHit>(every.hits.begin(), every.hits.begin() + shown))
-                << pages << " pages";
-            EXPECT_EQ(paged.hasMore(pages), every.hasMore(pages));
+            EXPECT_EQ(paged.shownHits(pages), std::vector<SearchHit>(every.hits.begin(), every.hits.begin() + shown));
+            // Before the count it may offer a page that turns out empty, never hide one.
+            if (every.hasMore(pages))
+                EXPECT_TRUE(paged.hasMore(pages));
+            SearchResults pagedCounted = paged;
+            if (pagedCounted.paging)
+                pagedCounted.paging->counts = counted.counts();
+            EXPECT_EQ(pagedCounted.hasMore(pages), every.hasMore(pages));
         }
         EXPECT_FALSE(paged.paging) << "eight pages read every hit";
         EXPECT_EQ(paged.hits, every.hits);
@@ -187,7 +194,7 @@ TEST_F(SearchPagesTest, daysAcrossAChangeOfTheClockAndOfTheZoneCountAsTheDocumen
     for (const char* words : {"budget", "budget ods"}) {
         SCOPED_TRACE(words);
         expectPagesMatchEveryHit(KeywordParser::query(words));
-        EXPECT_EQ(engine.firstPages(KeywordParser::query(words), options, 1).counts(),
+        EXPECT_EQ(engine.counted(engine.firstPages(KeywordParser::query(words), options, 1), options).counts(),
                   SearchCounts(everyHitOfTheDocuments(*db, KeywordParser::query(words), options)));
     }
 }
@@ -200,7 +207,25 @@ TEST_F(SearchPagesTest, theFirstPageReadsOnlyWhatItShowsAndCountsTheRest)
     ASSERT_TRUE(first.paging);
     EXPECT_LT(first.hits.size(), every.hits.size());
     EXPECT_GE(first.completeHitCount(), static_cast<std::size_t>(SearchEngine::pageSize));
-    EXPECT_EQ(first.counts().days, 2) << "the note at 02:00 and the summary belong to the first day of spans";
+    EXPECT_FALSE(first.counts()) << "counted apart";
+    EXPECT_TRUE(first.hasMore(1));
+    const auto counts = engine.counted(first, options).counts();
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->hits, static_cast<int>(every.hits.size()));
+    EXPECT_EQ(counts->days, 2) << "the note at 02:00 and the summary belong to the first day of spans";
+}
+
+TEST_F(SearchPagesTest, theCountsTakeInTheDocumentsThereWereWhenTheFirstPageWasRead)
+{
+    const SearchQuery budget = KeywordParser::query("budget");
+    const SearchResults before = engine.results(budget, options);
+    const SearchResults first = engine.firstPages(budget, options, 1);
+
+    records.note(950, at(1, 20), "Budget later", "written after the search");
+    const auto counts = engine.counted(first, options).counts();
+
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(*counts, SearchCounts(before.hits));
 }
 
 TEST_F(SearchPagesTest, aPeopleQuestionReadsEveryHitAtOnce)

@@ -127,7 +127,7 @@ TEST_F(SearchResultsTest, aKeywordSearchFindsTheWordsOfTheTypedText)
     const SearchResults found = results(KeywordParser::query("What about the BUDGET?"));
 
     EXPECT_THAT(hitTexts(found.hits), ElementsAre("note 4", "note 3", "note 2", "note 1"));
-    EXPECT_EQ(found.counts().hits, 4);
+    EXPECT_EQ(found.counts()->hits, 4);
     EXPECT_THAT(found.dayGroups().size(), 1u);
 }
 

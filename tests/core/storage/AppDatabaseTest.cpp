@@ -34,7 +34,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::vector<std::string> allMigrations{"v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8",
-                                             "v9", "v10", "v11", "v12", "v13", "v14", "v15", "v16", "v17"};
+                                             "v9", "v10", "v11", "v12", "v13", "v14", "v15", "v16", "v17", "v18"};
 
 // What the application hands in when it opens the database.
 void fillHashes(AppDatabase& db)
@@ -94,10 +94,11 @@ TEST_F(AppDatabaseTest, createsAPrivateDatabaseWithEveryMigrationAndItsLogBeside
                                "ORDER BY name"),
                 ElementsAre(Row{"analyses"}, Row{"focus_spans"}, Row{"meeting_digests"}, Row{"meetings"},
                             Row{"notes"}, Row{"page_digests"}, Row{"schema_migrations"}, Row{"screenshots"},
-                            Row{"search_doc_facts"}, Row{"search_docs"}, Row{"search_fts"}, Row{"summaries"},
+                            Row{"search_doc_ages"}, Row{"search_doc_facts"}, Row{"search_docs"}, Row{"search_fts"},
+                            Row{"summaries"},
                             Row{"voice_notes"},
                             Row{"web_clips"}));
-    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 3 + 24 + 6 + 3);
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 3 + 24 + 6 + 3 + 2);
     EXPECT_EQ(permissions(sandbox() / "quillmere.db"), 0600u);
     EXPECT_EQ(permissions(sandbox() / "quillmere.db-wal"), 0600u);
 }
@@ -169,6 +170,8 @@ TEST_F(AppDatabaseTest, migratesAVersion6DatabaseInPlaceKeepingEveryRow)
     };
     EXPECT_EQ(facts().size(), 7u);
     EXPECT_EQ(facts(), documentFields());
+    // How new the documents of each block of ids are, from the documents there were.
+    EXPECT_THAT(queryRows(*db, "SELECT * FROM search_doc_ages"), ElementsAre(Row{"0", "1709659000000"}));
     execute(*db, "INSERT INTO notes (id, created_at, updated_at, tz_offset, title, body) VALUES (8, 1, 1, 0, 'A', 'B')");
     execute(*db, "DELETE FROM voice_notes WHERE id = 4");
     EXPECT_EQ(facts().size(), 7u);
