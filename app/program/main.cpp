@@ -137,9 +137,11 @@ int main(int argc, char** argv)
     });
     std::unique_ptr<TrayIcon> tray;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        // A start by hand asks for its overview before the tray is made: the icon and its menu, with their
+        // round trips to the tray host, come after the window's map request instead of before it.
+        model.registerWindowActions(router);
         tray = std::make_unique<TrayIcon>(model);
         tray->show();
-        model.registerWindowActions(router);
     } else {
         Log::line("Quillmere: no system tray to show the menu in; opening the overview");
         model.registerWindowActions(router);

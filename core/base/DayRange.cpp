@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -21,6 +22,23 @@ const icu::Locale& posixLocale()
 {
     static const icu::Locale locale("en_US_POSIX");
     return locale;
+}
+
+// Making a formatter reads the locale's symbols and parses the pattern, and a month of day cells asks
+// for dozens of texts at once: each thread keeps one formatter per pattern (the patterns are the
+// program's own few) and sets the zone before every use.
+icu::SimpleDateFormat* formatterOf(std::string_view pattern)
+{
+    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>, std::less<>> formatters;
+    if (const auto found = formatters.find(pattern); found != formatters.end())
+        return found->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
+        posixLocale(), status);
+    if (U_FAILURE(status))
+        return nullptr;
+    return formatters.emplace(std::string(pattern), std::move(formatter)).first->second.get();
 }
 
 // A Gregorian calendar of the zone that carries excess fields over, moves a skipped local time to
@@ -201,15 +219,12 @@ std::string DayRange::longText() const
 
 std::string DayRange::string(Instant instant, std::string_view pattern) const
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
-        posixLocale(), status);
-    if (U_FAILURE(status))
+    icu::SimpleDateFormat* formatter = formatterOf(pattern);
+    if (!formatter)
         return {};
-    formatter.setTimeZone(m_calendar.icu());
+    formatter->setTimeZone(m_calendar.icu());
     icu::UnicodeString text;
-    formatter.format(millisOf(instant), text);
+    formatter->format(millisOf(instant), text);
     std::string out;
     text.toUTF8String(out);
     return out;

@@ -1,30 +1,34 @@
 #include "core/llm/LLMClient.h"
 
 #include "core/llm/ChatWire.h"
-
-#include <curl/curl.h>
+#include "core/llm/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 namespace quillmere {
 
 namespace {
 
+// Reached only once CurlLibrary::loaded() gave the library.
+const CurlLibrary& curl()
+{
+    return *CurlLibrary::loaded();
+}
+
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curl().url_cleanup(url); }
 };
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { curl().easy_cleanup(easy); }
 };
 struct HeaderDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl().slist_free_all(list); }
 };
 struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { curl().multi_cleanup(multi); }
 };
 using Url = std::unique_ptr<CURLU, UrlDeleter>;
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
@@ -61,6 +65,8 @@ std::string hostAsWritten(std::string_view url)
 
 std::optional<Endpoint> endpoint(const LLMConfig& config)
 {
+    if (!CurlLibrary::loaded())
+        return std::nullopt;
     std::string text = config.trimmedBaseURL();
     while (text.ends_with('/'))
         text.pop_back();
@@ -72,25 +78,19 @@ std::optional<Endpoint> endpoint(const LLMConfig& config)
         || !std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(separator), isSchemeCharacter))
         return std::nullopt;
 
-    Url url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    Url url(curl().url());
+    if (!url || curl().url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return std::nullopt;
     char* scheme = nullptr;
     char* host = nullptr;
-    const bool complete = curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK
-        && curl_url_get(url.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
+    const bool complete = curl().url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK
+        && curl().url_get(url.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
     Endpoint result{std::move(url), text, scheme ? scheme : "", hostAsWritten(text)};
-    curl_free(scheme);
-    curl_free(host);
+    curl().free(scheme);
+    curl().free(host);
     if (!complete)
         return std::nullopt;
     return result;
-}
-
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // The reply body as it arrives, never more than `limit` bytes.
@@ -132,27 +132,27 @@ int abortWhenStopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 // progress callback then aborts the transfer (CURLE_ABORTED_BY_CALLBACK).
 CURLcode perform(CURL* easy, const std::stop_token& stop)
 {
-    const Multi multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+    const Multi multi(curl().multi_init());
+    if (!multi || curl().multi_add_handle(multi.get(), easy) != CURLM_OK)
         return CURLE_OUT_OF_MEMORY;
     CURLcode result = CURLE_OK;
     {
-        const std::stop_callback wake(stop, [&multi] { curl_multi_wakeup(multi.get()); });
+        const std::stop_callback wake(stop, [&multi] { curl().multi_wakeup(multi.get()); });
         int running = 1;
         while (running > 0) {
-            if (curl_multi_perform(multi.get(), &running) != CURLM_OK
-                || (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, pollMillis, nullptr) != CURLM_OK)) {
+            if (curl().multi_perform(multi.get(), &running) != CURLM_OK
+                || (running > 0 && curl().multi_poll(multi.get(), nullptr, 0, pollMillis, nullptr) != CURLM_OK)) {
                 result = CURLE_OUT_OF_MEMORY;
                 break;
             }
         }
     }
     int queued = 0;
-    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    while (const CURLMsg* message = curl().multi_info_read(multi.get(), &queued)) {
         if (message->msg == CURLMSG_DONE)
             result = message->data.result;
     }
-    curl_multi_remove_handle(multi.get(), easy);
+    curl().multi_remove_handle(multi.get(), easy);
     return result;
 }
 
@@ -165,7 +165,7 @@ long long wholeSeconds(Seconds timeout)
 
 LLMError transportError(CURLcode code, const char* detail, const Endpoint& endpoint, Seconds timeout)
 {
-    const std::string description = *detail ? detail : curl_easy_strerror(code);
+    const std::string description = *detail ? detail : curl().easy_strerror(code);
     switch (code) {
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -204,7 +204,6 @@ long timeoutMillis(Seconds timeout)
 LLMClient::LLMClient(std::size_t replyLimit)
     : m_replyLimit(replyLimit)
 {
-    initialiseCurlOnce();
 }
 
 std::optional<std::string> LLMClient::endpointURL(const LLMConfig& config)
@@ -219,6 +218,8 @@ LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config,
 {
     if (stop.stop_requested())
         throw LLMCancelled();
+    if (!CurlLibrary::loaded())
+        throw LLMError::transient("Cannot start an HTTP request");
     const auto target = endpoint(config);
     if (!target) {
         if (!config.isConfigured())
@@ -227,36 +228,36 @@ LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config,
     }
     const std::optional<std::string> body = ChatWire::requestBody(request, config);
 
-    Easy easy(curl_easy_init());
+    Easy easy(curl().easy_init());
     if (!easy)
         throw LLMError::transient("Cannot start an HTTP request");
-    curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_slist* list = curl().slist_append(nullptr, "Content-Type: application/json");
     // No "Expect: 100-continue" round trip before a large body.
-    list = curl_slist_append(list, "Expect:");
+    list = curl().slist_append(list, "Expect:");
     if (!config.apiKey.empty())
-        list = curl_slist_append(list, ("Authorization: Bearer " + config.apiKey).c_str());
+        list = curl().slist_append(list, ("Authorization: Bearer " + config.apiKey).c_str());
     const Headers headers(list);
 
     ReplyBody reply{.bytes = {}, .limit = m_replyLimit, .overLimit = false};
     char detail[CURL_ERROR_SIZE] = {};
     CURL* h = easy.get();
-    curl_easy_setopt(h, CURLOPT_CURLU, target->url.get());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMillis(request.timeout));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body ? body->c_str() : "");
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abortWhenStopped);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stop);
+    curl().easy_setopt(h, CURLOPT_CURLU, target->url.get());
+    curl().easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMillis(request.timeout));
+    curl().easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl().easy_setopt(h, CURLOPT_POST, 1L);
+    curl().easy_setopt(h, CURLOPT_POSTFIELDS, body ? body->c_str() : "");
+    curl().easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
+    curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
+    curl().easy_setopt(h, CURLOPT_WRITEDATA, &reply);
+    curl().easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+    curl().easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abortWhenStopped);
+    curl().easy_setopt(h, CURLOPT_XFERINFODATA, &stop);
 
     const auto start = std::chrono::steady_clock::now();
     const CURLcode code = perform(h, stop);
@@ -269,7 +270,7 @@ LLMReply LLMClient::complete(const LLMRequest& request, const LLMConfig& config,
         throw transportError(code, detail, *target, request.timeout);
 
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status == 0)
         throw LLMError::transient("No HTTP response");
     if (request.onResponse)

@@ -3,10 +3,9 @@
 #include "core/base/Folders.h"
 #include "core/base/Log.h"
 #include "core/base/Sha256.h"
+#include "core/llm/CurlLibrary.h"
 #include "core/voice/SpeechModelError.h"
 #include "core/voice/VoiceError.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -81,40 +80,44 @@ struct Transfer {
 
 void fetch(const SpeechModelFile& file, const std::filesystem::path& target, const std::string& caFile, Transfer& transfer)
 {
+    const CurlLibrary* const loaded = CurlLibrary::loaded();
+    if (!loaded)
+        throw SpeechModelError(SpeechModelError::Case::downloadFailed);
+    const CurlLibrary& library = *loaded;
     const int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0)
         throw SpeechModelError(SpeechModelError::Case::installFailed);
     transfer.descriptor = descriptor;
-    CURL* curl = curl_easy_init();
+    CURL* curl = library.easy_init();
     if (!curl) {
         ::close(descriptor);
         throw SpeechModelError(SpeechModelError::Case::downloadFailed);
     }
-    curl_easy_setopt(curl, CURLOPT_URL, file.url.c_str());
+    library.easy_setopt(curl, CURLOPT_URL, file.url.c_str());
     // https only, also for the redirects to the host's file store.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    library.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    library.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    library.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    library.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    library.easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    library.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    library.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     // A stalled transfer (under 1 byte/s for a minute) is broken.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    library.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    library.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
     if (!caFile.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::write);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    const CURLcode result = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+        library.easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    library.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::write);
+    library.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    const CURLcode result = library.easy_perform(curl);
+    library.easy_cleanup(curl);
     const bool closed = ::close(descriptor) == 0;
     if (transfer.writeFailed || !closed)
         throw SpeechModelError(SpeechModelError::Case::installFailed);
     if (result == CURLE_WRITE_ERROR)
         throw SpeechModelError(SpeechModelError::Case::fileMismatch); // more bytes than the catalogue says
     if (result != CURLE_OK) {
-        Log::failure("downloading a speech model", file.url + ": " + curl_easy_strerror(result));
+        Log::failure("downloading a speech model", file.url + ": " + library.easy_strerror(result));
         throw SpeechModelError(SpeechModelError::Case::downloadFailed);
     }
     if (transfer.received != file.size || hexDigits(transfer.hasher.finish()) != file.sha256)

@@ -180,3 +180,16 @@ TEST(DayRange, titlesAreEnglishWhateverTheUsersLocale)
 
     icu::Locale::setDefault(previous, status);
 }
+
+TEST(DayRange, writesEachTextInItsOwnZoneWhenZonesAlternate)
+{
+    const Instant at = utc(2025, 12, 16, 13, 5);
+    const DayRange berlin({2025, 12, 16}, 240, zone("Europe/Berlin"));
+    const DayRange tokyo({2025, 12, 16}, 240, zone("Asia/Tokyo"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(berlin.string(at, "HH:mm"), "14:05");
+        EXPECT_EQ(tokyo.string(at, "HH:mm"), "22:05");
+    }
+    EXPECT_EQ(tokyo.title(), "Tue 16 Dec 2025");
+    EXPECT_EQ(berlin.rangeText(), "04:00 \u2013 Wed 17 Dec 04:00");
+}
