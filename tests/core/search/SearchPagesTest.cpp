@@ -95,8 +95,9 @@ protected:
             const std::size_t shown = std::min<std::size_t>(every.hits.size(), pages * SearchEngine::pageSize);
             EXPECT_EQ(paged.shownHits(pages), std::vector<SearchHit>(every.hits.begin(), every.hits.begin() + shown));
             // Before the count it may offer a page that turns out empty, never hide one.
-            if (every.hasMore(pages))
+            if (every.hasMore(pages)) {
                 EXPECT_TRUE(paged.hasMore(pages));
+            }
             SearchResults pagedCounted = paged;
             if (pagedCounted.paging)
                 pagedCounted.paging->counts = counted.counts();
