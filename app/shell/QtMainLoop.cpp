@@ -33,8 +33,11 @@ Subscription QtMainLoop::start(Seconds interval, bool single, std::function<void
 {
     auto* timer = new QTimer(&m_context);
     timer->setSingleShot(single);
-    timer->setTimerType(Qt::CoarseTimer);
     const double ms = std::max(0.0, std::round(interval.count() * 1000.0));
+    // Repeats of whole seconds all fire on the second, so the probe, the samples and the polls of an
+    // idle program share one wake-up instead of settling half a second apart.
+    const bool wholeSeconds = !single && ms >= 1000.0 && std::fmod(ms, 1000.0) == 0.0;
+    timer->setTimerType(wholeSeconds ? Qt::VeryCoarseTimer : Qt::CoarseTimer);
     timer->setInterval(std::chrono::milliseconds(static_cast<long long>(std::min(ms, 2147483647.0))));
     QObject::connect(timer, &QTimer::timeout, timer, [timer, single, task = std::move(task)] {
         if (single)

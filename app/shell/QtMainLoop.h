@@ -7,7 +7,8 @@
 namespace quillmere {
 
 // The main loop on Qt's event loop: posted tasks are queued events of an object on the thread that
-// made the loop, timers are QTimers. Tasks posted after the loop is gone are dropped.
+// made the loop, timers are QTimers. Repeats of whole seconds fire on the second of the monotonic clock,
+// together. Tasks posted after the loop is gone are dropped.
 class QtMainLoop final : public MainLoop {
 public:
     QtMainLoop();

@@ -42,6 +42,8 @@ std::vector<std::string> X11ApplicationWindowTitles::titles(std::string_view bun
         if (described.app && described.app->bundleId == bundleId)
             matching.emplace_back(connection, described.window);
     }
+    for (X11WindowTitle& title : matching)
+        title.collectPreferred();
     std::vector<std::string> result;
     result.reserve(matching.size());
     for (X11WindowTitle& title : matching)

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 using namespace quillmere;
@@ -63,6 +64,43 @@ Rect frameByXwininfo(xcb_window_t window)
     return frame;
 }
 
+// A window of our own, never shown, whose title properties the test writes as a client would.
+class TitledWindow {
+public:
+    explicit TitledWindow(const XcbConnection& connection)
+        : m_connection(connection)
+        , m_window(xcb_generate_id(connection.get()))
+    {
+        xcb_create_window(connection.get(), XCB_COPY_FROM_PARENT, m_window, connection.root(), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    ~TitledWindow() { xcb_destroy_window(m_connection.get(), m_window); }
+    TitledWindow(const TitledWindow&) = delete;
+    TitledWindow& operator=(const TitledWindow&) = delete;
+
+    xcb_window_t window() const { return m_window; }
+    // Writes `netWmName` as UTF8_STRING and `wmName` as STRING; an absent one is deleted.
+    void name(const std::optional<std::string>& netWmName, const std::optional<std::string>& wmName) const
+    {
+        write(m_connection.atom(XcbConnection::Atom::netWmName), m_connection.atom(XcbConnection::Atom::utf8String),
+              netWmName);
+        write(XCB_ATOM_WM_NAME, XCB_ATOM_STRING, wmName);
+    }
+
+private:
+    void write(xcb_atom_t property, xcb_atom_t type, const std::optional<std::string>& value) const
+    {
+        if (value)
+            xcb_change_property(m_connection.get(), XCB_PROP_MODE_REPLACE, m_window, property, type, 8,
+                                static_cast<std::uint32_t>(value->size()), value->data());
+        else
+            xcb_delete_property(m_connection.get(), m_window, property);
+    }
+
+    const XcbConnection& m_connection;
+    xcb_window_t m_window;
+};
+
 TEST_F(X11WindowSystemTest, givesTheActiveXtermWithItsApplicationAndTitle)
 {
     XTerm first(*connection, "first shell", "80x24+50+50");
@@ -75,7 +113,7 @@ TEST_F(X11WindowSystemTest, givesTheActiveXtermWithItsApplicationAndTitle)
         EXPECT_EQ(front->pid, xterm->pid());
         EXPECT_EQ(front->app, (AppIdentity{"debian-xterm", "XTerm"}));
     }
-    // xterm writes WM_NAME only.
+    // xterm writes both _NET_WM_NAME and WM_NAME.
     EXPECT_EQ(windows->windowTitle(first.window()), "first shell");
     EXPECT_EQ(windows->windowTitle(second.window()), "second shell");
 }
@@ -105,6 +143,34 @@ TEST_F(X11WindowSystemTest, readsATitleWrittenAsPlainStringAndReportsItsChangeOn
     EXPECT_EQ(windows->windowTitle(xterm.window()), "after");
     loop.invoke([] {});
     EXPECT_EQ(changes, seen);
+}
+
+TEST_F(X11WindowSystemTest, prefersTheModernTitleAndAsksForTheOldOneOnlyWhenItNamesNothing)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> netWmName;
+        std::optional<std::string> wmName;
+        std::optional<std::string> title;
+        std::uint32_t requests;
+    };
+    const Case cases[] = {
+        {"both", "Modern — title", "old title", "Modern — title", 1},
+        {"the modern one only", "modern only", std::nullopt, "modern only", 1},
+        {"the old one only", std::nullopt, "old only", "old only", 2},
+        {"an empty modern one", "", "old behind empty", "old behind empty", 2},
+        {"the modern one changed since the last read", "changed", "old title", "changed", 1},
+        {"neither", std::nullopt, std::nullopt, std::nullopt, 2},
+    };
+    // One window throughout: each case renames it, as a client changes its title between two probes.
+    const TitledWindow window(*connection);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.name(c.netWmName, c.wmName);
+        std::optional<std::string> title;
+        EXPECT_EQ(requestsDuring([&] { title = windows->windowTitle(window.window()); }), c.requests);
+        EXPECT_EQ(title, c.title);
+    }
 }
 
 TEST_F(X11WindowSystemTest, reportsActivationsWhileObserved)
