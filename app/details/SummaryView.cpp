@@ -38,8 +38,22 @@ SummaryView::SummaryView(OverviewModel& model, OverviewHost& host, QWidget* pare
     rebuild();
 }
 
+void SummaryView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        rebuild();
+}
+
 void SummaryView::rebuild()
 {
+    // Inside a window, a page out of sight is built when it comes into view: a day of many pages whose
+    // digests are queued one by one was built again for each, before the window first appeared.
+    if (parentWidget() && !isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     using namespace DetailStyle;
     clear(m_column);
 

@@ -2,6 +2,7 @@
 
 #include "core/base/Subscription.h"
 
+#include <QShowEvent>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -20,6 +21,9 @@ class SummaryView final : public QWidget {
 public:
     SummaryView(OverviewModel& model, OverviewHost& host, QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
 
@@ -27,6 +31,7 @@ private:
     OverviewHost& m_host;
     QVBoxLayout* m_column;
     Subscription m_changes;
+    bool m_stale = false; // changed while out of sight inside its window
 };
 
 } // namespace quillmere

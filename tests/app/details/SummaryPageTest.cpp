@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -195,6 +196,30 @@ TEST_F(SummaryPageTest, listsTheSectionsThatHaveSomethingToShow)
         EXPECT_FALSE(std::any_of(empty.begin(), empty.end(),
                                  [section](const std::string& text) { return text.ends_with(section); }))
             << section;
+}
+
+TEST_F(SummaryPageTest, aPageOutOfSightInItsWindowIsBuiltWhenItComesIntoView)
+{
+    QStackedWidget window;
+    auto* activity = new QWidget;
+    window.addWidget(activity);
+    auto* page = new SummaryView(*model, *host, &window);
+    window.addWidget(page);
+    window.setCurrentWidget(activity);
+    window.show();
+    model->select(fixtureDay().adding(-5));
+    model->select(fixtureDay());
+    QCoreApplication::processEvents();
+    const auto hasPages = [page] {
+        const auto texts = textsOf(*page);
+        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) { return text.ends_with("Pages"); });
+    };
+    EXPECT_FALSE(hasPages()) << "nothing built while out of sight";
+
+    window.setCurrentWidget(page);
+    QCoreApplication::processEvents(); // rows added to a shown page show at the next turn of the loop
+
+    EXPECT_TRUE(hasPages());
 }
 
 TEST_F(SummaryPageTest, markedMomentsShowTimeAppNoteAndSelectOnClick)
