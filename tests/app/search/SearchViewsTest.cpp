@@ -70,8 +70,12 @@ protected:
         modelClient->script(FakeModelClient::reply(whatReading("budget")));
         modelClient->script(std::move(answer));
         search("budget");
-        ASSERT_TRUE(resumeJob());
-        ASSERT_TRUE(resumeJob());
+        // The reading and then the answer come back through the loop; a turn may bring both.
+        using Kind = SearchAnswerState::Kind;
+        for (int turn = 0; turn < 2 && model->search()->answer.kind != Kind::done
+                           && model->search()->answer.kind != Kind::failed && model->search()->answer.kind != Kind::offline;
+             ++turn)
+            ASSERT_TRUE(resumeJob());
     }
 
     std::unique_ptr<SearchResultsView> view;
