@@ -114,6 +114,15 @@ std::string trimmedOr(const std::string& text, const std::string& fallback)
     return trimmed.empty() ? fallback : trimmed;
 }
 
+// The title and the latest digest of a meeting or a page; none without a digest.
+std::optional<SearchHitText> digestText(const SQLite::Statement& row)
+{
+    const auto digest = sql::optionalText(row, "digest");
+    if (!digest)
+        return std::nullopt;
+    return SearchHitText{sql::text(row, "title"), stripMarkdown(*digest)};
+}
+
 // The source label and readable text of the hit; none when its source row is gone.
 std::optional<SearchHitText> textOf(const SearchHit& hit, Statements& statements)
 {
@@ -146,12 +155,7 @@ std::optional<SearchHitText> textOf(const SearchHit& hit, Statements& statements
                        "SELECT m.title, (SELECT response FROM meeting_digests WHERE meeting_id = m.id ORDER BY "
                        "created_at DESC, id DESC LIMIT 1) AS digest\n"
                        "FROM meetings m WHERE m.id = ?",
-                       id, [](const SQLite::Statement& row) -> std::optional<SearchHitText> {
-                           const auto digest = sql::optionalText(row, "digest");
-                           if (!digest)
-                               return std::nullopt;
-                           return SearchHitText{sql::text(row, "title"), stripMarkdown(*digest)};
-                       });
+                       id, digestText);
     case SearchKind::summary:
         return readOne(statements,
                        "SELECT response FROM summaries WHERE day = ? ORDER BY created_at DESC, id DESC LIMIT 1",
@@ -175,12 +179,7 @@ std::optional<SearchHitText> textOf(const SearchHit& hit, Statements& statements
                        "SELECT c.title, (SELECT response FROM page_digests WHERE clip_id = c.id ORDER BY created_at "
                        "DESC, id DESC LIMIT 1) AS digest\n"
                        "FROM web_clips c WHERE c.id = ?",
-                       id, [](const SQLite::Statement& row) -> std::optional<SearchHitText> {
-                           const auto digest = sql::optionalText(row, "digest");
-                           if (!digest)
-                               return std::nullopt;
-                           return SearchHitText{sql::text(row, "title"), stripMarkdown(*digest)};
-                       });
+                       id, digestText);
     }
     return std::nullopt;
 }
