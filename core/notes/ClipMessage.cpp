@@ -114,13 +114,12 @@ public:
     std::size_t Tell() const { return static_cast<std::size_t>(m_read - m_begin); }
 
     Ch* PutBegin() { return m_write = m_read; }
-    // Unescaping only shortens a text, so what is written lies behind what was read; a write past the
-    // end can only follow a read past it, which has already failed the text.
+    // Unescaping only shortens a text, so what is written lies behind what was read; a write at the
+    // end can only follow a read past it, which has already failed the text, and is dropped.
     void Put(Ch c)
     {
         if (m_write < m_end)
-            *m_write = c;
-        ++m_write;
+            *m_write++ = c;
     }
     void Flush() {}
     std::size_t PutEnd(Ch* begin) { return static_cast<std::size_t>(m_write - begin); }
