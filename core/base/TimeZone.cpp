@@ -5,6 +5,10 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+#include <sys/stat.h>
 
 namespace quillmere {
 
@@ -13,11 +17,67 @@ TimeZone::TimeZone(std::shared_ptr<const icu::TimeZone> zone)
 {
 }
 
+namespace {
+
+// What the machine's zone is read from: TZ, else /etc/localtime, a link to a zone file or a copy of
+// one. Setting the zone rewrites one of them, and a few system calls tell that it changed.
+struct HostZoneSource {
+    struct File {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        long long modifiedNanoseconds = 0;
+        bool exists = false;
+
+        friend bool operator==(const File&, const File&) = default;
+    };
+
+    std::optional<std::string> tz;
+    File link;   // /etc/localtime itself
+    File target; // what it leads to
+
+    friend bool operator==(const HostZoneSource&, const HostZoneSource&) = default;
+
+    static File fileOf(const struct stat& status, bool exists)
+    {
+        if (!exists)
+            return {};
+        return File{status.st_dev, status.st_ino, status.st_size,
+                    status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec, true};
+    }
+
+    static HostZoneSource now()
+    {
+        HostZoneSource source;
+        if (const char* tz = std::getenv("TZ"))
+            source.tz = tz;
+        struct stat status {};
+        source.link = fileOf(status, ::lstat("/etc/localtime", &status) == 0);
+        source.target = fileOf(status, ::stat("/etc/localtime", &status) == 0);
+        return source;
+    }
+};
+
+} // namespace
+
 TimeZone TimeZone::current()
 {
-    // ICU caches the default zone for the life of the process; the machine's zone can change.
-    icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
-    return TimeZone(std::shared_ptr<const icu::TimeZone>(icu::TimeZone::createDefault()));
+    // ICU's detection rewrites static buffers without a lock and, where /etc/localtime is a copy of a
+    // zone file, compares it with every file of the zone database: it runs under one lock, and only
+    // when what it reads has changed.
+    static std::mutex detecting;
+    static std::optional<HostZoneSource> detectedFrom;
+    static std::shared_ptr<const icu::TimeZone> detected;
+    HostZoneSource source = HostZoneSource::now();
+    const std::lock_guard lock(detecting);
+    if (!detected || source != *detectedFrom) {
+        std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
+        // ICU's own default follows the machine too, for what reads it without asking us.
+        icu::TimeZone::adoptDefault(host->clone());
+        detected = std::move(host);
+        detectedFrom = std::move(source);
+    }
+    return TimeZone(detected);
 }
 
 std::optional<TimeZone> TimeZone::named(const std::string& id)

@@ -17,7 +17,8 @@ namespace quillmere {
 // A time zone by its identifier ("Europe/Berlin"), backed by ICU.
 class TimeZone {
 public:
-    // The machine's current zone (TZ, else /etc/localtime).
+    // The machine's current zone (TZ, else /etc/localtime). Any thread; detected again only when TZ or
+    // /etc/localtime changed since the last call.
     static TimeZone current();
     // A named zone; nothing when ICU does not know the identifier (ICU would silently give GMT).
     static std::optional<TimeZone> named(const std::string& id);

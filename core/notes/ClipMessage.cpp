@@ -10,7 +10,7 @@ namespace quillmere {
 
 namespace {
 
-// Deeper values are refused rather than followed: the reader keeps one entry per open level.
+// Deeper values are refused rather than followed: each open level is a level of the reader's recursion.
 constexpr int maximumDepth = 512;
 
 // One member of the top-level object, as last given.
@@ -94,6 +94,43 @@ private:
     std::string_view m_key;
 };
 
+// The body as the reader's source and, for texts unescaped where they stand, its destination, bounded
+// by the body's own end: the reader takes a zero byte for the end of the text, and past the end it gets
+// nothing else, however many bytes an unfinished UTF-8 sequence still asks for.
+class BodyStream {
+public:
+    using Ch = char;
+
+    explicit BodyStream(std::string& body)
+        : m_begin(body.data())
+        , m_end(body.data() + body.size())
+        , m_read(m_begin)
+        , m_write(m_begin)
+    {
+    }
+
+    Ch Peek() const { return m_read < m_end ? *m_read : '\0'; }
+    Ch Take() { return m_read < m_end ? *m_read++ : '\0'; }
+    std::size_t Tell() const { return static_cast<std::size_t>(m_read - m_begin); }
+
+    Ch* PutBegin() { return m_write = m_read; }
+    // Unescaping only shortens a text, so what is written lies behind what was read; a write at the
+    // end can only follow a read past it, which has already failed the text, and is dropped.
+    void Put(Ch c)
+    {
+        if (m_write < m_end)
+            *m_write++ = c;
+    }
+    void Flush() {}
+    std::size_t PutEnd(Ch* begin) { return static_cast<std::size_t>(m_write - begin); }
+
+private:
+    char* m_begin;
+    char* m_end;
+    char* m_read;
+    char* m_write;
+};
+
 // The reader writes an escaped lone surrogate (\udc00) as the three bytes UTF-8 keeps for none:
 // a text that holds one is not JSON.
 bool holdsEncodedSurrogate(std::string_view text)
@@ -121,10 +158,13 @@ std::optional<ClipMessage::View> ClipMessage::decodeInPlace(std::string& json)
     if (json.find('\0') != std::string::npos)
         return std::nullopt;
     MessageMembers members;
-    rapidjson::InsituStringStream stream(json.data());
+    BodyStream stream(json);
     rapidjson::Reader reader;
-    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag
-        | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
+    // Neither the iterative parser nor full-precision numbers: both use the reader's own stack, whose
+    // first push offsets a null pointer. Without them an in-place parse never touches that stack, the
+    // handler's depth limit bounds the recursion, and a clip time is an integer count of milliseconds,
+    // which reads exactly either way.
+    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
     if (reader.Parse<flags>(stream, members).IsError())
         return std::nullopt;
     const auto url = text(members.url);

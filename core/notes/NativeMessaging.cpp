@@ -36,11 +36,17 @@ std::string readMessage(const ReadSome& read)
     std::memcpy(&expected, header, sizeof expected);
     if (expected > maxMessageBytes)
         throw NativeMessagingError::tooLong(expected, maxMessageBytes);
-    // Sized once and filled where it lies: the body is never copied or grown.
-    std::string body(expected, '\0');
-    const std::size_t received = readInto(read, body.data(), expected);
-    if (received != expected)
-        throw NativeMessagingError::truncatedBody(expected, received);
+    // Grown as the bytes arrive: a header alone, whatever it announces, costs no memory.
+    std::string body;
+    while (body.size() < expected) {
+        const std::size_t held = body.size();
+        const std::size_t asked = std::min<std::size_t>(expected - held, chunkBytes);
+        body.resize(held + asked);
+        const std::ptrdiff_t got = read(body.data() + held, asked);
+        body.resize(held + static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0)));
+        if (got <= 0)
+            throw NativeMessagingError::truncatedBody(expected, held);
+    }
     return body;
 }
 

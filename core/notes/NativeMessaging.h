@@ -21,8 +21,8 @@ inline constexpr std::size_t chunkBytes = 65'536;
 using ReadSome = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
 
 // Reads one frame and returns its body, never reading past it; blocks until the frame is complete or
-// the stream ends. An error of the stream counts as its end. The body is allocated once, at the
-// announced length.
+// the stream ends. An error of the stream counts as its end. The body grows with the bytes received,
+// never ahead of them by more than one read.
 // Fails with NativeMessagingError.
 std::string readMessage(const ReadSome& read);
 // The same from a file descriptor (standard input in the clip host); interrupted reads are repeated.

@@ -1,6 +1,7 @@
 #include "core/settings/PrivateRuleMatcher.h"
 
 #include "core/base/Text.h"
+#include "core/settings/BrowserUrl.h"
 #include "core/base/UrlHost.h"
 
 namespace quillmere {
@@ -13,7 +14,7 @@ PrivateRuleMatcher::Front::Front(const ForegroundState& state)
 const std::optional<std::string>& PrivateRuleMatcher::Front::host()
 {
     if (!m_host)
-        m_host = m_state.url ? pageHost(*m_state.url) : std::nullopt;
+        m_host = m_state.url ? pageHost(browserUrl(*m_state.url)) : std::nullopt;
     return *m_host;
 }
 

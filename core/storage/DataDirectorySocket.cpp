@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -21,28 +22,47 @@ namespace {
 struct Address {
     sockaddr_un address{};
     socklen_t length = 0;
-    std::filesystem::path file; // empty for an abstract socket
+    std::filesystem::path file; // empty when the folder has no usable socket path
 
     const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
 };
 
-// The socket file in the folder when its path fits a socket address; else an abstract socket named
-// by the hash of that path, which both ends compute alike.
-Address addressOf(const std::filesystem::path& dataDirectory)
+// The user's runtime folder when it is what it must be: a folder of this user that nobody else may
+// enter. Anything else could let another user bind the name first and take the owner's messages.
+std::optional<std::filesystem::path> privateRuntimeFolder()
 {
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    if (!folder || folder[0] != '/')
+        return std::nullopt;
+    struct stat status {};
+    if (::lstat(folder, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()
+        || (status.st_mode & 0777) != 0700)
+        return std::nullopt;
+    return std::filesystem::path(folder);
+}
+
+// The socket file in the folder when its path fits a socket address; else a file in the user's
+// runtime folder named by the hash of that path, which both ends compute alike. Nothing when neither
+// fits.
+std::optional<Address> addressOf(const std::filesystem::path& dataDirectory)
+{
+    std::filesystem::path path = dataDirectory / fileName;
     Address result;
     result.address.sun_family = AF_UNIX;
-    const std::string path = (dataDirectory / fileName).string();
-    if (path.size() < sizeof result.address.sun_path) {
-        std::memcpy(result.address.sun_path, path.c_str(), path.size() + 1);
-        result.length = sizeof result.address;
-        result.file = path;
-        return result;
+    if (path.string().size() >= sizeof result.address.sun_path) {
+        const auto runtime = privateRuntimeFolder();
+        if (!runtime)
+            return std::nullopt;
+        // 128 bits of the hash name the folder, and keep the name short enough for most runtime folders.
+        const std::string hash = hexDigits(sha256(path.lexically_normal().string())).substr(0, 32);
+        path = *runtime / ("quillmere-" + hash + ".socket");
+        if (path.string().size() >= sizeof result.address.sun_path)
+            return std::nullopt;
     }
-    const std::string name = "quillmere-" + hexDigits(sha256((dataDirectory / fileName).lexically_normal().string()));
-    // An abstract name starts with a zero byte and is as long as the address length says.
-    std::memcpy(result.address.sun_path + 1, name.data(), name.size());
-    result.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const std::string text = path.string();
+    std::memcpy(result.address.sun_path, text.c_str(), text.size() + 1);
+    result.length = sizeof result.address;
+    result.file = std::move(path);
     return result;
 }
 
@@ -57,19 +77,24 @@ bool send(const std::filesystem::path& dataDirectory, std::string_view message)
 {
     if (message.empty() || message.size() > maxMessageBytes)
         return false;
-    const Address address = addressOf(dataDirectory);
+    const auto address = addressOf(dataDirectory);
+    if (!address)
+        return false;
     const int fd = datagramSocket();
     if (fd < 0)
         return false;
-    const ssize_t sent = ::sendto(fd, message.data(), message.size(), MSG_NOSIGNAL, address.get(), address.length);
+    const ssize_t sent = ::sendto(fd, message.data(), message.size(), MSG_NOSIGNAL, address->get(), address->length);
     ::close(fd);
     return sent == static_cast<ssize_t>(message.size());
 }
 
 Listener::Listener(const std::filesystem::path& dataDirectory)
 {
-    const Address address = addressOf(dataDirectory);
-    m_path = address.file;
+    const auto address = addressOf(dataDirectory);
+    if (!address)
+        throw std::system_error(ENAMETOOLONG, std::generic_category(),
+                                (dataDirectory / fileName).string() + " (and no private XDG_RUNTIME_DIR to use instead)");
+    m_path = address->file;
     m_fd = datagramSocket();
     if (m_fd < 0)
         throw std::system_error(errno, std::generic_category(), "socket");
@@ -80,15 +105,13 @@ Listener::Listener(const std::filesystem::path& dataDirectory)
         throw std::system_error(error, std::generic_category(), "SO_PASSCRED");
     }
     // Only the holder of the folder's lock binds, so a socket file left there is an earlier run's.
-    if (!m_path.empty())
-        ::unlink(m_path.c_str());
-    if (::bind(m_fd, address.get(), address.length) != 0) {
+    ::unlink(m_path.c_str());
+    if (::bind(m_fd, address->get(), address->length) != 0) {
         const int error = errno;
         ::close(m_fd);
         throw std::system_error(error, std::generic_category(), (dataDirectory / fileName).string());
     }
-    if (!m_path.empty())
-        ::chmod(m_path.c_str(), 0600);
+    ::chmod(m_path.c_str(), 0600);
 }
 
 Listener::Listener(Listener&& other) noexcept
@@ -102,8 +125,7 @@ Listener::~Listener()
     if (m_fd < 0)
         return;
     ::close(m_fd);
-    if (!m_path.empty())
-        ::unlink(m_path.c_str());
+    ::unlink(m_path.c_str());
 }
 
 std::optional<std::string> Listener::receive()

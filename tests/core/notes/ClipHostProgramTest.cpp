@@ -220,6 +220,19 @@ TEST_F(ClipHostProgramTest, answersEveryFailureWithItsRefusalAndExitsCleanly)
     EXPECT_EQ(storedClips(data()), 0);
 }
 
+TEST_F(ClipHostProgramTest, answersABodyThatEndsInsideACharacterOrAValueAsUnreadable)
+{
+    const std::string valid = ClipMessage{"https://a.example/", "A page", "# A page", {}, ClipBrowser::chrome}.json();
+    const std::string bodies[] = {"{\"Europe:Copenh\xF1", "{;", valid + "\xF1", valid.substr(0, valid.size() - 2) + "\xF1"};
+    for (const std::string& body : bodies) {
+        const HostRun result = run({origin}, NativeMessaging::frame(body));
+        EXPECT_EQ(result.output, refusal("store-failed", "Quillmere could not read the clip")) << body;
+        EXPECT_EQ(result.errors, "") << body;
+        EXPECT_EQ(result.status, 0) << body;
+    }
+    EXPECT_EQ(storedClips(data()), 0);
+}
+
 TEST_F(ClipHostProgramTest, touchesNoDataFolderForAForeignOrigin)
 {
     run({"chrome-extension://abcdefghijklmnopabcdefghijklmnop/"}, clipFrame());

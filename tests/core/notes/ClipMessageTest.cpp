@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace quillmere;
 
 namespace {
@@ -66,6 +68,28 @@ TEST(ClipMessage, refusesWhatIsNotJsonAndTakesTheLastOfAKeyGivenTwice)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClipMessage::decode(c.json), c.expected) << c.json;
+}
+
+TEST(ClipMessage, refusesABodyThatEndsInsideACharacterOrAValueWithoutReadingPastIt)
+{
+    const std::string clip = R"({"url":"https://a.example/#x","title":"Title","markdown":"# Body","browser":"chrome"})";
+    const std::string cases[] = {
+        "{\"Europe:Copenh\xF1",
+        "{\"Europe:Copenh\xE2\x82",
+        "{\"" + std::string(40, 'a') + "\xF0\x9F\x98",
+        clip + "\xF1",
+        clip.substr(0, clip.size() - 2) + "\xF1",
+        "{;",
+        "{\"clippedAt\":1",
+        "{\"clippedAt\":1e",
+        "[",
+    };
+    for (const auto& body : cases) {
+        // Each body on the heap at its exact size, so a read past it meets no other bytes of ours.
+        const auto copy = std::make_unique<std::string>(body);
+        copy->shrink_to_fit();
+        EXPECT_EQ(ClipMessage::decodeInPlace(*copy), std::nullopt) << testing::PrintToString(body);
+    }
 }
 
 TEST(ClipMessage, decodesInPlaceWithTextsThatPointIntoTheBody)

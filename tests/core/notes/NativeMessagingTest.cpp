@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <variant>
+
+#include <unistd.h>
 
 using namespace quillmere;
 
@@ -115,6 +118,36 @@ TEST(NativeMessaging, readsNothingOfABodyLongerThanTheCap)
     PiecewiseStream stream(bytes({1, 0, 0, 4}) + std::string(100, 'x'));
     EXPECT_THROW(NativeMessaging::readMessage(stream.reader()), NativeMessagingError);
     EXPECT_EQ(stream.consumed(), 4u);
+}
+
+// The pages this process holds in memory, from /proc/self/statm.
+std::size_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(NativeMessaging, setsNoMemoryAsideForAnAnnouncedBodyBeforeItArrives)
+{
+    const std::size_t before = residentBytes();
+    std::size_t grownByFirstBodyRead = 0;
+    int calls = 0;
+    const auto headerThenTenBytes = [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
+        ++calls;
+        if (calls == 1) {
+            std::memcpy(buffer, bytes({0, 0, 0, 4}).data(), 4);
+            return 4;
+        }
+        if (calls > 2)
+            return 0;
+        grownByFirstBodyRead = residentBytes() - std::min(before, residentBytes());
+        std::memset(buffer, 'x', std::min<std::size_t>(size, 10));
+        return 10;
+    };
+    EXPECT_EQ(outcome(headerThenTenBytes), Outcome(NativeMessagingError::truncatedBody(NativeMessaging::maxMessageBytes, 10)));
+    EXPECT_LT(grownByFirstBodyRead, NativeMessaging::maxMessageBytes / 4);
 }
 
 TEST(NativeMessaging, leavesTheNextFrameInTheStream)

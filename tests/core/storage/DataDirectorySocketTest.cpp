@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,7 +22,51 @@ using namespace quillmere::test;
 
 namespace {
 
-class DataDirectorySocketTest : public Sandbox {};
+// Each test gets a runtime folder of its own, as the session gives one: the user's, closed to others,
+// on a path short enough for a socket address.
+class DataDirectorySocketTest : public Sandbox {
+protected:
+    void SetUp() override
+    {
+        Sandbox::SetUp();
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
+            m_savedRuntime = old;
+        std::string pattern = "/tmp/qrt-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_runtime = pattern;
+        useRuntime(m_runtime.c_str());
+    }
+    void TearDown() override
+    {
+        if (m_savedRuntime)
+            useRuntime(m_savedRuntime->c_str());
+        else
+            useRuntime(nullptr);
+        std::filesystem::permissions(m_runtime, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(m_runtime);
+        Sandbox::TearDown();
+    }
+
+    const std::filesystem::path& runtime() const { return m_runtime; }
+    static void useRuntime(const char* folder)
+    {
+        if (folder)
+            ::setenv("XDG_RUNTIME_DIR", folder, 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    std::filesystem::path deepFolder()
+    {
+        const auto deep = sandbox() / std::string(120, 'd');
+        std::filesystem::create_directories(deep);
+        return deep;
+    }
+
+private:
+    std::filesystem::path m_runtime;
+    std::optional<std::string> m_savedRuntime;
+};
 
 } // namespace
 
@@ -77,8 +126,7 @@ TEST_F(DataDirectorySocketTest, theSocketIsTheOwnersAlone)
 
 TEST_F(DataDirectorySocketTest, aFolderTooDeepForASocketFileStillGetsItsMessages)
 {
-    const auto deep = sandbox() / std::string(120, 'd');
-    std::filesystem::create_directories(deep);
+    const auto deep = deepFolder();
     DataDirectorySocket::Listener listener(deep);
 
     EXPECT_TRUE(DataDirectorySocket::send(deep, "quit"));
@@ -87,21 +135,63 @@ TEST_F(DataDirectorySocketTest, aFolderTooDeepForASocketFileStillGetsItsMessages
     EXPECT_FALSE(DataDirectorySocket::send(deep / "other", "quit"));
 }
 
-class DataDirectorySocketSenderTest : public Sandbox, public testing::WithParamInterface<std::size_t> {};
+TEST_F(DataDirectorySocketTest, aFolderTooDeepHasItsSocketFileInTheRuntimeFolderForItsListenersLife)
+{
+    const auto deep = deepFolder();
+    std::vector<std::filesystem::path> files;
+    {
+        DataDirectorySocket::Listener listener(deep);
+        for (const auto& entry : std::filesystem::directory_iterator(runtime()))
+            files.push_back(entry.path());
+        ASSERT_EQ(files.size(), 1u);
+        struct stat status {};
+        ASSERT_EQ(::lstat(files[0].c_str(), &status), 0);
+        EXPECT_TRUE(S_ISSOCK(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        // The same folder written another way is the same socket.
+        EXPECT_TRUE(DataDirectorySocket::send(sandbox() / "." / std::string(120, 'd'), "reopen"));
+        EXPECT_EQ(listener.receive(), "reopen");
+    }
+    EXPECT_FALSE(std::filesystem::exists(files[0]));
+}
 
-TEST_P(DataDirectorySocketSenderTest, ignoresMessagesFromAnotherUser)
+TEST_F(DataDirectorySocketTest, aFolderTooDeepHasNoSocketWithoutARuntimeFolderClosedToOthers)
+{
+    const auto deep = deepFolder();
+    const auto open = runtime() / "open";
+    std::filesystem::create_directory(open);
+    std::filesystem::permissions(open, std::filesystem::perms::owner_all | std::filesystem::perms::group_read
+                                           | std::filesystem::perms::group_exec | std::filesystem::perms::others_read
+                                           | std::filesystem::perms::others_exec);
+    const auto closed = runtime() / "closed";
+    std::filesystem::create_directory(closed);
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
+    std::filesystem::create_directory_symlink(closed, runtime() / "link");
+    std::ofstream(runtime() / "file") << "x";
+    const std::optional<std::string> runtimes[] = {
+        std::nullopt, std::string(), std::string("relative/run"), open.string(), (runtime() / "link").string(),
+        (runtime() / "file").string(), (runtime() / "missing").string(),
+    };
+    for (const auto& folder : runtimes) {
+        useRuntime(folder ? folder->c_str() : nullptr);
+        EXPECT_THROW(DataDirectorySocket::Listener{deep}, std::system_error) << folder.value_or("unset");
+        EXPECT_FALSE(DataDirectorySocket::send(deep, "quit")) << folder.value_or("unset");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(closed));
+    EXPECT_TRUE(std::filesystem::is_empty(open));
+}
+
+TEST_F(DataDirectorySocketTest, ignoresMessagesFromAnotherUser)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "sending as another user needs root";
-    // The parameter is the length of a sub-folder's name: a long one gives an abstract socket.
-    const auto folder = sandbox() / std::string(GetParam(), 'd');
+    const auto folder = sandbox() / "d";
     std::filesystem::create_directories(folder);
     DataDirectorySocket::Listener listener(folder);
     // Open the folder and the socket to everyone, so only the sender check stands in the way.
     std::filesystem::permissions(sandbox(), std::filesystem::perms::all);
     std::filesystem::permissions(folder, std::filesystem::perms::all);
-    if (std::filesystem::exists(folder / DataDirectorySocket::fileName))
-        std::filesystem::permissions(folder / DataDirectorySocket::fileName, std::filesystem::perms::all);
+    std::filesystem::permissions(folder / DataDirectorySocket::fileName, std::filesystem::perms::all);
 
     const pid_t child = ::fork();
     if (child == 0) {
@@ -117,4 +207,32 @@ TEST_P(DataDirectorySocketSenderTest, ignoresMessagesFromAnotherUser)
     EXPECT_EQ(listener.receive(), "reopen");
 }
 
-INSTANTIATE_TEST_SUITE_P(SocketFileAndAbstract, DataDirectorySocketSenderTest, testing::Values(std::size_t{1}, std::size_t{120}));
+TEST_F(DataDirectorySocketTest, anotherUserCannotTakeTheSocketOfAFolderTooDeepFirst)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const auto deep = deepFolder();
+    std::filesystem::permissions(sandbox(), std::filesystem::perms::all);
+    std::filesystem::permissions(deep, std::filesystem::perms::all);
+
+    // The other user, with the owner's environment, tries to listen first and then to send.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        try {
+            DataDirectorySocket::Listener taken(deep);
+            ::_exit(0);
+        } catch (const std::system_error&) {
+        }
+        ::_exit(DataDirectorySocket::send(deep, "quit") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the other user took the socket or sent to it";
+
+    DataDirectorySocket::Listener listener(deep);
+    EXPECT_TRUE(DataDirectorySocket::send(deep, "reopen"));
+    EXPECT_EQ(listener.receive(), "reopen");
+}
