@@ -316,10 +316,13 @@ private:
     void retireSearchJob(const SearchJob* job);
     // Counts all hits of the shown results off the main thread, when they are read page by page.
     void startCount(SearchRunner runner, SearchRunner::Config config);
-    void startRefine(SearchRunner runner, SearchRunner::Config config, std::string text, Uuid searchId,
-                     SearchResults keywordResults);
+    // Lets the model read the search's text off the main thread, with the refined results it asks for,
+    // their first texts and the sources of their answer.
+    void startRefine(SearchRunner runner, SearchRunner::Config config, std::string text, Uuid searchId);
+    // Starts the answer job over sources read off the main thread; nothing without sources or for
+    // results that ask no question about what was said or done.
     void startAnswer(SearchRunner runner, SearchRunner::Config config, const SearchResults& results,
-                     std::optional<std::vector<SearchHit>> sources);
+                     std::vector<SearchHit> sources);
     // Runs `work` on a thread of its own and `resume` with its outcome on the main loop, unless the model
     // is gone, the job was cancelled or the shown search no longer has `searchId`.
     template <typename Outcome>
@@ -328,7 +331,7 @@ private:
     // Shows the refined results read off the main thread, with their texts, and starts the answer.
     void finishRefine(const SearchRunner& runner, const SearchRunner::Config& config,
                       std::optional<SearchResults> refined, std::map<std::int64_t, SearchHitText> texts,
-                      std::optional<std::vector<SearchHit>> sources);
+                      std::vector<SearchHit> sources);
     std::optional<OverviewSelection> selectionFor(const SearchHit& hit) const;
     std::optional<OverviewSelection> spanSelection(const std::vector<std::int64_t>& spanIds) const;
     std::optional<Instant> timeOf(const OverviewSelection& selection) const;

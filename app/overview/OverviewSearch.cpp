@@ -54,13 +54,15 @@ std::map<std::int64_t, SearchHitText> textsOf(const std::shared_ptr<AppDatabase>
 
 // What the model made of a search's text, or why it could not be asked, with what was read for it off
 // the main thread: the refined results (none when the reading refines nothing or reading them failed),
-// the texts of their first page, and the sources of an answer to whichever results are then shown.
+// the texts of their first page, and the sources of an answer to them. Only refined results can ask
+// for an answer (keyword results have no intent), and they replace whatever is shown, so the sources
+// always fit the results the answer is written for.
 struct RefineOutcome {
     std::optional<SearchQuery> query;
     std::optional<std::string> failure;
     std::optional<SearchResults> refined;
     std::map<std::int64_t, SearchHitText> texts;
-    std::optional<std::vector<SearchHit>> sources;
+    std::vector<SearchHit> sources;
 };
 
 // The sources of an answer to the results, empty when they cannot be read or the results ask no question.
@@ -193,7 +195,7 @@ void OverviewModel::runSearch()
             });
             startCount(runner, config);
             if (config.llm.isConfigured())
-                startRefine(runner, config, text, m_search->id, m_search->results);
+                startRefine(runner, config, text, m_search->id);
         });
 }
 
@@ -248,13 +250,11 @@ void OverviewModel::startCount(SearchRunner runner, SearchRunner::Config config)
         });
 }
 
-void OverviewModel::startRefine(SearchRunner runner, SearchRunner::Config config, std::string text, Uuid searchId,
-                                SearchResults keywordResults)
+void OverviewModel::startRefine(SearchRunner runner, SearchRunner::Config config, std::string text, Uuid searchId)
 {
     startSearchJob<RefineOutcome>(
         searchId,
-        [runner, config, text, keywordResults = std::move(keywordResults),
-         db = m_host ? m_host->database() : nullptr](std::stop_token stop) {
+        [runner, config, text, db = m_host ? m_host->database() : nullptr](std::stop_token stop) {
             RefineOutcome outcome;
             try {
                 outcome.query = runner.parse(text, config, std::move(stop));
@@ -270,12 +270,13 @@ void OverviewModel::startRefine(SearchRunner runner, SearchRunner::Config config
             } catch (const std::exception&) {
                 // A refinement that fails leaves the keyword results, as if the model had found nothing to refine.
             }
-            if (outcome.refined)
+            if (outcome.refined) {
                 outcome.texts = textsOf(db, outcome.refined->shownHits(1), {});
-            outcome.sources = answerSourcesOf(runner, outcome.refined ? *outcome.refined : keywordResults);
+                outcome.sources = answerSourcesOf(runner, *outcome.refined);
+            }
             return outcome;
         },
-        [this, runner, config, keywordResults](RefineOutcome outcome) {
+        [this, runner, config](RefineOutcome outcome) {
             if (outcome.failure) {
                 // The search must not read as still refining.
                 changeSearch([&outcome](SearchState& search) {
@@ -284,9 +285,6 @@ void OverviewModel::startRefine(SearchRunner runner, SearchRunner::Config config
                 });
                 return;
             }
-            // Sources read for keyword results that have since grown by a page no longer fit them.
-            if (!outcome.refined && !(m_search->results == keywordResults))
-                outcome.sources.reset();
             finishRefine(runner, config, std::move(outcome.refined), std::move(outcome.texts),
                          std::move(outcome.sources));
         });
@@ -294,7 +292,7 @@ void OverviewModel::startRefine(SearchRunner runner, SearchRunner::Config config
 
 void OverviewModel::finishRefine(const SearchRunner& runner, const SearchRunner::Config& config,
                                  std::optional<SearchResults> refined, std::map<std::int64_t, SearchHitText> texts,
-                                 std::optional<std::vector<SearchHit>> sources)
+                                 std::vector<SearchHit> sources)
 {
     changeSearch([&refined, &texts](SearchState& search) {
         if (refined) {
@@ -312,25 +310,16 @@ void OverviewModel::finishRefine(const SearchRunner& runner, const SearchRunner:
 }
 
 void OverviewModel::startAnswer(SearchRunner runner, SearchRunner::Config config, const SearchResults& results,
-                                std::optional<std::vector<SearchHit>> sources)
+                                std::vector<SearchHit> sources)
 {
-    if (!m_search)
+    if (!m_search || sources.empty() || results.query.intent != SearchQuery::Intent::what)
         return;
-    if (!sources) {
-        try {
-            sources = runner.answerSources(results);
-        } catch (const std::exception&) {
-            sources.emplace();
-        }
-    }
-    if (sources->empty() || results.query.intent != SearchQuery::Intent::what)
-        return;
-    changeSearch([count = static_cast<int>(sources->size())](SearchState& search) {
+    changeSearch([count = static_cast<int>(sources.size())](SearchState& search) {
         search.answer = SearchAnswerState::writing(count);
     });
     startSearchJob<SearchRunner::AnswerResult>(
         m_search->id,
-        [runner, config, question = m_search->input, sources = *sources](std::stop_token stop) {
+        [runner, config, question = m_search->input, sources](std::stop_token stop) {
             try {
                 return runner.answer(question, sources, config, stop);
             } catch (const LLMCancelled&) {
@@ -339,7 +328,7 @@ void OverviewModel::startAnswer(SearchRunner runner, SearchRunner::Config config
                 return SearchRunner::AnswerResult(LLMError::permanent(error.what()));
             }
         },
-        [this, sources = *sources](SearchRunner::AnswerResult result) {
+        [this, sources](SearchRunner::AnswerResult result) {
             changeSearch([&](SearchState& search) {
                 if (auto* answer = std::get_if<SearchAnswer>(&result))
                     search.answer = SearchAnswerState::done(std::move(*answer));

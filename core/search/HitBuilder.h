@@ -35,8 +35,6 @@ public:
     // The span document last added to a hit, and that hit's position: the one hit that may still grow.
     const std::optional<SearchDoc>& lastSpan() const { return m_lastSpan; }
     std::size_t lastSpanHit() const { return m_lastSpanHit; }
-    // No older span can join the last span hit any more.
-    void closeLastSpan() { m_lastSpan.reset(); }
 
 private:
     const SearchOptions& m_options;

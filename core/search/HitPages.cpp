@@ -265,7 +265,7 @@ void take(SearchResults& results, SearchPaging& paging, const std::vector<Key>& 
         results.paging.reset();
 }
 
-// The highest id of all documents: the ones the counts take in.
+// The highest id of all documents: the ones the pages and the counts take in.
 std::int64_t highestDocId(SQLite::Database& connection)
 {
     return connection.execAndGet("SELECT coalesce(max(doc_id), 0) FROM search_doc_facts").getInt64();
@@ -287,10 +287,12 @@ std::size_t batchFor(std::size_t missingHits)
 void readOn(const Retriever& retriever, SearchResults& results, std::optional<Key> position, std::size_t wanted,
             DocAges& ages, const SearchOptions& options, SQLite::Database& connection)
 {
+    const std::int64_t highest = results.paging->highestDocId;
     Privacy privacy(options.rules);
     Newest newest(position, batchFor(wanted - std::min(wanted, results.completeHitCount())));
     retriever.scan(termsOf(results.query), windowOf(results.query), connection, [&](const SearchDocRow& row) {
-        if (privacy.isPrivate(row))
+        // Documents written after the first page are left to a new search, as the counts leave them out.
+        if (row.docId > highest || privacy.isPrivate(row))
             return true;
         newest.add(row);
         return !newest.isSettled(ages, row.docId);

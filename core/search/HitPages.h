@@ -19,7 +19,8 @@ namespace HitPages {
 // The results of a topic query with at least `pages` complete pages, not counted yet.
 SearchResults first(const Retriever& retriever, const SearchQuery& query, const SearchOptions& options, int pages,
                     SQLite::Database& connection);
-// Reads on until `pages` pages are complete or every hit is read.
+// Reads on until `pages` pages are complete or every hit is read, among the documents there were when
+// the first pages were read: the later pages agree with the counts.
 void extend(const Retriever& retriever, SearchResults& results, const SearchOptions& options, int pages,
             SQLite::Database& connection);
 // The counts of all hits of the results' query among the documents there were when their first pages

@@ -51,8 +51,9 @@ public:
     // The results with the counts of all their hits, in one pass over every matching document; unchanged
     // when they are counted or hold every hit.
     SearchResults counted(SearchResults results, const SearchOptions& options) const;
-    // The results with at least `pages` pages complete, read on from where they stopped in a new read;
-    // unchanged when they hold those pages or every hit already.
+    // The results with at least `pages` pages complete, read on from where they stopped in a new read,
+    // among the documents there were at the first pages as the counts are; unchanged when they hold those
+    // pages or every hit already.
     SearchResults morePages(SearchResults results, const SearchOptions& options, int pages) const;
 
     // The hits of the terms in the range, newest first, private documents left out, neighbouring spans of

@@ -11,7 +11,8 @@ namespace quillmere {
 
 // Where the reading of a long hit list stopped: the last document read (newest first, so everything
 // after it is older) and the span hit that may still take in older spans; and the counts of all its
-// hits, which a pass of their own adds after the first pages, among the documents there were then.
+// hits, which a pass of their own adds after the first pages. The later pages and the counts take in
+// only the documents there were when the first pages were read, so they agree.
 struct SearchPaging {
     std::optional<SearchCounts> counts{};
     std::int64_t highestDocId = 0; // of all documents when the first pages were read

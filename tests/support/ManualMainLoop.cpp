@@ -44,6 +44,17 @@ Subscription ManualMainLoop::schedule(double delay, double interval, std::functi
     });
 }
 
+void ManualMainLoop::runPosted()
+{
+    std::deque<std::function<void()>> due;
+    {
+        std::lock_guard lock(m_mutex);
+        due.swap(m_posted);
+    }
+    for (auto& task : due)
+        task();
+}
+
 void ManualMainLoop::runPending()
 {
     for (;;) {

@@ -22,8 +22,11 @@ public:
     Subscription repeat(Seconds interval, std::function<void()> task) override;
     Subscription once(Seconds delay, std::function<void()> task) override;
 
-    // Runs posted tasks until none is left.
+    // Runs posted tasks until none is left, also those they post.
     void runPending();
+    // Runs only the tasks posted before the call, in order. Tasks posted meanwhile, by them or by other
+    // threads, wait for the next call: a test that waited for a job's task runs that and knows what ran.
+    void runPosted();
     // Advances the clock in steps to each due timer, firing timers in time order, then runs posted tasks.
     void advance(double seconds);
     std::size_t activeTimerCount() const;

@@ -51,7 +51,8 @@ bool OverviewSearchFixture::resumeJob()
 {
     if (!waitUntil([this] { return loop.pendingCount() > 0; }))
         return false;
-    loop.runPending();
+    // Only what came: a job that the resumed one starts hands its outcome to the next call.
+    loop.runPosted();
     return true;
 }
 

@@ -171,12 +171,35 @@ TEST_F(OverviewSearchTest, theRefinedHitsTheirTextsAndTheAnswerSourcesAreReadBef
 
     // Once the refinement's outcome waits for the main thread, no search can read the documents any more.
     hideTable("search_doc_facts");
-    loop.runPending();
+    loop.runPosted();
 
     EXPECT_FALSE(model->search()->refining);
     EXPECT_EQ(model->search()->results.query.intent, SearchQuery::Intent::what);
     EXPECT_EQ(model->search()->texts.size(), 3u);
     EXPECT_EQ(model->search()->answer, SearchAnswerState::writing(3));
+}
+
+TEST_F(OverviewSearchTest, aQuestionWhoseKeywordHitsGrewWhileTheModelReadItIsAnsweredFromSourcesReadOffTheMainThread)
+{
+    addBudgetNotes(100);
+    configureModel();
+    modelClient->script(FakeModelClient::reply(whatReading("budget")));
+    modelClient->hold();
+    search("what about the budget");
+    ASSERT_TRUE(modelClient->waitUntilHeld());
+    ASSERT_TRUE(resumeJob()) << "the counts";
+    while (model->search()->results.completeHitCount() >= static_cast<std::size_t>(model->search()->limit()) + 20)
+        model->showMoreHits();
+    showTheNextPage();
+    modelClient->release();
+    ASSERT_TRUE(waitUntil([this] { return loop.pendingCount() > 0; }));
+
+    hideTable("search_doc_facts");
+    loop.runPosted();
+
+    EXPECT_FALSE(model->search()->refining);
+    EXPECT_EQ(model->search()->results.query.intent, SearchQuery::Intent::what);
+    EXPECT_EQ(model->search()->answer, SearchAnswerState::writing(SearchEngine::answerSourceLimit));
 }
 
 TEST_F(OverviewSearchTest, aReadingOfTermsAloneKeepsTheKeywordHitsAndAsksNoAnswer)

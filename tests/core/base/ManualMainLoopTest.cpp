@@ -31,3 +31,36 @@ TEST(ManualMainLoop, aDestroyedTimerHandleCancelsItsTimer)
     loop.advance(5);
     EXPECT_EQ(fired, 10);
 }
+
+TEST(ManualMainLoop, runningThePostedTasksLeavesTheTasksTheyPostForTheNextRun)
+{
+    TestClock clock(instantFromEpochSeconds(0));
+    test::ManualMainLoop loop(clock);
+    std::vector<int> ran;
+    loop.post([&] {
+        ran.push_back(1);
+        loop.post([&] { ran.push_back(3); });
+    });
+    loop.post([&] { ran.push_back(2); });
+
+    loop.runPosted();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(loop.pendingCount(), 1u);
+    loop.runPosted();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(ManualMainLoop, runningPendingTasksAlsoRunsTheTasksTheyPost)
+{
+    TestClock clock(instantFromEpochSeconds(0));
+    test::ManualMainLoop loop(clock);
+    std::vector<int> ran;
+    loop.post([&] {
+        loop.post([&] { ran.push_back(2); });
+        ran.push_back(1);
+    });
+
+    loop.runPending();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(loop.pendingCount(), 0u);
+}

@@ -8,6 +8,9 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,17 +83,23 @@ protected:
         records.note(id++, at(1, 12), "Lunch", "nothing to see");
     }
 
-    // Reads on page by page and checks each page against every hit read at once.
-    void expectPagesMatchEveryHit(const SearchQuery& query)
+    // Reads on page by page and checks each page against every hit read at once, before the first page.
+    // `write` runs after the first page and after each later one, before the pages and counts that follow.
+    void expectPagesMatchEveryHit(const SearchQuery& query, const std::function<void()>& write = [] {})
     {
         const SearchResults every = engine.results(query, options);
         EXPECT_EQ(every.hits, everyHitOfTheDocuments(*db, query, options));
         SearchResults paged = engine.firstPages(query, options, 1);
+        write();
         const SearchResults counted = engine.counted(paged, options);
         EXPECT_EQ(counted.counts(), SearchCounts(every.hits));
         EXPECT_EQ(counted.hitCount(), static_cast<int>(every.hits.size()));
-        for (int pages = 1; pages <= 8; ++pages) {
+        // A page more than the hits fill, and never fewer than eight.
+        const int lastPage = std::max<int>(8, every.hits.size() / SearchEngine::pageSize + 2);
+        for (int pages = 1; pages <= lastPage; ++pages) {
             SCOPED_TRACE(testing::Message() << pages << " pages");
+            if (pages > 1)
+                write();
             paged = engine.morePages(paged, options, pages);
             const std::size_t shown = std::min<std::size_t>(every.hits.size(), pages * SearchEngine::pageSize);
             EXPECT_EQ(paged.shownHits(pages), std::vector<SearchHit>(every.hits.begin(), every.hits.begin() + shown));
@@ -103,7 +112,7 @@ protected:
                 pagedCounted.paging->counts = counted.counts();
             EXPECT_EQ(pagedCounted.hasMore(pages), every.hasMore(pages));
         }
-        EXPECT_FALSE(paged.paging) << "eight pages read every hit";
+        EXPECT_FALSE(paged.paging) << lastPage << " pages read every hit";
         EXPECT_EQ(paged.hits, every.hits);
         EXPECT_EQ(paged.dayGroups(), every.dayGroups());
     }
@@ -227,6 +236,42 @@ TEST_F(SearchPagesTest, theCountsTakeInTheDocumentsThereWereWhenTheFirstPageWasR
 
     ASSERT_TRUE(counts);
     EXPECT_EQ(*counts, SearchCounts(before.hits));
+}
+
+TEST_F(SearchPagesTest, laterPagesAndTheCountsLeaveOutWhatWasWrittenAfterTheFirstPage)
+{
+    const SearchRecords::Window editor{"org.gnome.TextEditor", "Text Editor", "budget report.ods", std::nullopt};
+    // Records of any kind but spans, at any time of the two days (most older than the first page), that
+    // hold the searched words or not.
+    std::mt19937 random(43);
+    std::int64_t id = 5000;
+    const auto writeSome = [&] {
+        const auto pick = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
+        for (int n = pick(4); n > 0; --n) {
+            const Instant start = at(pick(2), 4 + pick(20), pick(60));
+            const std::string text = pick(3) == 0 ? "lunch" : pick(2) == 0 ? "budget report" : "the budget";
+            switch (pick(4)) {
+            case 0:
+                records.note(++id, start, "Written later", text);
+                break;
+            case 1:
+                records.voice(++id, start, start + Seconds(30), text);
+                break;
+            case 2:
+                records.meeting(++id, start, start + Seconds(600), "Call", text);
+                break;
+            default:
+                records.screenshot(++id, start, editor);
+                records.analysis(id, start + Seconds(5), "On screen: " + text);
+                break;
+            }
+        }
+    };
+    const char* const words[] = {"budget", "report", "budget report"};
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        expectPagesMatchEveryHit(KeywordParser::query(words[round % 3]), writeSome);
+    }
 }
 
 TEST_F(SearchPagesTest, aPeopleQuestionReadsEveryHitAtOnce)
