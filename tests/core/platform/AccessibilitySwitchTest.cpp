@@ -116,7 +116,14 @@ TEST_F(AccessibilitySwitchTest, aSwitchLeftOnByACrashStaysOnForAScreenReaderThat
     EXPECT_FALSE(next.isRecorded());
 }
 
-TEST_F(AccessibilitySwitchTest, theRecordIsAPrivateFileAndALinkAtItsNameIsNeitherReadNorWrittenThrough)
+TEST_F(AccessibilitySwitchTest, theRecordIsAPrivateFileInAPrivateFolder)
+{
+    aRun().switchOn();
+    EXPECT_EQ(permissions(folder() / AccessibilitySwitch::recordName), 0600u);
+    EXPECT_EQ(permissions(folder()), 0700u);
+}
+
+TEST_F(AccessibilitySwitchTest, aLinkAtTheRecordsNameIsNeitherReadNorWrittenThrough)
 {
     std::filesystem::create_directories(folder());
     const auto target = sandbox() / "elsewhere";
@@ -126,8 +133,6 @@ TEST_F(AccessibilitySwitchTest, theRecordIsAPrivateFileAndALinkAtItsNameIsNeithe
 
     aRun().switchOn();
     EXPECT_TRUE(aRun().isRecorded());
-    EXPECT_EQ(contents(target), "on\n");
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder() / AccessibilitySwitch::recordName)));
-    EXPECT_EQ(permissions(folder() / AccessibilitySwitch::recordName), 0600u);
-    EXPECT_EQ(permissions(folder()), 0700u);
+    EXPECT_EQ(contents(target), "on\n");
 }
