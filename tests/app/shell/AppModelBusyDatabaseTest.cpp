@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -97,7 +98,10 @@ TEST_F(AppModelBusyDatabaseTest, aQuitWhileABackgroundWriteWaitsForAnotherProgra
     ASSERT_TRUE(logSays("the write waits for it") || logSays("the write waits for it"));
     // The open note is saved on the main thread as its window closes; a refused text is handed back.
     const UnsavedNotes::Note note{platform->testClock.now(), u"Plan", u"Ship the fix"};
+    bool noteOpen = true;
     platform->noteWindows->onCloseAll = [&] {
+        if (!std::exchange(noteOpen, false))
+            return;
         try {
             NoteStore(model->database()).insert(note.createdAt, note.title, note.body, std::nullopt, TimeZone::fixed(0));
         } catch (const SQLite::Exception&) {
