@@ -114,9 +114,12 @@ TEST_F(AppModelBusyDatabaseTest, aQuitWhileABackgroundWriteWaitsForAnotherProgra
     EXPECT_TRUE(logSays("writing span failed")); // given up before the windows close
     model->closeAllWindows();
     model->shutDown();
+    // Where the program ends when the tracker is still stuck: after the note's save gave up and the 2 s
+    // the quit waits for the tracker.
+    const auto quitTook = std::chrono::steady_clock::now() - quitStarted;
     model.reset();
 
-    EXPECT_LT(std::chrono::steady_clock::now() - quitStarted, 3 * AppModel::writeWaitTimeout + 3s);
+    EXPECT_LT(quitTook, AppModel::writeWaitTimeout + 4s);
     EXPECT_THAT(UnsavedNotes::kept(data), ElementsAre(note));
 }
 
