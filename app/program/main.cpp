@@ -23,6 +23,7 @@
 #include "core/platform/DesktopEntries.h"
 #include "core/voice/SpeechCatalogue.h"
 #include "core/voice/SpeechModels.h"
+#include "linux/atspi/AtspiBrowserUrlReader.h"
 #include "linux/speech/SherpaOnnxEngine.h"
 
 #include <QApplication>
@@ -154,7 +155,9 @@ int main(int argc, char** argv)
     model.closeAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!model.shutDown()) {
-        // The tracker is stuck: its open span is closed as a crash at the next start.
+        // The tracker is stuck: its open span is closed as a crash at the next start. No destructor runs,
+        // so the session's accessibility is switched off here, as the browser reader's would.
+        AtspiBrowserUrlReader::switchBackRecorded();
         std::_Exit(status);
     }
     return status;

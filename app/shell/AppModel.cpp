@@ -169,7 +169,7 @@ void AppModel::runRetention(std::optional<RetentionCategory> category)
             Q_EMIT self->storageVersionChanged(self->m_storageVersion);
             self->bumpDataVersion();
         });
-    });
+    }, "a retention pass");
 }
 
 std::optional<Instant> AppModel::pausedUntilSetting() const

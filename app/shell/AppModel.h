@@ -215,8 +215,8 @@ public:
     // One retention pass in the background for the category, or for all; the counters move after it.
     void runRetention(std::optional<RetentionCategory> category = std::nullopt);
 
-    // The application's own Quit, or a quit request from outside: sets isQuitting and asks the
-    // application to end (terminateRequested).
+    // The application's own Quit, or a quit request from outside: sets isQuitting, stops the database's
+    // writes from waiting past their timeout and asks the application to end (terminateRequested).
     void requestQuit();
     // The way out: stops the database's writes from waiting past their timeout, stops a note dictation,
     // closes every note and meeting-notes window (which saves it; a text the store refuses is kept for

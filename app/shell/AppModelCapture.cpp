@@ -48,7 +48,7 @@ void AppModel::markMoment()
             if (self)
                 self->markedMomentCaptured(shot, error);
         });
-    });
+    }, "a marked capture");
 }
 
 void AppModel::markedMomentCaptured(const std::optional<Screenshot>& shot, const std::optional<std::string>& error)

@@ -44,6 +44,10 @@ void AppModel::closeNoteWindows()
 void AppModel::requestQuit()
 {
     m_isQuitting = true;
+    // Before the windows close and save their notes: a background write that waits for another
+    // program gives up now instead of holding the writer's turn through the quit.
+    if (m_database)
+        m_database->stopWaiting();
     Q_EMIT terminateRequested();
 }
 
@@ -66,7 +70,7 @@ bool AppModel::shutDown()
     m_events->post([tracker, done] {
         tracker->quit();
         done->set_value();
-    });
+    }, "the span tracker's quit");
     const bool inTime = finished.wait_for(std::chrono::duration<double>(shutDownWait)) == std::future_status::ready;
     if (!inTime)
         Log::line("Quillmere: the span tracker did not close its span in time");

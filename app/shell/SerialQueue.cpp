@@ -1,5 +1,7 @@
 #include "app/shell/SerialQueue.h"
 
+#include "core/base/Log.h"
+
 namespace quillmere {
 
 SerialQueue::SerialQueue()
@@ -12,11 +14,11 @@ SerialQueue::~SerialQueue()
     m_thread.request_stop();
 }
 
-void SerialQueue::post(std::function<void()> task)
+void SerialQueue::post(std::function<void()> task, std::string what)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
+        m_tasks.push_back({std::move(task), std::move(what)});
     }
     m_wake.notify_one();
 }
@@ -33,12 +35,19 @@ void SerialQueue::run(std::stop_token stop)
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] { return !m_tasks.empty() || stop.stop_requested(); });
             if (stop.stop_requested())
-                return;
-            task = std::move(m_tasks.front());
+                break;
+            task = std::move(m_tasks.front().run);
             m_tasks.pop_front();
         }
         task();
     }
+    std::deque<Task> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped.swap(m_tasks);
+    }
+    for (const Task& task : dropped)
+        Log::line("Quillmere: stopped before running " + task.what);
 }
 
 } // namespace quillmere

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <thread>
 
 namespace quillmere {
@@ -15,22 +16,28 @@ namespace quillmere {
 class SerialQueue {
 public:
     SerialQueue();
-    // Lets the running task finish and drops the ones still waiting.
+    // Lets the running task finish and drops the ones still waiting, each named in a log line: the
+    // quit never waits for queued work (a capture, a retention pass, a voice note's conversion).
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
 
-    // Any thread, the queue's own included.
-    void post(std::function<void()> task);
+    // Any thread, the queue's own included. `what` names the task in the line logged when it is dropped.
+    void post(std::function<void()> task, std::string what = "a queued task");
 
 private:
     void run(std::stop_token stop);
+
+    struct Task {
+        std::function<void()> run;
+        std::string what;
+    };
 
     std::mutex m_mutex;
     // A plain condition variable: the stop-token kind holds a mutex of its own while it notifies, which
     // the woken thread then waits for, a second wake-up for every task.
     std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_tasks;
+    std::deque<Task> m_tasks;
     std::jthread m_thread; // last: it stops before the queue goes
 };
 

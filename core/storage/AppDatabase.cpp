@@ -3,6 +3,7 @@
 #include "core/base/Log.h"
 #include "core/storage/Migrator.h"
 #include "core/storage/Schema.h"
+#include "core/storage/WriterTurns.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Transaction.h>
@@ -76,33 +77,6 @@ std::unique_ptr<SQLite::Database> openReader(const std::filesystem::path& file)
     return connection;
 }
 
-// The writer's turns, handed out in the order asked for. A plain mutex lets a thread that writes row
-// after row (a retention pass) take it back at once, and a span or a note waited behind the whole run.
-class WriterTurns {
-public:
-    void lock()
-    {
-        std::unique_lock guard(m_mutex);
-        const std::uint64_t ticket = m_next++;
-        m_turnPassed.wait(guard, [&] { return m_serving == ticket; });
-    }
-
-    void unlock()
-    {
-        {
-            std::lock_guard guard(m_mutex);
-            ++m_serving;
-        }
-        m_turnPassed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_turnPassed;
-    std::uint64_t m_next = 0;
-    std::uint64_t m_serving = 0;
-};
-
 } // namespace
 
 // The writer's busy handler: SQLite calls it while another connection holds the write lock, and tries
@@ -135,12 +109,13 @@ struct AppDatabase::BusyWait {
     {
         const auto now = std::chrono::steady_clock::now();
         std::unique_lock lock(mutex);
+        const bool impatient = isImpatient();
         if (count == 0) {
-            started = now;
+            // The impatient thread's time in the turn queue counts against its timeout too.
+            started = impatient && writeStarted ? *writeStarted : now;
             toldOfLongWait = false;
         }
         const auto waited = now - started;
-        const bool impatient = wait.impatientThread && *wait.impatientThread == std::this_thread::get_id();
         const bool patient = untilStopped && !stopped && !impatient;
         if (waited >= wait.timeout) {
             if (!patient)
@@ -157,6 +132,15 @@ struct AppDatabase::BusyWait {
         return true;
     }
 
+    // Called by the turn's holder before it begins its transaction.
+    void writeBegan(std::chrono::steady_clock::time_point at)
+    {
+        std::lock_guard lock(mutex);
+        writeStarted = at;
+    }
+
+    bool isImpatient() const { return wait.impatientThread && *wait.impatientThread == std::this_thread::get_id(); }
+
     void stop()
     {
         {
@@ -172,6 +156,8 @@ struct AppDatabase::BusyWait {
     bool untilStopped = false; // set once opened, so opening waits the timeout only
     bool stopped = false;
     std::chrono::steady_clock::time_point started; // of the wait in progress
+    // Of the latest write, its turn included; none while opening, which writes outside one.
+    std::optional<std::chrono::steady_clock::time_point> writeStarted;
     bool toldOfLongWait = false;
 };
 
@@ -275,7 +261,19 @@ void AppDatabase::stopWaiting()
 
 void AppDatabase::runWrite(const std::function<void(SQLite::Database&)>& job)
 {
-    std::lock_guard lock(m_connections->writerTurns);
+    const auto started = std::chrono::steady_clock::now();
+    BusyWait* busyWait = m_connections->busyWait.get();
+    std::unique_lock<WriterTurns> lock(m_connections->writerTurns, std::defer_lock);
+    if (busyWait && busyWait->isImpatient()) {
+        // A background write that waits for another program keeps its turn meanwhile: the user
+        // interface's thread gives up after its timeout, in the queue as at the lock.
+        if (!lock.try_lock_until(started + busyWait->wait.timeout))
+            throw SQLite::Exception("database is locked (another write of this program waits for it)", SQLITE_BUSY);
+    } else {
+        lock.lock();
+    }
+    if (busyWait)
+        busyWait->writeBegan(started);
     SQLite::Database& connection = *m_connections->writer;
     SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
     job(connection);

@@ -33,7 +33,8 @@ public:
         // Once opened, a write waits on past the timeout until it gets its turn or stopWaiting() is
         // called, so no recorded row is lost to a long transaction of another process.
         bool untilStopped = false;
-        // A thread that never waits past the timeout (the user interface's); none for every thread.
+        // A thread that never waits past the timeout in all, its wait for this process's other writes
+        // included (the user interface's); none for every thread.
         std::optional<std::thread::id> impatientThread;
     };
 

@@ -2,6 +2,8 @@
 
 #include "core/storage/AppDatabase.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace quillmere::test {
@@ -25,8 +27,11 @@ void ForeignWrite::release()
 
 std::jthread ForeignWrite::releaseAfter(std::chrono::milliseconds hold)
 {
-    return std::jthread([this, hold] {
-        std::this_thread::sleep_for(hold);
+    return std::jthread([this, hold](std::stop_token stop) {
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        never.wait_for(lock, stop, hold, [] { return false; });
         release();
     });
 }

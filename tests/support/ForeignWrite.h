@@ -17,7 +17,8 @@ public:
     ForeignWrite& operator=(const ForeignWrite&) = delete;
 
     void release();
-    // Releases it from another thread after `hold`.
+    // Releases it from another thread after `hold`, or sooner when that thread is asked to stop (as its
+    // destruction does): a test that waits on the write cannot hang.
     std::jthread releaseAfter(std::chrono::milliseconds hold);
 
 private:

@@ -1,16 +1,19 @@
 #include "app/shell/AppModel.h"
 
+#include "core/base/TimeZone.h"
+#include "core/notes/NoteStore.h"
+#include "core/notes/UnsavedNotes.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/ForeignWrite.h"
+
+#include <SQLiteCpp/Exception.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <stop_token>
 #include <thread>
+#include <utility>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -63,19 +66,61 @@ TEST_F(AppModelBusyDatabaseTest, theQuitEndsWithinTheTimeoutWhileAnotherProgramK
     ASSERT_TRUE(recordFirstSpan());
     ForeignWrite foreign(data);
     // Ends the other program's write after a while, so that a quit that waits on cannot hang the test.
-    std::jthread safetyNet([&foreign](std::stop_token stop) {
-        std::mutex mutex;
-        std::condition_variable_any never;
-        std::unique_lock lock(mutex);
-        never.wait_for(lock, stop, 30s, [] { return false; });
-        foreign.release();
-    });
+    const std::jthread safetyNet = foreign.releaseAfter(30s);
     const auto quitStarted = std::chrono::steady_clock::now();
     EXPECT_FALSE(model->shutDown());
     // The tracker's quit tries its close twice, each write giving up after the timeout, and the model's
     // end waits for it.
     model.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - quitStarted, 2 * AppModel::writeWaitTimeout + 3s);
+}
+
+TEST_F(AppModelBusyDatabaseTest, aQuitWhileABackgroundWriteWaitsForAnotherProgramEndsInTimeAndKeepsTheOpenNote)
+{
+    platform->offersNoteWindows = true;
+    start();
+    ASSERT_TRUE(recordFirstSpan());
+    ForeignWrite foreign(data);
+    // Ends the other program's write after a while, so that a quit that waits on cannot hang the test.
+    const std::jthread safetyNet = foreign.releaseAfter(30s);
+    platform->desktop.windows.activate(2);
+    platform->loop.advance(1.0);
+    platform->testClock.advance(6);
+    const auto logSays = [&](const std::string& text) {
+        return settleUntil([&] {
+            for (const auto& line : log.lines())
+                if (line.find(text) != std::string::npos)
+                    return true;
+            return false;
+        });
+    };
+    // The tracker's write of the switch waits past its timeout on the queue's thread, keeping its turn.
+    ASSERT_TRUE(logSays("the write waits for it") || logSays("the write waits for it"));
+    // The open note is saved on the main thread as its window closes; a refused text is handed back.
+    const UnsavedNotes::Note note{platform->testClock.now(), u"Plan", u"Ship the fix"};
+    bool noteOpen = true;
+    platform->noteWindows->onCloseAll = [&] {
+        if (!std::exchange(noteOpen, false))
+            return;
+        try {
+            NoteStore(model->database()).insert(note.createdAt, note.title, note.body, std::nullopt, TimeZone::fixed(0));
+        } catch (const SQLite::Exception&) {
+            platform->noteWindows->refused.push_back(note);
+        }
+    };
+
+    const auto quitStarted = std::chrono::steady_clock::now();
+    model->requestQuit();
+    EXPECT_TRUE(logSays("writing span failed")); // given up before the windows close
+    model->closeAllWindows();
+    model->shutDown();
+    // Where the program ends when the tracker is still stuck: after the note's save gave up and the 2 s
+    // the quit waits for the tracker.
+    const auto quitTook = std::chrono::steady_clock::now() - quitStarted;
+    model.reset();
+
+    EXPECT_LT(quitTook, AppModel::writeWaitTimeout + 4s);
+    EXPECT_THAT(UnsavedNotes::kept(data), ElementsAre(note));
 }
 
 } // namespace

@@ -487,3 +487,20 @@ TEST_F(AppDatabaseTest, stopWaitingEndsAWriteThatWaitsPastItsTimeout)
     writer.join();
     EXPECT_EQ(code, SQLITE_BUSY);
 }
+
+TEST_F(AppDatabaseTest, theImpatientThreadGivesUpInTimeBehindABackgroundWriteThatWaitsForAnotherProgram)
+{
+    const auto db = AppDatabase::open(sandbox(), {}, waiting(300ms, true, std::this_thread::get_id()));
+    ForeignWrite foreign(sandbox());
+    // Ends the other program's write after a while, so that a write that waits on cannot hang the test.
+    std::jthread release = foreign.releaseAfter(10s);
+    std::jthread background([&] { SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0)); });
+    std::this_thread::sleep_for(20ms); // the background write takes its turn first
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(busyCode([&] { SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0)); }), SQLITE_BUSY);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 300ms + 200ms);
+    release.request_stop(); // the other program's write ends, and the background one lands
+    background.join();
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM focus_spans"), 1);
+}
