@@ -25,6 +25,9 @@ NoteEditor::NoteEditor(const DayScreenshot& shot, std::function<void(const std::
     auto* note = new QLabel(closed);
     note->setTextFormat(Qt::PlainText);
     note->setObjectName("noteText");
+    // A long note wraps inside the row instead of widening the list.
+    note->setWordWrap(true);
+    note->setMinimumWidth(1);
     if (shot.note) {
         note->setText(QString::fromStdString(*shot.note));
         QFont medium = note->font();
