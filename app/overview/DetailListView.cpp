@@ -13,6 +13,7 @@
 #include "app/overview/TimelineChart.h"
 #include "app/overview/UrlOpening.h"
 #include "app/widgets/MarkdownView.h"
+#include "app/widgets/MiddleElidedLabel.h"
 #include "app/widgets/Orange.h"
 
 #include <QContextMenuEvent>
@@ -531,8 +532,8 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         nameLine->addStretch();
         details->addLayout(nameLine);
         if (span.state.title && !span.state.title->empty()) {
-            auto* title = wrappingLabel(*span.state.title, tinted);
-            title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+            auto* title = new MiddleElidedLabel(2, tinted);
+            title->setFullText(qt(*span.state.title));
             details->addWidget(title);
         }
         if (span.state.url) {
