@@ -5,6 +5,7 @@
 #include "app/overview/AnalysisText.h"
 #include "app/overview/TimelineLayout.h"
 #include "app/widgets/MarkdownView.h"
+#include "app/widgets/Orange.h"
 #include "app/widgets/SymbolIcon.h"
 #include "core/storage/StoredPath.h"
 
@@ -118,7 +119,7 @@ QColor color(Tone tone)
         return text;
     }
     case Tone::orange:
-        return QColor(0xd9, 0x77, 0x06);
+        return orange();
     case Tone::red:
         return QColor(0xd0, 0x30, 0x30);
     case Tone::yellow:

@@ -12,6 +12,7 @@
 #include "app/details/SpanDetail.h"
 #include "app/details/SummaryDetail.h"
 #include "app/overview/OverviewModel.h"
+#include "app/widgets/ScrollKeeper.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -57,8 +58,11 @@ void OverviewInspector::refreshDetail()
         rebuild();
         return;
     }
-    if (m_detail)
+    if (m_detail) {
+        // The column stays where the user was: a digest asked for stays in view as its state changes.
+        const ScrollKeeper keeper(*m_scroll);
         m_detail->refresh();
+    }
 }
 
 void OverviewInspector::searchChanged()

@@ -9,8 +9,10 @@
 #include "app/details/TodosView.h"
 #include "app/overview/OverviewHost.h"
 #include "app/overview/OverviewModel.h"
+#include "app/widgets/ScrollKeeper.h"
 
 #include <QFrame>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,6 +27,7 @@ SummaryView::SummaryView(OverviewModel& model, OverviewHost& host, QWidget* pare
 {
     setObjectName("summaryView");
     m_column = DetailStyle::scrollingColumn(*this);
+    m_scroll = findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
     m_column->setContentsMargins(16, 16, 16, 16);
     m_column->setSpacing(20);
 
@@ -54,6 +57,8 @@ void SummaryView::rebuild()
         return;
     }
     m_stale = false;
+    // The page stays where the user was: a digest asked for stays in view as its state changes.
+    const ScrollKeeper keeper(*m_scroll);
     using namespace DetailStyle;
     clear(m_column);
 

@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <QWidget>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quillmere {
@@ -30,6 +31,7 @@ private:
     OverviewModel& m_model;
     OverviewHost& m_host;
     QVBoxLayout* m_column;
+    QScrollArea* m_scroll;
     Subscription m_changes;
     bool m_stale = false; // changed while out of sight inside its window
 };

@@ -3,6 +3,7 @@
 #include "app/notes/DictationCapsuleText.h"
 #include "app/notes/DictationStatus.h"
 #include "app/voice/VoiceRecordingModel.h"
+#include "app/widgets/Orange.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,30 +15,40 @@
 #include <QProgressBar>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace quillmere {
 
 namespace {
 
 const QColor capsuleFill = QColor::fromRgbF(0.13f, 0.13f, 0.13f, 0.94f);
 const QColor barColour = QColor::fromRgbF(1.0f, 0.45f, 0.42f);
-const QColor warningOrange(255, 149, 0);
 
-// A plain button drawn as a title and its key, the key fainter, on a faint capsule.
+// A plain button drawn as a title and its key, the key fainter, on a faint capsule. Short of room the
+// key hint goes first; a title that may give way (the language) then ends in "…", the others stay whole.
 class KeyButton final : public QAbstractButton {
 public:
-    KeyButton(const QString& title, const QString& key, QWidget* parent)
+    KeyButton(const QString& title, const QString& key, bool titleGivesWay, QWidget* parent)
         : QAbstractButton(parent)
         , m_key(key)
+        , m_titleGivesWay(titleGivesWay)
     {
         setText(title);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
         return QSize(10 + metrics.horizontalAdvance(text()) + 5 + metrics.horizontalAdvance(m_key) + 10, 26);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return QSize(10 + metrics.horizontalAdvance(m_titleGivesWay ? QStringLiteral("…") : text()) + 10, 26);
     }
 
 protected:
@@ -50,15 +61,21 @@ protected:
         capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         painter.fillPath(capsule, QColor::fromRgbF(1, 1, 1, isDown() ? 0.28f : 0.16f));
         const QFontMetrics metrics(font());
-        const int titleWidth = metrics.horizontalAdvance(text());
+        const bool showsKey = width() >= sizeHint().width();
+        const int room = width() - 20 - (showsKey ? 5 + metrics.horizontalAdvance(m_key) : 0);
+        const QString title = metrics.elidedText(text(), Qt::ElideRight, std::max(0, room));
+        const int titleWidth = metrics.horizontalAdvance(title);
         painter.setPen(Qt::white);
-        painter.drawText(QRect(10, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        painter.drawText(QRect(10, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, title);
+        if (!showsKey)
+            return;
         painter.setOpacity(painter.opacity() * 0.65);
         painter.drawText(QRect(10 + titleWidth + 5, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, m_key);
     }
 
 private:
     QString m_key;
+    bool m_titleGivesWay;
 };
 
 QLabel* plainLabel(QWidget* parent)
@@ -82,9 +99,9 @@ DictationCapsuleView::DictationCapsuleView(DictationStatus& status, Callbacks ca
     , m_phase(plainLabel(m_controls))
     , m_busy(new QProgressBar(m_controls))
     , m_finishing(plainLabel(m_controls))
-    , m_switch(new KeyButton(QString(), QStringLiteral("Ctrl+L"), m_controls))
-    , m_cancel(new KeyButton(QStringLiteral("Cancel"), QStringLiteral("esc"), m_controls))
-    , m_done(new KeyButton(QStringLiteral("Done"), QStringLiteral("Ctrl+D"), m_controls))
+    , m_switch(new KeyButton(QString(), QStringLiteral("Ctrl+L"), true, m_controls))
+    , m_cancel(new KeyButton(QStringLiteral("Cancel"), QStringLiteral("esc"), false, m_controls))
+    , m_done(new KeyButton(QStringLiteral("Done"), QStringLiteral("Ctrl+D"), false, m_controls))
     , m_messageRow(new QWidget(this))
     , m_message(plainLabel(m_messageRow))
 {
@@ -97,6 +114,9 @@ DictationCapsuleView::DictationCapsuleView(DictationStatus& status, Callbacks ca
     m_controls->setPalette(white);
     m_elapsed->setStyleSheet(QStringLiteral("color: white"));
     m_finishing->setStyleSheet(QStringLiteral("color: white"));
+
+    // Short of room the phase text gives way; the buttons drop their key hints (see KeyButton).
+    m_phase->setMinimumWidth(1);
 
     QFont digits = font;
     digits.setFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
@@ -120,7 +140,9 @@ DictationCapsuleView::DictationCapsuleView(DictationStatus& status, Callbacks ca
 
     auto* icon = new QLabel(m_messageRow);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
-    m_message->setStyleSheet(QStringLiteral("color: %1").arg(warningOrange.name()));
+    m_message->setStyleSheet(QStringLiteral("color: %1").arg(orange().name()));
+    m_message->setWordWrap(true);
+    m_message->setMinimumWidth(1);
     auto* messageLayout = new QHBoxLayout(m_messageRow);
     messageLayout->setContentsMargins(12, 6, 12, 6);
     messageLayout->setSpacing(6);
@@ -131,7 +153,6 @@ DictationCapsuleView::DictationCapsuleView(DictationStatus& status, Callbacks ca
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_controls);
     layout->addWidget(m_messageRow);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_switch, &QAbstractButton::clicked, this, [this] {
         if (m_callbacks.onSwitch)
@@ -200,7 +221,7 @@ void DictationCapsuleView::refresh()
         m_phase->setVisible(!finishing && phase.has_value());
         if (phase) {
             m_phase->setText(phase->text);
-            const QColor colour = phase->warning ? warningOrange : QColor::fromRgbF(1, 1, 1, 0.7f);
+            const QColor colour = phase->warning ? orange() : QColor::fromRgbF(1, 1, 1, 0.7f);
             m_phase->setStyleSheet(QStringLiteral("color: %1").arg(colour.name(QColor::HexArgb)));
         }
         m_busy->setVisible(finishing);

@@ -3,6 +3,7 @@
 #include "app/notes/MeetingNotesSession.h"
 #include "app/notes/MeetingNotesWindow.h"
 #include "app/notes/NoteEditorView.h"
+#include "app/notes/NoteTextView.h"
 #include "app/widgets/WindowPlacement.h"
 #include "core/base/Log.h"
 
@@ -25,10 +26,18 @@ void present(MeetingNotesWindow& window, bool activate)
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
-    if (activate)
+    NoteEditorView& view = window.editorView();
+    if (activate) {
+        // Opened to write the notes: the caret waits at their end, unless the user is already in them.
+        if (window.focusWidget() != view.body())
+            window.editor().moveCursorToEnd();
         window.activateWindow();
-    else
-        window.editorView().titleField()->setFocus(Qt::OtherFocusReason);
+    } else {
+        // The title waits from its beginning, selected whole, so that typing replaces the default one.
+        QLineEdit* title = view.titleField();
+        title->setFocus(Qt::OtherFocusReason);
+        title->setSelection(static_cast<int>(title->text().size()), -static_cast<int>(title->text().size()));
+    }
 }
 
 } // namespace

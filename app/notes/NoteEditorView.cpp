@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace quillmere {
@@ -84,7 +85,13 @@ NoteEditorView::NoteEditorView(NoteEditorController& editor, QWidget* statusView
     m_title->setFont(titleFont);
     m_title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     connect(m_title, &QLineEdit::textEdited, &editor, &NoteEditorController::editTitle);
-    connect(&editor, &NoteEditorController::titleReplaced, this, [this] { m_title->setText(m_editor.title()); });
+    // A title longer than the field shows its beginning; the caret is the user's once they are in it.
+    m_title->setCursorPosition(0);
+    connect(&editor, &NoteEditorController::titleReplaced, this, [this] {
+        m_title->setText(m_editor.title());
+        if (!m_title->hasFocus())
+            m_title->setCursorPosition(0);
+    });
     connect(m_title, &QLineEdit::returnPressed, this, [this] { m_body->setFocus(Qt::TabFocusReason); });
     connect(m_body, &NoteTextView::titleFocusRequested, this, [this] { m_title->setFocus(Qt::BacktabFocusReason); });
     setTabOrder(m_title, m_body);
@@ -163,8 +170,13 @@ void NoteEditorView::resizeEvent(QResizeEvent* event)
 
 void NoteEditorView::placeCapsule()
 {
-    m_capsule->adjustSize();
-    m_capsule->move((width() - m_capsule->width()) / 2, height() - 18 - m_capsule->height());
+    // Centred over the bottom and never wider than the editor: the capsule's texts give way first.
+    constexpr int margin = 12;
+    const QSize natural = m_capsule->sizeHint();
+    const int room = std::max(this->width() - 2 * margin, std::min(m_capsule->minimumSizeHint().width(), this->width()));
+    const int width = std::min(natural.width(), room);
+    const int height = m_capsule->hasHeightForWidth() ? m_capsule->heightForWidth(width) : natural.height();
+    m_capsule->setGeometry((this->width() - width) / 2, this->height() - 18 - height, width, height);
     m_capsule->raise();
 }
 

@@ -13,6 +13,8 @@
 #include "app/overview/TimelineChart.h"
 #include "app/overview/UrlOpening.h"
 #include "app/widgets/MarkdownView.h"
+#include "app/widgets/MiddleElidedLabel.h"
+#include "app/widgets/Orange.h"
 
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -63,6 +65,76 @@ void secondary(QWidget* widget)
 {
     widget->setForegroundRole(QPalette::PlaceholderText);
 }
+
+// A wrapping label that gives way to its column: what cannot wrap (a long word) is cut at the edge
+// instead of widening the list.
+QLabel* wrappingLabel(const std::string& text, QWidget* parent)
+{
+    auto* label = plainLabel(text, parent);
+    label->setWordWrap(true);
+    label->setMinimumWidth(1);
+    return label;
+}
+
+// A one-line label that ends in "…" (or is cut in its middle) where its column ends; text() stays whole.
+class OneLineLabel final : public QLabel {
+public:
+    OneLineLabel(const std::string& text, Qt::TextElideMode mode, QWidget* parent)
+        : QLabel(qt(text), parent)
+        , m_mode(mode)
+    {
+        setTextFormat(Qt::PlainText);
+        setTextInteractionFlags(Qt::NoTextInteraction);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(QStringLiteral("…")), QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), m_mode, area.width()));
+    }
+
+private:
+    Qt::TextElideMode m_mode;
+};
+
+// The link of a span's page: one line, cut in its middle to the width its column leaves.
+class LinkButton final : public QPushButton {
+public:
+    LinkButton(const QString& url, QWidget* parent)
+        : QPushButton(url, parent)
+        , m_url(url)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(m_url) + 2, QPushButton::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(QStringLiteral("…")), QPushButton::sizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPushButton::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_url, Qt::ElideMiddle, width() - 2));
+    }
+
+private:
+    QString m_url;
+};
 
 // A small padlock drawn in a colour, so it needs no symbol font.
 QLabel* lockLabel(const QColor& colour, QWidget* parent)
@@ -176,8 +248,7 @@ QWidget* analysisLabel(const DayScreenshot& shot, QWidget* parent)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto* label = plainLabel(text.text, box);
-    label->setWordWrap(true);
+    auto* label = wrappingLabel(text.text, box);
     label->setObjectName("analysisText");
     if (text.style == AnalysisText::Style::secondary || text.style == AnalysisText::Style::locked)
         secondary(label);
@@ -448,7 +519,7 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         details->setSpacing(2);
         auto* nameLine = new QHBoxLayout;
         nameLine->setSpacing(4);
-        auto* name = plainLabel(span.state.appName, tinted);
+        auto* name = new OneLineLabel(span.state.appName, Qt::ElideRight, tinted);
         name->setFont(weighted(name->font(), QFont::Medium));
         nameLine->addWidget(name);
         if (PrivateRules(m_model.shownRules()).matches(span.state)) {
@@ -461,30 +532,27 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         nameLine->addStretch();
         details->addLayout(nameLine);
         if (span.state.title && !span.state.title->empty()) {
-            auto* title = plainLabel(*span.state.title, tinted);
-            title->setWordWrap(true);
-            title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+            auto* title = new MiddleElidedLabel(2, tinted);
+            title->setFullText(qt(*span.state.title));
             details->addWidget(title);
         }
         if (span.state.url) {
             const QString url = qt(*span.state.url);
             if (DayEntryList::opensAsLink(*span.state.url)) {
-                auto* link = new QPushButton(url, tinted);
+                auto* link = new LinkButton(url, tinted);
                 link->setObjectName("spanLink");
                 link->setFlat(true);
                 link->setCursor(Qt::PointingHandCursor);
                 link->setToolTip(plainToolTip(qt("Open in " + span.state.appName)));
                 link->setStyleSheet("QPushButton { color: palette(link); text-align: left; border: none; padding: 0; }");
                 link->setFont(smaller(link->font()));
-                link->setText(link->fontMetrics().elidedText(url, Qt::ElideMiddle, 420));
                 connect(link, &QPushButton::clicked, this,
                         [url = *span.state.url, bundleId = span.state.bundleId] { openURL(url, bundleId); });
                 details->addWidget(link, 0, Qt::AlignLeft);
             } else {
-                auto* plain = plainLabel("", tinted);
+                auto* plain = new OneLineLabel(*span.state.url, Qt::ElideMiddle, tinted);
                 plain->setObjectName("spanUrl");
                 plain->setFont(smaller(plain->font()));
-                plain->setText(plain->fontMetrics().elidedText(url, Qt::ElideMiddle, 420));
                 secondary(plain);
                 details->addWidget(plain);
             }
@@ -499,10 +567,10 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
     case DayEntry::Kind::screenshot: {
         const DayScreenshot& shot = data.screenshots[entry.source];
         const QString time = qt(formatClockTime(shot.takenAt, zone));
-        const QColor orange(255, 149, 0);
+        const QColor star = orange();
         if (shot.isMarked()) {
-            line->addWidget(timeColumn(QStringLiteral("\u2605 ") + time, tinted, &orange, true), 0, Qt::AlignTop);
-            tint(orange, 0.1, 4);
+            line->addWidget(timeColumn(QStringLiteral("\u2605 ") + time, tinted, &star, true), 0, Qt::AlignTop);
+            tint(star, 0.1, 4);
         } else {
             line->addWidget(timeColumn(QStringLiteral("\u25A3 ") + time, tinted, nullptr, false), 0, Qt::AlignTop);
             tint(palette().color(QPalette::Highlight), 0.04, 2);
@@ -544,14 +612,13 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         auto* details = new QVBoxLayout;
         details->setSpacing(4);
         auto* heading = new QHBoxLayout;
-        auto* title = plainLabel(meeting.title, tinted);
+        auto* title = wrappingLabel(meeting.title, tinted);
         title->setFont(weighted(title->font(), QFont::DemiBold));
-        heading->addWidget(title);
-        heading->addStretch();
+        heading->addWidget(title, 1);
         auto* time = plainLabel(DayEntryList::meetingTime(meeting, zone), tinted);
         time->setFont(smaller(time->font()));
         secondary(time);
-        heading->addWidget(time);
+        heading->addWidget(time, 0, Qt::AlignTop);
         details->addLayout(heading);
         if (QString::fromStdString(meeting.notes).trimmed().isEmpty()) {
             auto* none = plainLabel("No notes", tinted);
@@ -575,11 +642,11 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         details->setSpacing(4);
         auto* heading = new QHBoxLayout;
         heading->setSpacing(8);
-        auto* title = plainLabel(DayEntryList::noteTitle(note), tinted);
+        auto* title = new OneLineLabel(DayEntryList::noteTitle(note), Qt::ElideRight, tinted);
         title->setFont(weighted(title->font(), QFont::Medium));
         heading->addWidget(title);
         if (const auto meeting = m_model.meeting(note)) {
-            auto* owner = plainLabel("\u25B6 " + meeting->title, tinted);
+            auto* owner = new OneLineLabel("\u25B6 " + meeting->title, Qt::ElideRight, tinted);
             owner->setFont(smaller(owner->font()));
             secondary(owner);
             heading->addWidget(owner);
@@ -588,10 +655,8 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         details->addLayout(heading);
         const QString body = QString::fromStdString(note.body).trimmed();
         if (!body.isEmpty()) {
-            auto* preview = plainLabel("", tinted);
+            auto* preview = wrappingLabel(body.toStdString(), tinted);
             preview->setObjectName("notePreview");
-            preview->setText(body);
-            preview->setWordWrap(true);
             preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             // Three display lines, however the text wraps.
             preview->setMaximumHeight(preview->fontMetrics().lineSpacing() * 3);

@@ -25,6 +25,9 @@ NoteEditor::NoteEditor(const DayScreenshot& shot, std::function<void(const std::
     auto* note = new QLabel(closed);
     note->setTextFormat(Qt::PlainText);
     note->setObjectName("noteText");
+    // A long note wraps inside the row instead of widening the list.
+    note->setWordWrap(true);
+    note->setMinimumWidth(1);
     if (shot.note) {
         note->setText(QString::fromStdString(*shot.note));
         QFont medium = note->font();
@@ -39,9 +42,8 @@ NoteEditor::NoteEditor(const DayScreenshot& shot, std::function<void(const std::
     m_editButton->setCursor(Qt::PointingHandCursor);
     // The marked moment's note panel still owns the note.
     m_editButton->setEnabled(shot.status != ScreenshotStatus::awaitingNote);
-    closedRow->addWidget(note);
-    closedRow->addWidget(m_editButton);
-    closedRow->addStretch();
+    closedRow->addWidget(note, 1);
+    closedRow->addWidget(m_editButton, 0, Qt::AlignTop);
     connect(m_editButton, &QPushButton::clicked, this, &NoteEditor::edit);
 
     auto* open = new QWidget(this);

@@ -4,6 +4,7 @@
 #include "app/overview/OverviewModel.h"
 #include "app/overview/TimelineTooltip.h"
 #include "app/overview/TimelineTooltipView.h"
+#include "app/widgets/Orange.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -251,7 +252,7 @@ void TimelineChart::paintEvent(QPaintEvent*)
 
     const TimelineLayout::Bar shots = layout.band(TimelineLayout::Row::screenshots, 0.6);
     for (const DayScreenshot& shot : data.screenshots) {
-        const QColor tick = shot.analysis ? colors.color(QPalette::PlaceholderText) : QColor(255, 149, 0);
+        const QColor tick = shot.analysis ? colors.color(QPalette::PlaceholderText) : orange();
         painter.fillRect(toWidget({layout.x(shot.takenAt) - 1, shots.y, 2, shots.height}), tick);
     }
     const TimelineLayout::Bar noteRow = layout.band(TimelineLayout::Row::screenshots, 1.0);

@@ -8,15 +8,14 @@
 #include "app/search/PersonGroupsView.h"
 #include "app/search/PlainLabel.h"
 #include "app/search/SearchTexts.h"
+#include "app/widgets/ScrollKeeper.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillmere {
@@ -92,7 +91,8 @@ QWidget* SearchResultsView::termsBar(QWidget* parent) const
 
 void SearchResultsView::rebuild()
 {
-    const int scrolled = verticalScrollBar()->value();
+    // The list stays where it was: more hits or their texts arrive below what the user looks at.
+    const ScrollKeeper keeper(*this);
     // A group opened from the keyboard keeps the focus in the rebuilt list.
     QString focusedGroup;
     if (const auto* group = qobject_cast<CollapsedGroup*>(QApplication::focusWidget()); group && isAncestorOf(group))
@@ -188,7 +188,7 @@ void SearchResultsView::rebuild()
                 group->setFocus(Qt::OtherFocusReason);
         }
     }
-    QTimer::singleShot(0, this, [this, scrolled] { verticalScrollBar()->setValue(scrolled); });
+
 }
 
 } // namespace quillmere

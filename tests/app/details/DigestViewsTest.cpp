@@ -2,7 +2,9 @@
 #include "app/details/MeetingDetail.h"
 #include "app/details/MeetingDigestTheme.h"
 #include "app/details/MeetingsSection.h"
+#include "app/details/OverviewInspector.h"
 #include "app/details/PagesSection.h"
+#include "app/details/SummaryView.h"
 #include "app/widgets/MarkdownView.h"
 #include "tests/app/details/DetailsFixture.h"
 #include "tests/app/details/WidgetTexts.h"
@@ -11,13 +13,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+
+#include <algorithm>
 
 namespace quillmere::test {
 namespace {
@@ -207,6 +214,60 @@ TEST_F(DigestViewsTest, pageRowsTellTheirOriginAndDigestState)
     auto* title = section.findChildren<QLabel*>("clipTitle").at(1);
     EXPECT_EQ(title->text(), "  Recipes  ");
     EXPECT_EQ(title->toolTip(), "https://food.example/pie");
+}
+
+// A digest asked for further down a page: as its state changes from queued to being written, the page
+// and the inspector stay where the user was, with the meeting in view.
+TEST_F(DigestViewsTest, thePagesKeepAMeetingsDigestInViewWhileItsStateChanges)
+{
+    storeMeetingDigest(1, at(11, 0), "Agreed to ship the cache.\n\n- Ana writes the notes\n- Ben books the room", false);
+    model->load();
+    model->setSelection(OverviewSelection::meeting(1));
+    SummaryView page(*model, *host);
+    OverviewInspector inspector(*model);
+    for (QWidget* shown : std::initializer_list<QWidget*>{&page, &inspector}) {
+        shown->resize(520, 240);
+        shown->show();
+    }
+    const auto settleAll = [] {
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+    };
+    settleAll();
+    // Each page scrolled to the meeting's digest.
+    struct Place {
+        QScrollArea* scroll;
+        int value;
+    };
+    std::vector<Place> places;
+    for (QWidget* shown : std::initializer_list<QWidget*>{&page, &inspector}) {
+        auto* scroll = shown->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        const auto digests = shown->findChildren<MarkdownView*>("digestText");
+        ASSERT_FALSE(digests.empty());
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        scroll->ensureWidgetVisible(digests.front(), 0, 0);
+        settleAll();
+        ASSERT_GT(scroll->verticalScrollBar()->value(), 0) << shown->objectName().toStdString();
+        places.push_back({scroll, scroll->verticalScrollBar()->value()});
+    }
+
+    for (const DigestActivity& activity : {DigestActivity::queued(), DigestActivity::generating()}) {
+        host->activities = {{1, activity}};
+        model->load();
+        settleAll();
+        for (const Place& place : places) {
+            SCOPED_TRACE(place.scroll->parentWidget()->objectName().toStdString());
+            // Where it was, or as near as a page that lost its button's height lets it be.
+            const QScrollBar* bar = place.scroll->verticalScrollBar();
+            EXPECT_EQ(bar->value(), std::min(place.value, bar->maximum()));
+            EXPECT_GT(bar->value(), 0);
+            const auto digests = place.scroll->findChildren<MarkdownView*>("digestText");
+            ASSERT_FALSE(digests.empty());
+            const QRect where(digests.front()->mapTo(place.scroll->viewport(), QPoint()), digests.front()->size());
+            EXPECT_TRUE(place.scroll->viewport()->rect().intersects(where));
+        }
+    }
 }
 
 TEST_F(DigestViewsTest, theDigestThemeDrawsEveryHeadingLevelAlike)

@@ -4,6 +4,7 @@
 #include "app/details/SummarySection.h"
 #include "app/details/SummaryView.h"
 #include "app/details/SymbolLabel.h"
+#include "app/overview/DetailListView.h"
 #include "app/widgets/MarkdownView.h"
 #include "core/digests/SummaryStore.h"
 #include "tests/support/DatabaseQueries.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <vector>
 
 namespace quillmere::test {
 namespace {
@@ -251,6 +254,28 @@ TEST_F(SummaryPageTest, theMarkedMomentsHeadingDrawsItsStarInOrange)
     EXPECT_EQ(heading->symbolColor(), DetailStyle::color(DetailStyle::Tone::orange));
     // No character stands in for the star.
     EXPECT_EQ(heading->text(), "Marked Moments");
+}
+
+// One orange for a marked moment's star, in the summary and in the day list alike.
+TEST_F(SummaryPageTest, aMarkedMomentsStarIsTheSameOrangeInTheSummaryAndInTheDayList)
+{
+    SummaryView page(*model, *host);
+    auto* heading = qobject_cast<SymbolLabel*>(page.findChild<QLabel*>("markedMomentsHeading"));
+    ASSERT_NE(heading, nullptr);
+    DetailListView list(*model);
+    ASSERT_TRUE(list.entries());
+    std::vector<QColor> stars;
+    for (const DayEntry& entry : list.entries()->entries()) {
+        const QWidget* row = list.row(entry.id());
+        ASSERT_NE(row, nullptr);
+        for (const QLabel* label : row->findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("\u2605")))
+                stars.push_back(label->palette().color(QPalette::WindowText));
+        }
+    }
+    ASSERT_FALSE(stars.empty());
+    for (const QColor& star : stars)
+        EXPECT_EQ(star, heading->symbolColor()) << star.name().toStdString();
 }
 
 TEST_F(SummaryPageTest, notesListTitlesMeetingsAndPreviewsAndOpenOnDoubleClick)

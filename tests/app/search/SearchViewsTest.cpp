@@ -109,6 +109,34 @@ TEST_F(SearchViewsTest, showMoreAddsTwentyRowsUntilAllAreShown)
     }
 }
 
+// Scrolled down to "Show 20 more": after the click the rows in view stay where they were, with the new
+// ones below them.
+TEST_F(SearchViewsTest, showMoreKeepsTheListWhereItWasWithTheNewRowsBelow)
+{
+    addBudgetNotes(45);
+    view->resize(700, 500);
+    view->show();
+    search("budget");
+    QApplication::processEvents();
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    ASSERT_GT(bar->value(), 0);
+    const auto rowsBefore = view->findChildren<QWidget*>("hitRow");
+    ASSERT_EQ(rowsBefore.size(), 20);
+    const QString lastTitle = rowsBefore.back()->findChild<QLabel*>("hitTitle")->text();
+    const int lastTop = rowsBefore.back()->mapTo(view->viewport(), QPoint()).y();
+
+    QTest::mouseClick(button(*view, "Show 20 more"), Qt::LeftButton);
+    for (int turn = 0; turn < 5; ++turn)
+        QApplication::processEvents();
+    const auto rows = view->findChildren<QWidget*>("hitRow");
+    ASSERT_EQ(rows.size(), 40);
+    EXPECT_EQ(rows[19]->findChild<QLabel*>("hitTitle")->text(), lastTitle);
+    EXPECT_EQ(rows[19]->mapTo(view->viewport(), QPoint()).y(), lastTop);
+    EXPECT_GT(rows[20]->mapTo(view->viewport(), QPoint()).y(), lastTop);
+}
+
 TEST_F(SearchViewsTest, clickingAHitHighlightsItsRowAndSelectsItsRecord)
 {
     const auto ids = addBudgetNotes(2);

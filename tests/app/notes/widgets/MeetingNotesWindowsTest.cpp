@@ -7,9 +7,15 @@
 #include "app/notes/NoteEditorView.h"
 #include "app/notes/NoteTextView.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManualMainLoop.h"
+#include "tests/support/TestClock.h"
+#include "app/notes/DictationCapsuleView.h"
+#include "app/voice/VoiceRecordingModel.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -123,7 +129,74 @@ TEST_F(MeetingNotesWindowsTest, aWindowWhoseNotesCannotBeStoredStaysOpenAndSaysS
               QStringLiteral("Could not save these notes, so their window stays open: disk I/O error"));
     records->failing = false;
     EXPECT_TRUE(windows->closeAll());
-    EXPECT_EQ(records->rows[5].notes, "Decision: ship - [ ] agenda");
+    EXPECT_EQ(records->rows[5].notes, "- [ ] agendaDecision: ship ");
+}
+
+// Opened from the menu or a hot key, whether or not the call had already opened it, the window is there
+// to write the notes: typing goes to their end and the long title is shown from its beginning.
+TEST_F(MeetingNotesWindowsTest, openedToWriteTheCaretWaitsAtTheEndOfTheNotes)
+{
+    for (const bool openedByTheCall : {false, true}) {
+        SCOPED_TRACE(openedByTheCall ? "after the call opened it" : "opened first from the menu");
+        records->rows[5].title = "Teams meeting 02:43 with the finance team about the third quarter numbers";
+        records->rows[5].notes = "- [ ] agenda";
+        if (openedByTheCall) {
+            MeetingNotesWindow* quiet = windows->open(5, false);
+            ASSERT_NE(quiet, nullptr);
+            EXPECT_EQ(quiet->focusWidget(), quiet->editorView().titleField());
+            EXPECT_EQ(quiet->editorView().titleField()->cursorPosition(), 0);
+        }
+        MeetingNotesWindow* window = windows->open(5, true);
+        ASSERT_NE(window, nullptr);
+        window->resize(400, 500);
+        QLineEdit* title = window->editorView().titleField();
+        EXPECT_EQ(window->focusWidget(), window->editorView().body());
+        EXPECT_EQ(title->cursorPosition(), 0);
+        EXPECT_LT(title->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), title->width() / 4);
+
+        QTest::keyClicks(window->focusWidget(), QStringLiteral(" Budget review with Alice"));
+        EXPECT_EQ(window->editor().title(), QStringLiteral("Teams meeting 02:43 with the finance team about the third quarter numbers"));
+        EXPECT_EQ(window->editorView().body()->toPlainText(), QStringLiteral("- [ ] agenda Budget review with Alice"));
+        EXPECT_TRUE(windows->closeAll());
+        EXPECT_EQ(records->rows[5].notes, "- [ ] agenda Budget review with Alice");
+    }
+}
+
+// The capsule of a dictation with a long language name and a download under way, in a window at its
+// narrowest and at its usual width: it stays wholly inside the editor, and so do its buttons.
+TEST_F(MeetingNotesWindowsTest, theDictationCapsuleStaysInsideItsWindow)
+{
+    MeetingNotesWindow* window = windows->open(5, true);
+    ASSERT_NE(window, nullptr);
+    TestClock clock{start};
+    test::ManualMainLoop loop{clock};
+    auto model = std::make_shared<VoiceRecordingModel>(start, VoiceRecordingModel::Locales{"en_US", "en_GB"}, loop);
+    model->setPhase(VoiceRecordingModel::Phase::downloading(0.5));
+    window->editor().startDictation(model);
+    const DictationCapsuleView* capsule = window->editorView().capsule();
+    for (const int width : {360, 560}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 500);
+        QApplication::processEvents();
+        ASSERT_TRUE(capsule->isVisible());
+        EXPECT_TRUE(window->editorView().rect().contains(capsule->geometry())) << capsule->geometry().x() << " "
+                                                                                  << capsule->geometry().width();
+        for (const QAbstractButton* button : {capsule->switchButton(), capsule->cancelButton(), capsule->doneButton()}) {
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(capsule->rect().contains(button->geometry().translated(button->parentWidget()->pos())))
+                << button->text().toStdString();
+            EXPECT_GE(button->width(), button->minimumSizeHint().width())
+                << button->text().toStdString() << " capsule " << capsule->width() << " of at least "
+                << capsule->minimumSizeHint().width() << " in " << window->editorView().width();
+        }
+    }
+    // A long message wraps inside the window instead of running past its edge.
+    window->editor().cancelDictation(QStringLiteral("The speech model could not be downloaded: the server answered 503 "
+                                                    "Service Unavailable, try again in a few minutes"));
+    QApplication::processEvents();
+    ASSERT_TRUE(capsule->isVisible());
+    EXPECT_TRUE(capsule->showsMessage());
+    EXPECT_TRUE(window->editorView().rect().contains(capsule->geometry()));
 }
 
 TEST_F(MeetingNotesWindowsTest, anUnknownMeetingOpensNoWindow)

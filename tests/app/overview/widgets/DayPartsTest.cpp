@@ -252,6 +252,47 @@ TEST_F(DayPartsTest, showsANoteSavedFromTheListAfterTheReloadItCauses)
     EXPECT_EQ(note->text(), "Friday");
 }
 
+// Long texts give way to the list's column at a small laptop's size: nothing widens the list past its
+// viewport, so every row ends inside it with its duration and "Edit note" in reach.
+TEST_F(DayPartsTest, longNotesTitlesAndAddressesStayInsideTheListsColumn)
+{
+    QString words;
+    while (words.size() < 300)
+        words += "ask Ana whether the importer release notes can go out together with the installer ";
+    const std::string note = words.left(300).toStdString();
+    const std::string address = "https://intranet.example/" + std::string(275, 'q');
+    execute(*host->db, "UPDATE screenshots SET note = '" + note + "' WHERE id = 7");
+    execute(*host->db, "UPDATE focus_spans SET window_title = '" + note + "', url = '" + address
+                           + "' WHERE bundle_id = 'com.google.Chrome'");
+    execute(*host->db, "UPDATE meetings SET title = '" + note + "' WHERE id = 1");
+    execute(*host->db, "INSERT INTO notes (created_at, updated_at, tz_offset, title, body) VALUES ("
+                           + std::to_string(epochMillis(at(16, 0))) + ", " + std::to_string(epochMillis(at(16, 0)))
+                           + ", 3600, '" + note + "', '" + std::string(300, 'w') + "')");
+    makeWindow();
+    window->resize(1366, 768);
+    window->show();
+    model->setView(OverviewModel::DayView::activity);
+    settle();
+    auto* list = window->findChild<DetailListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    const int viewport = list->viewport()->width();
+    EXPECT_LE(list->widget()->width(), viewport);
+    ASSERT_GT(list->builtRows(), 10u);
+    for (const DayEntry& entry : list->entries()->entries()) {
+        const QWidget* row = list->row(entry.id());
+        ASSERT_NE(row, nullptr);
+        EXPECT_LE(row->mapTo(list->viewport(), QPoint(row->width(), 0)).x(), viewport) << entry.id();
+    }
+    const QPushButton* edit = list->row("shot-7")->findChild<NoteEditor*>()->editButton();
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_LE(edit->mapTo(list->viewport(), QPoint(edit->width(), 0)).x(), viewport);
+    const auto* shown = list->row("shot-7")->findChild<QLabel*>("noteText");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text().toStdString(), note);
+    EXPECT_GT(shown->height(), 2 * shown->fontMetrics().lineSpacing());
+}
+
 TEST_F(DayPartsTest, theAppsPageSelectsAnApplicationAndOpensItsDetails)
 {
     AppTotalsView totals(*model);
