@@ -162,6 +162,8 @@ DesktopNoteWindows::~DesktopNoteWindows()
 
 std::vector<UnsavedNotes::Note> DesktopNoteWindows::closeAll()
 {
+    // A marked moment's note typed so far is its note, as when the next moment is marked.
+    finishNotePanel();
     m_meetings->closeAll();
     m_notes->closeAll();
     // What is still open could not store its text: the caller keeps the text, and the window goes
@@ -176,7 +178,8 @@ std::vector<UnsavedNotes::Note> DesktopNoteWindows::closeAll()
     for (NoteWindow* window : std::vector<NoteWindow*>(m_notes->windows())) {
         NoteSession& session = window->session();
         if (!session.isBlank())
-            unsaved.push_back({session.createdAt(), toU16(session.editor().title()), toU16(session.editor().committedBody())});
+            unsaved.push_back({session.createdAt(), toU16(session.editor().title()),
+                               toU16(session.editor().committedBody()), session.noteId()});
         session.discard();
         window->close();
     }

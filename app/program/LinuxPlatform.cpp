@@ -7,6 +7,7 @@
 #include "core/notes/ExtensionCopy.h"
 #include "core/platform/AppIdentity.h"
 #include "core/platform/DesktopEntries.h"
+#include "core/platform/HomeFolder.h"
 #include "linux/atspi/AtspiBrowserUrlReader.h"
 #include "linux/dbus/DBusSessionEvents.h"
 #include "linux/net/NetlinkPathMonitor.h"
@@ -20,6 +21,8 @@
 #include "linux/x11/XcbConnection.h"
 
 #include <QCoreApplication>
+
+#include <cstdlib>
 
 namespace quillmere {
 
@@ -134,6 +137,16 @@ GlobalShortcuts* LinuxPlatform::globalShortcuts()
 std::filesystem::path LinuxPlatform::extensionCopyFolder()
 {
     return ExtensionCopy::defaultFolder(AppIdentity::quillmereName);
+}
+
+std::filesystem::path LinuxPlatform::stateFolder()
+{
+    std::filesystem::path stateHome;
+    if (const char* configured = std::getenv("XDG_STATE_HOME"); configured && *configured == '/')
+        stateHome = configured;
+    else
+        stateHome = homeFolder() / ".local" / "state";
+    return stateHome / "quillmere";
 }
 
 } // namespace quillmere

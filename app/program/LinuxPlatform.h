@@ -35,6 +35,8 @@ public:
     // The folder above the program that holds bundle.json; the program's own folder outside one.
     std::filesystem::path applicationFolder() override;
     std::filesystem::path extensionCopyFolder() override;
+    // $XDG_STATE_HOME when it is an absolute path, else ~/.local/state; then "quillmere".
+    std::filesystem::path stateFolder() override;
     HostManifest hostManifest() override { return HostManifest::forCurrentUser(); }
     AudioInput& microphone() override { return m_microphone; }
     std::unique_ptr<LiveTranscription> liveTranscription(std::shared_ptr<VoiceRecording> recording, const std::string& locale,

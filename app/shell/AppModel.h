@@ -355,7 +355,7 @@ private:
     void convertVoiceNotes();
     // Closes the note windows; what they could not store goes to a file the next start reads.
     void closeNoteWindows();
-    // Stores the notes an earlier quit could not.
+    // Stores the notes an earlier quit could not (from the data and the state folder), off the main thread.
     void restoreUnsavedNotes();
     // Writes the value and reports a change only when it differs.
     template <typename T>

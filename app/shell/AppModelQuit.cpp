@@ -2,6 +2,7 @@
 
 #include "app/shell/AppModelInternals.h"
 #include "app/shell/SerialQueue.h"
+#include "core/base/Folders.h"
 #include "core/base/Log.h"
 #include "core/storage/AppDatabase.h"
 #include "core/lifecycle/RelaunchCommand.h"
@@ -36,8 +37,18 @@ void AppModel::closeNoteWindows()
         return;
     try {
         UnsavedNotes::keep(m_dataDirectory, unsaved);
+        return;
     } catch (const std::exception& error) {
         Log::failure("keeping unsaved notes", error);
+    }
+    // The data folder refuses too (full, read-only, gone): the state folder keeps them, and the next
+    // start looks there as well.
+    try {
+        const std::filesystem::path state = m_platform.stateFolder();
+        createFolders(state, 0700);
+        UnsavedNotes::keep(state, unsaved);
+    } catch (const std::exception& error) {
+        Log::failure("keeping unsaved notes in the state folder", error);
     }
 }
 

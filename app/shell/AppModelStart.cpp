@@ -33,6 +33,7 @@
 
 #include <QSocketNotifier>
 
+#include <array>
 #include <thread>
 
 namespace quillmere {
@@ -211,7 +212,6 @@ void AppModel::startServices()
     if (settings->pausedUntil && *settings->pausedUntil <= clock.now())
         m_settingsStore->update([](Settings& changed) { changed.pausedUntil.reset(); });
 
-    restoreUnsavedNotes();
     openNoteWindows();
     ApplicationWindowTitles* titles = &desktop.windowTitles();
     m_meetingTracker = std::make_unique<MeetingTracker>(
@@ -241,6 +241,7 @@ void AppModel::startServices()
                                                     deliverForeground(state, at);
                                                 });
     m_background = std::make_unique<SerialQueue>();
+    restoreUnsavedNotes();
 
     // The start job: the tracker first (after closing what a crash left open), then the scheduler, then
     // the main-thread monitors and the probe, and the analysis worker last.
@@ -276,12 +277,26 @@ void AppModel::startServices()
 
 void AppModel::restoreUnsavedNotes()
 {
-    try {
-        if (UnsavedNotes::restore(m_dataDirectory, m_database, m_platform.clock().now()) > 0)
-            bumpDataVersion();
-    } catch (const std::exception& error) {
-        Log::failure("storing the notes kept at the last quit", error);
-    }
+    // The files may be large and the database busy: the reading and storing happen off the main
+    // thread, which only hears that notes came back.
+    MainLoop& loop = m_platform.mainLoop();
+    QPointer<AppModel> self(this);
+    m_background->post([database = m_database, folders = std::array{m_dataDirectory, m_platform.stateFolder()},
+                        now = m_platform.clock().now(), self, &loop] {
+        int restored = 0;
+        for (const auto& folder : folders) {
+            try {
+                restored += UnsavedNotes::restore(folder, database, now);
+            } catch (const std::exception& error) {
+                Log::failure("storing the notes kept at the last quit", error);
+            }
+        }
+        if (restored > 0)
+            loop.post([self] {
+                if (self)
+                    self->bumpDataVersion();
+            });
+    });
 }
 
 void AppModel::convertVoiceNotes()

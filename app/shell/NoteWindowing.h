@@ -107,8 +107,9 @@ public:
     virtual void applyToNote(std::int64_t noteId, const TextEdit& edit, const std::string& actionName) = 0;
     // Closes the first window that shows the note without saving it again (the note is being deleted).
     virtual void discardNote(std::int64_t noteId) = 0;
-    // Closes every meeting-notes and note window, each saving as it closes (an emptied stored note loses
-    // its row). Returns the texts the store refused; their windows close too, saving nothing more.
+    // Finishes an open marked-moment panel with what was typed, then closes every meeting-notes and note
+    // window, each saving as it closes (an emptied stored note loses its row). Returns the texts the
+    // store refused, a stored note's with its id; their windows close too, saving nothing more.
     virtual std::vector<UnsavedNotes::Note> closeAll() = 0;
 };
 

@@ -71,6 +71,9 @@ public:
     virtual std::filesystem::path applicationFolder() = 0;
     // Where the user's copy of the browser extension is kept.
     virtual std::filesystem::path extensionCopyFolder() = 0;
+    // The application's own folder of state ($XDG_STATE_HOME/quillmere): what must outlive a data
+    // folder that refuses writes is kept there.
+    virtual std::filesystem::path stateFolder() = 0;
     // The native messaging host manifests of the user's browsers.
     virtual HostManifest hostManifest() = 0;
     // The microphone dictations record from.

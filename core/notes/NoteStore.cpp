@@ -79,6 +79,38 @@ void NoteStore::remove(std::int64_t id)
     });
 }
 
+std::optional<std::int64_t> NoteStore::storeOnce(std::optional<std::int64_t> id, Instant createdAt,
+                                                 const std::u16string& title, const std::u16string& body,
+                                                 Instant savedAt, const TimeZone& timeZone)
+{
+    const int offset = timeZone.offsetSeconds(createdAt);
+    const std::string title8 = Utf16::toUtf8(title);
+    const std::string body8 = Utf16::toUtf8(body);
+    return m_db->write([&](SQLite::Database& connection) -> std::optional<std::int64_t> {
+        if (id) {
+            SQLite::Statement query(connection,
+                                    "SELECT title = ? AND body = ? FROM notes WHERE id = ? AND created_at = ?");
+            query.bind(1, title8);
+            query.bind(2, body8);
+            query.bind(3, *id);
+            sql::bind(query, 4, createdAt);
+            if (query.executeStep()) {
+                if (query.getColumn(0).getInt() != 0)
+                    return std::nullopt;
+                updateNote(connection, *id, title, body, savedAt);
+                return id;
+            }
+        }
+        SQLite::Statement same(connection, "SELECT 1 FROM notes WHERE created_at = ? AND title = ? AND body = ? LIMIT 1");
+        sql::bind(same, 1, createdAt);
+        same.bind(2, title8);
+        same.bind(3, body8);
+        if (same.executeStep())
+            return std::nullopt;
+        return insertNote(connection, createdAt, title, body, savedAt, offset);
+    });
+}
+
 std::optional<WrittenNote> NoteStore::get(std::int64_t id) const
 {
     return m_db->read([&](SQLite::Database& connection) -> std::optional<WrittenNote> {

@@ -32,6 +32,12 @@ public:
     void update(std::int64_t id, const std::u16string& title, const std::u16string& body, Instant at);
     // An unknown id is no error.
     void remove(std::int64_t id);
+    // Stores text typed earlier exactly once, in one write: note `id` gets it when that note still
+    // exists with this creation instant (an id alone may name another note by now), else a new note is made, created at `createdAt` and saved at `savedAt`. Nothing is written
+    // when that note, or without it a note created at the same millisecond, already holds this title and
+    // body, so storing the same text again after an interruption adds nothing. Returns the id written.
+    std::optional<std::int64_t> storeOnce(std::optional<std::int64_t> id, Instant createdAt, const std::u16string& title,
+                                          const std::u16string& body, Instant savedAt, const TimeZone& timeZone);
     std::optional<WrittenNote> get(std::int64_t id) const;
     // The notes created in the range, by creation then id.
     std::vector<WrittenNote> notes(const InstantRange& range) const;

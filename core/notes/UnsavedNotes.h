@@ -2,8 +2,11 @@
 
 #include "core/base/Time.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,33 +15,45 @@ namespace quillmere {
 
 class AppDatabase;
 
-// Note texts the store refused when the program quit, kept in a file of the data folder until the
-// next start stores each of them as a new note: nothing typed is lost to a failing database.
+// Note texts the store refused when the program quit, kept in a file of the data folder (or of the
+// state folder, when the data folder refuses too) until the next start stores them: nothing typed is
+// lost to a failing database. The file is a file of ours (see OwnFile): read without following links,
+// only when it is a regular file of a sane size, replaced by name, set aside when it cannot be used.
+// Keeping and restoring in one process run one at a time.
 namespace UnsavedNotes {
 
 inline constexpr std::string_view fileName = "unsaved-notes.json";
+// Far more than anyone types; a file past it is set aside unread.
+inline constexpr std::size_t maxFileBytes = std::size_t(64) << 20;
 
 struct Note {
     Instant createdAt;
     std::u16string title;
     std::u16string body;
+    // The stored note the text belongs to; none for a note that was never stored.
+    std::optional<std::int64_t> id = std::nullopt;
 
     bool operator==(const Note&) const = default;
 };
 
-// Adds the notes to the file (0600, replaced atomically), after any still kept there, and logs where
-// they are. A damaged file is first moved aside to "unsaved-notes.json.unreadable". Fails with
-// std::system_error when the file cannot be written.
-void keep(const std::filesystem::path& dataDirectory, const std::vector<Note>& notes);
+// Adds the notes to the file in `folder`, after those still kept there, and logs where they are. What
+// has the name and is not a readable list of notes is first set aside ("unsaved-notes.json.unreadable",
+// then ".unreadable.2", …). Fails with std::system_error when the file cannot be written or what is
+// there cannot be set aside; nothing there is then lost.
+void keep(const std::filesystem::path& folder, const std::vector<Note>& notes);
 
-// What the file holds, in the order kept; empty without a file. Fails with std::runtime_error for a
-// file that is not ours to read.
-std::vector<Note> kept(const std::filesystem::path& dataDirectory);
+// What the file in `folder` holds, in the order kept; empty without a file. Fails with
+// OwnFile::Refused or std::runtime_error for a file that is not ours to read.
+std::vector<Note> kept(const std::filesystem::path& folder);
 
-// Stores every kept note as a new note, created at its own time and saved now, and removes each from
-// the file once it is stored; logs each. Returns how many were stored. A note the store refuses again
-// stays in the file for the next start; database errors then pass on. A damaged file is moved aside.
-int restore(const std::filesystem::path& dataDirectory, std::shared_ptr<AppDatabase> database, Instant now);
+// Stores the notes kept in `folder`, those of the file and those of the temporary files a keep cut
+// short left beside it, each at most once (see NoteStore::storeOnce: a restore cut short and run again
+// stores nothing twice); a stored note gets its text back, any other becomes a new note created at its
+// own time, all saved `now`. Logs each, then removes those files. A note created outside the dates the
+// views can show is set aside instead, and so is a file that cannot be read. Returns how many notes
+// were written. When the store refuses a note, the notes not stored yet stay in the file for the next
+// start and the error passes on.
+int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now);
 
 } // namespace UnsavedNotes
 

@@ -1,5 +1,6 @@
 #include "app/shell/AppModel.h"
 
+#include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/digests/MeetingDigestStore.h"
 #include "core/notes/NoteStore.h"
@@ -17,7 +18,9 @@
 #include <SQLiteCpp/Database.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -299,12 +302,62 @@ TEST_F(AppModelNotesTest, aNoteTheStoreRefusedAtQuitIsANoteAfterTheNextStart)
     model.reset();
     platform->testClock.advance(60);
     AppModel& next = start();
+    ASSERT_TRUE(settleUntil([&] { return !std::filesystem::exists(data / UnsavedNotes::fileName); }));
     const auto notes = NoteStore(next.database()).notes({typedAt, typedAt + Seconds(120)});
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].title, u"Idea");
     EXPECT_EQ(notes[0].body, u"- [ ] call Anna");
     EXPECT_FALSE(std::filesystem::exists(data / UnsavedNotes::fileName));
     EXPECT_THAT(log.lines(), Contains(HasSubstr("kept unsaved at the last quit")));
+}
+
+TEST_F(AppModelNotesTest, aNoteTheDataFolderRefusesAtQuitIsKeptInTheStateFolderAndComesBackFromThere)
+{
+    AppModel& app = start();
+    const Instant typedAt = now();
+    windows().refused = {{typedAt, u"Idea", u"kept elsewhere"}};
+    // The data folder went away with its drive: nothing can be written there.
+    const auto away = sandbox() / "unplugged";
+    std::filesystem::rename(data, away);
+    app.shutDown();
+    model.reset();
+    std::filesystem::rename(away, data);
+
+    const auto state = sandbox() / "state";
+    EXPECT_EQ(std::filesystem::status(state).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(state / UnsavedNotes::fileName).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(UnsavedNotes::kept(state), (std::vector<UnsavedNotes::Note>{{typedAt, u"Idea", u"kept elsewhere"}}));
+
+    AppModel& next = start();
+    ASSERT_TRUE(settleUntil([&] { return !std::filesystem::exists(state / UnsavedNotes::fileName); }));
+    const auto notes = NoteStore(next.database()).notes({typedAt, typedAt + Seconds(120)});
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].body, u"kept elsewhere");
+}
+
+TEST_F(AppModelNotesTest, theNotesKeptAtTheLastQuitAreReadAndStoredOffTheMainThread)
+{
+    const Instant typedAt = now();
+    UnsavedNotes::keep(data, {{typedAt, u"", u"typed yesterday"}});
+    std::mutex mutex;
+    std::vector<std::thread::id> storingThreads;
+    const auto previous = Log::setSink([&](std::string_view line) {
+        if (line.find("kept unsaved at the last quit") != std::string_view::npos) {
+            const std::lock_guard lock(mutex);
+            storingThreads.push_back(std::this_thread::get_id());
+        }
+    });
+
+    AppModel& app = start();
+    const bool stored = settleUntil([&] {
+        const std::lock_guard lock(mutex);
+        return !storingThreads.empty();
+    });
+    Log::setSink(previous);
+    ASSERT_TRUE(stored);
+    EXPECT_NE(storingThreads.front(), std::this_thread::get_id());
+    EXPECT_EQ(NoteStore(app.database()).notes({typedAt, typedAt + Seconds(1)}).size(), 1u);
 }
 
 TEST_F(AppModelNotesTest, closingAllWindowsClosesTheNoteWindowsToo)

@@ -128,9 +128,11 @@ public:
             calls.push_back("discard note " + std::to_string(noteId));
     }
 
-    // Every window closes; those whose text the store refuses (`refused`) hand it back.
+    // The panel finishes with what was typed, every window closes; those whose text the store refuses
+    // (`refused`) hand it back.
     std::vector<UnsavedNotes::Note> closeAll() override
     {
+        finishNotePanel();
         calls.push_back("close all");
         if (onCloseAll)
             onCloseAll();

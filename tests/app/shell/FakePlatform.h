@@ -64,6 +64,7 @@ public:
     std::shared_ptr<LLMCompleting> modelClient() override { return model; }
     std::filesystem::path applicationFolder() override { return folder / "app"; }
     std::filesystem::path extensionCopyFolder() override { return folder / "extension-copy"; }
+    std::filesystem::path stateFolder() override { return folder / "state"; }
     HostManifest hostManifest() override { return HostManifest(folder / "browsers"); }
     AudioInput& microphone() override { return *audioInput; }
     std::unique_ptr<LiveTranscription> liveTranscription(std::shared_ptr<VoiceRecording> recording, const std::string& locale,

@@ -1,4 +1,7 @@
+#include "core/base/Json.h"
+#include "core/base/TimeZone.h"
 #include "core/notes/NoteStore.h"
+#include "core/notes/Utf16.h"
 #include "core/notes/UnsavedNotes.h"
 #include "core/storage/AppDatabase.h"
 #include "tests/support/DatabaseQueries.h"
@@ -8,16 +11,26 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillmere {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Note = UnsavedNotes::Note;
+namespace fs = std::filesystem;
 
 const Instant created = instantFromEpochSeconds(1'765'029'900);
 const Instant nextStart = created + Seconds(86'400);
@@ -26,6 +39,33 @@ class UnsavedNotesTest : public test::Sandbox {
 protected:
     std::filesystem::path file() const { return sandbox() / UnsavedNotes::fileName; }
     std::vector<WrittenNote> stored() const { return NoteStore(db).notes({created - Seconds(3600), nextStart}); }
+    std::vector<std::u16string> storedBodies() const
+    {
+        std::vector<std::u16string> bodies;
+        for (const auto& note : NoteStore(db).notes({instantFromEpochSeconds(-1e12), instantFromEpochSeconds(1e12)}))
+            bodies.push_back(note.body);
+        return bodies;
+    }
+    static void write(const fs::path& file, const std::string& text, mode_t mode = 0644)
+    {
+        std::ofstream(file) << text;
+        fs::permissions(file, fs::perms(mode));
+    }
+    static std::string read(const fs::path& file)
+    {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static mode_t modeOf(const fs::path& file)
+    {
+        struct stat status {};
+        return ::lstat(file.c_str(), &status) == 0 ? status.st_mode : 0;
+    }
+    // A list as a keep writes it, with one note created at `millis`.
+    static std::string listOf(const std::string& body, long long millis = 1'765'029'900'000, const std::string& more = "")
+    {
+        return R"([{"createdAt": )" + std::to_string(millis) + R"(, "title": "", "body": ")" + body + "\"" + more + "}]";
+    }
 
     std::shared_ptr<AppDatabase> db = AppDatabase::inMemory();
     test::LogCapture log;
@@ -84,6 +124,216 @@ TEST_F(UnsavedNotesTest, withoutAFileThereIsNothingToStore)
     EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart), 0);
     EXPECT_TRUE(stored().empty());
     EXPECT_TRUE(log.lines().empty());
+}
+
+// What may sit at the file's name instead of a file of ours, made by the test.
+struct Squatter {
+    const char* name;
+    std::function<void(const fs::path& at, const fs::path& outside)> make;
+};
+
+const Squatter squatters[] = {
+    {"a link to a file outside", [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "notes.json", at); }},
+    {"a link to nothing", [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "missing.json", at); }},
+    {"a link to /dev/zero", [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); }},
+    {"a FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+};
+
+class UnsavedNotesSquatterTest : public UnsavedNotesTest {
+protected:
+    void SetUp() override
+    {
+        UnsavedNotesTest::SetUp();
+        outside = sandbox() / "outside";
+        fs::create_directories(outside);
+        write(outside / "notes.json", listOf("not ours"));
+    }
+
+    // Runs the work on a thread of its own; false when it has not ended after a few seconds. A reader
+    // stuck on a FIFO is then let go (a writer comes and goes), so that the test can end.
+    bool endsInTime(const std::function<void()>& work)
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread([work, done] {
+            try {
+                work();
+            } catch (const std::exception&) {
+            }
+            done->store(true);
+        }).detach();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done->load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (done->load())
+            return true;
+        const int writer = ::open(file().c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        while (!done->load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return false;
+    }
+
+    std::map<std::string, std::string> outsideFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(outside))
+            files[entry.path().filename().string()] = read(entry.path());
+        return files;
+    }
+
+    fs::path outside;
+    const std::map<std::string, std::string> untouched{{"notes.json", listOf("not ours")}};
+};
+
+TEST_F(UnsavedNotesSquatterTest, keepingReplacesWhatSitsAtTheNameAndNeverWritesThroughIt)
+{
+    for (const Squatter& squatter : squatters) {
+        SCOPED_TRACE(squatter.name);
+        fs::remove(file());
+        fs::remove(sandbox() / "unsaved-notes.json.unreadable");
+        squatter.make(file(), outside);
+        const mode_t kind = modeOf(file()) & S_IFMT;
+
+        EXPECT_TRUE(endsInTime([&] { UnsavedNotes::keep(sandbox(), {{created, u"", u"mine"}}); }));
+        EXPECT_EQ(outsideFiles(), untouched);
+        EXPECT_TRUE(S_ISREG(modeOf(file())));
+        EXPECT_EQ(UnsavedNotes::kept(sandbox()), (std::vector<Note>{{created, u"", u"mine"}}));
+        // What sat there is kept aside as it was, a link still a link.
+        EXPECT_EQ(modeOf(sandbox() / "unsaved-notes.json.unreadable") & S_IFMT, kind);
+    }
+}
+
+TEST_F(UnsavedNotesSquatterTest, restoringReadsNothingThroughWhatSitsAtTheName)
+{
+    for (const Squatter& squatter : squatters) {
+        SCOPED_TRACE(squatter.name);
+        fs::remove(file());
+        fs::remove(sandbox() / "unsaved-notes.json.unreadable");
+        squatter.make(file(), outside);
+
+        int restored = -1;
+        EXPECT_TRUE(endsInTime([&] { restored = UnsavedNotes::restore(sandbox(), db, nextStart); }));
+        EXPECT_EQ(restored, 0);
+        EXPECT_TRUE(stored().empty());
+        EXPECT_EQ(outsideFiles(), untouched);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file())));
+    }
+}
+
+TEST_F(UnsavedNotesTest, aFilePastTheSizeLimitIsSetAsideUnread)
+{
+    std::string text = listOf("huge");
+    text.resize(UnsavedNotes::maxFileBytes + 1, ' ');
+    write(file(), text);
+
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart), 0);
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(fs::file_size(sandbox() / "unsaved-notes.json.unreadable"), UnsavedNotes::maxFileBytes + 1);
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("is larger than")));
+}
+
+TEST_F(UnsavedNotesTest, eachDamagedFileIsSetAsideOwnerOnlyWithoutReplacingAnEarlierOne)
+{
+    write(file(), "[{\"title\": \"first", 0644);
+    UnsavedNotes::keep(sandbox(), {{created, u"", u"a"}});
+    write(file(), "[{\"title\": \"second", 0644);
+    UnsavedNotes::keep(sandbox(), {{created, u"", u"b"}});
+
+    EXPECT_EQ(read(sandbox() / "unsaved-notes.json.unreadable"), "[{\"title\": \"first");
+    EXPECT_EQ(read(sandbox() / "unsaved-notes.json.unreadable.2"), "[{\"title\": \"second");
+    EXPECT_EQ(modeOf(sandbox() / "unsaved-notes.json.unreadable") & 0777, 0600u);
+    EXPECT_EQ(modeOf(sandbox() / "unsaved-notes.json.unreadable.2") & 0777, 0600u);
+    EXPECT_EQ(UnsavedNotes::kept(sandbox()), (std::vector<Note>{{created, u"", u"b"}}));
+}
+
+TEST_F(UnsavedNotesTest, temporaryFilesOfAKeepCutShortAreStoredOnceAndRemoved)
+{
+    // The kill came while the file was being replaced by one with a second note: the first temporary
+    // file is whole, the second was cut off.
+    write(file(), listOf("first"));
+    write(sandbox() / "unsaved-notes.json.Ab3dE9",
+          R"([{"createdAt": 1765029900000, "title": "", "body": "first"}, {"createdAt": 1765029960000, "title": "", "body": "second"}])");
+    write(sandbox() / "unsaved-notes.json.x7Yz0Q", R"([{"createdAt": 17650)");
+
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart), 2);
+    EXPECT_THAT(storedBodies(), ElementsAre(u"first", u"second"));
+    EXPECT_EQ(read(sandbox() / "unsaved-notes.json.unreadable"), R"([{"createdAt": 17650)");
+    EXPECT_EQ(std::distance(fs::directory_iterator(sandbox()), {}), 1);
+}
+
+TEST_F(UnsavedNotesTest, aRestoreCutShortAndRunAgainStoresEachNoteOnce)
+{
+    const std::string list = R"([{"createdAt": 1765029900000, "title": "", "body": "a"},
+        {"createdAt": 1765029900000, "title": "", "body": "b"}, {"createdAt": 1765029960000, "title": "t", "body": "c"}])";
+    // However many notes the cut-short restore had stored, the file was still whole.
+    for (int storedBefore : {1, 2, 3}) {
+        SCOPED_TRACE(storedBefore);
+        db = AppDatabase::inMemory();
+        write(file(), list);
+        const auto all = Json::parse(list).value();
+        for (int i = 0; i < storedBefore; ++i)
+            NoteStore(db).insert(instantFromEpochMillis(all[i]["createdAt"].get<std::int64_t>()),
+                                 Utf16::fromUtf8(all[i]["title"].get<std::string>()),
+                                 Utf16::fromUtf8(all[i]["body"].get<std::string>()), nextStart, TimeZone::current());
+
+        EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart), 3 - storedBefore);
+        EXPECT_THAT(storedBodies(), ElementsAre(u"a", u"b", u"c"));
+        EXPECT_FALSE(fs::exists(file()));
+    }
+}
+
+TEST_F(UnsavedNotesTest, aStoredNoteKeptWithItsIdGetsTheTextBackInThatNote)
+{
+    struct Case {
+        const char* what;
+        std::function<std::int64_t(std::int64_t plan, std::int64_t other)> keptId;
+        std::vector<std::u16string> bodies;
+    };
+    // An id that is gone, or that names a note of another creation time, gives a new note.
+    const Case cases[] = {
+        {"the note is still there", [](std::int64_t plan, std::int64_t) { return plan; }, {u"new", u"other"}},
+        {"the note is gone", [](std::int64_t plan, std::int64_t) { return plan + 100; }, {u"old", u"new", u"other"}},
+        {"the id names another note", [](std::int64_t, std::int64_t other) { return other; }, {u"old", u"new", u"other"}},
+    };
+    for (const Case& kept : cases) {
+        SCOPED_TRACE(kept.what);
+        db = AppDatabase::inMemory();
+        NoteStore store(db);
+        const std::int64_t plan = store.insert(created, u"Plan", u"old", created, TimeZone::current());
+        const std::int64_t other = store.insert(created + Seconds(5), u"", u"other", created, TimeZone::current());
+        write(file(), listOf("new", epochMillis(created), ", \"id\": " + std::to_string(kept.keptId(plan, other))));
+
+        EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart), 1);
+        EXPECT_EQ(storedBodies(), kept.bodies);
+        // Run again, as after a kill before the file went: nothing changes.
+        write(file(), listOf("new", epochMillis(created), ", \"id\": " + std::to_string(kept.keptId(plan, other))));
+        EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart), 0);
+        EXPECT_EQ(storedBodies(), kept.bodies);
+    }
+}
+
+TEST_F(UnsavedNotesTest, theIdOfAStoredNoteIsKeptWithItsText)
+{
+    UnsavedNotes::keep(sandbox(), {{created, u"Plan", u"new", 7}});
+    EXPECT_EQ(UnsavedNotes::kept(sandbox()), (std::vector<Note>{{created, u"Plan", u"new", 7}}));
+}
+
+TEST_F(UnsavedNotesTest, aNoteCreatedOutsideTheDatesTheViewsShowIsSetAsideNotStored)
+{
+    for (const long long millis : {std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min(),
+                                   253'402'300'800'000LL /* year 10000 */, -62'167'219'200'000LL /* year 0 */}) {
+        SCOPED_TRACE(millis);
+        db = AppDatabase::inMemory();
+        fs::remove(sandbox() / "unsaved-notes.json.unreadable");
+        const std::string outOfRange = R"({"createdAt": )" + std::to_string(millis) + R"(, "title": "", "body": "far"})";
+        write(file(), "[" + outOfRange + R"(, {"createdAt": 1765029900000, "title": "", "body": "near"}])");
+
+        EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart), 1);
+        EXPECT_THAT(storedBodies(), ElementsAre(u"near"));
+        EXPECT_EQ(Json::parse(read(sandbox() / "unsaved-notes.json.unreadable")), Json::parse("[" + outOfRange + "]"));
+        EXPECT_FALSE(fs::exists(file()));
+    }
 }
 
 } // namespace

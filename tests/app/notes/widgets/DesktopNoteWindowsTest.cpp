@@ -440,6 +440,30 @@ TEST_F(DesktopNoteWindowsTest, closingAllHandsBackWhatTheStoreRefusedAndClosesTh
     EXPECT_EQ(meetingRecords->rows[5].notes, "- [ ] agenda");
 }
 
+TEST_F(DesktopNoteWindowsTest, closingAllHandsBackAStoredNoteTheStoreRefusedWithItsId)
+{
+    const std::int64_t id = storedNote(u"buy milk");
+    windows->openNote(id);
+    NoteWindow* window = onlyNoteWindow();
+    activate(*window);
+    window->editor().moveCursorToEnd();
+    QTest::keyClicks(window->editorView().body(), QStringLiteral(" and eggs"));
+    noteRecords->failing = true;
+
+    EXPECT_THAT(windows->closeAll(), ElementsAre(UnsavedNotes::Note{meetingStart, u"Groceries", u"buy milk and eggs", id}));
+}
+
+TEST_F(DesktopNoteWindowsTest, closingAllFinishesAnOpenPanelWithWhatWasTyped)
+{
+    std::vector<std::optional<std::string>> notes;
+    windows->openNotePanel(std::nullopt, [&notes](std::optional<std::string> note) { notes.push_back(std::move(note)); });
+    QTest::keyClicks(windows->notePanel()->field(), QStringLiteral("Why the build broke"));
+
+    windows->closeAll();
+    EXPECT_THAT(notes, ElementsAre(std::optional<std::string>("Why the build broke")));
+    EXPECT_EQ(windows->notePanel(), nullptr);
+}
+
 TEST_F(DesktopNoteWindowsTest, theKeyMeetingNotesAreSavedAndTheirReturnWindowIsHandedOverOnce)
 {
     ASSERT_TRUE(windows->openMeetingNotes(5, true));
