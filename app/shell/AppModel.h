@@ -69,6 +69,8 @@ class TrackerActor;
 // moves there before it touches the model. Uses QtCore only.
 class AppModel final : public QObject {
     Q_OBJECT
+    // The bench's walk through the windows closes the settings window between its panes.
+    friend class StallProbe;
 
 public:
     enum class MainWindow { overview, settings, intro };

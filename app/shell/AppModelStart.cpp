@@ -4,6 +4,7 @@
 #include "app/shell/AppModelInternals.h"
 #include "app/shell/AppOverviewHost.h"
 #include "app/shell/SerialQueue.h"
+#include "app/shell/StallProbe.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
@@ -271,6 +272,7 @@ void AppModel::startServices()
     registerHotkeys();
     m_settingsObservation = m_settingsStore->observe(
         [this](const std::shared_ptr<const Settings>& changed) { settingsChanged(*changed); });
+    StallProbe::startIfAsked(*this);
     Q_EMIT stateChanged();
 }
 
