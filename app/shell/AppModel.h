@@ -375,6 +375,9 @@ private:
     void applyStoredShortcut(const std::optional<Hotkey>& hotkey, std::string_view name);
     void applyStoredShortcuts(const Settings& settings);
     void privateRulesChanged(const std::vector<PrivateRule>& rules);
+    // The queue of the model's own database work that may take long; made on first use.
+    SerialQueue& background();
+    void fillSearchHashes();
     void openNoteWindows();
     void meetingTitled(std::int64_t id, const std::string& title);
 public:
@@ -444,7 +447,7 @@ private:
     std::unique_ptr<MeetingTracker> m_meetingTracker;
     std::unique_ptr<MicUsageMonitor> m_micMonitor;
     std::unique_ptr<ForegroundProbe> m_probe;
-    std::unique_ptr<SerialQueue> m_background; // retention passes
+    std::unique_ptr<SerialQueue> m_background; // hash fill, meetings at start, re-queueing, retention
     std::unique_ptr<SerialQueue> m_conversion; // the voice notes left from earlier runs
     std::unique_ptr<DictationController> m_dictations;
 

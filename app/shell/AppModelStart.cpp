@@ -63,8 +63,8 @@ void AppModel::openStorage()
         wait.timeout = writeWaitTimeout;
         wait.untilStopped = true;
         wait.impatientThread = std::this_thread::get_id();
-        m_database = AppDatabase::open(
-            m_dataDirectory, [](AppDatabase& database) { SearchIndex::fillHashes(database); }, wait);
+        m_database = AppDatabase::open(m_dataDirectory, {}, wait);
+        fillSearchHashes();
         m_settingsStore = std::make_unique<SettingsStore>(m_dataDirectory, m_platform.credentials());
         m_privateRules = m_settingsStore->settings().privateRules;
         updateSettingsReadability();
@@ -76,6 +76,26 @@ void AppModel::openStorage()
     } catch (const std::exception& error) {
         handleStartupFailure(error);
     }
+}
+
+SerialQueue& AppModel::background()
+{
+    if (!m_background)
+        m_background = std::make_unique<SerialQueue>();
+    return *m_background;
+}
+
+// A folder with many documents written since the last run takes seconds to hash: the fill runs in the
+// background, and a search fills whatever is still missing before it reads.
+void AppModel::fillSearchHashes()
+{
+    background().post([database = m_database] {
+        try {
+            SearchIndex::fillHashes(*database);
+        } catch (const std::exception& error) {
+            Log::failure("filling the search hashes", error);
+        }
+    });
 }
 
 void AppModel::handleStartupFailure(const std::exception& error)
@@ -241,7 +261,6 @@ void AppModel::startServices()
                                                 [this](const ForegroundState& state, Instant at) {
                                                     deliverForeground(state, at);
                                                 });
-    m_background = std::make_unique<SerialQueue>();
 
     // The start job: the tracker first (after closing what a crash left open), then the scheduler, then
     // the main-thread monitors and the probe, and the analysis worker last.
