@@ -378,6 +378,7 @@ private:
     // The queue of the model's own database work that may take long; made on first use.
     SerialQueue& background();
     void fillSearchHashes();
+    void readStoredKey();
     void openNoteWindows();
     void meetingTitled(std::int64_t id, const std::string& title);
 public:
@@ -463,6 +464,8 @@ private:
     Subscription m_retentionTimer;
     Subscription m_permissionTimer;
     std::jthread m_lockWait; // "Quit the Other and Continue"
+    // Reads the model server key from the credential store; ends before the settings store it fills.
+    std::jthread m_keyRead;
 };
 
 } // namespace quillmere

@@ -65,7 +65,10 @@ void AppModel::openStorage()
         wait.impatientThread = std::this_thread::get_id();
         m_database = AppDatabase::open(m_dataDirectory, {}, wait);
         fillSearchHashes();
-        m_settingsStore = std::make_unique<SettingsStore>(m_dataDirectory, m_platform.credentials());
+        m_keyRead = {};
+        m_settingsStore = std::make_unique<SettingsStore>(m_dataDirectory, m_platform.credentials(),
+                                                          SettingsStore::KeyRead::later);
+        readStoredKey();
         m_privateRules = m_settingsStore->settings().privateRules;
         updateSettingsReadability();
         const bool settingsFileExists = std::filesystem::exists(m_dataDirectory / SettingsStore::fileName);
@@ -95,6 +98,22 @@ void AppModel::fillSearchHashes()
         } catch (const std::exception& error) {
             Log::failure("filling the search hashes", error);
         }
+    });
+}
+
+// The credential store answers over D-Bus, which may take long when it has to start first: the first
+// window does not wait for it, and a job that sends the key waits for it on its own thread.
+void AppModel::readStoredKey()
+{
+    SettingsStore* store = m_settingsStore.get();
+    MainLoop& loop = m_platform.mainLoop();
+    QPointer<AppModel> self(this);
+    m_keyRead = std::jthread([store, self, &loop] {
+        const auto key = store->readStoredKey();
+        loop.post([store, self, key] {
+            if (self && self->m_settingsStore.get() == store)
+                store->takeStoredKey(key);
+        });
     });
 }
 
