@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,11 +128,20 @@ TEST_F(AppModelRequeueTest, removingARuleDoesNotWaitForAnotherProgramsWriteOnThe
 {
     startWithSkippedScreenshots();
     ASSERT_TRUE(settleUntil([&] { return statuses().size() == 2; }));
-    ForeignWrite foreign(data);
+    // The other program's write begins once the model's own start-up writes leave the file free.
+    std::optional<ForeignWrite> foreign;
+    ASSERT_TRUE(settleUntil([&] {
+        try {
+            foreign.emplace(data);
+            return true;
+        } catch (const SQLite::Exception&) {
+            return false;
+        }
+    }));
     const auto removed = std::chrono::steady_clock::now();
     removeTheBankRule();
     EXPECT_LT(std::chrono::steady_clock::now() - removed, std::chrono::seconds(1));
-    foreign.release();
+    foreign->release();
     EXPECT_TRUE(settleUntil([&] { return statuses() == std::vector<Row>{{"1", "pending"}, {"2", "skipped"}}; }));
 }
 
