@@ -175,6 +175,7 @@ void DictationPaneModel::finished(const std::string& identifier, std::optional<s
         m_failures[identifier] = *failure;
     // Downloading until the model's state is read again.
     m_statuses[identifier] = SpeechModelStatus::downloading();
+    Q_EMIT changed();
     refreshStatuses();
 }
 
