@@ -3,6 +3,7 @@
 #include "app/details/DetailTexts.h"
 #include "app/details/SymbolLabel.h"
 #include "app/overview/AnalysisText.h"
+#include "app/overview/ThumbnailCache.h"
 #include "app/overview/TimelineLayout.h"
 #include "app/widgets/MarkdownView.h"
 #include "app/widgets/Orange.h"
@@ -14,9 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -370,28 +369,32 @@ private:
     QPixmap m_pixmap;
 };
 
-} // namespace
-
-QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height, bool fill, int cornerRadius)
-{
-    // Views are rebuilt on every change of the day: a picture is decoded once per file, size and edit.
-    std::error_code error;
-    const auto written = std::filesystem::last_write_time(file, error).time_since_epoch().count();
-    const QString key = QString::fromStdString(file.string()) + "|" + QString::number(maxPixels) + "|" +
-                        QString::number(written);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        QImageReader reader(QString::fromStdString(file.string()));
-        reader.setAutoTransform(true);
-        const QSize size = reader.size();
-        if (size.isValid() && std::max(size.width(), size.height()) > maxPixels)
-            reader.setScaledSize(size.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
-        if (image.isNull())
-            return picturePlaceholder(height);
-        pixmap = QPixmap::fromImage(image);
-        QPixmapCache::insert(key, pixmap);
+// The placeholder until the picture arrives, then the picture; a picture that cannot be read leaves the
+// placeholder.
+class PendingPicture final : public QWidget {
+public:
+    explicit PendingPicture(QWidget* placeholder)
+        : m_layout(new QVBoxLayout(this))
+        , m_placeholder(placeholder)
+    {
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->addWidget(placeholder);
     }
+
+    void showPicture(QWidget* picture)
+    {
+        delete m_placeholder;
+        m_layout->addWidget(picture);
+    }
+
+private:
+    QVBoxLayout* m_layout;
+    QWidget* m_placeholder;
+};
+
+QWidget* pictureOf(const QImage& image, int height, bool fill, int cornerRadius)
+{
+    const QPixmap pixmap = QPixmap::fromImage(image);
     if (!fill)
         return new FittedPicture(withRoundedCorners(
             pixmap.width() > 360 ? pixmap.scaledToWidth(360, Qt::SmoothTransformation) : pixmap, cornerRadius));
@@ -402,6 +405,21 @@ QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height,
     picture->setMinimumWidth(10);
     picture->setPixmap(withRoundedCorners(pixmap.scaledToHeight(height, Qt::SmoothTransformation), cornerRadius));
     return picture;
+}
+
+} // namespace
+
+QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height, bool fill, int cornerRadius)
+{
+    // Decoded off the main thread, once per file and size however often the views are rebuilt; a
+    // picture already decoded shows at once.
+    auto* pending = new PendingPicture(picturePlaceholder(height));
+    ThumbnailCache::shared().request(QString::fromStdString(file.string()), maxPixels, pending,
+                                     [pending, height, fill, cornerRadius](const QImage& image) {
+                                         if (!image.isNull())
+                                             pending->showPicture(pictureOf(image, height, fill, cornerRadius));
+                                     });
+    return pending;
 }
 
 QWidget* picturePlaceholder(int height)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <thread>
@@ -103,11 +104,35 @@ void DictationPaneModel::loadSupportedLocales()
 
 void DictationPaneModel::refreshStatuses()
 {
-    for (const std::string& identifier : {primary(), secondary()}) {
+    // Reading a model's state checks its files (tens of megabytes) against their digests: the pool
+    // reads it, and only the answer to the latest question is taken.
+    const std::uint64_t question = ++m_question;
+    QPointer<DictationPaneModel> self(this);
+    QThreadPool::globalInstance()->start([self, models = m_models, question, identifiers = std::vector{primary(), secondary()}] {
+        std::vector<std::pair<std::string, SpeechModelStatus>> answers;
+        for (const std::string& identifier : identifiers)
+            answers.emplace_back(identifier, models->status(identifier));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, question, answers] {
+                if (self)
+                    self->answered(question, answers);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DictationPaneModel::answered(std::uint64_t question,
+                                  const std::vector<std::pair<std::string, SpeechModelStatus>>& answers)
+{
+    if (question != m_question)
+        return;
+    for (const auto& [identifier, answer] : answers) {
+        // A download started from this pane is reporting into its row.
         const auto current = status(identifier);
         if (current && current->kind == SpeechModelStatus::Kind::downloading && current->fraction)
             continue;
-        m_statuses[identifier] = m_models->status(identifier);
+        m_statuses[identifier] = answer;
     }
     Q_EMIT changed();
 }
@@ -148,8 +173,10 @@ void DictationPaneModel::finished(const std::string& identifier, std::optional<s
 {
     if (failure)
         m_failures[identifier] = *failure;
-    m_statuses[identifier] = m_models->status(identifier);
+    // Downloading until the model's state is read again.
+    m_statuses[identifier] = SpeechModelStatus::downloading();
     Q_EMIT changed();
+    refreshStatuses();
 }
 
 } // namespace quillmere

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,7 +48,8 @@ public:
     std::string statusText(const std::string& identifier) const;
 
     void loadSupportedLocales();
-    // Asks again for both languages, leaving a download with a known fraction alone.
+    // Asks again for both languages in the background, leaving a download with a known fraction alone;
+    // changed() follows the answer. A newer question drops the answer to an older one.
     void refreshStatuses();
     void download(const std::string& identifier);
     // A progress report, on the main thread; dropped unless the row is downloading.
@@ -61,12 +63,14 @@ Q_SIGNALS:
 
 private:
     void finished(const std::string& identifier, std::optional<std::string> failure);
+    void answered(std::uint64_t question, const std::vector<std::pair<std::string, SpeechModelStatus>>& answers);
 
     SettingsStore& m_store;
     std::shared_ptr<SpeechModelSource> m_models;
     std::vector<std::string> m_supported;
     std::map<std::string, SpeechModelStatus> m_statuses;
     std::map<std::string, std::string> m_failures;
+    std::uint64_t m_question = 0;
 };
 
 } // namespace quillmere

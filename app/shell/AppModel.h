@@ -69,6 +69,8 @@ class TrackerActor;
 // moves there before it touches the model. Uses QtCore only.
 class AppModel final : public QObject {
     Q_OBJECT
+    // The bench's walk through the windows closes the settings window between its panes.
+    friend class StallProbe;
 
 public:
     enum class MainWindow { overview, settings, intro };
@@ -373,6 +375,10 @@ private:
     void applyStoredShortcut(const std::optional<Hotkey>& hotkey, std::string_view name);
     void applyStoredShortcuts(const Settings& settings);
     void privateRulesChanged(const std::vector<PrivateRule>& rules);
+    // The queue of the model's own database work that may take long; made on first use.
+    SerialQueue& background();
+    void fillSearchHashes();
+    void readStoredKey();
     void openNoteWindows();
     void meetingTitled(std::int64_t id, const std::string& title);
 public:
@@ -442,7 +448,7 @@ private:
     std::unique_ptr<MeetingTracker> m_meetingTracker;
     std::unique_ptr<MicUsageMonitor> m_micMonitor;
     std::unique_ptr<ForegroundProbe> m_probe;
-    std::unique_ptr<SerialQueue> m_background; // retention passes
+    std::unique_ptr<SerialQueue> m_background; // hash fill, meetings at start, re-queueing, retention
     std::unique_ptr<SerialQueue> m_conversion; // the voice notes left from earlier runs
     std::unique_ptr<DictationController> m_dictations;
 
@@ -458,6 +464,8 @@ private:
     Subscription m_retentionTimer;
     Subscription m_permissionTimer;
     std::jthread m_lockWait; // "Quit the Other and Continue"
+    // Reads the model server key from the credential store; ends before the settings store it fills.
+    std::jthread m_keyRead;
 };
 
 } // namespace quillmere

@@ -134,13 +134,27 @@ void AppModel::privateRulesChanged(const std::vector<PrivateRule>& rules)
     m_privateRules = rules;
     if (!removed || !m_screenshotStore)
         return;
-    try {
-        // The views hear of it through the change count that every settings change moves.
-        if (m_screenshotStore->requeueSkipped(PrivateRules(rules)) > 0)
-            refreshCounts();
-    } catch (const std::exception& error) {
-        Log::failure("re-queueing skipped screenshots", error);
-    }
+    // Choosing the rows reads every skipped screenshot and may wait for another program's write: it runs
+    // in the background, and the counts, the views and the analysis hear of it when it is stored.
+    ScreenshotStore* store = m_screenshotStore.get();
+    MainLoop& loop = m_platform.mainLoop();
+    QPointer<AppModel> self(this);
+    background().post([store, keeping = PrivateRules(rules), self, &loop] {
+        try {
+            if (store->requeueSkipped(keeping) == 0)
+                return;
+        } catch (const std::exception& error) {
+            Log::failure("re-queueing skipped screenshots", error);
+            return;
+        }
+        loop.post([self] {
+            if (!self)
+                return;
+            self->refreshCounts();
+            self->bumpDataVersion();
+            self->signalAnalysis();
+        });
+    });
 }
 
 } // namespace quillmere

@@ -8,6 +8,7 @@
 #include "core/tracking/ForegroundState.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,11 +28,14 @@ inline std::string sceneId(AppModel::MainWindow window)
     return "overview";
 }
 
-// The settings a job that calls the model reads: without a model server while the settings file cannot
-// be read, so that nothing its unknown private rules guard is sent.
+// How long a job that calls the model waits for the key from the credential store at start.
+inline constexpr std::chrono::seconds storedKeyWait{30};
+
+// The settings a job that calls the model reads, with the stored key once it is known: without a model
+// server while the settings file cannot be read, so that nothing its unknown private rules guard is sent.
 inline std::shared_ptr<const Settings> settingsForModel(const SettingsStore& store, const std::atomic<bool>& unreadable)
 {
-    auto settings = store.snapshot();
+    auto settings = store.snapshotWithKey(storedKeyWait);
     if (!unreadable.load())
         return settings;
     auto withoutServer = std::make_shared<Settings>(*settings);

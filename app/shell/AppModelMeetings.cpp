@@ -1,6 +1,7 @@
 #include "app/shell/AppModel.h"
 
 #include "app/shell/AppModelInternals.h"
+#include "app/shell/SerialQueue.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/day/DayQuery.h"
@@ -28,6 +29,14 @@ std::optional<MeetingDigestService::Inspection> inspectDigest(MeetingDigestServi
         return std::nullopt;
     }
 }
+
+// What the start does for one of today's ended meetings.
+struct FollowUp {
+    std::int64_t meetingId = 0;
+    Instant graceEnd;
+    bool inGracePeriod = false;
+    bool needsDigest = false;
+};
 
 } // namespace
 
@@ -92,34 +101,48 @@ void AppModel::resumeMeetingFollowUps()
 {
     if (!m_database)
         return;
-    const AppClock& clock = m_platform.clock();
-    const Instant now = clock.now();
+    // Today's meetings and their digests are read in the background (an inspection hashes each meeting's
+    // notes and log); the follow-ups start once the answer is back on the main thread.
     const DayRange day = today();
-    const auto settings = m_settingsStore->snapshot();
-    std::vector<DayMeeting> meetings;
-    try {
-        meetings = DayQuery(m_database, clock)
-                       .load(InstantRange{day.start(), day.end()}, Seconds(double(settings->idleThresholdSeconds)))
-                       .meetings;
-    } catch (const std::exception& error) {
-        Log::line(std::string("Quillmere: loading today's meetings failed: ") + error.what());
-        return;
-    }
-    for (const DayMeeting& meeting : meetings) {
-        if (meeting.isOpen)
-            continue;
-        const Instant graceEnd = meeting.end + meetingGracePeriod;
-        if (now < graceEnd) {
-            startGracePeriod(meeting.id, graceEnd);
-            continue;
+    MeetingDigestService* digests = m_digestService.get();
+    SettingsStore* settings = m_settingsStore.get();
+    const AppClock& clock = m_platform.clock();
+    MainLoop& loop = m_platform.mainLoop();
+    QPointer<AppModel> self(this);
+    background().post([database = m_database, range = InstantRange{day.start(), day.end()}, digests, settings, &clock,
+                       &loop, self] {
+        const Instant now = clock.now();
+        std::vector<Meeting> meetings;
+        try {
+            meetings = MeetingStore(database).overlapping(range, now);
+        } catch (const std::exception& error) {
+            Log::line(std::string("Quillmere: loading today's meetings failed: ") + error.what());
+            return;
         }
-        if (meetingNotesOpen(meeting.id) || !m_digestService)
-            continue;
-        const auto inspection = inspectDigest(*m_digestService, *m_settingsStore, meeting.id);
-        // A stale digest is not renewed at start: only a missing one is made.
-        if (!inspection || !inspection->latest)
-            queueMeetingDigest(meeting.id);
-    }
+        std::vector<FollowUp> followUps;
+        for (const Meeting& meeting : meetings) {
+            if (!meeting.endedAt)
+                continue;
+            FollowUp followUp{.meetingId = meeting.id, .graceEnd = *meeting.endedAt + meetingGracePeriod};
+            followUp.inGracePeriod = now < followUp.graceEnd;
+            if (!followUp.inGracePeriod && digests) {
+                const auto inspection = inspectDigest(*digests, *settings, meeting.id);
+                // A stale digest is not renewed at start: only a missing one is made.
+                followUp.needsDigest = inspection && !inspection->latest;
+            }
+            followUps.push_back(followUp);
+        }
+        loop.post([self, followUps] {
+            if (!self)
+                return;
+            for (const FollowUp& followUp : followUps) {
+                if (followUp.inGracePeriod)
+                    self->startGracePeriod(followUp.meetingId, followUp.graceEnd);
+                else if (followUp.needsDigest && !self->meetingNotesOpen(followUp.meetingId))
+                    self->queueMeetingDigest(followUp.meetingId);
+            }
+        });
+    });
 }
 
 void AppModel::startGracePeriod(std::int64_t meetingId, Instant until)

@@ -4,6 +4,7 @@
 #include "app/shell/AppModelInternals.h"
 #include "app/shell/AppOverviewHost.h"
 #include "app/shell/SerialQueue.h"
+#include "app/shell/StallProbe.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
@@ -63,9 +64,12 @@ void AppModel::openStorage()
         wait.timeout = writeWaitTimeout;
         wait.untilStopped = true;
         wait.impatientThread = std::this_thread::get_id();
-        m_database = AppDatabase::open(
-            m_dataDirectory, [](AppDatabase& database) { SearchIndex::fillHashes(database); }, wait);
-        m_settingsStore = std::make_unique<SettingsStore>(m_dataDirectory, m_platform.credentials());
+        m_database = AppDatabase::open(m_dataDirectory, {}, wait);
+        fillSearchHashes();
+        m_keyRead = {};
+        m_settingsStore = std::make_unique<SettingsStore>(m_dataDirectory, m_platform.credentials(),
+                                                          SettingsStore::KeyRead::later);
+        readStoredKey();
         m_privateRules = m_settingsStore->settings().privateRules;
         updateSettingsReadability();
         const bool settingsFileExists = std::filesystem::exists(m_dataDirectory / SettingsStore::fileName);
@@ -76,6 +80,42 @@ void AppModel::openStorage()
     } catch (const std::exception& error) {
         handleStartupFailure(error);
     }
+}
+
+SerialQueue& AppModel::background()
+{
+    if (!m_background)
+        m_background = std::make_unique<SerialQueue>();
+    return *m_background;
+}
+
+// A folder with many documents written since the last run takes seconds to hash: the fill runs in the
+// background, and a search fills whatever is still missing before it reads.
+void AppModel::fillSearchHashes()
+{
+    background().post([database = m_database] {
+        try {
+            SearchIndex::fillHashes(*database);
+        } catch (const std::exception& error) {
+            Log::failure("filling the search hashes", error);
+        }
+    });
+}
+
+// The credential store answers over D-Bus, which may take long when it has to start first: the first
+// window does not wait for it, and a job that sends the key waits for it on its own thread.
+void AppModel::readStoredKey()
+{
+    SettingsStore* store = m_settingsStore.get();
+    MainLoop& loop = m_platform.mainLoop();
+    QPointer<AppModel> self(this);
+    m_keyRead = std::jthread([store, self, &loop] {
+        const auto key = store->readStoredKey();
+        loop.post([store, self, key] {
+            if (self && self->m_settingsStore.get() == store)
+                store->takeStoredKey(key);
+        });
+    });
 }
 
 void AppModel::handleStartupFailure(const std::exception& error)
@@ -240,7 +280,6 @@ void AppModel::startServices()
                                                 [this](const ForegroundState& state, Instant at) {
                                                     deliverForeground(state, at);
                                                 });
-    m_background = std::make_unique<SerialQueue>();
     restoreUnsavedNotes();
 
     // The start job: the tracker first (after closing what a crash left open), then the scheduler, then
@@ -272,6 +311,7 @@ void AppModel::startServices()
     registerHotkeys();
     m_settingsObservation = m_settingsStore->observe(
         [this](const std::shared_ptr<const Settings>& changed) { settingsChanged(*changed); });
+    StallProbe::startIfAsked(*this);
     Q_EMIT stateChanged();
 }
 
@@ -281,7 +321,7 @@ void AppModel::restoreUnsavedNotes()
     // thread, which only hears that notes came back.
     MainLoop& loop = m_platform.mainLoop();
     QPointer<AppModel> self(this);
-    m_background->post([database = m_database, folders = std::array{m_dataDirectory, m_platform.stateFolder()},
+    background().post([database = m_database, folders = std::array{m_dataDirectory, m_platform.stateFolder()},
                         now = m_platform.clock().now(), self, &loop] {
         int restored = 0;
         for (const auto& folder : folders) {

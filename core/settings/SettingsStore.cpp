@@ -78,7 +78,7 @@ void logSaveFailure(const std::exception& error)
 
 } // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& credentials)
+SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& credentials, KeyRead keyRead)
     : m_directory(std::move(directory))
     , m_file(m_directory / fileName)
     , m_credentials(credentials)
@@ -105,13 +105,48 @@ SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& c
         }
         return;
     }
-    try {
-        loaded.settings.llmAPIKey = m_credentials.read(credentialService, credentialAccount()).value_or("");
-    } catch (const CredentialStoreError&) {
-        // Nothing can be read back; a key typed now lasts for this run only.
+    if (keyRead == KeyRead::later) {
+        m_keyKnown = false;
+        publish(std::move(loaded.settings));
+        return;
     }
+    loaded.settings.llmAPIKey = readStoredKey().value_or("");
     m_storedKey = loaded.settings.llmAPIKey;
     publish(std::move(loaded.settings));
+}
+
+std::optional<std::string> SettingsStore::readStoredKey() const
+{
+    try {
+        return m_credentials.read(credentialService, credentialAccount());
+    } catch (const CredentialStoreError&) {
+        // Nothing can be read back; a key typed now lasts for this run only.
+        return std::nullopt;
+    }
+}
+
+void SettingsStore::takeStoredKey(const std::optional<std::string>& key)
+{
+    {
+        std::lock_guard lock(m_snapshotLock);
+        if (m_keyKnown)
+            return;
+    }
+    m_storedKey = key.value_or("");
+    Settings changed = m_settings;
+    changed.llmAPIKey = m_storedKey;
+    const bool differs = changed != m_settings;
+    publish(std::move(changed), true);
+    if (differs)
+        notify();
+}
+
+std::shared_ptr<const Settings> SettingsStore::snapshotWithKey(std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(m_snapshotLock);
+    if (std::this_thread::get_id() != m_mainThread)
+        m_keyArrived.wait_for(lock, limit, [this] { return m_keyKnown; });
+    return m_snapshot;
 }
 
 Settings SettingsStore::read(const std::filesystem::path& directory)
@@ -186,12 +221,29 @@ Subscription SettingsStore::observe(Observer observer)
     });
 }
 
-void SettingsStore::publish(Settings settings)
+void SettingsStore::publish(Settings settings, bool keyKnown)
 {
     auto snapshot = std::make_shared<const Settings>(settings);
     m_settings = std::move(settings);
-    std::lock_guard lock(m_snapshotLock);
-    m_snapshot = std::move(snapshot);
+    {
+        std::lock_guard lock(m_snapshotLock);
+        m_snapshot = std::move(snapshot);
+        m_keyKnown = m_keyKnown || keyKnown;
+    }
+    if (keyKnown)
+        m_keyArrived.notify_all();
+}
+
+// A key typed before the stored one arrived replaces it: the stored one is no longer waited for.
+void SettingsStore::settleKey()
+{
+    {
+        std::lock_guard lock(m_snapshotLock);
+        if (m_keyKnown)
+            return;
+        m_keyKnown = true;
+    }
+    m_keyArrived.notify_all();
 }
 
 void SettingsStore::save()
@@ -199,6 +251,7 @@ void SettingsStore::save()
     // The key and the file are kept apart: a credential store that cannot be reached must not stop
     // the other settings from being saved.
     if (m_settings.llmAPIKey != m_storedKey) {
+        settleKey();
         try {
             if (m_settings.llmAPIKey.empty())
                 m_credentials.remove(credentialService, credentialAccount());

@@ -4,6 +4,8 @@
 #include "core/platform/CredentialStore.h"
 #include "core/settings/Settings.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace quillmere {
 
@@ -29,6 +32,10 @@ public:
     // Told the record in use after a change, on the main thread.
     using Observer = std::function<void(const std::shared_ptr<const Settings>& settings)>;
 
+    // When the key is read from the credential store: while the store is made, or later, off the main
+    // thread, through readStoredKey() and takeStoredKey().
+    enum class KeyRead { atOnce, later };
+
     // Loads the record: defaults for a missing or unreadable file. A key whose value cannot be
     // decoded keeps its default and a private rule that cannot be decoded is left out, each logged;
     // the file as it was is copied to keptFileName before a write first replaces it. A file that
@@ -36,8 +43,9 @@ public:
     // and the file stays as it is until startFromDefaults(). A key found in
     // an older file is moved into the credential store and the file rewritten without it (the only
     // write loading makes); when that fails the key stays in memory for this run. Otherwise the key
-    // is read from the credential store.
-    SettingsStore(std::filesystem::path directory, CredentialStore& credentials);
+    // is read from the credential store, at once or, with KeyRead::later, when takeStoredKey() brings it.
+    // The thread that makes the store is its main thread.
+    SettingsStore(std::filesystem::path directory, CredentialStore& credentials, KeyRead keyRead = KeyRead::atOnce);
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -60,6 +68,16 @@ public:
     // True while a non-empty key could not be put into the credential store: it lasts for this run only.
     bool apiKeyInMemoryOnly() const;
 
+    // Any thread (one that may wait for the credential store): the key the credential store holds for
+    // this folder; none when it holds none or cannot be reached.
+    std::optional<std::string> readStoredKey() const;
+    // The key readStoredKey() found, for a store made with KeyRead::later; observers are told when it
+    // changes the record. A key set in the meantime stays, and only the first call counts.
+    void takeStoredKey(const std::optional<std::string>& key);
+    // The snapshot once the key is known. On the main thread, or after `limit`, the snapshot as it is:
+    // a job that sends the key waits for it on its own thread.
+    std::shared_ptr<const Settings> snapshotWithKey(std::chrono::milliseconds limit) const;
+
     // Replaces the record; an equal record changes nothing (no notification, no write).
     void setSettings(Settings settings);
     // Changes the record in place; observers are told in any case, the file is written only when the
@@ -77,7 +95,9 @@ public:
 private:
     struct Observers;
 
-    void publish(Settings settings);
+    // Replaces the record and its snapshot; `keyKnown` ends the wait for the stored key.
+    void publish(Settings settings, bool keyKnown = false);
+    void settleKey();
     void save();
     void writeFile();
     void keepFileAside();
@@ -91,6 +111,10 @@ private:
     // The same record for other threads; replaced under the lock, only on the main thread.
     mutable std::mutex m_snapshotLock;
     std::shared_ptr<const Settings> m_snapshot;
+    // False until the key is known; guarded by m_snapshotLock.
+    bool m_keyKnown = true;
+    mutable std::condition_variable m_keyArrived;
+    std::thread::id m_mainThread = std::this_thread::get_id();
     bool m_loadedFromInvalidFile = false;
     // True while the file on disk holds content the record could not take in.
     bool m_keepFileBeforeWriting = false;

@@ -1,5 +1,7 @@
 #include "tests/support/FakeCredentialStore.h"
 
+#include <chrono>
+
 namespace quillmere::test {
 
 void FakeCredentialStore::check() const
@@ -17,7 +19,9 @@ void FakeCredentialStore::store(std::string_view service, std::string_view accou
 
 std::optional<std::string> FakeCredentialStore::read(std::string_view service, std::string_view account)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    m_readThreads.push_back(std::this_thread::get_id());
+    m_released.wait_for(lock, std::chrono::seconds(10), [this] { return !m_readsHeld; });
     check();
     const auto found = m_entries.find({std::string(service), std::string(account)});
     if (found == m_entries.end())
@@ -30,6 +34,27 @@ void FakeCredentialStore::remove(std::string_view service, std::string_view acco
     std::lock_guard lock(m_mutex);
     check();
     m_entries.erase({std::string(service), std::string(account)});
+}
+
+void FakeCredentialStore::holdReads()
+{
+    std::lock_guard lock(m_mutex);
+    m_readsHeld = true;
+}
+
+void FakeCredentialStore::releaseReads()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_readsHeld = false;
+    }
+    m_released.notify_all();
+}
+
+std::vector<std::thread::id> FakeCredentialStore::readThreads() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_readThreads;
 }
 
 void FakeCredentialStore::setReachable(bool reachable)

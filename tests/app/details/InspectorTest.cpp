@@ -9,6 +9,7 @@
 #include "app/details/ScreenshotDetail.h"
 #include "app/details/SpanDetail.h"
 #include "app/details/SummaryDetail.h"
+#include "app/overview/ThumbnailCache.h"
 #include "app/widgets/PrivateRuleLabel.h"
 #include "core/digests/SummaryStore.h"
 #include "tests/app/details/DetailsFixture.h"
@@ -179,7 +180,7 @@ TEST_F(InspectorTest, theImageIsShownOnlyFromAFileInsideTheDataFolder)
     auto* open = shown.findChild<QPushButton*>("openScreenshot");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->toolTip(), "Open screenshot");
-    EXPECT_NE(shown.findChild<QLabel*>("picture"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.findChild<QLabel*>("picture") != nullptr; }));
 
     // A stored path that leads out of the data folder is not read, even where a file waits.
     ASSERT_TRUE(image.save(QString::fromStdString((host->folder.parent_path() / "outside.jpg").string())));
@@ -197,12 +198,38 @@ TEST_F(InspectorTest, aMarkedMomentsPictureIsScaledToTheColumnNotCropped)
     image.fill(Qt::darkCyan);
     ASSERT_TRUE(image.save(QString::fromStdString((shots / "10-15-00.jpg").string())));
     ScreenshotDetail shown(*model, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.findChild<QLabel*>("picture") != nullptr; }));
     auto* picture = shown.findChild<QLabel*>("picture");
-    ASSERT_NE(picture, nullptr);
     ASSERT_TRUE(picture->hasHeightForWidth());
     // In a column 200 wide the whole picture shows, 200 by 125.
     EXPECT_NEAR(picture->heightForWidth(200), 125, 1);
     EXPECT_EQ(picture->minimumSizeHint().width(), 0);
+}
+
+TEST_F(InspectorTest, theDetailIsBuiltBeforeItsPictureIsDecodedAndShowsItAtTheNextTurnsOfTheLoop)
+{
+    const std::filesystem::path shots = host->folder / "shots" / "2025-03-12";
+    std::filesystem::create_directories(shots);
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(QString::fromStdString((shots / "10-15-00.jpg").string())));
+    auto shown = std::make_unique<ScreenshotDetail>(*model, 2);
+    EXPECT_EQ(shown->findChild<QLabel*>("picture"), nullptr);
+    EXPECT_NE(shown->findChild<QLabel*>("picturePlaceholder"), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->findChild<QLabel*>("picture") != nullptr; }));
+    EXPECT_EQ(shown->findChild<QLabel*>("picturePlaceholder"), nullptr);
+
+    // Built again, as every change of the day does, the detail shows the decoded picture at once. A
+    // detail closed before its picture arrives is left alone (the address sanitizer fails a late use).
+    ScreenshotDetail again(*model, 2);
+    EXPECT_NE(again.findChild<QLabel*>("picture"), nullptr);
+    std::filesystem::copy_file(shots / "10-15-00.jpg", shots / "10-16-00.jpg");
+    execute(*host->db, "UPDATE screenshots SET path = 'shots/2025-03-12/10-16-00.jpg' WHERE id = 2");
+    model->load();
+    shown = std::make_unique<ScreenshotDetail>(*model, 2);
+    shown.reset();
+    ThumbnailCache::shared().waitForDone();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(InspectorTest, aPeriodicScreenshotHasNoNoteButton)

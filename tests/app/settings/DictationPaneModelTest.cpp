@@ -6,10 +6,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
+#include <thread>
+
 using namespace quillmere;
 using namespace quillmere::test;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Ne;
 
 namespace {
 
@@ -71,10 +78,44 @@ TEST_F(DictationPaneModelTest, showsEachModelsStateAndNothingBeforeItIsAsked)
     EXPECT_EQ(pane().status("de_DE"), std::nullopt);
     EXPECT_EQ(pane().statusText("de_DE"), "");
     pane().refreshStatuses();
+    ASSERT_TRUE(settleUntil([&] { return !pane().statusText("en_US").empty(); }));
     EXPECT_EQ(pane().statusText("de_DE"), "Installed");
     EXPECT_EQ(pane().statusText("en_US"), "Not downloaded");
     pane().setSecondary("fr_FR");
+    ASSERT_TRUE(settleUntil([&] { return !pane().statusText("fr_FR").empty(); }));
     EXPECT_EQ(pane().statusText("fr_FR"), "Not supported");
+}
+
+TEST_F(DictationPaneModelTest, readsTheModelsStatesOffTheMainThreadAndShowsThemWhenTheyArrive)
+{
+    startFresh();
+    speech->statuses = {{"de_DE", SpeechModelStatus::installed()}, {"en_US", SpeechModelStatus::missing()}};
+    speech->hold();
+    const auto asked = std::chrono::steady_clock::now();
+    pane().refreshStatuses();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    EXPECT_EQ(pane().status("de_DE"), std::nullopt);
+    speech->release();
+    ASSERT_TRUE(settleUntil([&] { return pane().statusText("en_US") == "Not downloaded"; }));
+    EXPECT_EQ(pane().statusText("de_DE"), "Installed");
+    const auto threads = speech->statusThreads();
+    ASSERT_FALSE(threads.empty());
+    EXPECT_THAT(threads, Each(Ne(std::this_thread::get_id())));
+}
+
+TEST_F(DictationPaneModelTest, anAnswerToAnOlderPairOfLanguagesIsDropped)
+{
+    startFresh();
+    speech->statuses = {{"de_DE", SpeechModelStatus::installed()}, {"en_US", SpeechModelStatus::missing()}};
+    speech->hold();
+    pane().refreshStatuses(); // German and English
+    pane().setSecondary("fr_FR");
+    speech->release();
+    ASSERT_TRUE(settleUntil([&] { return pane().statusText("fr_FR") == "Not supported"; }));
+    // Both questions were answered before the last one was taken: the older answer came first.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane().status("en_US"), std::nullopt);
+    EXPECT_EQ(pane().statusText("de_DE"), "Installed");
 }
 
 TEST_F(DictationPaneModelTest, aDownloadShowsItsProgressAndEndsInstalled)
@@ -82,6 +123,7 @@ TEST_F(DictationPaneModelTest, aDownloadShowsItsProgressAndEndsInstalled)
     startFresh();
     speech->statuses = {{"en_US", SpeechModelStatus::missing()}};
     pane().refreshStatuses();
+    ASSERT_TRUE(settleUntil([&] { return pane().statusText("en_US") == "Not downloaded"; }));
     std::vector<std::optional<double>> seen;
     QObject::connect(&pane(), &DictationPaneModel::changed, [&] {
         if (const auto status = pane().status("en_US"); status && status->kind == SpeechModelStatus::Kind::downloading)
@@ -90,7 +132,8 @@ TEST_F(DictationPaneModelTest, aDownloadShowsItsProgressAndEndsInstalled)
     pane().download("en_US");
     EXPECT_EQ(pane().status("en_US"), SpeechModelStatus::downloading(0.0));
     ASSERT_TRUE(settleUntil([&] { return pane().statusText("en_US") == "Installed"; }));
-    EXPECT_THAT(seen, ElementsAre(0.0, 0.25, 1.0));
+    // The last report's row waits for the model's state to be read again.
+    EXPECT_THAT(seen, ElementsAre(0.0, 0.25, 1.0, std::nullopt));
 }
 
 TEST_F(DictationPaneModelTest, aFailedDownloadShowsItsDescriptionUntilTheNextDownload)
@@ -99,9 +142,9 @@ TEST_F(DictationPaneModelTest, aFailedDownloadShowsItsDescriptionUntilTheNextDow
     speech->statuses = {{"en_US", SpeechModelStatus::missing()}};
     speech->failure = "No speech model for en_US";
     pane().refreshStatuses();
+    ASSERT_TRUE(settleUntil([&] { return pane().statusText("en_US") == "Not downloaded"; }));
     pane().download("en_US");
-    ASSERT_TRUE(settleUntil([&] { return pane().failure("en_US").has_value(); }));
-    EXPECT_EQ(pane().statusText("en_US"), "No speech model for en_US");
+    ASSERT_TRUE(settleUntil([&] { return pane().statusText("en_US") == "No speech model for en_US"; }));
     speech->failure.reset();
     pane().download("en_US");
     EXPECT_EQ(pane().failure("en_US"), std::nullopt);
@@ -114,6 +157,7 @@ TEST_F(DictationPaneModelTest, aLateProgressReportNeverTurnsAFinishedRowBack)
     startFresh();
     speech->statuses = {{"en_US", SpeechModelStatus::installed()}};
     pane().refreshStatuses();
+    ASSERT_TRUE(settleUntil([&] { return pane().statusText("en_US") == "Installed"; }));
     pane().reportProgress(0.5, "en_US");
     EXPECT_EQ(pane().status("en_US"), SpeechModelStatus::installed());
 }
@@ -123,11 +167,16 @@ TEST_F(DictationPaneModelTest, changingTheOtherLanguageKeepsARunningDownloadsPro
     startFresh();
     speech->statuses = {{"de_DE", SpeechModelStatus::missing()}};
     pane().refreshStatuses();
-    pane().download("de_DE"); // the thread's reports arrive as queued calls, not yet run
-    pane().reportProgress(0.4, "de_DE");
+    ASSERT_TRUE(settleUntil([&] { return pane().statusText("de_DE") == "Not downloaded"; }));
+    speech->fractions = {0.4};
+    speech->holdDownloads();
+    pane().download("de_DE");
+    ASSERT_TRUE(settleUntil([&] { return pane().status("de_DE") == SpeechModelStatus::downloading(0.4); }));
     pane().setSecondary("fr_FR");
+    ASSERT_TRUE(settleUntil([&] { return pane().status("fr_FR").has_value(); }));
     EXPECT_EQ(pane().status("de_DE"), SpeechModelStatus::downloading(0.4));
-    settleUntil([&] { return pane().statusText("de_DE") == "Installed"; });
+    speech->releaseDownloads();
+    EXPECT_TRUE(settleUntil([&] { return pane().statusText("de_DE") == "Installed"; }));
 }
 
 } // namespace

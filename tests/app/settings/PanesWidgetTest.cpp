@@ -222,6 +222,7 @@ TEST_F(PanesWidgetTest, dictationShowsTheLanguagesAndTheirModels)
     DictationPane pane(store(), *model, speech);
     EXPECT_EQ(pane.primaryPicker()->currentData().toString(), "de_DE");
     EXPECT_EQ(pane.secondaryPicker()->currentData().toString(), "en_US");
+    ASSERT_TRUE(settleUntil([&] { return pane.model().statusText("en_US") == "Not downloaded"; }));
     EXPECT_THAT(texts(pane), Contains("Installed"));
     EXPECT_THAT(texts(pane), Contains("Not downloaded"));
     QPushButton* download = button(pane, "Download");

@@ -2,12 +2,16 @@
 
 #include "core/base/AtomicFile.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace quillmere::test {
 
 SpeechModelStatus FakeSpeechModels::status(const std::string& locale)
 {
+    std::unique_lock lock(m_mutex);
+    m_statusThreads.push_back(std::this_thread::get_id());
+    m_released.wait_for(lock, std::chrono::seconds(3), [this] { return !m_held; });
     const auto found = statuses.find(locale);
     return found == statuses.end() ? SpeechModelStatus::unsupported() : found->second;
 }
@@ -16,9 +20,47 @@ void FakeSpeechModels::download(const std::string& locale, const std::function<v
 {
     for (double fraction : fractions)
         progress(fraction);
+    std::unique_lock lock(m_mutex);
+    m_released.wait_for(lock, std::chrono::seconds(3), [this] { return !m_downloadsHeld; });
     if (failure)
         throw std::runtime_error(*failure);
     statuses[locale] = SpeechModelStatus::installed();
+}
+
+void FakeSpeechModels::holdDownloads()
+{
+    std::lock_guard lock(m_mutex);
+    m_downloadsHeld = true;
+}
+
+void FakeSpeechModels::releaseDownloads()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_downloadsHeld = false;
+    }
+    m_released.notify_all();
+}
+
+void FakeSpeechModels::hold()
+{
+    std::lock_guard lock(m_mutex);
+    m_held = true;
+}
+
+void FakeSpeechModels::release()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_held = false;
+    }
+    m_released.notify_all();
+}
+
+std::vector<std::thread::id> FakeSpeechModels::statusThreads() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_statusThreads;
 }
 
 void SettingsFixture::SetUp()

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
 #include <thread>
 #include <utility>
 
@@ -121,6 +124,30 @@ TEST_F(AppModelBusyDatabaseTest, aQuitWhileABackgroundWriteWaitsForAnotherProgra
 
     EXPECT_LT(quitTook, AppModel::writeWaitTimeout + 4s);
     EXPECT_THAT(UnsavedNotes::kept(data), ElementsAre(note));
+}
+
+using AppModelStartHashesTest = AppModelFixture;
+
+TEST_F(AppModelStartHashesTest, theFirstWindowDoesNotWaitForTheSearchHashesAndTheyAreFilledOnceTheWayIsFree)
+{
+    DataDirectory::prepare(data);
+    {
+        auto db = AppDatabase::open(data);
+        db->write([](SQLite::Database& connection) {
+            connection.exec("INSERT INTO search_docs (kind, source_id, started_at, title, body) VALUES "
+                            "('note', 1, 1749999940000, 'Standup', 'Talked about the release'), "
+                            "('note', 2, 1749999950000, 'Review', 'Went through the diff')");
+        });
+    }
+    ForeignWrite foreign(data);
+    const auto started = std::chrono::steady_clock::now();
+    AppModel& app = start();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, AppModel::writeWaitTimeout / 2);
+    EXPECT_EQ(app.startupError(), std::nullopt);
+    foreign.release();
+    EXPECT_TRUE(settleUntil([&] {
+        return queryInt(*app.database(), "SELECT count(*) FROM search_docs WHERE length(text_hash) = 64") == 2;
+    }));
 }
 
 } // namespace

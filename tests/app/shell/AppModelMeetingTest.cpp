@@ -97,6 +97,10 @@ TEST_F(AppModelMeetingTest, resumesTheFollowUpOfTodaysMeetingsAtStart)
                                                     .fingerprint = "of other content"});
     }
     AppModel& app = start();
+    // The meetings are read in the background: their follow-ups wait for the main loop's next turn.
+    EXPECT_THAT(app.meetingsInGracePeriod(), IsEmpty());
+    EXPECT_EQ(platform->model->callCount(), 0u);
+    ASSERT_TRUE(settleUntil([&] { return !app.meetingsInGracePeriod().empty(); }));
     EXPECT_THAT(app.meetingsInGracePeriod(), ElementsAre(1));
     ASSERT_TRUE(settleUntil([&] { return digestsOf(2) == 1; }));
     EXPECT_EQ(digestsOf(1), 0);
@@ -108,6 +112,21 @@ TEST_F(AppModelMeetingTest, resumesTheFollowUpOfTodaysMeetingsAtStart)
     EXPECT_EQ(platform->model->callCount(), 2u);
 }
 
+TEST_F(AppModelMeetingTest, todaysMeetingsReadAtStartAreDroppedWhenTheModelIsGoneBeforeTheyArrive)
+{
+    {
+        auto db = AppDatabase::open(data);
+        insertMeeting(*db, 1, now() - Seconds(3000), now() - Seconds(60), "Just ended");
+        insertMeeting(*db, 2, now() - Seconds(5000), now() - Seconds(1800), "Ended half an hour ago");
+    }
+    start();
+    model.reset();
+    platform->loop.runPending();
+    platform->loop.advance(AppModel::meetingGracePeriod.count());
+    EXPECT_EQ(platform->loop.activeTimerCount(), 0u);
+    EXPECT_EQ(platform->model->callCount(), 0u);
+}
+
 TEST_F(AppModelMeetingTest, aGracePeriodEndingAfterTheModelIsGoneDoesNothing)
 {
     {
@@ -115,6 +134,7 @@ TEST_F(AppModelMeetingTest, aGracePeriodEndingAfterTheModelIsGoneDoesNothing)
         insertMeeting(*db, 1, now() - Seconds(3000), now() - Seconds(60), "Just ended");
     }
     AppModel& app = start();
+    ASSERT_TRUE(settleUntil([&] { return !app.meetingsInGracePeriod().empty(); }));
     ASSERT_THAT(app.meetingsInGracePeriod(), ElementsAre(1));
     model.reset();
     platform->loop.advance(AppModel::meetingGracePeriod.count());

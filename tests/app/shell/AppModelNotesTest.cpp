@@ -202,6 +202,7 @@ TEST_F(AppModelNotesTest, aGracePeriodEndingWhileTheNotesAreOpenLeavesTheDigestT
     }
     AppModel& app = start();
     windows().meetingWindows = {1};
+    ASSERT_TRUE(settleUntil([&] { return !app.meetingsInGracePeriod().empty(); }));
     platform->loop.advance(AppModel::meetingGracePeriod.count() - 300);
     EXPECT_THAT(app.meetingsInGracePeriod(), IsEmpty());
     EXPECT_THAT(windows().calls, Contains("refresh meeting 1"));

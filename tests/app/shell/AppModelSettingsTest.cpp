@@ -5,11 +5,16 @@
 #include "core/settings/SettingsStore.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/DatabaseQueries.h"
+#include "tests/support/ForeignWrite.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -74,32 +79,70 @@ TEST_F(AppModelSettingsTest, aShorterCaptureIntervalBringsTheNextScreenshotForwa
     EXPECT_TRUE(settleUntil([&] { return queryInt(*app.database(), "SELECT count(*) FROM screenshots") == 1; }));
 }
 
-TEST_F(AppModelSettingsTest, requeuesOnlyTheScreenshotsARemovedPrivateRuleHadKept)
-{
-    writeSettingsFile(R"({"privateRules": [)" + bankRule + ", " + payslipRule + "]}");
+// An installation under a bank rule and a payslip rule, with one screenshot each rule kept from analysis.
+class AppModelRequeueTest : public AppModelFixture {
+protected:
+    AppModel& startWithSkippedScreenshots()
     {
-        auto db = AppDatabase::open(data);
-        db->write([](SQLite::Database& connection) {
-            connection.exec(
-                "INSERT INTO screenshots (id, taken_at, tz_offset, display_id, path, width, height, bundle_id, "
-                "app_name, window_title, url, status) VALUES "
-                "(1, 1749999940000, 0, 1, 'a.jpg', 10, 10, 'org.chromium.Chromium', 'Chromium', 'Account', "
-                "'https://bank.example/account', 'skipped'), "
-                "(2, 1749999950000, 0, 1, 'b.jpg', 10, 10, 'org.example.Viewer', 'Viewer', 'Payslip May', NULL, 'skipped')");
+        writeSettingsFile(R"({"privateRules": [)" + bankRule + ", " + payslipRule + "]}");
+        {
+            auto db = AppDatabase::open(data);
+            db->write([](SQLite::Database& connection) {
+                connection.exec(
+                    "INSERT INTO screenshots (id, taken_at, tz_offset, display_id, path, width, height, bundle_id, "
+                    "app_name, window_title, url, status) VALUES "
+                    "(1, 1749999940000, 0, 1, 'a.jpg', 10, 10, 'org.chromium.Chromium', 'Chromium', 'Account', "
+                    "'https://bank.example/account', 'skipped'), "
+                    "(2, 1749999950000, 0, 1, 'b.jpg', 10, 10, 'org.example.Viewer', 'Viewer', 'Payslip May', NULL, "
+                    "'skipped')");
+            });
+        }
+        std::ofstream(data / "a.jpg") << "image";
+        std::ofstream(data / "b.jpg") << "image";
+        platform->systemAccess.display = false;
+        return start();
+    }
+
+    void removeTheBankRule()
+    {
+        model->settingsStore()->update([](Settings& settings) {
+            std::erase_if(settings.privateRules, [](const PrivateRule& rule) { return rule.domain.has_value(); });
         });
     }
-    std::ofstream(data / "a.jpg") << "image";
-    std::ofstream(data / "b.jpg") << "image";
-    platform->systemAccess.display = false;
-    AppModel& app = start();
+
+    std::vector<Row> statuses() { return queryRows(*model->database(), "SELECT id, status FROM screenshots ORDER BY id"); }
+};
+
+TEST_F(AppModelRequeueTest, requeuesOnlyTheScreenshotsARemovedPrivateRuleHadKept)
+{
+    AppModel& app = startWithSkippedScreenshots();
     const auto version = app.dataVersion();
-    app.settingsStore()->update([](Settings& settings) {
-        std::erase_if(settings.privateRules, [](const PrivateRule& rule) { return rule.domain.has_value(); });
-    });
+    removeTheBankRule();
     EXPECT_EQ(app.dataVersion(), version + 1);
-    EXPECT_EQ(queryRows(*app.database(), "SELECT status FROM screenshots WHERE status = 'skipped'"),
-              std::vector<Row>{Row{"skipped"}});
-    EXPECT_EQ(queryInt(*app.database(), "SELECT count(*) FROM screenshots WHERE id = 2 AND status = 'skipped'"), 1);
+    ASSERT_TRUE(settleUntil([&] { return statuses() == std::vector<Row>{{"1", "pending"}, {"2", "skipped"}}; }));
+    // The views reload once more when the re-queued rows are stored.
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 2; }));
+}
+
+TEST_F(AppModelRequeueTest, removingARuleDoesNotWaitForAnotherProgramsWriteOnTheMainThread)
+{
+    startWithSkippedScreenshots();
+    ASSERT_TRUE(settleUntil([&] { return statuses().size() == 2; }));
+    // The other program's write begins once the model's own start-up writes leave the file free.
+    std::optional<ForeignWrite> foreign;
+    ASSERT_TRUE(settleUntil([&] {
+        try {
+            foreign.emplace(data);
+            return true;
+        } catch (const SQLite::Exception&) {
+            return false;
+        }
+    }));
+    const auto removed = std::chrono::steady_clock::now();
+    removeTheBankRule();
+    EXPECT_LT(std::chrono::steady_clock::now() - removed, std::chrono::seconds(1));
+    foreign->release();
+    EXPECT_TRUE(settleUntil([&] { return statuses() == std::vector<Row>{{"1", "pending"}, {"2", "skipped"}}; }));
 }
 
 TEST_F(AppModelSettingsTest, anAddedOrReorderedPrivateRuleRequeuesNothing)

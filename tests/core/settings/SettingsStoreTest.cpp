@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -517,4 +518,49 @@ TEST_F(SettingsStoreTest, aJobOnAnotherThreadSeesOnlyWholeRecordsThatWereSet)
 
     EXPECT_THAT(faults, IsEmpty());
     EXPECT_EQ(last, changes);
+}
+
+TEST_F(SettingsStoreTest, aKeyReadLaterReachesTheRecordAndTheJobsThatWaitedForIt)
+{
+    credentials.store(SettingsStore::credentialService, sandbox().string(), "sk-stored");
+    SettingsStore store(sandbox(), credentials, SettingsStore::KeyRead::later);
+    EXPECT_EQ(store.settings().llmAPIKey, "");
+    int told = 0;
+    const auto observation = store.observe([&told](const std::shared_ptr<const Settings>&) { ++told; });
+
+    // The store's own thread never waits; a job elsewhere waits until the key is taken.
+    EXPECT_EQ(store.snapshotWithKey(std::chrono::seconds(10))->llmAPIKey, "");
+    std::atomic<bool> jobDone = false;
+    std::string jobKey;
+    std::jthread job([&] {
+        jobKey = store.snapshotWithKey(std::chrono::seconds(10))->llmAPIKey;
+        jobDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(jobDone);
+
+    store.takeStoredKey(store.readStoredKey());
+    job.join();
+    EXPECT_EQ(jobKey, "sk-stored");
+    EXPECT_EQ(store.settings().llmAPIKey, "sk-stored");
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(store.apiKeyInMemoryOnly());
+    EXPECT_THAT(fileText(), Not(HasSubstr("sk-stored")));
+}
+
+TEST_F(SettingsStoreTest, aKeyTypedBeforeTheStoredOneIsReadReplacesIt)
+{
+    credentials.store(SettingsStore::credentialService, sandbox().string(), "sk-stored");
+    SettingsStore store(sandbox(), credentials, SettingsStore::KeyRead::later);
+    const auto stored = store.readStoredKey();
+    store.update([](Settings& settings) { settings.llmAPIKey = "sk-typed"; });
+    // A job no longer waits for the stored key.
+    const auto asked = std::chrono::steady_clock::now();
+    std::string jobKey;
+    std::jthread([&] { jobKey = store.snapshotWithKey(std::chrono::seconds(10))->llmAPIKey; }).join();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    EXPECT_EQ(jobKey, "sk-typed");
+    store.takeStoredKey(stored);
+    EXPECT_EQ(store.settings().llmAPIKey, "sk-typed");
+    EXPECT_EQ(storedKey(), "sk-typed");
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quillmere {
+
+class AppModel;
+
+// For bench/measure-app only, made when QUILLMERE_STALL_PROBE names a file: once the overview has been
+// shown and has settled, walks a fixed road through the application (a search for a common word, one
+// more page of results, opening a result, a day 45 days away and back, every settings pane, a
+// screenshot's detail) while a 10 ms timer notes how late the main loop turns. Writes the longest
+// stall, the stalls over 50 ms and the road's time into that file.
+class StallProbe final : public QObject {
+public:
+    static void startIfAsked(AppModel& model);
+
+private:
+    struct Step {
+        std::string name;
+        std::function<void()> act;
+        std::function<bool()> done; // checked at each tick until it holds
+        bool timed = true;          // counted in the road's time
+    };
+
+    StallProbe(AppModel& model, std::string report);
+    void tick();
+    void buildRoad();
+    void finish();
+
+    AppModel& m_model;
+    const std::string m_report;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    std::int64_t m_lastTickNs = -1;
+    std::int64_t m_longestStallNs = 0;
+    std::string m_longestStallStep;
+    std::vector<std::pair<std::string, std::int64_t>> m_longStalls;
+    std::int64_t m_roadNs = 0;
+
+    std::vector<Step> m_road;
+    std::size_t m_next = 0;
+    bool m_started = false;   // the overview has been shown
+    bool m_measuring = false; // the start has settled: stalls count from the first step on
+    bool m_walking = false;   // the current step runs until its done() holds
+    std::string m_stepName;   // the step running, or the one whose quiet time it is
+    std::int64_t m_stepStartNs = 0;
+    std::int64_t m_pauseUntilNs = 0; // the quiet time after the first window and after each step
+};
+
+} // namespace quillmere
