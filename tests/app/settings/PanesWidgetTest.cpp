@@ -347,6 +347,7 @@ TEST_F(PanesWidgetTest, permissionsSayWhatEachFacilityNeedsOnLinux)
     startInstalled();
     PermissionMonitor monitor(platform->systemAccess);
     PermissionsPane pane(monitor);
+    ASSERT_TRUE(settleUntil([&] { return monitor.hasAnswered(); }));
     const auto shown = texts(pane);
     EXPECT_THAT(shown, Contains("Accessibility"));
     EXPECT_THAT(shown, Contains("Automation: Chromium"));
