@@ -51,9 +51,9 @@ std::string AutostartEntry::text() const
     if (path.find_first_of("\n\r") != std::string::npos || path.empty())
         throw std::invalid_argument("The program's path cannot be written into an autostart entry");
     // Desktops read entries with GLib, which refuses a whole entry that is not UTF-8: it would never start.
-    if (!isValidUtf8(path))
+    if (!Text::isValidUtf8(path))
         throw std::invalid_argument("Quillmere cannot start at login from this folder: its path is not valid UTF-8 ("
-                                    + repairedUtf8(path) + "). Move Quillmere to a folder whose name is UTF-8.");
+                                    + Text::repairedUtf8(path) + "). Move Quillmere to a folder whose name is UTF-8.");
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Quillmere\n"
@@ -72,7 +72,7 @@ bool AutostartEntry::isEnabled() const
     try {
         const std::string bytes = readFile(file());
         // The desktop would not start an entry it cannot read.
-        if (!isValidUtf8(bytes))
+        if (!Text::isValidUtf8(bytes))
             return false;
         const KeyFile keys = KeyFile::parse(bytes);
         const auto hidden = keys.value("Desktop Entry", "Hidden");

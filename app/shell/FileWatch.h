@@ -13,8 +13,6 @@ namespace quillmere {
 // removed or created. The folder is watched as well as the file, and the file is watched again each
 // time, since a replaced file is a new one. A burst of events is told once, a moment after it ends.
 class FileWatch final : public QObject {
-    Q_OBJECT
-
 public:
     static constexpr int settleMilliseconds = 250;
 

@@ -42,12 +42,17 @@ std::vector<std::string> launchedArguments(const std::string& entry)
     return arguments;
 }
 
-bool readableByGLib(const std::filesystem::path& file)
+// Whether GLib hands out the entry's Exec line, as a desktop must to start it.
+bool execReadableByGLib(const std::filesystem::path& file)
 {
     GKeyFile* keys = g_key_file_new();
-    const bool loaded = g_key_file_load_from_file(keys, file.c_str(), G_KEY_FILE_NONE, nullptr);
+    gchar* exec = nullptr;
+    if (g_key_file_load_from_file(keys, file.c_str(), G_KEY_FILE_NONE, nullptr))
+        exec = g_key_file_get_string(keys, "Desktop Entry", "Exec", nullptr);
+    const bool readable = exec != nullptr;
+    g_free(exec);
     g_key_file_free(keys);
-    return loaded;
+    return readable;
 }
 
 using AutostartEntryEnabled = test::Sandbox;
@@ -75,7 +80,7 @@ TEST_F(AutostartEntryEnabled, isNotEnabledWhenTheDesktopCannotReadTheEntry)
     std::filesystem::create_directories(entry.file().parent_path());
     std::ofstream(entry.file()) << "[Desktop Entry]\nType=Application\nName=Quillmere\n"
                                    "Exec=\"/home/caf\xe9/quillmere\" --login-item\n";
-    EXPECT_FALSE(readableByGLib(entry.file()));
+    EXPECT_FALSE(execReadableByGLib(entry.file()));
     EXPECT_FALSE(entry.isEnabled());
 }
 

@@ -144,8 +144,9 @@ TEST_P(AppModelMendedSettingsTest, noticesAFileMendedByHandWhileRunningAndResume
         writeSettingsFile(GetParam().text);
         AppModel& app = start();
         ASSERT_TRUE(app.settingsUnreadable());
-        if (save == Save::renamedOver)
+        if (save == Save::renamedOver) {
             ASSERT_TRUE(recordFirstSpan());
+        }
         mend(save);
         ASSERT_TRUE(settleUntil([&] { return !app.settingsUnreadable(); }));
         EXPECT_EQ(app.statusText(), "Tracking");
@@ -154,7 +155,7 @@ TEST_P(AppModelMendedSettingsTest, noticesAFileMendedByHandWhileRunningAndResume
                                           "work resume"));
         if (save == Save::renamedOver) {
             letACaptureFallDue();
-            EXPECT_EQ(screenshots(), 1);
+            EXPECT_EQ(screenshots(), 1) << testing::PrintToString(log.lines());
             // Today's clip, held back so far, gets its digest.
             EXPECT_TRUE(settleUntil([&] { return platform->model->callCount() >= 1; }));
         }
