@@ -1,4 +1,4 @@
-// Quillmere web clips: the toolbar button (or Alt+Shift+C) sends the page in front to Quillmere's
+// Quillmere web clips: the toolbar button (or Alt+Shift+K) sends the page in front to Quillmere's
 // clip host and shows its answer on the button.
 "use strict";
 

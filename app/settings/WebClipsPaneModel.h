@@ -24,7 +24,7 @@ public:
         "read their own copy of the link, and Connect writes all three. Clips are stored also when Quillmere "
         "is not running.";
 
-    // The key the extension binds to clipping the page, as its manifest writes it ("Alt+Shift+C").
+    // The key the extension binds to clipping the page, as its manifest writes it ("Alt+Shift+K").
     static const std::string_view clipShortcut;
 
     WebClipsPaneModel(HostManifest manifest, std::filesystem::path hostPath,

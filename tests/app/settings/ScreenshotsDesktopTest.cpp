@@ -136,7 +136,7 @@ TEST_F(SettingsScreenshots, savesAPictureOfWebClipsConnectedToAnotherCopy)
     EXPECT_LE(state->text().count('\n'), 1);
     EXPECT_TRUE(state->text().endsWith("quillmere-clip-host"));
     EXPECT_EQ(pane->connectButton()->text(), "Connect");
-    EXPECT_THAT(pane->shortcutLabel()->text().toStdString(), HasSubstr("The shortcut Alt+Shift+C clips the page"));
+    EXPECT_THAT(pane->shortcutLabel()->text().toStdString(), HasSubstr("The shortcut Alt+Shift+K clips the page"));
 }
 
 TEST_F(SettingsScreenshots, savesAPictureOfTheWelcomeWindow)

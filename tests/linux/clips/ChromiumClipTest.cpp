@@ -163,13 +163,13 @@ TEST_F(ChromiumClipTest, clipsAPageThroughTheConnectedHostAndTellsTheApplication
     ASSERT_TRUE(eventually([&] { return (window = windowOfProcess(*connection, chromium->pid())) != 0; },
                            std::chrono::seconds(20)));
 
-    // The extension's shortcut (Alt+Shift+C) clips the page in front, as its toolbar button does.
+    // The extension's shortcut (Alt+Shift+K) clips the page in front, as its toolbar button does.
     std::optional<std::string> notification;
     for (int attempt = 0; attempt < 3 && !notification; ++attempt) {
         activate(*connection, window);
         // The window is reported active a moment before its keys reach the browser.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        commandOutput("xdotool key --clearmodifiers alt+shift+c");
+        commandOutput("xdotool key --clearmodifiers alt+shift+k");
         eventually([&] { return (notification = application.receive()).has_value(); }, std::chrono::seconds(10));
     }
 
