@@ -83,9 +83,10 @@ bool sameDay(const Fields& a, const Fields& b)
 
 std::string dateAndTime(Instant instant, const TimeZone& zone, std::string_view localeId)
 {
-    return format(std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
-                      icu::DateFormat::kMedium, icu::DateFormat::kShort, localeOf(localeId))),
-                  instant, zone);
+    // The time from the one clock formatter, so it reads as every other time beside it does.
+    const std::string clock =
+        localeId.empty() ? formatClockTime(instant, zone) : formatClockTime(instant, zone, localeId);
+    return date(instant, zone, localeId) + ", " + clock;
 }
 
 std::string date(Instant instant, const TimeZone& zone, std::string_view localeId)

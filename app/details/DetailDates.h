@@ -11,7 +11,7 @@ namespace quillmere {
 // Dates as the details show them, in the user's locale (the process's default unless given).
 namespace DetailDates {
 
-// The abbreviated date and the short time ("12 Mar 2025, 17:05").
+// The abbreviated date and the clock time ("12 Mar 2025, 17:05", "Mar 12, 2025, 5:05 PM").
 std::string dateAndTime(Instant instant, const TimeZone& zone, std::string_view localeId = {});
 // The abbreviated date alone ("12 Mar 2025").
 std::string date(Instant instant, const TimeZone& zone, std::string_view localeId = {});

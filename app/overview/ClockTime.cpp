@@ -51,7 +51,8 @@ icu::UnicodeString mapFields(const icu::UnicodeString& pattern, Field field)
     return result;
 }
 
-// The locale's hour-and-minute pattern with both numbers two digits; the day period stays.
+// The locale's hour-and-minute pattern: the hour as wide as the locale writes it ("h" gives "2:51 AM",
+// "HH" gives "02:51"), the minute always two digits; the day period stays.
 icu::UnicodeString makeClockPattern(const icu::Locale& locale)
 {
     if (isPosix(locale))
@@ -61,12 +62,16 @@ icu::UnicodeString makeClockPattern(const icu::Locale& locale)
         icu::DateTimePatternGenerator::createInstance(locale, status));
     icu::UnicodeString best;
     if (U_SUCCESS(status))
-        best = generator->getBestPattern(icu::UnicodeString(u"jjmm"), status);
+        best = generator->getBestPattern(icu::UnicodeString(u"jm"), status); // the hour as wide as the locale has it
     if (U_FAILURE(status) || best.isEmpty())
         return twentyFourHours;
     return mapFields(best, [](icu::UnicodeString& out, char16_t c, const icu::UnicodeString& run) {
-        if (c == u'h' || c == u'H' || c == u'k' || c == u'K' || c == u'm')
-            out.append(c).append(c);
+        if (c == u'h' || c == u'H' || c == u'k' || c == u'K') {
+            out.append(c);
+            if (run.length() >= 2)
+                out.append(c);
+        } else if (c == u'm')
+            out.append(u"mm");
         else if (c == u'b' || c == u'B')
             out.append(u'a'); // "noon" or "in the afternoon" says less than AM/PM at a glance
         else
@@ -172,9 +177,9 @@ std::string clockDisplayFormat(std::string_view localeId)
     const icu::UnicodeString qtFormat =
         mapFields(cachedPattern(localeId), [](icu::UnicodeString& out, char16_t c, const icu::UnicodeString& run) {
             if (c == u'h' || c == u'K')
-                out.append(u"hh");
+                out.append(run.length() >= 2 ? u"hh" : u"h");
             else if (c == u'H' || c == u'k')
-                out.append(u"HH");
+                out.append(run.length() >= 2 ? u"HH" : u"H");
             else if (c == u'm')
                 out.append(u"mm");
             else if (c == u'a')

@@ -4,7 +4,6 @@
 #include "app/shell/AppModel.h"
 
 #include <QIcon>
-#include <QKeySequence>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -84,8 +83,6 @@ void TrayIcon::rebuildMenu()
             if (item.globalShortcut)
                 text += '\t' + HotkeyKeys::text(*item.globalShortcut);
             QAction* action = m_menu->addAction(text);
-            if (!item.shortcut.empty())
-                action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
             connect(action, &QAction::triggered, &m_model, [this, what = item.action] { m_model.perform(what); });
             break;
         }

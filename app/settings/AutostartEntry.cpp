@@ -2,6 +2,7 @@
 
 #include "core/base/AtomicFile.h"
 #include "core/base/Folders.h"
+#include "core/base/Text.h"
 #include "core/platform/KeyFile.h"
 
 #include <stdexcept>
@@ -49,6 +50,10 @@ std::string AutostartEntry::text() const
     const std::string path = m_executable.string();
     if (path.find_first_of("\n\r") != std::string::npos || path.empty())
         throw std::invalid_argument("The program's path cannot be written into an autostart entry");
+    // Desktops read entries with GLib, which refuses a whole entry that is not UTF-8: it would never start.
+    if (!Text::isValidUtf8(path))
+        throw std::invalid_argument("Quillmere cannot start at login from this folder: its path is not valid UTF-8 ("
+                                    + Text::repairedUtf8(path) + "). Move Quillmere to a folder whose name is UTF-8.");
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Quillmere\n"
@@ -65,7 +70,11 @@ bool AutostartEntry::isEnabled() const
     if (!std::filesystem::is_regular_file(file(), error))
         return false;
     try {
-        const KeyFile keys = KeyFile::parse(readFile(file()));
+        const std::string bytes = readFile(file());
+        // The desktop would not start an entry it cannot read.
+        if (!Text::isValidUtf8(bytes))
+            return false;
+        const KeyFile keys = KeyFile::parse(bytes);
         const auto hidden = keys.value("Desktop Entry", "Hidden");
         const auto enabled = keys.value("Desktop Entry", "X-GNOME-Autostart-enabled");
         return hidden != "true" && enabled != "false";

@@ -16,11 +16,12 @@ public:
     AutostartEntry(std::filesystem::path configFolder, std::filesystem::path executable);
 
     std::filesystem::path file() const;
-    // True while our entry exists and is not switched off ("Hidden=true" or a false
-    // "X-GNOME-Autostart-enabled").
+    // True while our entry exists, is UTF-8 (the desktop reads no other) and is not switched off
+    // ("Hidden=true" or a false "X-GNOME-Autostart-enabled").
     bool isEnabled() const;
     // Writes the entry (folder 0700, file 0600, atomically); fails with std::system_error, or
-    // std::invalid_argument for an executable path that cannot stand in one line.
+    // std::invalid_argument, with a text for the user, for an executable path that cannot stand in one
+    // line or is not UTF-8.
     void enable() const;
     // Removes the entry; a missing one is no error. Fails with std::filesystem::filesystem_error.
     void disable() const;

@@ -3,16 +3,12 @@
 #include "core/tracking/Permissions.h"
 
 #include <QMetaObject>
-#include <QPointer>
 
 namespace quillmere {
 
 PermissionMonitor::PermissionMonitor(SystemAccess& access, QObject* parent)
     : QObject(parent)
     , m_access(access)
-    , m_accessibility(Permissions::accessibility(access))
-    , m_screenRecording(Permissions::screenRecording(access))
-    , m_microphone(Permissions::microphone(access))
 {
     for (Browser browser : Browsers::all) {
         if (Permissions::isInstalled(access, browser)) {
@@ -23,14 +19,20 @@ PermissionMonitor::PermissionMonitor(SystemAccess& access, QObject* parent)
     m_timer.setSingleShot(true);
     m_timer.setInterval(intervalMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &PermissionMonitor::refresh);
+    refresh();
 }
 
-PermissionMonitor::~PermissionMonitor() = default;
+PermissionMonitor::~PermissionMonitor()
+{
+    // Before the object goes: the answer it posts is then dropped with the object's other events.
+    if (m_check.joinable())
+        m_check.join();
+}
 
 PermissionState PermissionMonitor::browser(Browser browser) const
 {
-    const auto found = m_browsers.find(browser);
-    return found == m_browsers.end() ? PermissionState::unknown : found->second;
+    const auto found = m_states.browsers.find(browser);
+    return found == m_states.browsers.end() ? PermissionState::unknown : found->second;
 }
 
 std::string PermissionMonitor::browserName(Browser browser) const
@@ -41,7 +43,7 @@ std::string PermissionMonitor::browserName(Browser browser) const
 
 int PermissionMonitor::attentionCount() const
 {
-    std::vector<PermissionState> states{m_accessibility, m_screenRecording, m_microphone};
+    std::vector<PermissionState> states{m_states.accessibility, m_states.screenRecording, m_states.microphone};
     for (Browser installed : m_installedBrowsers)
         states.push_back(browser(installed));
     int count = 0;
@@ -49,7 +51,7 @@ int PermissionMonitor::attentionCount() const
         if (state == PermissionState::denied || state == PermissionState::notRequested)
             ++count;
     }
-    return count;
+    return count + static_cast<int>(m_states.restartNeeded.size());
 }
 
 void PermissionMonitor::run()
@@ -66,56 +68,40 @@ void PermissionMonitor::stop()
     m_timer.stop();
 }
 
-void PermissionMonitor::refreshEnded()
-{
-    if (m_running)
-        m_timer.start();
-}
-
 void PermissionMonitor::refresh()
 {
-    bool changedNow = false;
-    const auto take = [&changedNow](PermissionState& field, PermissionState value) {
-        if (field != value) {
-            field = value;
-            changedNow = true;
-        }
-    };
-    take(m_accessibility, Permissions::accessibility(m_access));
-    take(m_screenRecording, Permissions::screenRecording(m_access));
-    take(m_microphone, Permissions::microphone(m_access));
-    if (changedNow)
-        Q_EMIT changed();
-
     // A check still running ends this round when it answers.
-    if (m_checkingBrowsers)
+    if (m_checking)
         return;
-    if (m_installedBrowsers.empty()) {
-        refreshEnded();
-        return;
-    }
-    m_checkingBrowsers = true;
-    if (m_browserCheck.joinable())
-        m_browserCheck.join();
-    QPointer<PermissionMonitor> self(this);
-    m_browserCheck = std::jthread([self, access = &m_access, browsers = m_installedBrowsers] {
-        std::map<Browser, PermissionState> states;
-        for (Browser browser : browsers)
-            states[browser] = Permissions::automation(*access, browser);
-        // The monitor joins this thread before it goes, so `self` is still valid to post to.
-        QMetaObject::invokeMethod(
-            self.data(), [self, states] { if (self) self->browsersChecked(states); }, Qt::QueuedConnection);
+    m_checking = true;
+    if (m_check.joinable())
+        m_check.join(); // it has posted its answer already
+    m_check = std::jthread([this, access = &m_access, browsers = m_installedBrowsers] {
+        States states;
+        states.accessibility = Permissions::accessibility(*access);
+        states.screenRecording = Permissions::screenRecording(*access);
+        states.microphone = Permissions::microphone(*access);
+        for (Browser browser : browsers) {
+            const PermissionState state = Permissions::automation(*access, browser);
+            states.browsers[browser] = state;
+            if (state == PermissionState::unknown && Permissions::needsRestart(*access, browser))
+                states.restartNeeded.insert(browser);
+        }
+        // The monitor joins this thread before it goes, so it is there to post to.
+        QMetaObject::invokeMethod(this, [this, states] { checked(states); }, Qt::QueuedConnection);
     });
 }
 
-void PermissionMonitor::browsersChecked(std::map<Browser, PermissionState> states)
+void PermissionMonitor::checked(States states)
 {
-    m_checkingBrowsers = false;
-    if (states != m_browsers) {
-        m_browsers = std::move(states);
+    m_checking = false;
+    m_answered = true;
+    if (states != m_states) {
+        m_states = std::move(states);
         Q_EMIT changed();
     }
-    refreshEnded();
+    if (m_running)
+        m_timer.start();
 }
 
 } // namespace quillmere

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,9 +19,11 @@ class SystemAccess;
 
 // The live state of what Quillmere needs from the session: an X display for window titles and
 // screenshots, a microphone, and per installed browser whether its page can be read through
-// accessibility. Sampled at creation (browsers only by the first refresh), then while running again one
-// second after each refresh has ended, so a slow check never overlaps the next one. Main thread; the
-// browser checks run on a thread of their own.
+// accessibility. Every question to the session (the display, the sound server, the accessibility bus)
+// is asked on a thread of its own, so the main thread never waits for an answer: a refresh returns at
+// once, and the states change when the answers come. The first refresh starts at creation; while
+// running, the next one starts one second after the previous one has ended, so a slow check never
+// overlaps the next. Main thread; until their first answer every state reads unknown.
 class PermissionMonitor final : public QObject {
     Q_OBJECT
 
@@ -28,13 +31,16 @@ public:
     static constexpr int intervalMilliseconds = 1000;
 
     explicit PermissionMonitor(SystemAccess& access, QObject* parent = nullptr);
+    // Waits for a check under way to end: each question waits at most briefly.
     ~PermissionMonitor() override;
 
-    PermissionState accessibility() const { return m_accessibility; }
-    PermissionState screenRecording() const { return m_screenRecording; }
-    PermissionState microphone() const { return m_microphone; }
+    PermissionState accessibility() const { return m_states.accessibility; }
+    PermissionState screenRecording() const { return m_states.screenRecording; }
+    PermissionState microphone() const { return m_states.microphone; }
     // A browser not checked yet reads unknown.
     PermissionState browser(Browser browser) const;
+    // True while the browser runs without showing itself to accessibility: it must be started again once.
+    bool browserNeedsRestart(Browser browser) const { return m_states.restartNeeded.contains(browser); }
     // Fixed at creation, in the order of Browsers::all.
     const std::vector<Browser>& installedBrowsers() const { return m_installedBrowsers; }
     // The browser under the names it is installed with ("Chromium"), fixed at creation.
@@ -44,17 +50,19 @@ public:
 
     // Refreshes now, and one second after each refresh has ended, until stop().
     void run();
-    // The browsers of a refresh under way are still taken in; no refresh follows.
+    // The answers of a refresh under way are still taken in; no refresh follows.
     void stop();
     bool isRunning() const { return m_running; }
     // True while the pause before the next refresh runs.
     bool isWaiting() const { return m_timer.isActive(); }
     // Milliseconds until the next refresh; -1 while none is due.
     int remainingWait() const { return m_timer.remainingTime(); }
-    // True while the browsers of a refresh are being checked.
-    bool isCheckingBrowsers() const { return m_checkingBrowsers; }
-    // One refresh: the three states at once, the browsers when their thread answers. While running,
-    // the next one is due a second after this one has ended.
+    // False until the first answer has come.
+    bool hasAnswered() const { return m_answered; }
+    // True while the session is being asked.
+    bool isChecking() const { return m_checking; }
+    // Starts one check, unless one is under way (which then ends this round); returns at once. While
+    // running, the next one is due a second after this one has ended.
     void refresh();
 
 Q_SIGNALS:
@@ -62,20 +70,26 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void browsersChecked(std::map<Browser, PermissionState> states);
-    void refreshEnded();
+    struct States {
+        PermissionState accessibility = PermissionState::unknown;
+        PermissionState screenRecording = PermissionState::unknown;
+        PermissionState microphone = PermissionState::unknown;
+        std::map<Browser, PermissionState> browsers;
+        std::set<Browser> restartNeeded;
+        friend bool operator==(const States&, const States&) = default;
+    };
+
+    void checked(States states);
 
     SystemAccess& m_access;
-    PermissionState m_accessibility;
-    PermissionState m_screenRecording;
-    PermissionState m_microphone;
-    std::map<Browser, PermissionState> m_browsers;
+    States m_states;
     std::vector<Browser> m_installedBrowsers;
     std::map<Browser, std::string> m_browserNames;
-    bool m_checkingBrowsers = false;
+    bool m_checking = false;
+    bool m_answered = false;
     bool m_running = false;
     QTimer m_timer;
-    std::jthread m_browserCheck;
+    std::jthread m_check;
 };
 
 } // namespace quillmere

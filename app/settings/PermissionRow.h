@@ -15,12 +15,19 @@ struct PermissionRow {
     std::string label;
     PermissionState state;
     std::string needs;
+    // The state as the row says it: stateText(state), checkingStatus until the session has answered, or
+    // what to do about it.
+    std::string status;
 
     static constexpr std::string_view footer =
         "Nothing here is asked of you: each row is what this session offers now. The microphone is used while "
         "you dictate. The current tab's address is read from each browser through accessibility.";
 
-    // Accessibility, Screen Recording, Microphone, then one row per installed browser.
+    static constexpr std::string_view restartStatus = "Restart it once";
+    static constexpr std::string_view checkingStatus = "Checking…";
+
+    // Accessibility, Screen Recording, Microphone, then one row per installed browser. A browser that
+    // runs without showing itself to accessibility reads as denied, with restartStatus.
     static std::vector<PermissionRow> rows(const PermissionMonitor& monitor);
     // The state's text with its first letter upper-cased ("Not yet requested").
     static std::string stateText(PermissionState state);

@@ -49,7 +49,7 @@ void PermissionsPane::refresh()
         dot->setFixedSize(8, 8);
         dot->setStyleSheet("border-radius: 4px; background: " + dotColor(row.state) + ";");
         line->addWidget(dot);
-        auto* state = secondaryLabel(qText(PermissionRow::stateText(row.state)));
+        auto* state = secondaryLabel(qText(row.status));
         state->setObjectName("state");
         line->addWidget(state, 1);
         column->addLayout(line);

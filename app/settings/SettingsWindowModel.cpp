@@ -57,7 +57,10 @@ std::string SettingsWindowModel::unavailableText() const
     if (m_model.startupError())
         return *m_model.startupError();
     const SettingsStore* store = m_model.settingsStore();
-    return std::string(store && store->loadedFromInvalidFile() ? unreadableText : cannotOpenText);
+    if (!store || !store->loadedFromInvalidFile())
+        return std::string(cannotOpenText);
+    return "The settings file could not be read:\n" + store->unreadableReason().value_or("") + "\n\n" +
+           std::string(unreadableText);
 }
 
 bool SettingsWindowModel::offersStartFromDefaults() const

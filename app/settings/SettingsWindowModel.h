@@ -20,9 +20,11 @@ public:
 
     static constexpr std::string_view unavailableTitle = "Settings Unavailable";
     static constexpr std::string_view cannotOpenText = "The settings file could not be opened.";
+    // After the file's path and why it cannot be read (where its JSON breaks).
     static constexpr std::string_view unreadableText =
-        "The settings file could not be read. It is left as it is until you fix or remove it, or start from "
-        "the defaults, which keeps it aside as settings.json.unreadable.";
+        "Until it can be read, Quillmere takes no screenshots and sends nothing to the model. Fix the file by "
+        "hand (Quillmere notices within a few seconds) or remove it, or start from the defaults, which keeps "
+        "it aside as settings.json.unreadable.";
     static constexpr std::string_view startFromDefaultsTitle = "Start from Defaults";
 
     explicit SettingsWindowModel(AppModel& model, QObject* parent = nullptr);
@@ -38,7 +40,8 @@ public:
 
     // Panes work only with settings that were read; Storage and Permissions work without them.
     Detail detail() const;
-    // The description of the unavailable state: the start-up error, else why the file is not used.
+    // The description of the unavailable state: the start-up error, else why the file is not used:
+    // "The settings file could not be read:", the store's reason on a line of its own, then unreadableText.
     std::string unavailableText() const;
     // While the settings file cannot be read: the way out that keeps it aside and starts from the
     // defaults, after which the panes show and screenshots and the model resume.

@@ -3,6 +3,7 @@
 #include "app/settings/PaneChoices.h"
 #include "app/settings/QtText.h"
 #include "app/shell/AppModel.h"
+#include "app/widgets/DigitFont.h"
 #include "app/widgets/FileManagerReveal.h"
 
 #include <QComboBox>
@@ -33,6 +34,15 @@ constexpr std::array usageRows{
     UsageRow{"Summary logs", DiskUsage::Category::summaryLogs, RetentionCategory::summaryLogs},
 };
 
+// A size, its figures lined up with the sizes above and below it.
+QLabel* sizeLabel(const QString& name)
+{
+    auto* label = new QLabel;
+    label->setObjectName("size:" + name);
+    label->setFont(withMonospacedDigits(label->font()));
+    return label;
+}
+
 QLabel* pathLabel(const std::filesystem::path& folder)
 {
     auto* label = new QLabel(QString::fromStdString(folder.string()));
@@ -48,7 +58,7 @@ StoragePane::StoragePane(AppModel& model, const AppClock& clock, QWidget* parent
     : PaneForm(SettingsPane::storage, parent)
     , m_model(model, clock)
     , m_restart(new QPushButton("Restart Now"))
-    , m_total(new QLabel)
+    , m_total(sizeLabel("Total"))
 {
     QVBoxLayout* folder = addFreeSection("Data folder", "Existing data is not moved. To keep it, quit Quillmere, copy the "
                                                         "contents of the old folder into the new one, then start Quillmere.");
@@ -84,8 +94,7 @@ StoragePane::StoragePane(AppModel& model, const AppClock& clock, QWidget* parent
         auto* line = new QHBoxLayout(content);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(12);
-        auto* size = new QLabel;
-        size->setObjectName(QString("size:") + row.label);
+        auto* size = sizeLabel(row.label);
         m_sizes[row.category] = size;
         line->addWidget(size);
         line->addStretch(1);
@@ -103,8 +112,9 @@ StoragePane::StoragePane(AppModel& model, const AppClock& clock, QWidget* parent
         }
         usage->addRow(row.label, content);
     }
-    m_other = new QLabel;
-    m_other->setObjectName("size:Other files");
+    // The categories leave out voice recordings, the settings and whatever else the folder holds; this
+    // row holds the rest, so the rows add up to the total the user sees under them.
+    m_other = sizeLabel("Other files");
     usage->addRow("Other files", m_other);
     auto* totalLabel = new QLabel("Total");
     QFont bold = totalLabel->font();

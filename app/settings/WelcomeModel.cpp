@@ -13,6 +13,8 @@ namespace {
 
 WelcomeModel::StatusLine permissionLine(std::string_view name, PermissionState state)
 {
+    if (state == PermissionState::unknown) // the session has not answered yet
+        return {std::string(name) + ": Checking…", WelcomeModel::Color::gray};
     const bool granted = state == PermissionState::granted;
     return {std::string(name) + ": " + (granted ? "Granted" : "Missing"),
             granted ? WelcomeModel::Color::green : WelcomeModel::Color::orange};

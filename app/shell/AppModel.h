@@ -51,6 +51,7 @@ class OverviewDictationField;
 class OverviewHost;
 class OverviewModel;
 class CaptureScheduler;
+class FileWatch;
 class ForegroundProbe;
 class MeetingDigestService;
 class MeetingTracker;
@@ -347,8 +348,11 @@ private:
     void queueMeetingDigest(std::int64_t meetingId);
     std::optional<Instant> pausedUntilSetting() const;
     PrivateRules privateRules() const;
-    // Follows the store's view of the file: logs and shows a change, and resumes once it is readable.
+    // Follows the store's view of the file: logs and shows a change, watches an unreadable file for
+    // the user's repair, and resumes once it is readable.
     void updateSettingsReadability();
+    // The watched file changed: read it again and follow what the store then says.
+    void settingsFileChanged();
     DictationController::Host dictationHost();
     // The active window when another application's; none before the services start.
     std::optional<WindowSystem::WindowId> frontmostApp() const;
@@ -400,6 +404,9 @@ private:
     std::unique_ptr<SettingsStore> m_settingsStore;
     // Shared with the jobs of other threads, which read it before every capture and model call.
     std::shared_ptr<std::atomic<bool>> m_settingsUnreadable = std::make_shared<std::atomic<bool>>(false);
+    // While the settings file cannot be read: watches for the user mending it by hand. A child of
+    // the model, let go with deleteLater(): it may be the one telling of the repair.
+    FileWatch* m_settingsWatch = nullptr;
     std::vector<PrivateRule> m_privateRules;
 
     bool m_accessibilityGranted = false;

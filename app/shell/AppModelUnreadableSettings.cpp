@@ -1,6 +1,7 @@
 #include "app/shell/AppModel.h"
 
 #include "app/shell/AppModelInternals.h"
+#include "app/shell/FileWatch.h"
 #include "core/base/Log.h"
 #include "core/capture/AnalysisWorker.h"
 #include "core/settings/SettingsStore.h"
@@ -10,6 +11,12 @@ namespace quillmere {
 void AppModel::updateSettingsReadability()
 {
     const bool unreadable = m_settingsStore && m_settingsStore->loadedFromInvalidFile();
+    if (!unreadable && m_settingsWatch) {
+        m_settingsWatch->deleteLater();
+        m_settingsWatch = nullptr;
+    } else if (unreadable && !m_settingsWatch) {
+        m_settingsWatch = new FileWatch(m_settingsStore->fileURL(), [this] { settingsFileChanged(); }, this);
+    }
     if (m_settingsUnreadable->exchange(unreadable) == unreadable)
         return;
     if (unreadable) {
@@ -23,6 +30,17 @@ void AppModel::updateSettingsReadability()
             resumeMeetingFollowUps();
         queuePageDigests();
     }
+    Q_EMIT stateChanged();
+}
+
+void AppModel::settingsFileChanged()
+{
+    // The file is small and bounded (SettingsFile::maxBytes), so it is read here, on the main thread.
+    if (!m_settingsStore || !m_settingsStore->reloadUnreadableFile())
+        return;
+    // The store's observer passes the mended record on to the services; without services, or when the
+    // file broke elsewhere, this tells the windows.
+    updateSettingsReadability();
     Q_EMIT stateChanged();
 }
 

@@ -30,7 +30,7 @@ std::string AppStatus::menuText(const std::string& shortTime) const
     case Kind::dataDirectoryNotWritable: return "Data directory not writable";
     case Kind::dataDirectoryInUse: return "Data folder in use";
     case Kind::setupNotFinished: return "Setup not finished";
-    case Kind::settingsUnreadable: return std::string(settingsUnreadableText);
+    case Kind::settingsUnreadable: return std::string(settingsUnreadableMenuText);
     }
     return "Tracking";
 }

@@ -23,6 +23,8 @@ struct AppStatus {
     static constexpr std::string_view settingsUnreadableText =
         "Quillmere cannot read its settings, so it takes no screenshots and sends nothing to the model until they "
         "are repaired in Settings.";
+    // The same for the tray's status line, which must stay narrow; the whole story is in Settings.
+    static constexpr std::string_view settingsUnreadableMenuText = "Settings file unreadable: no screenshots";
 
     // The inputs, as the app model holds them.
     struct Inputs {

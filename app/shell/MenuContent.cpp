@@ -6,22 +6,22 @@ namespace {
 
 Item text(std::string line)
 {
-    return {Item::Kind::text, std::move(line), Action::none, {}, std::nullopt};
+    return {Item::Kind::text, std::move(line), Action::none, std::nullopt};
 }
 
 Item separator()
 {
-    return {Item::Kind::separator, {}, Action::none, {}, std::nullopt};
+    return {Item::Kind::separator, {}, Action::none, std::nullopt};
 }
 
-Item action(std::string title, Action what, std::string shortcut = {})
+Item action(std::string title, Action what)
 {
-    return {Item::Kind::action, std::move(title), what, std::move(shortcut), std::nullopt};
+    return {Item::Kind::action, std::move(title), what, std::nullopt};
 }
 
 Item globalAction(std::string title, Action what, std::optional<Hotkey> globalShortcut)
 {
-    return {Item::Kind::action, std::move(title), what, {}, globalShortcut};
+    return {Item::Kind::action, std::move(title), what, globalShortcut};
 }
 
 } // namespace
@@ -65,9 +65,9 @@ std::vector<Item> items(const State& state)
         menu.push_back(action("Open daily overview", Action::openOverview));
     }
     menu.push_back(separator());
-    menu.push_back(action("Settings…", Action::settings, "Ctrl+,"));
+    menu.push_back(action("Settings…", Action::settings));
     menu.push_back(separator());
-    menu.push_back(action("Quit", Action::quit, "Ctrl+Q"));
+    menu.push_back(action("Quit", Action::quit));
     return menu;
 }
 

@@ -32,8 +32,8 @@ struct Item {
     Kind kind = Kind::text;
     std::string text;
     Action action = Action::none;
-    std::string shortcut; // in QKeySequence's portable form, "Ctrl+Q"; empty for none
-    // The global shortcut that does the same from anywhere, shown beside the text.
+    // A tray menu acts on no key of the application's own, so the only key an item shows is the global
+    // shortcut that does the same from anywhere, beside its text.
     std::optional<Hotkey> globalShortcut;
 
     friend bool operator==(const Item&, const Item&) = default;

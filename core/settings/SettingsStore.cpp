@@ -2,6 +2,7 @@
 
 #include "core/base/AtomicFile.h"
 #include "core/base/Log.h"
+#include "core/settings/SettingsFile.h"
 
 #include <cstdint>
 #include <map>
@@ -23,6 +24,10 @@ enum class FileState { missing, decoded, partlyDecoded, undecodable };
 struct Loaded {
     FileState state = FileState::missing;
     Settings settings;
+    // For undecodable: the file's path and why ("…/settings.json: not JSON: it breaks at line 3, column 16").
+    std::string unreadable;
+    // Keys and rules the record could not take in: each with its reason.
+    std::vector<Settings::Problem> problems;
 };
 
 void logReadFailure(std::string_view what, std::string_view reason)
@@ -30,29 +35,41 @@ void logReadFailure(std::string_view what, std::string_view reason)
     Log::failure("reading settings", std::string(what) + ": " + std::string(reason));
 }
 
-// A missing or unreadable file means defaults, quietly. Whatever the file holds that cannot be
-// decoded is logged once, here, so the application and every other reader of the folder say the same.
+// A missing file means defaults, quietly. A file that is there but cannot be taken in as a whole also
+// gives defaults, and says why: the private rules it may hold are then unknown.
 Loaded load(const std::filesystem::path& file)
 {
-    std::string bytes;
-    try {
-        bytes = readFile(file);
-    } catch (const std::system_error&) {
-        return {FileState::missing, Settings()};
+    SettingsFile::Read read = SettingsFile::read(file);
+    switch (read.outcome) {
+    case SettingsFile::Read::Outcome::missing: return {};
+    case SettingsFile::Read::Outcome::unreadable:
+        return {FileState::undecodable, Settings(), file.string() + ": " + read.problem, {}};
+    case SettingsFile::Read::Outcome::json: break;
     }
-    const auto json = Json::parse(bytes);
-    if (!json) {
-        logReadFailure(file.string(), "not JSON");
-        return {FileState::undecodable, Settings()};
+    auto decoded = Settings::fromJson(read.json);
+    if (!decoded)
+        return {FileState::undecodable, Settings(), file.string() + ": not a JSON object", {}};
+    const FileState state = decoded->problems.empty() ? FileState::decoded : FileState::partlyDecoded;
+    return {state, std::move(decoded->settings), {}, std::move(decoded->problems)};
+}
+
+// Whatever the file holds that cannot be decoded is logged here, so the application and every other
+// reader of the folder say the same.
+void logProblems(const Loaded& loaded)
+{
+    if (loaded.state == FileState::undecodable) {
+        Log::failure("reading settings", loaded.unreadable);
+        return;
     }
-    auto decoded = Settings::fromJson(*json);
-    if (!decoded) {
-        logReadFailure(file.string(), "not a JSON object");
-        return {FileState::undecodable, Settings()};
-    }
-    for (const auto& problem : decoded->problems)
+    for (const auto& problem : loaded.problems)
         logReadFailure(problem.key, problem.reason);
-    return {decoded->problems.empty() ? FileState::decoded : FileState::partlyDecoded, std::move(decoded->settings)};
+}
+
+Loaded loadAndLog(const std::filesystem::path& file)
+{
+    Loaded loaded = load(file);
+    logProblems(loaded);
+    return loaded;
 }
 
 // Settings hold URLs; the file writes their slashes escaped ("http:\/\/host").
@@ -84,8 +101,10 @@ SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& c
     , m_credentials(credentials)
     , m_observers(std::make_shared<Observers>())
 {
-    Loaded loaded = load(m_file);
+    Loaded loaded = loadAndLog(m_file);
     m_loadedFromInvalidFile = loaded.state == FileState::undecodable;
+    if (m_loadedFromInvalidFile)
+        m_unreadableReason = loaded.unreadable;
     m_keepFileBeforeWriting = loaded.state == FileState::undecodable || loaded.state == FileState::partlyDecoded;
 
     if (!loaded.settings.llmAPIKey.empty()) {
@@ -151,12 +170,12 @@ std::shared_ptr<const Settings> SettingsStore::snapshotWithKey(std::chrono::mill
 
 Settings SettingsStore::read(const std::filesystem::path& directory)
 {
-    return load(directory / fileName).settings;
+    return loadAndLog(directory / fileName).settings;
 }
 
 std::optional<Settings> SettingsStore::readUsable(const std::filesystem::path& directory)
 {
-    Loaded loaded = load(directory / fileName);
+    Loaded loaded = loadAndLog(directory / fileName);
     if (loaded.state == FileState::undecodable)
         return std::nullopt;
     return std::move(loaded.settings);
@@ -205,10 +224,40 @@ void SettingsStore::startFromDefaults()
     try {
         writeFile();
         m_loadedFromInvalidFile = false;
+        m_unreadableReason.reset();
     } catch (const std::system_error& error) {
         logSaveFailure(error);
     }
     notify();
+}
+
+bool SettingsStore::reloadUnreadableFile()
+{
+    if (!m_loadedFromInvalidFile)
+        return false;
+    Loaded loaded = load(m_file);
+    if (loaded.state == FileState::undecodable) {
+        if (loaded.unreadable == m_unreadableReason)
+            return false;
+        // Mended in one place, broken in another: say where now.
+        logProblems(loaded);
+        m_unreadableReason = loaded.unreadable;
+        notify();
+        return true;
+    }
+    logProblems(loaded);
+    // The key in use stays (an older file's key only fills in for none; the next save moves it into
+    // the credential store), and so does a pause set in this run.
+    if (!m_settings.llmAPIKey.empty() || loaded.settings.llmAPIKey.empty())
+        loaded.settings.llmAPIKey = m_settings.llmAPIKey;
+    if (m_settings.pausedUntil && !loaded.settings.pausedUntil)
+        loaded.settings.pausedUntil = m_settings.pausedUntil;
+    m_loadedFromInvalidFile = false;
+    m_unreadableReason.reset();
+    m_keepFileBeforeWriting = loaded.state == FileState::partlyDecoded;
+    publish(std::move(loaded.settings));
+    notify();
+    return true;
 }
 
 Subscription SettingsStore::observe(Observer observer)
@@ -281,18 +330,24 @@ void SettingsStore::writeFile()
 }
 
 // What the record could not take in would be lost for good by the write: the user's file is kept
-// beside it as it is on disk now. Without a copy the file is not replaced (the failure propagates).
+// beside it as it is on disk now, and a link in its place is moved there itself, so the write makes a
+// file of ours instead of writing through it. Without a copy the file is not replaced (the failure
+// propagates).
 void SettingsStore::keepFileAside()
 {
+    const auto kept = m_directory / keptFileName;
     std::string bytes;
     try {
-        bytes = readFile(m_file);
+        bytes = SettingsFile::readBytes(m_file);
     } catch (const std::system_error& error) {
         if (error.code() == std::errc::no_such_file_or_directory)
             return;
-        throw;
+        if (error.code() != std::errc::too_many_symbolic_link_levels)
+            throw;
+        std::filesystem::rename(m_file, kept);
+        Log::line("Quillmere: moved the link that stood for the settings file to " + kept.string());
+        return;
     }
-    const auto kept = m_directory / keptFileName;
     writeFileAtomically(kept, bytes, 0600);
     Log::line("Quillmere: kept the settings file as it was before saving in " + kept.string());
 }

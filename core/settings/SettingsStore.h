@@ -39,8 +39,9 @@ public:
     // Loads the record: defaults for a missing or unreadable file. A key whose value cannot be
     // decoded keeps its default and a private rule that cannot be decoded is left out, each logged;
     // the file as it was is copied to keptFileName before a write first replaces it. A file that
-    // cannot be decoded at all gives defaults and loadedFromInvalidFile(): changes then stay in memory
-    // and the file stays as it is until startFromDefaults(). A key found in
+    // cannot be decoded at all (not JSON, not an object, a link, not a regular file, too large, not
+    // readable) gives defaults and loadedFromInvalidFile(): changes then stay in memory and the file
+    // stays as it is until startFromDefaults() or reloadUnreadableFile(). A key found in
     // an older file is moved into the credential store and the file rewritten without it (the only
     // write loading makes); when that fails the key stays in memory for this run. Otherwise the key
     // is read from the credential store, at once or, with KeyRead::later, when takeStoredKey() brings it.
@@ -65,6 +66,9 @@ public:
     // True while the record came from defaults because the file could not be decoded. The private
     // rules are then unknown: nothing they guard is captured, stored or sent until startFromDefaults().
     bool loadedFromInvalidFile() const { return m_loadedFromInvalidFile; }
+    // While loadedFromInvalidFile(): the file's path and why it cannot be read, with the line and
+    // column where its JSON breaks ("/…/settings.json: not JSON: it breaks at line 3, column 16").
+    const std::optional<std::string>& unreadableReason() const { return m_unreadableReason; }
     // True while a non-empty key could not be put into the credential store: it lasts for this run only.
     bool apiKeyInMemoryOnly() const;
 
@@ -87,6 +91,11 @@ public:
     // server key and a pause stay), which clears loadedFromInvalidFile(); observers are told. When the write fails
     // (logged) the flag stays. Nothing happens for a file that was read.
     void startFromDefaults();
+    // For a file that could not be decoded: reads it again. Once it decodes (the user mended it), its
+    // record replaces the one in use, keeping this run's key and pause, loadedFromInvalidFile() ends and
+    // observers are told; when it still cannot be read for another reason, that reason is taken in and
+    // observers are told. Returns whether anything changed.
+    bool reloadUnreadableFile();
 
     // The observer runs after every change of settings() or loadedFromInvalidFile(), with the
     // snapshot then current, until the subscription ends.
@@ -116,6 +125,7 @@ private:
     mutable std::condition_variable m_keyArrived;
     std::thread::id m_mainThread = std::this_thread::get_id();
     bool m_loadedFromInvalidFile = false;
+    std::optional<std::string> m_unreadableReason;
     // True while the file on disk holds content the record could not take in.
     bool m_keepFileBeforeWriting = false;
     // What the credential store holds for this folder, as far as this store knows.

@@ -43,6 +43,14 @@ PermissionState automation(SystemAccess& access, Browser browser)
     return access.exposesAccessibility(Browsers::bundleId(browser)) ? PermissionState::granted : PermissionState::unknown;
 }
 
+bool needsRestart(SystemAccess& access, Browser browser)
+{
+    if (browser == Browser::safari)
+        return false;
+    const std::string_view id = Browsers::bundleId(browser);
+    return access.runs(id) && access.accessibilityEnabled() && !access.exposesAccessibility(id);
+}
+
 bool isInstalled(SystemAccess& access, Browser browser)
 {
     return browser != Browser::safari && !access.installedNames(Browsers::bundleId(browser)).empty();

@@ -22,8 +22,11 @@ PermissionState microphone(SystemAccess& access);
 // There is nothing to ask for: whether there is a microphone now.
 bool requestMicrophone(SystemAccess& access);
 // Reading the browser's page URL: denied while accessibility is off or unreachable; granted when the
-// browser runs on the accessibility bus; else unknown, until the browser is started.
+// browser shows its windows on the accessibility bus; else unknown, until the browser is (re)started.
 PermissionState automation(SystemAccess& access, Browser browser);
+// A browser that runs while accessibility is on but shows no window on the accessibility bus: it was started
+// before accessibility was switched on and gives its pages only once it is started again.
+bool needsRestart(SystemAccess& access, Browser browser);
 // Safari has no Linux form and is never installed.
 bool isInstalled(SystemAccess& access, Browser browser);
 // The browser as installed here: the names of the installed applications it stands for, joined with

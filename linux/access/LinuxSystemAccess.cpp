@@ -7,6 +7,10 @@
 #include "linux/x11/XcbConnection.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 
 namespace quillmere {
 
@@ -55,6 +59,32 @@ bool LinuxSystemAccess::exposesAccessibility(std::string_view bundleId)
         if (!pid)
             continue;
         const auto identity = ProcessIdentity::of(m_resolver, static_cast<std::int32_t>(*pid));
+        if (!identity || identity->bundleId != bundleId)
+            continue;
+        // A browser started before accessibility was on still registers, through its toolkit, an
+        // application without a single window: its pages cannot be read.
+        const auto windows = bus->children(application);
+        if (windows && !windows->empty())
+            return true;
+    }
+    return false;
+}
+
+bool LinuxSystemAccess::runs(std::string_view bundleId)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator processes("/proc", error);
+    if (error)
+        return false;
+    const pid_t own = ::getpid();
+    for (const auto& entry : processes) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto pid = static_cast<std::int32_t>(std::stol(name));
+        if (pid == own)
+            continue;
+        const auto identity = ProcessIdentity::of(m_resolver, pid);
         if (identity && identity->bundleId == bundleId)
             return true;
     }

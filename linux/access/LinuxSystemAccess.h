@@ -27,6 +27,8 @@ public:
     bool displayReachable() override;
     bool accessibilityEnabled() override;
     bool exposesAccessibility(std::string_view bundleId) override;
+    // Looks through the processes of /proc (this one left out).
+    bool runs(std::string_view bundleId) override;
     bool microphoneReachable() override;
     std::vector<std::string> installedNames(std::string_view bundleId) override;
 

@@ -15,6 +15,10 @@ public:
     bool displayReachable() override { return display; }
     bool accessibilityEnabled() override { return accessibility; }
     bool exposesAccessibility(std::string_view bundleId) override { return running.contains(std::string(bundleId)); }
+    bool runs(std::string_view bundleId) override
+    {
+        return running.contains(std::string(bundleId)) || startedBefore.contains(std::string(bundleId));
+    }
     bool microphoneReachable() override { return microphone; }
     std::vector<std::string> installedNames(std::string_view bundleId) override
     {
@@ -26,6 +30,7 @@ public:
     bool accessibility = false;
     bool microphone = false;
     std::set<std::string> running;   // on the accessibility bus
+    std::set<std::string> startedBefore; // running, but not on the accessibility bus
     std::map<std::string, std::vector<std::string>> installed; // identity and the names it is installed under
 };
 

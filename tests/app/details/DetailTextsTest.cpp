@@ -1,5 +1,6 @@
 #include "app/details/DetailDates.h"
 #include "app/details/DetailTexts.h"
+#include "app/overview/ClockTime.h"
 #include "tests/support/SummaryFixtureDay.h"
 
 #include <gmock/gmock.h>
@@ -241,6 +242,30 @@ TEST(TodoGroupTime, saysTodayOrTheDateWithTheYearOnlyWhenItIsAnother)
     EXPECT_EQ(DetailDates::noteDate(Fixture::at(9, 5), now, zone, "en_GB"), "09:05");
     EXPECT_EQ(DetailDates::noteDate(Fixture::at(9, 5) - Seconds(86400), now, zone, "en_GB"), "11 Mar 09:05");
 }
+
+struct DateAndTimeCase {
+    const char* locale;
+    const char* text;
+};
+
+class DateAndTimes : public testing::TestWithParam<DateAndTimeCase> {};
+
+// A version's date beside "Covers until": both times must read alike. Under LANG=C.UTF-8 (en_US_POSIX)
+// the clock is 24-hour, not the 12-hour time of the platform's short time style.
+TEST_P(DateAndTimes, writeTheTimeAsTheClockTimesBesideThem)
+{
+    const Instant instant = instantFromEpochSeconds(1797475620); // 2026-12-17 02:47 UTC
+    const TimeZone utc = TimeZone::fixed(0);
+    const std::string text = DetailDates::dateAndTime(instant, utc, GetParam().locale);
+    EXPECT_EQ(text, GetParam().text);
+    EXPECT_TRUE(text.ends_with(formatClockTime(instant, utc, GetParam().locale))) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DateAndTimes,
+                         testing::Values(DateAndTimeCase{"en_US_POSIX", "Dec 17, 2026, 02:47"},
+                                         DateAndTimeCase{"en_US", "Dec 17, 2026, 2:47\u202fAM"},
+                                         DateAndTimeCase{"en_GB", "17 Dec 2026, 02:47"},
+                                         DateAndTimeCase{"de_DE", "17.12.2026, 02:47"}));
 
 DayMeeting meeting(std::int64_t id, Instant start, Instant end)
 {

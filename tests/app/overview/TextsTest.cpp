@@ -1,7 +1,10 @@
 #include "app/overview/ClockTime.h"
+#include "app/overview/DayEntryList.h"
 #include "app/overview/DurationText.h"
 
 #include <gtest/gtest.h>
+
+#include <unicode/locid.h>
 
 #include <limits>
 #include <thread>
@@ -53,30 +56,35 @@ struct ClockCase {
 
 class ClockTimes : public testing::TestWithParam<ClockCase> {};
 
-TEST_P(ClockTimes, showTwoDigitHourAndMinuteAndTheDayPeriodOfATwelveHourLocale)
+TEST_P(ClockTimes, writeTheHourAsTheLocaleDoesTheMinuteInTwoDigitsAndTheDayPeriodOfATwelveHourLocale)
 {
     const ClockCase& c = GetParam();
     EXPECT_EQ(formatClockTime(instantFromEpochSeconds(c.epochSeconds), TimeZone::fixed(0), c.locale), c.text)
         << c.locale;
 }
 
-// 2025-03-07 17:30:45 UTC, 05:07 UTC, and midnight. Under LANG=C.UTF-8 ICU's default locale is
-// en_US_POSIX: like "C" and "POSIX" it reads 24-hour, never a 12-hour hour without its marker.
+// 2025-03-07 17:30:45 UTC, 05:07 UTC, 02:51 UTC and midnight. Under LANG=C.UTF-8 ICU's default locale
+// is en_US_POSIX: like "C" and "POSIX" it reads 24-hour, never a 12-hour hour without its marker. A
+// locale whose own pattern has no leading zero (en_US "h:mm a", fi_FI "H.mm") gets none.
 INSTANTIATE_TEST_SUITE_P(Table, ClockTimes,
     testing::Values(ClockCase{"en_US_POSIX", 1741368645, "17:30"},
                     ClockCase{"en_US_POSIX", 1741324020, "05:07"},
                     ClockCase{"C.UTF-8", 1741368645, "17:30"},
+                    ClockCase{"C.UTF-8", 1741315860, "02:51"},
                     ClockCase{"C", 1741368645, "17:30"},
                     ClockCase{"POSIX", 1741305600, "00:00"},
-                    ClockCase{"en_US", 1741368645, "05:30\u202fPM"},
-                    ClockCase{"en_US", 1741324020, "05:07\u202fAM"},
+                    ClockCase{"en_US", 1741368645, "5:30\u202fPM"},
+                    ClockCase{"en_US", 1741324020, "5:07\u202fAM"},
+                    ClockCase{"en_US", 1741315860, "2:51\u202fAM"},
                     ClockCase{"en_US", 1741305600, "12:00\u202fAM"},
                     ClockCase{"en_GB", 1741368645, "17:30"},
                     ClockCase{"en_GB", 1741305600, "00:00"},
                     ClockCase{"de_DE", 1741368645, "17:30"},
                     ClockCase{"de_DE", 1741305600, "00:00"},
+                    ClockCase{"de_DE", 1741315860, "02:51"},
                     ClockCase{"fi_FI", 1741368645, "17.30"},
-                    ClockCase{"ko_KR", 1741368645, "\uc624\ud6c4 05:30"}));
+                    ClockCase{"fi_FI", 1741315860, "2.51"},
+                    ClockCase{"ko_KR", 1741368645, "\uc624\ud6c4 5:30"}));
 
 struct PickerCase {
     const char* locale;
@@ -92,14 +100,26 @@ TEST_P(ClockDisplayFormats, giveTimeEditorsTheLocalesClock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ClockDisplayFormats,
-    testing::Values(PickerCase{"en_US_POSIX", "HH:mm"}, PickerCase{"C", "HH:mm"}, PickerCase{"en_US", "hh:mm AP"},
-                    PickerCase{"en_GB", "HH:mm"}, PickerCase{"de_DE", "HH:mm"}, PickerCase{"fi_FI", "HH.mm"}));
+    testing::Values(PickerCase{"en_US_POSIX", "HH:mm"}, PickerCase{"C", "HH:mm"}, PickerCase{"en_US", "h:mm AP"},
+                    PickerCase{"en_GB", "HH:mm"}, PickerCase{"de_DE", "HH:mm"}, PickerCase{"fi_FI", "H.mm"}));
 
 TEST(ClockTimes, keepTheLocalesOrderWithADayAndMonth)
 {
     const Instant instant = instantFromEpochSeconds(1741368645);
     EXPECT_EQ(formatDayMonthClockTime(instant, TimeZone::fixed(0), "en_GB"), "7 Mar, 17:30");
-    EXPECT_EQ(formatDayMonthClockTime(instant, TimeZone::fixed(0), "en_US"), "Mar 7, 05:30\u202fPM");
+    EXPECT_EQ(formatDayMonthClockTime(instant, TimeZone::fixed(0), "en_US"), "Mar 7, 5:30\u202fPM");
+}
+
+// A range of the day list in a 12-hour locale: each end keeps its marker and its own hour width.
+TEST(ClockTimes, keepTheDayPeriodOnBothEndsOfARange)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale before = icu::Locale::getDefault();
+    icu::Locale::setDefault(icu::Locale("en_US"), status);
+    const std::string range = DayEntryList::timeRange(instantFromEpochSeconds(1741315860),
+                                                      instantFromEpochSeconds(1741315980), TimeZone::fixed(0));
+    icu::Locale::setDefault(before, status);
+    EXPECT_EQ(range, "2:51\u202fAM\u20132:53\u202fAM");
 }
 
 TEST(ClockTimes, followTheGivenZone)

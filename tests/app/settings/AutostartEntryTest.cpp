@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,21 @@ std::vector<std::string> launchedArguments(const std::string& entry)
     return arguments;
 }
 
+// Whether GLib hands out the entry's Exec line, as a desktop must to start it.
+bool execReadableByGLib(const std::filesystem::path& file)
+{
+    GKeyFile* keys = g_key_file_new();
+    gchar* exec = nullptr;
+    if (g_key_file_load_from_file(keys, file.c_str(), G_KEY_FILE_NONE, nullptr))
+        exec = g_key_file_get_string(keys, "Desktop Entry", "Exec", nullptr);
+    const bool readable = exec != nullptr;
+    g_free(exec);
+    g_key_file_free(keys);
+    return readable;
+}
+
+using AutostartEntryEnabled = test::Sandbox;
+
 class AutostartEntryExec : public test::Sandbox, public testing::WithParamInterface<const char*> {};
 
 TEST_P(AutostartEntryExec, startsTheProgramAtItsExactPathWithTheLoginFlag)
@@ -55,6 +72,17 @@ INSTANTIATE_TEST_SUITE_P(OddPaths, AutostartEntryExec,
                                          "/home/a\\$b\\\"/quillmere", "/home/100%/quillmere", "/home/%u %f/quillmere",
                                          "/home/it's; rm -rf ~ &/quillmere", "/home/ä ö/quillmere", "/home/a\tb/quillmere",
                                          "/home/ends with a backslash\\", " /leading space/quillmere"));
+
+// Written by a build that still wrote such paths: GLib refuses the whole entry, so it starts nothing.
+TEST_F(AutostartEntryEnabled, isNotEnabledWhenTheDesktopCannotReadTheEntry)
+{
+    const AutostartEntry entry(sandbox(), "/opt/quillmere/quillmere");
+    std::filesystem::create_directories(entry.file().parent_path());
+    std::ofstream(entry.file()) << "[Desktop Entry]\nType=Application\nName=Quillmere\n"
+                                   "Exec=\"/home/caf\xe9/quillmere\" --login-item\n";
+    EXPECT_FALSE(execReadableByGLib(entry.file()));
+    EXPECT_FALSE(entry.isEnabled());
+}
 
 } // namespace
 } // namespace quillmere

@@ -73,6 +73,17 @@ TEST_F(GeneralPaneModelTest, aRefusedEntryShowsWhyAndPutsTheToggleBackToTheRealS
     EXPECT_FALSE(pane.launchError()->empty());
 }
 
+TEST_F(GeneralPaneModelTest, refusesAProgramPathThatIsNotUtf8InsteadOfWritingAnEntryNoDesktopStarts)
+{
+    startFresh();
+    GeneralPaneModel pane(store(), entry("/home/caf\xe9/quillmere")); // Latin-1, from an old archive
+    pane.setLaunchAtLogin(true);
+    EXPECT_FALSE(pane.launchAtLogin());
+    ASSERT_TRUE(pane.launchError());
+    EXPECT_THAT(*pane.launchError(), HasSubstr("not valid UTF-8"));
+    EXPECT_FALSE(std::filesystem::exists(config() / "autostart" / "de.orvanto.Quillmere.desktop"));
+}
+
 TEST_F(GeneralPaneModelTest, aSuccessfulChangeClearsAnEarlierError)
 {
     startFresh();

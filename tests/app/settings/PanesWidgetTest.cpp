@@ -11,6 +11,7 @@
 #include "app/settings/ShortcutPane.h"
 #include "app/settings/StoragePane.h"
 #include "app/settings/WebClipsPane.h"
+#include "app/widgets/DigitFont.h"
 #include "app/widgets/MiddleElidedLabel.h"
 #include "app/widgets/PrivateRuleLabel.h"
 #include "core/settings/SettingsStore.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFile>
+#include <QFontDatabase>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -41,6 +43,8 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <vector>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -344,6 +348,7 @@ TEST_F(PanesWidgetTest, permissionsSayWhatEachFacilityNeedsOnLinux)
     startInstalled();
     PermissionMonitor monitor(platform->systemAccess);
     PermissionsPane pane(monitor);
+    ASSERT_TRUE(settleUntil([&] { return monitor.hasAnswered(); }));
     const auto shown = texts(pane);
     EXPECT_THAT(shown, Contains("Accessibility"));
     EXPECT_THAT(shown, Contains("Automation: Chromium"));
@@ -390,6 +395,31 @@ TEST_F(PanesWidgetTest, storageListsWhatTheTotalHoldsBeyondItsCategories)
     auto* other = pane.findChild<QLabel*>("size:Other files");
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->text().toStdString(), StoragePaneModel::byteText(*pane.model().otherBytes()));
+}
+
+TEST_F(PanesWidgetTest, storageSizesLineUpTheirDigitsWhateverTheDesktopFont)
+{
+    startFresh();
+    // A desktop font whose digits differ in width, as many proportional faces draw them.
+    const QFont before = QApplication::font();
+    std::optional<QFont> proportional;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!hasMonospacedDigits(QFont(family)))
+            proportional = QFont(family);
+    }
+    if (!proportional)
+        GTEST_SKIP() << "every installed font draws its digits at one width";
+    QApplication::setFont(*proportional);
+    StoragePane pane(*model, platform->testClock);
+    QApplication::setFont(before);
+    std::vector<const QLabel*> sizes;
+    for (const QLabel* label : pane.findChildren<QLabel*>()) {
+        if (label->objectName().startsWith("size:"))
+            sizes.push_back(label);
+    }
+    ASSERT_EQ(sizes.size(), 6u); // four categories, the other files and the total
+    for (const QLabel* label : sizes)
+        EXPECT_TRUE(hasMonospacedDigits(label->font())) << label->objectName().toStdString();
 }
 
 TEST_F(PanesWidgetTest, storageRestartsOnReturnWhileTheFoldersDiffer)

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 using namespace quillmere;
 using namespace quillmere::test;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -22,27 +24,28 @@ protected:
     {
         std::vector<std::string> result;
         for (const PermissionRow& row : PermissionRow::rows(monitor))
-            result.push_back(row.label + ": " + PermissionRow::stateText(row.state));
+            result.push_back(row.label + ": " + row.status);
         return result;
     }
 };
 
-TEST_F(PermissionMonitorTest, countsWhatIsMissingAndReadsBrowsersAsUnknownUntilTheFirstRefresh)
+TEST_F(PermissionMonitorTest, readsEverythingAsUnknownUntilTheSessionAnswersThenCountsWhatIsMissing)
 {
     access().display = false;
     access().installed = {{"com.google.Chrome", {"Google Chrome", "Chromium"}},
                          {"com.brave.Browser", {"Brave Browser"}},
                          {"com.apple.Safari", {"Safari"}}};
     PermissionMonitor monitor(access());
-    // No display and no microphone: three missing; the browsers are not checked yet.
-    EXPECT_EQ(monitor.attentionCount(), 3);
+    EXPECT_EQ(monitor.attentionCount(), 0);
     EXPECT_THAT(monitor.installedBrowsers(), ElementsAre(Browser::chrome, Browser::brave));
-    EXPECT_THAT(labels(monitor), ElementsAre("Accessibility: Denied", "Screen Recording: Denied", "Microphone: Denied",
-                                             "Automation: Google Chrome and Chromium: Unknown (start the browser to check)",
-                                             "Automation: Brave Browser: Unknown (start the browser to check)"));
-    monitor.refresh();
-    // With accessibility off, the browsers' pages cannot be read.
+    EXPECT_THAT(labels(monitor), ElementsAre("Accessibility: Checking…", "Screen Recording: Checking…",
+                                             "Microphone: Checking…", "Automation: Google Chrome and Chromium: Checking…",
+                                             "Automation: Brave Browser: Checking…"));
+    // No display, no microphone, and with accessibility off the browsers' pages cannot be read.
     ASSERT_TRUE(settleUntil([&] { return monitor.attentionCount() == 5; }));
+    EXPECT_THAT(labels(monitor), ElementsAre("Accessibility: Denied", "Screen Recording: Denied", "Microphone: Denied",
+                                             "Automation: Google Chrome and Chromium: Denied",
+                                             "Automation: Brave Browser: Denied"));
 }
 
 TEST_F(PermissionMonitorTest, everythingReachableNeedsNoAttention)
@@ -53,7 +56,6 @@ TEST_F(PermissionMonitorTest, everythingReachableNeedsNoAttention)
     access().installed = {{"com.google.Chrome", {"Chromium"}}};
     access().running = {"com.google.Chrome"};
     PermissionMonitor monitor(access());
-    monitor.refresh();
     ASSERT_TRUE(settleUntil([&] { return monitor.browser(Browser::chrome) == PermissionState::granted; }));
     EXPECT_EQ(monitor.attentionCount(), 0);
 }
@@ -67,15 +69,41 @@ TEST_F(PermissionMonitorTest, aBrowserNotRunningIsUnknownAndDoesNotCount)
     PermissionMonitor monitor(access());
     int changes = 0;
     QObject::connect(&monitor, &PermissionMonitor::changed, [&changes] { ++changes; });
-    monitor.refresh();
-    // The first answer fills the map of checked browsers: one change.
+    // The first answer fills in every state: one change.
     ASSERT_TRUE(settleUntil([&changes] { return changes == 1; }));
     EXPECT_EQ(monitor.browser(Browser::brave), PermissionState::unknown);
+    EXPECT_FALSE(monitor.browserNeedsRestart(Browser::brave));
     EXPECT_EQ(monitor.attentionCount(), 0);
     monitor.refresh();
-    ASSERT_TRUE(monitor.isCheckingBrowsers());
-    ASSERT_TRUE(settleUntil([&monitor] { return !monitor.isCheckingBrowsers(); })); // the same answer again
+    ASSERT_TRUE(monitor.isChecking());
+    ASSERT_TRUE(settleUntil([&monitor] { return !monitor.isChecking(); })); // the same answer again
     EXPECT_EQ(changes, 1);
+}
+
+// Started before accessibility was switched on, a browser gives no page addresses until it starts again.
+TEST_F(PermissionMonitorTest, aBrowserRunningOffTheAccessibilityBusIsToldToRestartOnce)
+{
+    access().display = true;
+    access().microphone = true;
+    access().accessibility = true;
+    access().installed = {{"com.google.Chrome", {"Chromium"}}};
+    access().startedBefore = {"com.google.Chrome"};
+    PermissionMonitor monitor(access());
+    ASSERT_TRUE(settleUntil([&] { return monitor.browserNeedsRestart(Browser::chrome); }));
+    EXPECT_EQ(monitor.attentionCount(), 1);
+    const PermissionRow row = PermissionRow::rows(monitor).back();
+    EXPECT_EQ(row.status, "Restart it once");
+    EXPECT_EQ(row.state, PermissionState::denied);
+    EXPECT_THAT(row.needs, HasSubstr("Quit Chromium and start it again"));
+
+    // Restarted, it joins the bus.
+    access().startedBefore.clear();
+    access().running = {"com.google.Chrome"};
+    monitor.refresh();
+    ASSERT_TRUE(settleUntil([&] { return monitor.browser(Browser::chrome) == PermissionState::granted; }));
+    EXPECT_FALSE(monitor.browserNeedsRestart(Browser::chrome));
+    EXPECT_EQ(PermissionRow::rows(monitor).back().status, "Granted");
+    EXPECT_EQ(monitor.attentionCount(), 0);
 }
 
 TEST_F(PermissionMonitorTest, followsAChangeOnTheNextRefreshAndTellsOnlyRealChanges)
@@ -84,11 +112,15 @@ TEST_F(PermissionMonitorTest, followsAChangeOnTheNextRefreshAndTellsOnlyRealChan
     PermissionMonitor monitor(access());
     int changes = 0;
     QObject::connect(&monitor, &PermissionMonitor::changed, [&changes] { ++changes; });
+    ASSERT_TRUE(settleUntil([&] { return !monitor.isChecking(); }));
+    EXPECT_EQ(changes, 1); // unknown became denied
     monitor.refresh();
-    EXPECT_EQ(changes, 0);
+    ASSERT_TRUE(settleUntil([&] { return !monitor.isChecking(); }));
+    EXPECT_EQ(changes, 1);
     access().display = true;
     monitor.refresh();
-    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(settleUntil([&] { return !monitor.isChecking(); }));
+    EXPECT_EQ(changes, 2);
     EXPECT_EQ(monitor.screenRecording(), PermissionState::granted);
     EXPECT_EQ(monitor.attentionCount(), 1);
 }
@@ -98,25 +130,37 @@ TEST_F(PermissionMonitorTest, pollsOnlyWhileRunning)
     PermissionMonitor monitor(access());
     monitor.run();
     EXPECT_TRUE(monitor.isRunning());
-    EXPECT_TRUE(monitor.isWaiting()); // without browsers a refresh ends at once
+    ASSERT_TRUE(settleUntil([&] { return monitor.isWaiting(); })); // the pause follows the first answer
     monitor.stop();
     EXPECT_FALSE(monitor.isRunning());
     EXPECT_FALSE(monitor.isWaiting());
 }
 
-// A session whose browser check answers only when the test lets it.
-class SlowBrowserAccess final : public SystemAccess {
+// A session whose sound server or accessibility bus answers only when the test lets it (at the latest
+// after a few seconds, so that a monitor that waits on it ends).
+class SlowAccess final : public SystemAccess {
 public:
+    enum class Slow { microphone, browsers };
+    explicit SlowAccess(Slow slow)
+        : slow(slow)
+    {
+    }
+
     bool displayReachable() override { return true; }
     bool accessibilityEnabled() override { return true; }
     bool exposesAccessibility(std::string_view) override
     {
-        ++checks;
-        std::unique_lock lock(mutex);
-        answered.wait(lock, [this] { return released; });
+        if (slow == Slow::browsers)
+            waitForRelease();
         return true;
     }
-    bool microphoneReachable() override { return true; }
+    bool runs(std::string_view) override { return true; }
+    bool microphoneReachable() override
+    {
+        if (slow == Slow::microphone)
+            waitForRelease();
+        return true;
+    }
     std::vector<std::string> installedNames(std::string_view bundleId) override
     {
         if (bundleId == "com.google.Chrome")
@@ -135,35 +179,62 @@ public:
 
     // Lets the check answer when it goes, so the monitor's thread can end even after a failed step.
     struct Answers {
-        explicit Answers(SlowBrowserAccess& access)
+        explicit Answers(SlowAccess& access)
             : access(access)
         {
         }
         ~Answers() { access.release(); }
-        SlowBrowserAccess& access;
+        SlowAccess& access;
     };
 
     std::atomic<int> checks = 0;
 
 private:
+    void waitForRelease()
+    {
+        ++checks;
+        std::unique_lock lock(mutex);
+        answered.wait_for(lock, std::chrono::seconds(3), [this] { return released; });
+    }
+
+    const Slow slow;
     std::mutex mutex;
     std::condition_variable answered;
     bool released = false;
 };
 
+// The sound server may take half a second to answer, every second while the window is open.
+TEST_F(PermissionMonitorTest, neverWaitsForTheSoundServerOnTheMainThread)
+{
+    SlowAccess slow(SlowAccess::Slow::microphone);
+    const auto started = std::chrono::steady_clock::now();
+    PermissionMonitor monitor(slow);
+    const SlowAccess::Answers answerBeforeTheEnd(slow);
+    monitor.run();
+    monitor.refresh();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
+    EXPECT_EQ(monitor.microphone(), PermissionState::unknown);
+    EXPECT_TRUE(monitor.isChecking());
+
+    slow.release();
+    ASSERT_TRUE(settleUntil([&monitor] { return monitor.microphone() == PermissionState::granted; }));
+    EXPECT_EQ(monitor.accessibility(), PermissionState::granted);
+}
+
 TEST_F(PermissionMonitorTest, waitsASecondAfterASlowRefreshEndsBeforeTheNext)
 {
-    SlowBrowserAccess slow;
+    SlowAccess slow(SlowAccess::Slow::browsers);
     PermissionMonitor monitor(slow);
-    const SlowBrowserAccess::Answers answerBeforeTheEnd(slow);
+    const SlowAccess::Answers answerBeforeTheEnd(slow);
     monitor.run();
     // The browser check hangs: no next refresh is due while it runs, however long it takes.
     ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
-    EXPECT_TRUE(monitor.isCheckingBrowsers());
+    EXPECT_TRUE(monitor.isChecking());
     EXPECT_FALSE(monitor.isWaiting());
 
     slow.release();
-    ASSERT_TRUE(settleUntil([&monitor] { return !monitor.isCheckingBrowsers(); }));
+    ASSERT_TRUE(settleUntil([&monitor] { return !monitor.isChecking(); }));
     EXPECT_EQ(monitor.browser(Browser::chrome), PermissionState::granted);
     // Only now does the pause before the next refresh begin, a whole second of it.
     EXPECT_TRUE(monitor.isWaiting());
@@ -173,14 +244,14 @@ TEST_F(PermissionMonitorTest, waitsASecondAfterASlowRefreshEndsBeforeTheNext)
 
 TEST_F(PermissionMonitorTest, stoppingDuringABrowserCheckTakesItsAnswerButPlansNoMoreRefreshes)
 {
-    SlowBrowserAccess slow;
+    SlowAccess slow(SlowAccess::Slow::browsers);
     PermissionMonitor monitor(slow);
-    const SlowBrowserAccess::Answers answerBeforeTheEnd(slow);
+    const SlowAccess::Answers answerBeforeTheEnd(slow);
     monitor.run();
     ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
     monitor.stop();
     slow.release();
-    ASSERT_TRUE(settleUntil([&monitor] { return !monitor.isCheckingBrowsers(); }));
+    ASSERT_TRUE(settleUntil([&monitor] { return !monitor.isChecking(); }));
     EXPECT_EQ(monitor.browser(Browser::chrome), PermissionState::granted);
     EXPECT_FALSE(monitor.isWaiting());
 }

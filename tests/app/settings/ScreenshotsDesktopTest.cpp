@@ -161,6 +161,9 @@ TEST_F(SettingsScreenshots, savesAPictureOfTheUnavailableState)
     EXPECT_EQ(window.pane(), nullptr);
     ASSERT_TRUE(window.unavailableView()->isVisible());
     EXPECT_THAT(shownTexts(*window.unavailableView()), Contains("Settings Unavailable"));
+    // Where to mend it: the file and the place its JSON breaks.
+    EXPECT_THAT(shownTexts(*window.unavailableView()),
+                Contains(HasSubstr((data / "settings.json").string() + ": not JSON: it breaks at line 1, column 6")));
 }
 
 } // namespace

@@ -64,7 +64,10 @@ TEST_F(SettingsWindowModelTest, showsSettingsUnavailableForASettingsFileThatCann
     start();
     SettingsWindowModel window(*model);
     EXPECT_EQ(window.detail(), SettingsWindowModel::Detail::unavailable);
-    EXPECT_EQ(window.unavailableText(), SettingsWindowModel::unreadableText);
+    // Where to look: the file, and the line and column where its JSON breaks.
+    EXPECT_EQ(window.unavailableText(), "The settings file could not be read:\n" + (data / "settings.json").string() +
+                                            ": not JSON: it breaks at line 1, column 30\n\n" +
+                                            std::string(SettingsWindowModel::unreadableText));
     for (SettingsPane pane : {SettingsPane::storage, SettingsPane::permissions}) {
         window.select(pane);
         EXPECT_EQ(window.detail(), SettingsWindowModel::Detail::pane);

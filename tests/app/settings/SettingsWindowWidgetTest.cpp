@@ -128,12 +128,12 @@ TEST_F(SettingsWindowWidgetTest, thePermissionsRowCarriesTheCountOfWhatNeedsAtte
     platform->systemAccess.display = false;
     startFresh();
     SettingsWindow window(context());
-    // No display (two) and no microphone (one).
-    EXPECT_EQ(rowText(window, "Permissions"), "Permissions   (3)");
+    // No display (two) and no microphone (one), once the session has answered.
+    EXPECT_TRUE(settleUntil([&] { return rowText(window, "Permissions") == "Permissions   (3)"; }));
     platform->systemAccess.display = true;
     platform->systemAccess.microphone = true;
     window.permissions().refresh();
-    EXPECT_EQ(rowText(window, "Permissions"), "Permissions");
+    EXPECT_TRUE(settleUntil([&] { return rowText(window, "Permissions") == "Permissions"; }));
 }
 
 TEST_F(SettingsWindowWidgetTest, pollsThePermissionsOnlyWhileShown)

@@ -38,6 +38,8 @@ TEST_F(WelcomeModelTest, showsMissingPermissionsAndAnUnconfiguredModelInOrange)
 {
     platform->systemAccess.display = false;
     startFresh();
+    EXPECT_EQ(welcome().screenRecordingLine(), (Line{"Screen Recording: Checking…", Color::gray}));
+    ASSERT_TRUE(settleUntil([&] { return welcome().screenRecordingLine().color != Color::gray; }));
     EXPECT_EQ(welcome().screenRecordingLine(), (Line{"Screen Recording: Missing", Color::orange}));
     EXPECT_EQ(welcome().accessibilityLine(), (Line{"Accessibility: Missing", Color::orange}));
     EXPECT_EQ(welcome().modelLine(), (Line{"Not configured", Color::orange}));
@@ -51,6 +53,7 @@ TEST_F(WelcomeModelTest, showsGrantedPermissionsInGreen)
 {
     platform->systemAccess.display = true;
     startFresh();
+    ASSERT_TRUE(settleUntil([&] { return welcome().screenRecordingLine().color != Color::gray; }));
     EXPECT_EQ(welcome().screenRecordingLine(), (Line{"Screen Recording: Granted", Color::green}));
     EXPECT_EQ(welcome().accessibilityLine(), (Line{"Accessibility: Granted", Color::green}));
 }

@@ -1,5 +1,6 @@
 #include "app/settings/WelcomeWindow.h"
 
+#include "app/settings/PermissionMonitor.h"
 #include "app/settings/WelcomeModel.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/settings/SettingsFixture.h"
@@ -39,6 +40,7 @@ TEST_F(WelcomeWindowWidgetTest, showsTheStepsWithTheirState)
     startFresh();
     WelcomeWindow window(context());
     EXPECT_EQ(window.windowTitle(), "Welcome to Quillmere");
+    ASSERT_TRUE(settleUntil([&] { return !window.findChildren<PermissionMonitor*>().front()->isChecking(); }));
     const auto shown = names(window);
     EXPECT_THAT(shown, Contains("Grant permissions"));
     EXPECT_THAT(shown, Contains("Screen Recording: Missing"));

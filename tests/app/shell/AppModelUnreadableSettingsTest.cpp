@@ -65,7 +65,7 @@ TEST_P(AppModelUnreadableSettingsTest, takesNoScreenshotAndSendsNothingToTheMode
     AppModel& app = start();
     ASSERT_TRUE(app.servicesCreated());
     EXPECT_TRUE(app.settingsUnreadable());
-    EXPECT_EQ(app.statusText(), unreadableLine);
+    EXPECT_EQ(app.statusText(), AppStatus::settingsUnreadableMenuText);
     EXPECT_THAT(log.lines(), Contains(unreadableLine));
 
     const DayRange today = app.today();
@@ -118,5 +118,56 @@ TEST_P(AppModelSettingsFromDefaultsTest, startingFromTheDefaultsKeepsTheFileAsid
 
 INSTANTIATE_TEST_SUITE_P(OneFile, AppModelSettingsFromDefaultsTest,
                          ::testing::Values(unreadableSettingsFiles().front()), testName);
+
+enum class Save { renamedOver, writtenInPlace };
+
+class AppModelMendedSettingsTest : public AppModelUnreadableSettingsTest {
+protected:
+    // As editors save: a new file renamed over the old one, or the old one rewritten.
+    void mend(Save save)
+    {
+        const auto file = data / SettingsStore::fileName;
+        if (save == Save::writtenInPlace) {
+            test::writeSettingsFile(data, readableSettingsWithPrivateRules());
+            return;
+        }
+        const auto draft = data / ".settings.json.new";
+        std::ofstream(draft, std::ios::binary) << readableSettingsWithPrivateRules();
+        std::filesystem::rename(draft, file);
+    }
+};
+
+TEST_P(AppModelMendedSettingsTest, noticesAFileMendedByHandWhileRunningAndResumesEverything)
+{
+    for (const Save save : {Save::renamedOver, Save::writtenInPlace}) {
+        SCOPED_TRACE(save == Save::renamedOver ? "renamed over" : "written in place");
+        writeSettingsFile(GetParam().text);
+        AppModel& app = start();
+        ASSERT_TRUE(app.settingsUnreadable());
+        if (save == Save::renamedOver) {
+            ASSERT_TRUE(recordFirstSpan());
+        }
+        mend(save);
+        ASSERT_TRUE(settleUntil([&] { return !app.settingsUnreadable(); }));
+        EXPECT_EQ(app.statusText(), "Tracking");
+        EXPECT_EQ(app.settingsStore()->settings().privateRules.size(), 2u);
+        EXPECT_THAT(log.lines(), Contains("Quillmere: the settings are readable again; screenshots and the model's "
+                                          "work resume"));
+        if (save == Save::renamedOver) {
+            letACaptureFallDue();
+            EXPECT_EQ(screenshots(), 1) << testing::PrintToString(log.lines());
+            // Today's clip, held back so far, gets its digest.
+            EXPECT_TRUE(settleUntil([&] { return platform->model->callCount() >= 1; }));
+        }
+        // Changes are written again, into the mended file.
+        app.settingsStore()->update([](Settings& settings) { settings.retentionDays = 7; });
+        EXPECT_EQ(SettingsStore::read(data).retentionDays, 7);
+        EXPECT_EQ(SettingsStore::read(data).privateRules.size(), 2u);
+        model.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFile, AppModelMendedSettingsTest, ::testing::Values(unreadableSettingsFiles().front()),
+                         testName);
 
 } // namespace

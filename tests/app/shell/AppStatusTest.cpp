@@ -20,7 +20,7 @@ TEST(AppStatusTest, takesTheFirstRuleThatHoldsAndNamesIt)
         {{true, true, true, false, false, later}, "Data folder in use"},
         {{false, true, true, false, false, later}, "Data directory not writable"},
         {{false, false, true, false, false, later, true}, "Setup not finished"},
-        {{false, false, false, false, false, later, true}, std::string(AppStatus::settingsUnreadableText)},
+        {{false, false, false, false, false, later, true}, "Settings file unreadable: no screenshots"},
         {{false, false, false, false, false, later}, "Missing permission: Accessibility"},
         {{false, false, false, true, false, later}, "Missing permission: Screen Recording"},
         {{false, false, false, true, true, later}, "Paused until 09:30"},

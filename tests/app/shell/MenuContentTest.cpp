@@ -98,12 +98,13 @@ TEST(MenuContentTest, showsTheMeetingAndDictationItemsOnlyWhileTheyApply)
     EXPECT_THAT(lines(tracking()), Not(Contains("Open Notes for Meeting")));
 }
 
-TEST(MenuContentTest, givesSettingsAndQuitTheirControlShortcuts)
+TEST(MenuContentTest, endsWithSettingsAndQuitWithoutKeysATrayMenuCannotTake)
 {
     const auto menu = items(tracking());
-    EXPECT_EQ(menu[menu.size() - 3].shortcut, "Ctrl+,");
+    EXPECT_EQ(menu[menu.size() - 3].action, Action::settings);
     EXPECT_EQ(menu.back().action, Action::quit);
-    EXPECT_EQ(menu.back().shortcut, "Ctrl+Q");
+    EXPECT_EQ(menu.back().globalShortcut, std::nullopt);
+    EXPECT_EQ(menu[menu.size() - 3].globalShortcut, std::nullopt);
 }
 
 TEST(MenuContentTest, showsTheGlobalShortcutsOfNewNoteAndSpeakANoteBesideThem)

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -314,6 +316,7 @@ TEST_F(SettingsStoreTest, aFileIsUsedAsFarAsItCanBeReadAndSurvivesTheNextChange)
         std::vector<std::string> logged;
         bool invalidFile = false;
     };
+    const std::string truncated = R"({"privateRules": [)" + bankRule + R"(], "retentionDays": 30,)";
     const Case cases[] = {
         {"a file without fault", withRuleAndRetention(R"("maxImageEdge": 1200)"),
          except([](Settings& s) { s.maxImageEdge = 1200; }), {}},
@@ -338,8 +341,8 @@ TEST_F(SettingsStoreTest, aFileIsUsedAsFarAsItCanBeReadAndSurvivesTheNextChange)
          R"({"privateRules": [{"id": "0F8FAD5B-D9CB-469F-A165-70867728950E ", "domain": "bank.example"}],
              "retentionDays": 30})",
          usersRecord, {}},
-        {"not JSON", R"({"privateRules": [)" + bankRule + R"(], "retentionDays": 30,)", Settings(), {"@: not JSON"},
-         true},
+        {"not JSON", truncated, Settings(),
+         {"@: not JSON: it breaks at line 1, column " + std::to_string(truncated.size() + 1)}, true},
         {"not an object", "[" + withRuleAndRetention(R"("maxImageEdge": 1200)") + "]", Settings(),
          {"@: not a JSON object"}, true},
     };
@@ -405,19 +408,111 @@ TEST_F(SettingsStoreTest, theFileIsKeptAsideOnlyBeforeTheFirstWrite)
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
-TEST_F(SettingsStoreTest, savingThroughASymbolicLinkKeepsTheLinkAndChangesItsTarget)
+// A link in the file's place is not followed: what it points to is not ours to read or replace.
+TEST_F(SettingsStoreTest, aSymbolicLinkInTheFilesPlaceIsNeitherReadNorWrittenThrough)
 {
     std::filesystem::create_directory(sandbox() / "dotfiles");
     const auto target = sandbox() / "dotfiles" / "quillmere.json";
-    std::ofstream(target) << R"({"retentionDays": 30})";
+    const std::string rules = test::readableSettingsWithPrivateRules();
+    std::ofstream(target) << rules;
     std::filesystem::create_symlink(std::filesystem::path("dotfiles") / "quillmere.json", file());
 
+    test::LogCapture log;
     SettingsStore store(sandbox(), credentials);
-    ASSERT_EQ(store.settings().retentionDays, 30);
-    store.update([](Settings& settings) { settings.maxImageEdge = 1200; });
-    EXPECT_TRUE(std::filesystem::is_symlink(file()));
-    EXPECT_EQ(SettingsStore::read(sandbox()).maxImageEdge, 1200);
-    EXPECT_THAT(readFile(target), HasSubstr(R"("maxImageEdge": 1200)"));
+    EXPECT_TRUE(store.loadedFromInvalidFile());
+    EXPECT_EQ(store.settings(), Settings());
+    ASSERT_TRUE(store.unreadableReason());
+    EXPECT_THAT(*store.unreadableReason(), HasSubstr(file().string() + ": a symbolic link"));
+    EXPECT_EQ(SettingsStore::readUsable(sandbox()), std::nullopt);
+
+    store.startFromDefaults();
+    EXPECT_FALSE(store.loadedFromInvalidFile());
+    EXPECT_FALSE(std::filesystem::is_symlink(file()));
+    EXPECT_TRUE(std::filesystem::is_symlink(sandbox() / SettingsStore::keptFileName));
+    EXPECT_EQ(readFile(target), rules);
+}
+
+struct BrokenFile {
+    const char* name;
+    std::string text;
+    const char* where; // after the file's path and ": not JSON: it breaks at "
+};
+
+class SettingsStoreBrokenFile : public SettingsStoreTest, public testing::WithParamInterface<BrokenFile> {};
+
+// Where an editor's cursor must go to mend the file: lines and columns from 1, columns in characters.
+TEST_P(SettingsStoreBrokenFile, namesTheFileAndTheLineAndColumnWhereItsJsonBreaks)
+{
+    writeFile(GetParam().text);
+    test::LogCapture log;
+    SettingsStore store(sandbox(), credentials);
+    const std::string reason = file().string() + ": not JSON: it breaks at " + GetParam().where;
+    EXPECT_EQ(store.unreadableReason(), reason);
+    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: reading settings failed: " + reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsStoreBrokenFile,
+    testing::Values(BrokenFile{"aMissingComma", "{\n  \"retentionDays\": 30\n  \"maxImageEdge\": 1200\n}", "line 3, column 16"},
+                    BrokenFile{"aTrailingComma", "{\n  \"retentionDays\": 30,\n}", "line 3, column 1"},
+                    BrokenFile{"aWordAfterAnAccentedLetter", "{\n \"a\": \"\u00e9\" x}", "line 2, column 11"},
+                    BrokenFile{"anEmptyFile", "", "line 1, column 1"},
+                    BrokenFile{"aLiteralCutAtTheLineEnd", "{\"retentionDays\": tru\n}", "line 1, column 22"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, aFileThatIsNoRegularFileOrTooLargeIsUnreadableNotMissing)
+{
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); // opening it must not wait for a writer
+    {
+        test::LogCapture log;
+        SettingsStore store(sandbox(), credentials);
+        EXPECT_TRUE(store.loadedFromInvalidFile());
+        EXPECT_EQ(store.unreadableReason(), file().string() + ": not a regular file");
+    }
+    std::filesystem::remove(file());
+    writeFile(R"({"userContext": ")" + std::string(1024 * 1024, 'x') + R"("})");
+    test::LogCapture log;
+    SettingsStore store(sandbox(), credentials);
+    EXPECT_TRUE(store.loadedFromInvalidFile());
+    EXPECT_THAT(store.unreadableReason().value_or(""), HasSubstr("larger than 1 MiB"));
+}
+
+TEST_F(SettingsStoreTest, aFileMendedByHandIsTakenInKeepingThisRunsPauseAndKey)
+{
+    writeFile("{\n  \"retentionDays\": 30\n  \"maxImageEdge\": 1200\n}");
+    test::LogCapture log;
+    SettingsStore store(sandbox(), credentials);
+    const Instant pause = instantFromEpochSeconds(1797480000);
+    store.update([&](Settings& settings) {
+        settings.pausedUntil = pause;
+        settings.llmAPIKey = "sk-typed";
+    });
+    int notified = 0;
+    const auto observation = store.observe([&](const auto&) { ++notified; });
+    EXPECT_FALSE(store.reloadUnreadableFile()); // nothing changed on disk
+    EXPECT_EQ(notified, 0);
+
+    // Mended at line 3, broken at line 4: the new place is told.
+    writeFile("{\n  \"retentionDays\": 30,\n  \"maxImageEdge\": 1200,\n}");
+    EXPECT_TRUE(store.reloadUnreadableFile());
+    EXPECT_THAT(store.unreadableReason().value_or(""), HasSubstr("line 4, column 1"));
+    EXPECT_EQ(notified, 1);
+
+    writeFile("{\n  \"retentionDays\": 30,\n  \"maxImageEdge\": 1200, \"privateRules\": [" + bankRule + "]\n}");
+    EXPECT_TRUE(store.reloadUnreadableFile());
+    EXPECT_FALSE(store.loadedFromInvalidFile());
+    EXPECT_EQ(store.unreadableReason(), std::nullopt);
+    EXPECT_EQ(notified, 2);
+    EXPECT_EQ(store.settings().retentionDays, 30);
+    EXPECT_EQ(store.settings().maxImageEdge, 1200);
+    EXPECT_EQ(store.settings().privateRules.size(), 1u);
+    EXPECT_EQ(store.settings().pausedUntil, pause);
+    EXPECT_EQ(store.settings().llmAPIKey, "sk-typed");
+    EXPECT_EQ(store.snapshot()->maxImageEdge, 1200);
+    // From now on changes are written again.
+    store.update([](Settings& settings) { settings.idleThresholdSeconds = 120; });
+    EXPECT_EQ(SettingsStore::read(sandbox()).idleThresholdSeconds, 120);
+    EXPECT_FALSE(store.reloadUnreadableFile());
 }
 
 TEST_F(SettingsStoreTest, aSnapshotKeepsItsValueAcrossChanges)

@@ -1,0 +1,75 @@
+// The tray menu as the desktop shows it, under the session's tray host: what its items say and show
+// beside them, and a picture of it under build/screenshots to be looked at.
+#include "app/program/TrayIcon.h"
+
+#include "app/shell/AppModel.h"
+#include "tests/app/settings/SettingsFixture.h"
+#include "tests/support/UnreadableSettings.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace quillmere;
+using namespace quillmere::test;
+
+namespace {
+
+class TrayMenuDesktopTest : public SettingsFixture {
+protected:
+    // Opens the menu where a click on the icon would, saves its picture and leaves it open.
+    std::filesystem::path opened(QMenu& menu, const std::string& name)
+    {
+        menu.popup(QPoint(40, 40));
+        QTest::qWait(300);
+        const std::filesystem::path folder = QUILLMERE_SCREENSHOTS;
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / ("tray-" + name + ".png");
+        menu.grab().save(QString::fromStdString(file.string()));
+        return file;
+    }
+};
+
+// Ctrl+, and Ctrl+Q act in the overview's menu bar; a tray menu takes no keys, so it must not show them.
+TEST_F(TrayMenuDesktopTest, showsOnlyTheGlobalShortcutsBesideItsItems)
+{
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "no tray host in the session";
+    startInstalled();
+    TrayIcon tray(*model);
+    tray.show();
+    const auto file = opened(*tray.menu(), "tracking");
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    for (const QAction* action : tray.menu()->actions()) {
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+        if (action->text().startsWith("Settings") || action->text() == "Quit")
+            EXPECT_FALSE(action->text().contains('\t')) << action->text().toStdString();
+    }
+    tray.menu()->hide();
+}
+
+// The status line of a settings file that cannot be read: the whole story is in the settings window.
+TEST_F(TrayMenuDesktopTest, keepsTheStatusLineOfUnreadableSettingsNarrow)
+{
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "no tray host in the session";
+    writeSettingsFile(unreadableSettingsFiles().front().text);
+    start();
+    ASSERT_TRUE(model->settingsUnreadable());
+    TrayIcon tray(*model);
+    tray.show();
+    opened(*tray.menu(), "unreadable-settings");
+    const QAction* status = tray.menu()->actions().front();
+    EXPECT_EQ(status->text().toStdString(), AppStatus::settingsUnreadableMenuText);
+    EXPECT_LE(QFontMetrics(tray.menu()->font()).horizontalAdvance(status->text()), 400);
+    EXPECT_LE(tray.menu()->width(), 460);
+    tray.menu()->hide();
+}
+
+} // namespace
