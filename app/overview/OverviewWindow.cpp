@@ -160,6 +160,12 @@ void OverviewWindow::buildMenus()
             m_parts.openSettings();
     });
     m_settings->setMenuRole(QAction::PreferencesRole);
+    application->addSeparator();
+    m_quit = application->addAction("Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), this, [this] {
+        if (m_parts.quit)
+            m_parts.quit();
+    });
+    m_quit->setMenuRole(QAction::QuitRole);
 
     QMenu* go = menuBar()->addMenu("Go");
     m_previousDay = go->addAction("Previous Day", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), this,

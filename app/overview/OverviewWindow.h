@@ -40,8 +40,9 @@ public:
         // The window came on screen, or left it.
         std::function<void()> opened;
         std::function<void()> closed;
-        // The application's "Settings…" command.
+        // The application's "Settings…" and "Quit" commands.
         std::function<void()> openSettings;
+        std::function<void()> quit;
     };
 
     static constexpr int smallestWidth = 960;
@@ -64,6 +65,7 @@ public:
     QAction* nextDayAction() const { return m_nextDay; }
     QAction* todayAction() const { return m_today; }
     QAction* settingsAction() const { return m_settings; }
+    QAction* quitAction() const { return m_quit; }
     // The View menu's page items, checked for the page in front.
     const QList<QAction*>& pageActions() const { return m_pageActions; }
     QToolButton* inspectorToggle() const { return m_inspectorToggle; }
@@ -103,6 +105,7 @@ private:
     QAction* m_today = nullptr;
     QAction* m_inspectorAction = nullptr;
     QAction* m_settings = nullptr;
+    QAction* m_quit = nullptr;
     QList<QAction*> m_pageActions;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;

@@ -134,6 +134,7 @@ int main(int argc, char** argv)
         parts.opened = [&model] { model.mainWindowOpened(AppModel::MainWindow::overview); };
         parts.closed = [&model] { model.mainWindowClosed(AppModel::MainWindow::overview); };
         parts.openSettings = [&model] { model.perform(MenuContent::Action::settings); };
+        parts.quit = [&model] { model.perform(MenuContent::Action::quit); };
         return new OverviewWindow(model.overview(), std::move(parts));
     });
     std::unique_ptr<TrayIcon> tray;

@@ -2,6 +2,7 @@
 
 #include "core/base/AtomicFile.h"
 #include "core/base/Log.h"
+#include "core/base/OwnFile.h"
 #include "core/settings/SettingsFile.h"
 
 #include <cstdint>
@@ -335,7 +336,6 @@ void SettingsStore::writeFile()
 // propagates).
 void SettingsStore::keepFileAside()
 {
-    const auto kept = m_directory / keptFileName;
     std::string bytes;
     try {
         bytes = SettingsFile::readBytes(m_file);
@@ -344,11 +344,12 @@ void SettingsStore::keepFileAside()
             return;
         if (error.code() != std::errc::too_many_symbolic_link_levels)
             throw;
-        std::filesystem::rename(m_file, kept);
+        const auto kept = OwnFile::setAside(m_file);
         Log::line("Quillmere: moved the link that stood for the settings file to " + kept.string());
         return;
     }
-    writeFileAtomically(kept, bytes, 0600);
+    // Each copy gets a name of its own: an earlier damaged file may still hold what the user typed.
+    const auto kept = OwnFile::keepAside(m_file, bytes);
     Log::line("Quillmere: kept the settings file as it was before saving in " + kept.string());
 }
 

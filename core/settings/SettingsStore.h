@@ -38,14 +38,14 @@ public:
 
     // Loads the record: defaults for a missing or unreadable file. A key whose value cannot be
     // decoded keeps its default and a private rule that cannot be decoded is left out, each logged;
-    // the file as it was is copied to keptFileName before a write first replaces it. A file that
-    // cannot be decoded at all (not JSON, not an object, a link, not a regular file, too large, not
-    // readable) gives defaults and loadedFromInvalidFile(): changes then stay in memory and the file
-    // stays as it is until startFromDefaults() or reloadUnreadableFile(). A key found in
-    // an older file is moved into the credential store and the file rewritten without it (the only
-    // write loading makes); when that fails the key stays in memory for this run. Otherwise the key
-    // is read from the credential store, at once or, with KeyRead::later, when takeStoredKey() brings it.
-    // The thread that makes the store is its main thread.
+    // the file as it was is copied to keptFileName (or keptFileName.2, .3, … when taken) before a write
+    // first replaces it. A file that cannot be decoded at all (not JSON, not an object, a link, not a
+    // regular file, too large, not readable) gives defaults and loadedFromInvalidFile(): changes then
+    // stay in memory and the file stays as it is until startFromDefaults() or reloadUnreadableFile().
+    // A key found in an older file is moved into the credential store and the file rewritten without
+    // it (the only write loading makes); when that fails the key stays in memory for this run.
+    // Otherwise the key is read from the credential store, at once or, with KeyRead::later, when
+    // takeStoredKey() brings it. The thread that makes the store is its main thread.
     SettingsStore(std::filesystem::path directory, CredentialStore& credentials, KeyRead keyRead = KeyRead::atOnce);
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;

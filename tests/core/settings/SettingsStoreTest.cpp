@@ -408,6 +408,22 @@ TEST_F(SettingsStoreTest, theFileIsKeptAsideOnlyBeforeTheFirstWrite)
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
+TEST_F(SettingsStoreTest, aSecondDamagedFileIsKeptBesideTheFirstInsteadOfOverIt)
+{
+    const std::string first = withRuleAndRetention(R"("maxImageEdge": "1500")");
+    const std::string second = withRuleAndRetention(R"("maxImageEdge": "wide")");
+    for (const auto& text : {first, second}) {
+        writeFile(text);
+        SettingsStore store(sandbox(), credentials);
+        store.update([](Settings& settings) { settings.maxImageEdge = 1200; });
+    }
+
+    const auto secondCopy = sandbox() / "settings.json.unreadable.2";
+    EXPECT_EQ(readFile(sandbox() / SettingsStore::keptFileName), first);
+    EXPECT_EQ(readFile(secondCopy), second);
+    EXPECT_EQ(modeOf(secondCopy), 0600u);
+}
+
 // A link in the file's place is not followed: what it points to is not ours to read or replace.
 TEST_F(SettingsStoreTest, aSymbolicLinkInTheFilesPlaceIsNeitherReadNorWrittenThrough)
 {

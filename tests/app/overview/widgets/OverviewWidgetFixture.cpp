@@ -30,6 +30,7 @@ void OverviewWidgetFixture::makeWindow(bool connect)
     parts.opened = [this] { ++opened; };
     parts.closed = [this] { ++closed; };
     parts.openSettings = [this] { ++settingsOpened; };
+    parts.quit = [this] { ++quitsAsked; };
     window = std::make_unique<OverviewWindow>(*model, std::move(parts));
 }
 

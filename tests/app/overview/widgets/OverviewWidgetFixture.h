@@ -26,6 +26,7 @@ protected:
     int opened = 0;
     int closed = 0;
     int settingsOpened = 0;
+    int quitsAsked = 0;
 };
 
 } // namespace quillmere::test

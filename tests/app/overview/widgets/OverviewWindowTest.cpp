@@ -188,6 +188,11 @@ TEST_F(OverviewWindowTest, theViewMenuChecksThePageInFrontAndTheMenuBarOpensTheS
     EXPECT_EQ(window->settingsAction()->text(), "Settings…");
     press(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_EQ(settingsOpened, 1);
+
+    // The tray menu shows no keys, so the quit key acts here.
+    EXPECT_EQ(window->quitAction()->text(), "Quit");
+    press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(quitsAsked, 1);
 }
 
 TEST_F(OverviewWindowTest, escapeClearsTheInspectorsItem)
