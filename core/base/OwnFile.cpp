@@ -1,5 +1,7 @@
 #include "core/base/OwnFile.h"
 
+#include "core/base/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -17,27 +19,6 @@ namespace {
 {
     throw std::system_error(errno, std::generic_category(), what);
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 std::string kindOf(mode_t mode)
 {
@@ -58,7 +39,7 @@ std::string kindOf(mode_t mode)
 std::string writeTemporary(const std::filesystem::path& name, std::string_view bytes, mode_t mode)
 {
     std::string temporary = name.string() + ".XXXXXX";
-    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0)
         fail("cannot create " + temporary);
     const auto abandon = [&](const std::string& what) {
@@ -95,7 +76,7 @@ std::string writeTemporary(const std::filesystem::path& name, std::string_view b
 void flushFolderOf(const std::filesystem::path& path)
 {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0)
         ::fsync(fd.get());
 }
@@ -103,7 +84,7 @@ void flushFolderOf(const std::filesystem::path& path)
 // Owner-only, for a regular file; anything else keeps its mode (changing it would follow a link).
 void makeOwnerOnly(const std::filesystem::path& path)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
     if (fd.get() >= 0 && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode))
         ::fchmod(fd.get(), 0600);
@@ -147,7 +128,7 @@ std::optional<std::string> read(const std::filesystem::path& path, std::size_t m
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         throw tooLarge();
     // Checked again on what was opened: the name may have changed since.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "core/day/Retention.h"
 
 #include "core/base/DayRange.h"
+#include "core/base/FileDescriptor.h"
 #include "core/base/Log.h"
 #include "core/storage/DataDirectory.h"
 
@@ -45,32 +46,6 @@ bool isInsidePath(const std::filesystem::path& relative)
     return std::none_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; });
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
-
 struct Removal {
     bool gone = false;   // deleted now, or nothing there
     std::string failure; // why not, when not gone
@@ -82,7 +57,7 @@ Removal removeImage(const std::filesystem::path& folder, const std::filesystem::
 {
     if (!isInsidePath(relative))
         return {false, std::string(notInside)};
-    Descriptor current(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor current(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (current.get() < 0)
         return {false, errnoText(errno)};
     const std::vector<std::filesystem::path> parts(relative.begin(), relative.end());

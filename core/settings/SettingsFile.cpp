@@ -1,5 +1,7 @@
 #include "core/settings/SettingsFile.h"
 
+#include "core/base/FileDescriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -18,25 +20,6 @@ namespace {
     throw std::system_error(code, std::generic_category(), "cannot read " + file.string());
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 std::string problemOf(const std::system_error& error)
 {
     switch (error.code().value()) {
@@ -52,7 +35,7 @@ std::string problemOf(const std::system_error& error)
 std::string readBytes(const std::filesystem::path& file)
 {
     // Non-blocking, so that a pipe put in the file's place cannot hold the open up.
-    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         fail(errno, file);
     struct stat info {};

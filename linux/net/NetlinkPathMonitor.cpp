@@ -1,5 +1,6 @@
 #include "linux/net/NetlinkPathMonitor.h"
 
+#include "core/base/FileDescriptor.h"
 #include "core/base/Log.h"
 
 #include <cerrno>
@@ -25,38 +26,14 @@ namespace {
 // A next hop the kernel keeps although it cannot carry traffic.
 constexpr unsigned deadHop = RTNH_F_DEAD | RTNH_F_LINKDOWN;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    Descriptor(Descriptor&& other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1))
-    {
-    }
-    Descriptor& operator=(Descriptor&&) = delete;
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
 [[noreturn]] void fail(int error, const std::string& what)
 {
     throw std::system_error(error, std::generic_category(), what);
 }
 
-Descriptor routeSocket(std::uint32_t groups)
+FileDescriptor routeSocket(std::uint32_t groups)
 {
-    Descriptor socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+    FileDescriptor socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
     if (socket.get() < 0)
         fail(errno, "opening a route socket");
     sockaddr_nl address{};
@@ -154,7 +131,7 @@ void discardPending(int socket)
     }
 }
 
-void watch(const Descriptor& changes, const Descriptor& dumps, int wakeFd, const NetworkPathMonitor::Handler& handler)
+void watch(const FileDescriptor& changes, const FileDescriptor& dumps, int wakeFd, const NetworkPathMonitor::Handler& handler)
 {
     std::uint32_t sequence = 0;
     std::optional<bool> reported;
@@ -200,9 +177,9 @@ void NetlinkPathMonitor::start(Handler handler)
     if (m_thread.joinable())
         return;
     try {
-        Descriptor changes = routeSocket(RTMGRP_LINK | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE);
-        Descriptor dumps = routeSocket(0);
-        Descriptor wake(::eventfd(0, EFD_CLOEXEC));
+        FileDescriptor changes = routeSocket(RTMGRP_LINK | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE);
+        FileDescriptor dumps = routeSocket(0);
+        FileDescriptor wake(::eventfd(0, EFD_CLOEXEC));
         if (wake.get() < 0)
             fail(errno, "creating an event descriptor");
         m_thread = std::jthread([changes = std::move(changes), dumps = std::move(dumps), wakeFd = wake.get(),

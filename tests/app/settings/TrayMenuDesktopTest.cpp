@@ -49,8 +49,9 @@ TEST_F(TrayMenuDesktopTest, showsOnlyTheGlobalShortcutsBesideItsItems)
     EXPECT_GT(std::filesystem::file_size(file), 0u);
     for (const QAction* action : tray.menu()->actions()) {
         EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
-        if (action->text().startsWith("Settings") || action->text() == "Quit")
+        if (action->text().startsWith("Settings") || action->text() == "Quit") {
             EXPECT_FALSE(action->text().contains('\t')) << action->text().toStdString();
+        }
     }
     tray.menu()->hide();
 }
