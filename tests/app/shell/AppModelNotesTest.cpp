@@ -284,6 +284,8 @@ TEST_F(AppModelNotesTest, quittingWhileTheTrackerIsStuckStillClosesTheNoteWindow
     ASSERT_TRUE(recordFirstSpan());
     // Another writer holds the database, so the tracker cannot close its span in time.
     SQLite::Database holder((data / AppDatabase::fileName).string(), SQLite::OPEN_READWRITE);
+    // The start's background work (search hashes, kept notes) may be writing just then.
+    holder.setBusyTimeout(5000);
     holder.exec("BEGIN IMMEDIATE");
 
     EXPECT_FALSE(app.shutDown());

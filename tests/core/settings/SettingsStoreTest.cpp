@@ -656,7 +656,8 @@ TEST_F(SettingsStoreTest, aKeyReadLaterReachesTheRecordAndTheJobsThatWaitedForIt
     EXPECT_EQ(store.settings().llmAPIKey, "sk-stored");
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(store.apiKeyInMemoryOnly());
-    EXPECT_THAT(fileText(), Not(HasSubstr("sk-stored")));
+    // Taking the key writes no file, so none holds it.
+    EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
 TEST_F(SettingsStoreTest, aKeyTypedBeforeTheStoredOneIsReadReplacesIt)
