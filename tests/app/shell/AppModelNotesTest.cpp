@@ -316,7 +316,11 @@ TEST_F(AppModelNotesTest, aNoteTheStoreRefusedAtQuitIsANoteAfterTheNextStart)
 
 TEST_F(AppModelNotesTest, aNoteTheDataFolderRefusesAtQuitIsKeptInTheStateFolderAndComesBackFromThere)
 {
+    // The start's restore runs in the background: once this note is stored it has run, and cannot
+    // take in what the quit below keeps.
+    UnsavedNotes::keep(data, {{now() - Seconds(600), u"", u"typed earlier"}});
     AppModel& app = start();
+    ASSERT_TRUE(settleUntil([&] { return !std::filesystem::exists(data / UnsavedNotes::fileName); }));
     const Instant typedAt = now();
     windows().refused = {{typedAt, u"Idea", u"kept elsewhere"}};
     // The data folder went away with its drive: nothing can be written there.
