@@ -67,8 +67,13 @@ xcb_window_t activeWindow(XcbConnection& connection)
 
 bool activate(XcbConnection& connection, xcb_window_t window)
 {
-    commandOutput("xdotool windowactivate " + std::to_string(window) + " 2>&1");
-    return eventually([&] { return activeWindow(connection) == window; });
+    const auto end = std::chrono::steady_clock::now() + patience;
+    do {
+        commandOutput("xdotool windowactivate " + std::to_string(window) + " 2>&1");
+        if (eventually([&] { return activeWindow(connection) == window; }, std::chrono::seconds(1)))
+            return true;
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
 }
 
 void renameWindow(xcb_window_t window, const std::string& name)

@@ -23,7 +23,8 @@ std::vector<xcb_window_t> windowsOfProcess(XcbConnection& connection, pid_t pid)
 xcb_window_t windowOfProcess(XcbConnection& connection, pid_t pid);
 xcb_window_t activeWindow(XcbConnection& connection);
 // Asks the window manager to activate the window (xdotool, without --sync, which hangs on windows that
-// refuse focus) and waits until it reports the window active.
+// refuse focus) and waits until it reports the window active. The request is sent again every second:
+// a window that maps or activates itself late (a program's first window) can take the front back.
 bool activate(XcbConnection& connection, xcb_window_t window);
 // Sets the window's name as `xdotool set_window --name` does: _NET_WM_NAME and WM_NAME of type STRING.
 void renameWindow(xcb_window_t window, const std::string& name);
