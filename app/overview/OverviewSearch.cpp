@@ -154,7 +154,8 @@ void OverviewModel::runSearch()
     auto made = makeSearchRunner();
     if (!made)
         return;
-    auto& [runner, config] = *made;
+    const SearchRunner& runner = made->first;
+    const SearchRunner::Config& config = made->second;
     cancelSearchTasks();
     if (!m_searchOrigin)
         m_searchOrigin = std::make_pair(m_day, m_view);

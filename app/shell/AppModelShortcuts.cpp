@@ -19,8 +19,8 @@ void AppModel::registerHotkeys()
         {newNoteShortcut, &AppModel::newNoteHotkey},
         {searchShortcut, &AppModel::searchHotkey},
     };
-    for (const auto& [name, action] : actions) {
-        shortcuts->setHandler(name, [self, action] {
+    for (const auto& [name, method] : actions) {
+        shortcuts->setHandler(name, [self, action = method] {
             if (self)
                 (self.data()->*action)();
         });

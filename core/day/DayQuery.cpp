@@ -22,7 +22,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <ranges>
 #include <set>
 #include <string>
 #include <utility>
@@ -254,11 +253,11 @@ std::vector<DaySpan> applicationSpans(SQLite::Database& connection, const Instan
         return spans;
     }
     // Oldest first, from the first that starts no earlier than the query would look.
-    const auto oldestFirst = std::views::reverse(read.newestFirst);
-    const auto first = std::ranges::partition_point(
-        oldestFirst, [&](const ApplicationSpan& span) { return span.startedAt < *earliest; });
+    const auto oldestEnd = read.newestFirst.rend();
+    const auto first = std::partition_point(read.newestFirst.rbegin(), oldestEnd,
+                                            [&](const ApplicationSpan& span) { return span.startedAt < *earliest; });
     const std::int64_t nowMillis = epochMillis(now);
-    for (auto span = first; span != oldestFirst.end() && span->startedAt < end; ++span)
+    for (auto span = first; span != oldestEnd && span->startedAt < end; ++span)
         if (span->endedAt.value_or(nowMillis) > start)
             spans.push_back(span->cutTo(range, now));
     return spans;
