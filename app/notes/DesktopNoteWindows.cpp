@@ -11,6 +11,7 @@
 #include "app/notes/NoteTextView.h"
 #include "app/notes/NoteWindow.h"
 #include "app/notes/NoteWindows.h"
+#include "app/widgets/QtText.h"
 #include "core/base/AppClock.h"
 #include "core/day/DayQuery.h"
 #include "core/digests/MeetingOwnership.h"
@@ -29,16 +30,6 @@
 namespace quillmere {
 
 namespace {
-
-QString fromU16(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string toU16(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-}
 
 // Ticks a todo in an open note's or meeting's window and saves it; nothing when no window is open.
 template <class Window>

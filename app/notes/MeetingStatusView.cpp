@@ -15,7 +15,7 @@ namespace quillmere {
 namespace {
 
 const QColor red(0xd3, 0x2f, 0x2f);
-const QColor orange(0xe6, 0x7e, 0x00);
+const QColor statusOrange(0xe6, 0x7e, 0x00);
 
 std::string_view symbolOf(MeetingStatusText::Mark mark)
 {
@@ -108,7 +108,7 @@ void MeetingStatusView::refresh()
         colour = red;
         break;
     case MeetingStatusText::Tone::orange:
-        colour = orange;
+        colour = statusOrange;
         break;
     }
     paint(m_text, colour);

@@ -1,6 +1,7 @@
 #include "app/notes/NoteEditorController.h"
 
 #include "app/overview/ClockTime.h"
+#include "app/widgets/QtText.h"
 #include "core/notes/SlashEdit.h"
 #include "core/notes/TodoContinuation.h"
 #include "core/notes/TodoParser.h"
@@ -14,16 +15,6 @@
 namespace quillmere {
 
 namespace {
-
-std::u16string toU16(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-}
-
-QString fromU16(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool isBlankOrBreak(QChar c)
 {

@@ -1,25 +1,12 @@
 #include "app/notes/NoteSession.h"
 
+#include "app/widgets/QtText.h"
 #include "core/base/Log.h"
 
 #include <algorithm>
 #include <exception>
 
 namespace quillmere {
-
-namespace {
-
-QString fromU16(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string toU16(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-}
-
-} // namespace
 
 bool isBlankText(const QString& text)
 {

@@ -7,6 +7,7 @@
 #include "app/overview/PlainToolTip.h"
 #include "app/overview/SelectableRow.h"
 #include "app/overview/TimelineChart.h"
+#include "app/widgets/QtText.h"
 #include "core/base/Uuid.h"
 
 #include <QContextMenuEvent>
@@ -23,11 +24,6 @@
 namespace quillmere {
 
 namespace {
-
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // A capsule as long as its share of the row, never under two points.
 class ShareBar final : public QWidget {

@@ -15,6 +15,7 @@
 #include "app/widgets/MarkdownView.h"
 #include "app/widgets/MiddleElidedLabel.h"
 #include "app/widgets/Orange.h"
+#include "app/widgets/QtText.h"
 
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -36,12 +37,7 @@ namespace {
 constexpr int timeColumnWidth = 96;
 constexpr int thumbnailPixels = 240;
 
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QLabel* plainLabel(const std::string& text, QWidget* parent)
+QLabel* listLabel(const std::string& text, QWidget* parent)
 {
     auto* label = new QLabel(qt(text), parent);
     label->setTextFormat(Qt::PlainText);
@@ -70,7 +66,7 @@ void secondary(QWidget* widget)
 // instead of widening the list.
 QLabel* wrappingLabel(const std::string& text, QWidget* parent)
 {
-    auto* label = plainLabel(text, parent);
+    auto* label = listLabel(text, parent);
     label->setWordWrap(true);
     label->setMinimumWidth(1);
     return label;
@@ -267,7 +263,7 @@ QWidget* analysisLabel(const DayScreenshot& shot, QWidget* parent)
         column->addWidget(label);
     }
     if (text.updating) {
-        auto* updating = plainLabel("Updating analysis…", box);
+        auto* updating = listLabel("Updating analysis…", box);
         updating->setFont(smaller(updating->font()));
         secondary(updating);
         column->addWidget(updating);
@@ -467,7 +463,7 @@ QWidget* DetailListView::makeHeader(Instant hour)
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* text = plainLabel(formatClockTime(hour, m_model.day().calendar()), header);
+    auto* text = listLabel(formatClockTime(hour, m_model.day().calendar()), header);
     text->setObjectName("hourHeader");
     text->setFont(weighted(text->font(), QFont::DemiBold));
     text->setContentsMargins(12, 14, 12, 4);
@@ -558,7 +554,7 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
             }
         }
         line->addLayout(details, 1);
-        auto* duration = plainLabel(formatDurationShort(span.activeSeconds), tinted);
+        auto* duration = listLabel(formatDurationShort(span.activeSeconds), tinted);
         duration->setFont(smaller(duration->font()));
         secondary(duration);
         line->addWidget(duration, 0, Qt::AlignTop);
@@ -615,13 +611,13 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         auto* title = wrappingLabel(meeting.title, tinted);
         title->setFont(weighted(title->font(), QFont::DemiBold));
         heading->addWidget(title, 1);
-        auto* time = plainLabel(DayEntryList::meetingTime(meeting, zone), tinted);
+        auto* time = listLabel(DayEntryList::meetingTime(meeting, zone), tinted);
         time->setFont(smaller(time->font()));
         secondary(time);
         heading->addWidget(time, 0, Qt::AlignTop);
         details->addLayout(heading);
         if (QString::fromStdString(meeting.notes).trimmed().isEmpty()) {
-            auto* none = plainLabel("No notes", tinted);
+            auto* none = listLabel("No notes", tinted);
             secondary(none);
             details->addWidget(none);
         } else {

@@ -5,6 +5,7 @@
 #include "app/overview/OverviewModel.h"
 #include "app/overview/PlainToolTip.h"
 #include "app/overview/UsageBarView.h"
+#include "app/widgets/QtText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,11 +21,6 @@
 namespace quillmere {
 
 namespace {
-
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {

@@ -5,6 +5,7 @@
 #include "app/overview/OverviewModel.h"
 #include "app/overview/OverviewSidebar.h"
 #include "app/overview/TimelineChart.h"
+#include "app/widgets/QtText.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -27,11 +28,6 @@
 namespace quillmere {
 
 namespace {
-
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 QWidget* made(const OverviewWindow::Factory& factory, QWidget* parent, const QString& name)
 {

@@ -5,6 +5,7 @@
 #include "app/overview/TimelineTooltip.h"
 #include "app/overview/TimelineTooltipView.h"
 #include "app/widgets/Orange.h"
+#include "app/widgets/QtText.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,11 +20,6 @@ namespace {
 
 constexpr double sidePadding = 12;
 constexpr double topPadding = 8;
-
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 QColor withAlpha(QColor color, double alpha)
 {

@@ -10,7 +10,7 @@ namespace quillmere {
 
 namespace {
 
-constexpr std::string_view hexDigits = "0123456789ABCDEF";
+constexpr std::string_view upperHexDigits = "0123456789ABCDEF";
 
 int hexValue(char c)
 {
@@ -78,8 +78,8 @@ std::string Uuid::text() const
     for (std::size_t i = 0; i < m_bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             out += '-';
-        out += hexDigits[m_bytes[i] >> 4];
-        out += hexDigits[m_bytes[i] & 0x0F];
+        out += upperHexDigits[m_bytes[i] >> 4];
+        out += upperHexDigits[m_bytes[i] & 0x0F];
     }
     return out;
 }

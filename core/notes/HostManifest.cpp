@@ -17,7 +17,7 @@ namespace quillmere {
 
 namespace {
 
-constexpr HostManifest::Browser allBrowsers[] = {HostManifest::Browser::googleChrome, HostManifest::Browser::chromium,
+constexpr HostManifest::Browser manifestBrowsers[] = {HostManifest::Browser::googleChrome, HostManifest::Browser::chromium,
                                                  HostManifest::Browser::brave};
 
 std::optional<std::string> pathNamedIn(const std::filesystem::path& manifestFile)
@@ -93,7 +93,7 @@ std::filesystem::path HostManifest::manifestURL(Browser browser) const
 std::vector<std::filesystem::path> HostManifest::manifestURLs() const
 {
     std::vector<std::filesystem::path> urls;
-    for (Browser browser : allBrowsers)
+    for (Browser browser : manifestBrowsers)
         urls.push_back(manifestURL(browser));
     return urls;
 }

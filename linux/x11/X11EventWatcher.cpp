@@ -1,6 +1,7 @@
 #include "linux/x11/X11EventWatcher.h"
 
 #include "core/base/Log.h"
+#include "linux/x11/WakeFd.h"
 #include "linux/x11/XcbReply.h"
 
 #include <atomic>
@@ -9,8 +10,6 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
-#include <system_error>
-#include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,22 +42,10 @@ struct X11EventWatcher::Registry {
     std::uint64_t nextId = 1;
 };
 
-namespace {
-
-int newWakeFd()
-{
-    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), "eventfd");
-    return fd;
-}
-
-} // namespace
-
 X11EventWatcher::X11EventWatcher(MainLoop& mainLoop, const std::string& display)
     : m_mainLoop(mainLoop)
     , m_connection(display)
-    , m_registry(std::make_shared<Registry>(newWakeFd()))
+    , m_registry(std::make_shared<Registry>(openWakeFd()))
 {
     m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
 }

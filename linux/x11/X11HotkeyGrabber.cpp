@@ -1,6 +1,7 @@
 #include "linux/x11/X11HotkeyGrabber.h"
 
 #include "core/base/Log.h"
+#include "linux/x11/WakeFd.h"
 #include "linux/x11/XcbReply.h"
 
 #include <X11/keysym.h>
@@ -9,8 +10,6 @@
 #include <array>
 #include <cerrno>
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace quillmere {
@@ -44,13 +43,6 @@ std::uint16_t modifierBitOf(xcb_connection_t* connection, xcb_key_symbols_t* sym
     return fallback;
 }
 
-int newWakeFd()
-{
-    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), "eventfd");
-    return fd;
-}
 
 } // namespace
 
@@ -59,7 +51,7 @@ X11HotkeyGrabber::X11HotkeyGrabber(MainLoop& mainLoop, const std::string& displa
     : m_mainLoop(mainLoop)
     , m_pressed(std::make_shared<std::function<void(int)>>(std::move(pressed)))
     , m_connection(display)
-    , m_wakeFd(newWakeFd())
+    , m_wakeFd(openWakeFd())
 {
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection.get());
     m_altMask = modifierBitOf(m_connection.get(), symbols, XK_Alt_L, XCB_MOD_MASK_1);

@@ -14,7 +14,7 @@ using namespace quillmere;
 
 namespace {
 
-const StreamOwnerIdentity nothingInstalled{AppIdentityResolver(DesktopEntries())};
+const StreamOwnerIdentity identityWithNothingInstalled{AppIdentityResolver(DesktopEntries())};
 
 struct OwnerCase {
     std::string name;
@@ -31,7 +31,7 @@ class StreamOwnerBundleId : public ::testing::TestWithParam<OwnerCase> {};
 
 TEST_P(StreamOwnerBundleId, isTheIdentityOfTheProgramBehindTheStream)
 {
-    EXPECT_EQ(nothingInstalled.bundleId(GetParam().owner), GetParam().expected);
+    EXPECT_EQ(identityWithNothingInstalled.bundleId(GetParam().owner), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, StreamOwnerBundleId, ::testing::Values(
@@ -54,12 +54,12 @@ TEST_F(StreamOwnerIdentityOfAProcess, aStreamWithoutItsBinaryIsKnownByTheExecuta
     const auto program = sandbox() / "teams-for-linux";
     std::filesystem::copy_file("/bin/sleep", program);
     test::ChildProcess client({program.string(), "30"});
-    EXPECT_EQ(nothingInstalled.bundleId({client.pid(), "", ""}), "com.microsoft.teams2");
+    EXPECT_EQ(identityWithNothingInstalled.bundleId({client.pid(), "", ""}), "com.microsoft.teams2");
 }
 
 TEST_F(StreamOwnerIdentityOfAProcess, ourOwnStreamIsThisApplication)
 {
-    EXPECT_EQ(nothingInstalled.bundleId({::getpid(), "quillmere_linux_tests", ""}), "de.orvanto.Quillmere");
+    EXPECT_EQ(identityWithNothingInstalled.bundleId({::getpid(), "quillmere_linux_tests", ""}), "de.orvanto.Quillmere");
 }
 
 } // namespace
