@@ -316,11 +316,18 @@ TEST_F(AppModelNotesTest, aNoteTheStoreRefusedAtQuitIsANoteAfterTheNextStart)
 
 TEST_F(AppModelNotesTest, aNoteTheDataFolderRefusesAtQuitIsKeptInTheStateFolderAndComesBackFromThere)
 {
-    // The start's restore runs in the background: once this note is stored it has run, and cannot
-    // take in what the quit below keeps.
+    // The start's restore runs in the background over both folders, the state folder last: once both
+    // notes are stored it has run, and cannot take in what the quit below keeps.
+    const auto state = sandbox() / "state";
+    std::filesystem::create_directories(state);
+    std::filesystem::permissions(state, std::filesystem::perms::owner_all);
     UnsavedNotes::keep(data, {{now() - Seconds(600), u"", u"typed earlier"}});
+    UnsavedNotes::keep(state, {{now() - Seconds(300), u"", u"kept earlier"}});
     AppModel& app = start();
-    ASSERT_TRUE(settleUntil([&] { return !std::filesystem::exists(data / UnsavedNotes::fileName); }));
+    ASSERT_TRUE(settleUntil([&] {
+        return !std::filesystem::exists(data / UnsavedNotes::fileName)
+            && !std::filesystem::exists(state / UnsavedNotes::fileName);
+    }));
     const Instant typedAt = now();
     windows().refused = {{typedAt, u"Idea", u"kept elsewhere"}};
     // The data folder went away with its drive: nothing can be written there.
@@ -330,7 +337,6 @@ TEST_F(AppModelNotesTest, aNoteTheDataFolderRefusesAtQuitIsKeptInTheStateFolderA
     model.reset();
     std::filesystem::rename(away, data);
 
-    const auto state = sandbox() / "state";
     EXPECT_EQ(std::filesystem::status(state).permissions(), std::filesystem::perms::owner_all);
     EXPECT_EQ(std::filesystem::status(state / UnsavedNotes::fileName).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

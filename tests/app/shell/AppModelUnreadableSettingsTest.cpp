@@ -51,10 +51,16 @@ protected:
 
     long long screenshots() { return queryInt(*model->database(), "SELECT count(*) FROM screenshots"); }
 
-    // Lets a periodic capture fall due and gives the scheduler, which looks once a second, time to act.
-    void letACaptureFallDue()
+    // Lets a periodic capture fall due. Where none may come, the scheduler, which looks once a second,
+    // gets 2.5 s to act; where one must come, it gets all the patience a loaded machine needs.
+    enum class Capture { forbidden, expected };
+    void letACaptureFallDue(Capture capture)
     {
         platform->testClock.advance(301);
+        if (capture == Capture::expected) {
+            settleUntil([&] { return screenshots() > 0; });
+            return;
+        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
         settleUntil([&] { return screenshots() > 0 || std::chrono::steady_clock::now() > deadline; });
     }
@@ -77,7 +83,7 @@ TEST_P(AppModelUnreadableSettingsTest, takesNoScreenshotAndSendsNothingToTheMode
     EXPECT_EQ(app.iconFlash(), AppModel::IconFlash::warning);
     ASSERT_TRUE(recordFirstSpan());
     // Also gives whatever was wrongly queued its time to reach the model.
-    letACaptureFallDue();
+    letACaptureFallDue(Capture::forbidden);
 
     EXPECT_EQ(screenshots(), 0);
     EXPECT_EQ(platform->model->callCount(), 0u);
@@ -108,7 +114,7 @@ TEST_P(AppModelSettingsFromDefaultsTest, startingFromTheDefaultsKeepsTheFileAsid
     EXPECT_EQ(app.statusText(), "Tracking");
     EXPECT_EQ(fileText(data / SettingsStore::keptFileName), GetParam().text);
 
-    letACaptureFallDue();
+    letACaptureFallDue(Capture::expected);
     EXPECT_EQ(screenshots(), 1);
     // Today's clip, held back so far, gets its digest.
     EXPECT_TRUE(settleUntil([&] { return platform->model->callCount() == 1; }));
@@ -154,7 +160,7 @@ TEST_P(AppModelMendedSettingsTest, noticesAFileMendedByHandWhileRunningAndResume
         EXPECT_THAT(log.lines(), Contains("Quillmere: the settings are readable again; screenshots and the model's "
                                           "work resume"));
         if (save == Save::renamedOver) {
-            letACaptureFallDue();
+            letACaptureFallDue(Capture::expected);
             EXPECT_EQ(screenshots(), 1) << testing::PrintToString(log.lines());
             // Today's clip, held back so far, gets its digest.
             EXPECT_TRUE(settleUntil([&] { return platform->model->callCount() >= 1; }));
