@@ -94,8 +94,10 @@ void AppModel::settingsChanged(const Settings& settings)
 {
     if (m_presence)
         m_presence->setIdleThreshold(Seconds(double(settings.idleThresholdSeconds)));
-    if (m_tracker)
-        m_tracker->setDebounce(settings.switchDelay());
+    // The tracker holds its lock while it writes, and a write may wait for the database: the change
+    // goes through the tracker's queue, never onto the main thread's wait.
+    if (m_tracker && m_events)
+        m_events->post([tracker = m_tracker, delay = settings.switchDelay()] { tracker->setDebounce(delay); });
     if (m_scheduler)
         m_scheduler->setInterval(settings.captureInterval());
     applyStoredShortcuts(settings);

@@ -38,6 +38,17 @@ protected:
         showWindow(2, "Terminal", "make");
         platform->desktop.windows.activate(1);
     }
+
+    // A write past its timeout goes on waiting and says so; one settling may end before it does.
+    bool loggedThatTheWriteWaits()
+    {
+        return settleUntil([&] {
+            for (const auto& line : log.lines())
+                if (line.find("the write waits for it") != std::string::npos)
+                    return true;
+            return false;
+        });
+    }
 };
 
 TEST_F(AppModelBusyDatabaseTest, aSwitchThatMeetsAnotherProgramsLongWriteIsStoredOnceThatWriteEnds)
@@ -49,18 +60,29 @@ TEST_F(AppModelBusyDatabaseTest, aSwitchThatMeetsAnotherProgramsLongWriteIsStore
     platform->loop.advance(1.0); // the probe sees the switch
     platform->testClock.advance(6);
     // Past the timeout the write goes on waiting, and says so.
-    const auto longWait = [&] {
-        return settleUntil([&] {
-            for (const auto& line : log.lines())
-                if (line.find("the write waits for it") != std::string::npos)
-                    return true;
-            return false;
-        });
-    };
-    ASSERT_TRUE(longWait() || longWait());
+    ASSERT_TRUE(loggedThatTheWriteWaits() || loggedThatTheWriteWaits());
     foreign.release();
     EXPECT_TRUE(settleUntil([&] { return spans().size() == 2; }));
     EXPECT_THAT(spans(), ElementsAre(Row{"Editor", "draft.txt", "switch"}, Row{"Terminal", "make", "NULL"}));
+}
+
+TEST_F(AppModelBusyDatabaseTest, aSettingsChangeWhileTheTrackerWaitsForAnotherProgramDoesNotWaitWithIt)
+{
+    start();
+    ASSERT_TRUE(recordFirstSpan());
+    ForeignWrite foreign(data);
+    // Ends the other program's write after a while, so that a change that waits on cannot hang the test.
+    const std::jthread safetyNet = foreign.releaseAfter(15s);
+    platform->desktop.windows.activate(2);
+    platform->loop.advance(1.0);
+    platform->testClock.advance(6);
+    ASSERT_TRUE(loggedThatTheWriteWaits() || loggedThatTheWriteWaits());
+
+    const auto changed = std::chrono::steady_clock::now();
+    model->settingsStore()->update([](Settings& settings) { settings.switchDelaySeconds = 2; });
+    EXPECT_LT(std::chrono::steady_clock::now() - changed, 1s) << std::chrono::duration<double>(std::chrono::steady_clock::now() - changed).count();
+    foreign.release();
+    EXPECT_TRUE(settleUntil([&] { return spans().size() == 2; }));
 }
 
 TEST_F(AppModelBusyDatabaseTest, theQuitEndsWithinTheTimeoutWhileAnotherProgramKeepsWriting)
