@@ -54,6 +54,21 @@ protected:
 
     FakeNoteWindows& windows() { return *platform->noteWindows; }
 
+    std::filesystem::path stateFolder() { return sandbox() / "state"; }
+
+    // The start's restore of kept notes runs in the background, over the data folder and then the
+    // state folder; a note kept in the state folder beforehand is stored and its file gone once the
+    // restore has run, so that it cannot take in what the test keeps after.
+    AppModel& startAndLetTheRestoreRun()
+    {
+        std::filesystem::create_directories(stateFolder());
+        std::filesystem::permissions(stateFolder(), std::filesystem::perms::owner_all);
+        UnsavedNotes::keep(stateFolder(), {{now() - Seconds(300), u"", u"kept earlier"}});
+        AppModel& app = start();
+        EXPECT_TRUE(settleUntil([&] { return !std::filesystem::exists(stateFolder() / UnsavedNotes::fileName); }));
+        return app;
+    }
+
     std::int64_t storeNote(const std::u16string& title, const std::u16string& body)
     {
         return NoteStore(model->database()).insert(now(), title, body, std::nullopt, TimeZone::current());
@@ -316,18 +331,10 @@ TEST_F(AppModelNotesTest, aNoteTheStoreRefusedAtQuitIsANoteAfterTheNextStart)
 
 TEST_F(AppModelNotesTest, aNoteTheDataFolderRefusesAtQuitIsKeptInTheStateFolderAndComesBackFromThere)
 {
-    // The start's restore runs in the background over both folders, the state folder last: once both
-    // notes are stored it has run, and cannot take in what the quit below keeps.
-    const auto state = sandbox() / "state";
-    std::filesystem::create_directories(state);
-    std::filesystem::permissions(state, std::filesystem::perms::owner_all);
     UnsavedNotes::keep(data, {{now() - Seconds(600), u"", u"typed earlier"}});
-    UnsavedNotes::keep(state, {{now() - Seconds(300), u"", u"kept earlier"}});
-    AppModel& app = start();
-    ASSERT_TRUE(settleUntil([&] {
-        return !std::filesystem::exists(data / UnsavedNotes::fileName)
-            && !std::filesystem::exists(state / UnsavedNotes::fileName);
-    }));
+    AppModel& app = startAndLetTheRestoreRun();
+    ASSERT_FALSE(std::filesystem::exists(data / UnsavedNotes::fileName));
+    const auto state = stateFolder();
     const Instant typedAt = now();
     windows().refused = {{typedAt, u"Idea", u"kept elsewhere"}};
     // The data folder went away with its drive: nothing can be written there.
@@ -375,7 +382,7 @@ TEST_F(AppModelNotesTest, theNotesKeptAtTheLastQuitAreReadAndStoredOffTheMainThr
 
 TEST_F(AppModelNotesTest, closingAllWindowsClosesTheNoteWindowsToo)
 {
-    AppModel& app = start();
+    AppModel& app = startAndLetTheRestoreRun();
     windows().refused = {{now(), u"", u"draft"}};
     app.closeAllWindows();
     EXPECT_THAT(windows().calls, ElementsAre("close all"));
