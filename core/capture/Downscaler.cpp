@@ -1,5 +1,7 @@
 #include "core/capture/Downscaler.h"
 
+#include "core/base/Avx2Clones.h"
+
 #include "core/capture/PairedColumnMeans.h"
 #include "core/capture/ShuffledRowSums.h"
 
@@ -207,7 +209,7 @@ public:
     }
 
     // Built twice, as the shrink's means are.
-    __attribute__((target_clones("avx2", "default"))) void operator()(const std::uint8_t* row, Across* out)
+    QUILLMERE_AVX2_CLONES void operator()(const std::uint8_t* row, Across* out)
     {
         const int width = static_cast<int>(m_columns.first.size());
         if constexpr (inGroups)
@@ -237,8 +239,8 @@ public:
     {
     }
 
-    __attribute__((target_clones("avx2", "default"))) void average(const Across* const* rows, const std::uint16_t* weights,
-                                                                   int count, std::uint8_t* out)
+    QUILLMERE_AVX2_CLONES void average(const Across* const* rows, const std::uint16_t* weights, int count,
+                                       std::uint8_t* out)
     {
         Down* sums = m_sums.data();
         const std::size_t values = m_sums.size();
