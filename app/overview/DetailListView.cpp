@@ -314,7 +314,9 @@ void DetailListView::scheduleRefresh()
         return;
     m_refreshPending = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending)
+        // Inside a window, a list out of sight (another page of the day or a search is shown) is built
+        // when it comes into view.
+        if (m_refreshPending && (!parentWidget() || isVisible()))
             refresh();
     });
 }
@@ -706,6 +708,8 @@ void DetailListView::scrollToSelectedTime(bool deferred)
 void DetailListView::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
+    if (m_refreshPending)
+        refresh();
     scrollToSelectedTime(true);
 }
 

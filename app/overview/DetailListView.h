@@ -47,7 +47,7 @@ public:
     // down, the topmost row in view stays at its place.
     void refresh();
     // Refreshes on the next turn of the loop: a reload may come from inside a row (a saved note),
-    // which must not be deleted under its own event.
+    // which must not be deleted under its own event. A list out of sight refreshes when it is shown.
     void scheduleRefresh();
 
 protected:

@@ -228,6 +228,8 @@ public:
     void retryAnswer();
     // Loads the texts of the shown hits not loaded yet, in one read; a failure is silent.
     void loadHitTexts();
+    // Reads into `search` the texts of the hits it shows that it does not hold yet (a few rows by id).
+    void addShownTexts(SearchState& search) const;
     void cancelSearchTasks();
     // One more page of every list of the shown search, and the two collapsed groups.
     void showMoreHits();

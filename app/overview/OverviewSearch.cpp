@@ -342,34 +342,15 @@ void OverviewModel::startAnswer(SearchRunner runner, SearchRunner::Config config
         });
 }
 
+void OverviewModel::addShownTexts(SearchState& search) const
+{
+    for (auto& [id, text] : textsOf(m_host ? m_host->database() : nullptr, search.shownHits(), search.texts))
+        search.texts.insert_or_assign(id, std::move(text));
+}
+
 void OverviewModel::loadHitTexts()
 {
-    if (!m_search)
-        return;
-    const auto db = m_host ? m_host->database() : nullptr;
-    if (!db)
-        return;
-    std::vector<SearchHit> missing;
-    for (const SearchHit& hit : m_search->shownHits()) {
-        const bool known = m_search->texts.contains(hit.id) ||
-                           std::any_of(missing.begin(), missing.end(),
-                                       [&hit](const SearchHit& other) { return other.id == hit.id; });
-        if (!known)
-            missing.push_back(hit);
-    }
-    if (missing.empty())
-        return;
-    std::map<std::int64_t, SearchHitText> fetched;
-    try {
-        fetched = SearchEngine(db, {std::make_shared<const FTSRetriever>()}).texts(missing);
-    } catch (const std::exception&) {
-        // The rows show without text; the next call asks again.
-        return;
-    }
-    changeSearch([&fetched](SearchState& search) {
-        for (auto& [id, text] : fetched)
-            search.texts.insert_or_assign(id, std::move(text));
-    });
+    changeSearch([this](SearchState& search) { addShownTexts(search); });
 }
 
 void OverviewModel::retireSearchJob(const SearchJob* job)
@@ -560,8 +541,11 @@ void OverviewModel::showMoreHits()
     const int pages = m_search ? m_search->pages + 1 : 0;
     const auto wanted = static_cast<std::size_t>(pages) * SearchState::pageSize;
     if (!m_search || !m_search->results.paging || m_search->results.completeHitCount() >= wanted) {
-        changeSearch([](SearchState& search) { ++search.pages; });
-        loadHitTexts();
+        // One change, so that the list is built once with the page and its texts.
+        changeSearch([this](SearchState& search) {
+            ++search.pages;
+            addShownTexts(search);
+        });
         return;
     }
     auto made = makeSearchRunner();
@@ -601,14 +585,18 @@ void OverviewModel::showMoreHits()
 
 void OverviewModel::toggleOtherHits()
 {
-    changeSearch([](SearchState& search) { search.showOtherHits = !search.showOtherHits; });
-    loadHitTexts();
+    changeSearch([this](SearchState& search) {
+        search.showOtherHits = !search.showOtherHits;
+        addShownTexts(search);
+    });
 }
 
 void OverviewModel::toggleMentions()
 {
-    changeSearch([](SearchState& search) { search.showMentions = !search.showMentions; });
-    loadHitTexts();
+    changeSearch([this](SearchState& search) {
+        search.showMentions = !search.showMentions;
+        addShownTexts(search);
+    });
 }
 
 void OverviewModel::searchFieldEdited(std::string text)

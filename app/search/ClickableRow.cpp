@@ -5,21 +5,32 @@
 
 namespace quillmere {
 
-ClickableRow::ClickableRow(const QString& objectName, bool highlighted, std::function<void()> clicked, QWidget* parent)
+ClickableRow::ClickableRow(const QString& objectName, std::string selectionKey, bool highlighted,
+                           std::function<void()> clicked, QWidget* parent)
     : QFrame(parent)
-    , m_highlighted(highlighted)
+    , m_selectionKey(std::move(selectionKey))
     , m_clicked(std::move(clicked))
 {
     setObjectName(objectName);
     setCursor(Qt::PointingHandCursor);
-    if (highlighted) {
-        const QColor accent = palette().color(QPalette::Highlight);
-        setStyleSheet(QString("#%1 { background-color: rgba(%2, %3, %4, 51); border-radius: 6px; }")
-                          .arg(objectName)
-                          .arg(accent.red())
-                          .arg(accent.green())
-                          .arg(accent.blue()));
+    setHighlighted(highlighted);
+}
+
+void ClickableRow::setHighlighted(bool highlighted)
+{
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    if (!highlighted) {
+        setStyleSheet({});
+        return;
     }
+    const QColor accent = palette().color(QPalette::Highlight);
+    setStyleSheet(QString("#%1 { background-color: rgba(%2, %3, %4, 51); border-radius: 6px; }")
+                      .arg(objectName())
+                      .arg(accent.red())
+                      .arg(accent.green())
+                      .arg(accent.blue()));
 }
 
 void ClickableRow::mouseReleaseEvent(QMouseEvent* event)

@@ -15,7 +15,7 @@
 namespace quillmere {
 
 ContactRow::ContactRow(OverviewModel& model, const Contact& contact, QWidget* parent)
-    : ClickableRow("contactRow", model.searchSelectionKey() == "contact|" + contact.id(),
+    : ClickableRow("contactRow", "contact|" + contact.id(), model.searchSelectionKey() == "contact|" + contact.id(),
                    [model = QPointer<OverviewModel>(&model), contact] {
                        if (model)
                            model->openContact(contact);

@@ -17,10 +17,18 @@
 
 namespace quillmere {
 
+namespace {
+
+std::string hitKey(const SearchHit& hit)
+{
+    return "hit|" + std::to_string(hit.id);
+}
+
+} // namespace
+
 HitRow::HitRow(OverviewModel& model, const SearchHit& hit, const std::optional<SearchHitText>& text,
                const std::vector<std::string>& terms, std::optional<int> number, bool showsDay, QWidget* parent)
-    : ClickableRow("hitRow",
-                   model.searchSelectionKey() == "hit|" + std::to_string(hit.id),
+    : ClickableRow("hitRow", hitKey(hit), model.searchSelectionKey() == hitKey(hit),
                    [model = QPointer<OverviewModel>(&model), hit] {
                        if (model)
                            model->openHit(hit);

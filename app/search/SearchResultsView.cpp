@@ -2,6 +2,7 @@
 
 #include "app/overview/OverviewModel.h"
 #include "app/search/AnswerView.h"
+#include "app/search/ClickableRow.h"
 #include "app/search/CollapsedGroup.h"
 #include "app/search/HitList.h"
 #include "app/search/HitRow.h"
@@ -48,9 +49,29 @@ SearchResultsView::SearchResultsView(OverviewModel& model, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(&model, &OverviewModel::searchChanged, this, &SearchResultsView::rebuild);
-    connect(&model, &OverviewModel::searchSelectionKeyChanged, this, &SearchResultsView::rebuild);
-    connect(&model, &OverviewModel::dayChanged, this, &SearchResultsView::rebuild);
+    connect(&model, &OverviewModel::searchSelectionKeyChanged, this, &SearchResultsView::showSelection);
+    connect(&model, &OverviewModel::dayChanged, this, &SearchResultsView::dayChanged);
     rebuild();
+}
+
+std::string SearchResultsView::titlesBasis() const
+{
+    const DayRange& day = m_model.day();
+    return std::to_string(day.startMinutes()) + "|" + day.calendar().id() + "|" + m_model.today().key();
+}
+
+void SearchResultsView::dayChanged()
+{
+    // Opening a hit shows its day: the list stays as it is unless the titles of its days would change.
+    if (titlesBasis() != m_titlesBasis)
+        rebuild();
+}
+
+void SearchResultsView::showSelection()
+{
+    const std::optional<std::string>& selected = m_model.searchSelectionKey();
+    for (ClickableRow* row : findChildren<ClickableRow*>())
+        row->setHighlighted(selected && row->selectionKey() == *selected);
 }
 
 QWidget* SearchResultsView::termsBar(QWidget* parent) const
@@ -93,6 +114,7 @@ void SearchResultsView::rebuild()
 {
     // The list stays where it was: more hits or their texts arrive below what the user looks at.
     const ScrollKeeper keeper(*this);
+    m_titlesBasis = titlesBasis();
     // A group opened from the keyboard keeps the focus in the rebuilt list.
     QString focusedGroup;
     if (const auto* group = qobject_cast<CollapsedGroup*>(QApplication::focusWidget()); group && isAncestorOf(group))

@@ -179,6 +179,24 @@ TEST_F(OverviewSearchTest, theRefinedHitsTheirTextsAndTheAnswerSourcesAreReadBef
     EXPECT_EQ(model->search()->answer, SearchAnswerState::writing(3));
 }
 
+// A page already read is shown with its texts in one change, so that the list is built once for it.
+TEST_F(OverviewSearchTest, aPageAlreadyReadIsShownWithItsTextsInOneChange)
+{
+    addBudgetNotes(25);
+    search("budget");
+    ASSERT_GE(model->search()->results.completeHitCount(), 25u);
+    int changes = 0;
+    QObject::connect(&*model, &OverviewModel::searchChanged, [&changes] { ++changes; });
+    model->showMoreHits();
+
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(model->search()->pages, 2);
+    const auto shown = model->search()->shownHits();
+    EXPECT_EQ(shown.size(), 25u);
+    for (const SearchHit& hit : shown)
+        EXPECT_TRUE(model->search()->texts.contains(hit.id)) << hit.id;
+}
+
 TEST_F(OverviewSearchTest, aQuestionWhoseKeywordHitsGrewWhileTheModelReadItIsAnsweredFromSourcesReadOffTheMainThread)
 {
     addBudgetNotes(100);

@@ -7,6 +7,7 @@
 #include "app/widgets/DigitFont.h"
 #include "app/widgets/MarkdownView.h"
 #include "core/llm/LLMError.h"
+#include "core/notes/NoteStore.h"
 #include "tests/app/overview/OverviewSearchFixture.h"
 
 #include <gmock/gmock.h>
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -149,6 +151,33 @@ TEST_F(SearchViewsTest, clickingAHitHighlightsItsRowAndSelectsItsRecord)
     rows = view->findChildren<ClickableRow*>("hitRow");
     EXPECT_FALSE(rows[0]->isHighlighted());
     EXPECT_TRUE(rows[1]->isHighlighted());
+}
+
+// Opening a hit shows its day beside the list: the list keeps its rows (a rebuild of a long list held
+// the window), and only the highlight moves.
+TEST_F(SearchViewsTest, openingAHitOnAnotherDayKeepsTheRowsAndMovesTheHighlight)
+{
+    const auto ids = addBudgetNotes(2);
+    const std::int64_t dayBefore =
+        NoteStore(host->db).insert(at(9, 0) - Seconds(86400.0), u"Budget 0", u"budget line 0", std::nullopt, calendar());
+    search("budget");
+    const DayRange shown = model->day();
+    const auto rows = view->findChildren<ClickableRow*>("hitRow");
+    ASSERT_EQ(rows.size(), 3);
+    std::vector<QPointer<ClickableRow>> kept(rows.begin(), rows.end());
+
+    QTest::mouseClick(rows[2], Qt::LeftButton);
+    EXPECT_FALSE(model->day() == shown);
+    EXPECT_EQ(model->selection(), OverviewSelection::note(dayBefore));
+    QTest::mouseClick(rows[1], Qt::LeftButton);
+    EXPECT_TRUE(model->day() == shown);
+    EXPECT_EQ(model->selection(), OverviewSelection::note(ids[0]));
+
+    ASSERT_EQ(view->findChildren<ClickableRow*>("hitRow").size(), 3);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_TRUE(kept[i]) << "row " << i << " was made again";
+        EXPECT_EQ(kept[i]->isHighlighted(), i == 1) << "row " << i;
+    }
 }
 
 TEST_F(SearchViewsTest, whileTheModelRefinesNothingFoundIsNotYetSaid)

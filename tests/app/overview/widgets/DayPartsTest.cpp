@@ -293,6 +293,37 @@ TEST_F(DayPartsTest, longNotesTitlesAndAddressesStayInsideTheListsColumn)
     EXPECT_GT(shown->height(), 2 * shown->fontMetrics().lineSpacing());
 }
 
+// The list of a day is built while it is in view: out of sight it waits, and is brought up to date
+// once shown.
+TEST_F(DayPartsTest, theListOutOfSightIsBuiltWhenItComesIntoView)
+{
+    makeWindow();
+    window->show();
+    model->setView(OverviewModel::DayView::activity);
+    settle();
+    auto* list = window->findChild<DetailListView*>();
+    ASSERT_NE(list, nullptr);
+    const auto& merged = model->aggregator()->merged();
+    const auto bank = std::find_if(merged.begin(), merged.end(), [](const MergedSpan& span) {
+        return span.state.appName == "Bank";
+    });
+    ASSERT_NE(bank, merged.end());
+    const std::string id = "span-" + std::to_string(bank->id());
+    const auto marker = [&list, &id] { return list->row(id)->findChild<QLabel*>("privateMarker"); };
+    ASSERT_EQ(marker(), nullptr);
+
+    model->setView(OverviewModel::DayView::summary);
+    settle();
+    ASSERT_FALSE(list->isVisible());
+    model->setPrivate(true, bank->state.bundleId, bank->state.appName);
+    settle();
+    EXPECT_EQ(marker(), nullptr) << "the list was built again out of sight";
+
+    model->setView(OverviewModel::DayView::activity);
+    settle();
+    EXPECT_NE(marker(), nullptr);
+}
+
 TEST_F(DayPartsTest, theAppsPageSelectsAnApplicationAndOpensItsDetails)
 {
     AppTotalsView totals(*model);
