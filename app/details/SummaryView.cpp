@@ -45,17 +45,36 @@ void SummaryView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_stale)
-        rebuild();
+        build();
 }
 
 void SummaryView::rebuild()
 {
-    // Inside a window, a page out of sight is built when it comes into view: a day of many pages whose
-    // digests are queued one by one was built again for each, before the window first appeared.
-    if (parentWidget() && !isVisible()) {
-        m_stale = true;
+    if (!parentWidget()) {
+        build();
         return;
     }
+    // Inside a window the page is built once for all the changes of one turn (a day switch changes the
+    // day, its data, its digests and the selection one after another), before the window paints, which
+    // Qt does at a lower priority than queued calls. A page out of sight is built when it comes into
+    // view: a day of many pages whose digests are queued one by one was built again for each.
+    if (m_pending)
+        return;
+    m_pending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pending = false;
+            if (isVisible())
+                build();
+            else
+                m_stale = true;
+        },
+        Qt::QueuedConnection);
+}
+
+void SummaryView::build()
+{
     m_stale = false;
     // The page stays where the user was: a digest asked for stays in view as its state changes.
     const ScrollKeeper keeper(*m_scroll);

@@ -26,14 +26,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Asks for the page to be built again: at once for a page on its own; inside a window once per turn
+    // of the loop, and only while it is in view.
     void rebuild();
+    void build();
 
     OverviewModel& m_model;
     OverviewHost& m_host;
     QVBoxLayout* m_column;
     QScrollArea* m_scroll;
     Subscription m_changes;
-    bool m_stale = false; // changed while out of sight inside its window
+    bool m_stale = false;   // changed while out of sight inside its window
+    bool m_pending = false; // a build is queued for this turn of the loop
 };
 
 } // namespace quillmere

@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -223,6 +224,40 @@ TEST_F(SummaryPageTest, aPageOutOfSightInItsWindowIsBuiltWhenItComesIntoView)
     QCoreApplication::processEvents(); // rows added to a shown page show at the next turn of the loop
 
     EXPECT_TRUE(hasPages());
+}
+
+// In its window the page is built once for a turn's changes (a day switch brings several), before it
+// paints, and then shows the day the changes ended on.
+TEST_F(SummaryPageTest, aPageInViewIsBuiltOnceAfterTheChangesOfATurn)
+{
+    QStackedWidget window;
+    auto* page = new SummaryView(*model, *host, &window);
+    window.addWidget(page);
+    window.show();
+    // The build, then the showing of the rows added to the shown page.
+    const auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    settle();
+    const auto hasPages = [page] {
+        const auto texts = textsOf(*page);
+        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) { return text.ends_with("Pages"); });
+    };
+    ASSERT_TRUE(hasPages());
+    const QPointer<QFrame> card = page->findChild<QFrame*>("momentCard");
+    ASSERT_TRUE(card);
+
+    model->select(fixtureDay().adding(-5));
+    model->setSelection(OverviewSelection::summary());
+    model->select(fixtureDay());
+    EXPECT_TRUE(card && card->isVisible()) << "built again during the changes";
+
+    settle();
+    EXPECT_FALSE(card);
+    EXPECT_TRUE(hasPages());
+    EXPECT_EQ(page->findChildren<QFrame*>("momentCard").size(), 3);
 }
 
 TEST_F(SummaryPageTest, markedMomentsShowTimeAppNoteAndSelectOnClick)
