@@ -4,6 +4,7 @@
 #include "app/search/ElidedLabel.h"
 #include "app/search/KindTag.h"
 #include "app/search/SearchTexts.h"
+#include "app/search/SnippetLabel.h"
 #include "app/search/SnippetText.h"
 #include "app/widgets/DigitFont.h"
 #include "core/search/SearchKind.h"
@@ -62,14 +63,8 @@ HitRow::HitRow(OverviewModel& model, const SearchHit& hit, const std::optional<S
     title->setFont(medium);
     texts->addWidget(title);
     if (text) {
-        auto* body = new QLabel(SnippetText::html(text->text, terms, palette().color(QPalette::WindowText)), this);
-        body->setObjectName("hitSnippet");
-        body->setTextFormat(Qt::RichText);
-        body->setWordWrap(true);
-        body->setForegroundRole(QPalette::PlaceholderText);
-        // At most three lines of the excerpt.
-        body->setMaximumHeight(3 * body->fontMetrics().lineSpacing() + 2);
-        texts->addWidget(body);
+        const QString snippet = SnippetText::html(text->text, terms, palette().color(QPalette::WindowText));
+        texts->addWidget(new SnippetLabel(snippet, this));
     }
     layout->addLayout(texts, 1);
 }
