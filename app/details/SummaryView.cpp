@@ -44,8 +44,11 @@ SummaryView::SummaryView(OverviewModel& model, OverviewHost& host, QWidget* pare
 void SummaryView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_stale)
-        build();
+    // Queued as well: the page often comes into view in the middle of a day switch.
+    if (m_stale) {
+        m_stale = false;
+        rebuild();
+    }
 }
 
 void SummaryView::rebuild()

@@ -17,9 +17,15 @@ SnippetLabel::SnippetLabel(const QString& html, QWidget* parent)
 
 int SnippetLabel::heightForWidth(int width) const
 {
-    if (!m_heightForWidth || m_heightForWidth->first != width)
-        m_heightForWidth.emplace(width, QLabel::heightForWidth(width));
-    return m_heightForWidth->second;
+    // Heights are at least one line, so 0 marks an empty place.
+    for (const auto& [known, height] : m_heightForWidth) {
+        if (height > 0 && known == width)
+            return height;
+    }
+    const int height = QLabel::heightForWidth(width);
+    m_heightForWidth[m_nextHeight] = {width, height};
+    m_nextHeight = (m_nextHeight + 1) % m_heightForWidth.size();
+    return height;
 }
 
 QSize SnippetLabel::sizeHint() const
@@ -39,7 +45,7 @@ QSize SnippetLabel::minimumSizeHint() const
 void SnippetLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        m_heightForWidth.reset();
+        m_heightForWidth = {};
         m_sizeHint.reset();
         m_minimumSizeHint.reset();
     }

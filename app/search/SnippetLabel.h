@@ -2,7 +2,10 @@
 
 #include <QLabel>
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <utility>
 
 namespace quillmere {
 
@@ -23,7 +26,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    mutable std::optional<std::pair<int, int>> m_heightForWidth; // the last width asked and its height
+    // The heights of the last widths asked: a list in a scroll area is laid out at its width with and
+    // without the scroll bar, one after the other.
+    mutable std::array<std::pair<int, int>, 4> m_heightForWidth{};
+    mutable std::size_t m_nextHeight = 0;
     mutable std::optional<QSize> m_sizeHint;
     mutable std::optional<QSize> m_minimumSizeHint;
 };

@@ -221,9 +221,37 @@ TEST_F(SummaryPageTest, aPageOutOfSightInItsWindowIsBuiltWhenItComesIntoView)
     EXPECT_FALSE(hasPages()) << "nothing built while out of sight";
 
     window.setCurrentWidget(page);
-    QCoreApplication::processEvents(); // rows added to a shown page show at the next turn of the loop
+    // The build, then the showing of the rows added to the shown page.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
 
     EXPECT_TRUE(hasPages());
+}
+
+// A page that comes into view in the middle of a day switch is built once, for the day the switch
+// ends on, not first for the day it starts from.
+TEST_F(SummaryPageTest, aPageComingIntoViewDuringADaySwitchIsBuiltForTheNewDayOnly)
+{
+    QStackedWidget window;
+    auto* activity = new QWidget;
+    window.addWidget(activity);
+    auto* page = new SummaryView(*model, *host, &window);
+    window.addWidget(page);
+    window.setCurrentWidget(activity);
+    window.show();
+    model->select(fixtureDay().adding(-5));
+    model->select(fixtureDay());
+    QCoreApplication::processEvents();
+
+    window.setCurrentWidget(page);
+    EXPECT_TRUE(page->findChildren<QFrame*>("momentCard").isEmpty()) << "built for the day being left";
+    model->select(fixtureDay().adding(-5));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(page->findChildren<QFrame*>("momentCard").isEmpty());
+    const auto texts = textsOf(*page);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Summary"), texts.end());
 }
 
 // In its window the page is built once for a turn's changes (a day switch brings several), before it
