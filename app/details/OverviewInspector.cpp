@@ -52,6 +52,27 @@ OverviewInspector::OverviewInspector(OverviewModel& model, QWidget* parent)
 
 void OverviewInspector::refreshDetail()
 {
+    if (!parentWidget()) {
+        refreshDetailNow();
+        return;
+    }
+    // A day switch brings the day, its data, its digests and its summaries one after another; queued
+    // calls run before the window paints.
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_refreshPending)
+                refreshDetailNow();
+        },
+        Qt::QueuedConnection);
+}
+
+void OverviewInspector::refreshDetailNow()
+{
+    m_refreshPending = false;
     const bool loaded = m_model.data() && m_model.aggregator();
     // A day that comes or goes changes what the column holds, not just what its detail shows.
     if (loaded != m_shownLoaded) {
@@ -77,6 +98,8 @@ void OverviewInspector::searchChanged()
 
 void OverviewInspector::rebuild()
 {
+    // What is built now is built from the model as it is: a refresh asked for before is done.
+    m_refreshPending = false;
     DetailStyle::clear(m_column);
     m_detail = nullptr;
     m_searchTotals = nullptr;

@@ -37,7 +37,10 @@ public:
 
 private:
     void rebuild();
+    // Refreshes the shown detail: at once for a column on its own; inside a window once for all the
+    // changes of a turn of the loop.
     void refreshDetail();
+    void refreshDetailNow();
     void searchChanged();
 
     OverviewModel& m_model;
@@ -52,6 +55,7 @@ private:
     // Whether a search was shown, and the results its totals count.
     bool m_shownSearching = false;
     std::optional<SearchResults> m_shownResults;
+    bool m_refreshPending = false; // a refresh is queued for this turn of the loop
 };
 
 } // namespace quillmere

@@ -427,6 +427,29 @@ TEST_F(InspectorTest, dayTotalsCountTheDayInTiles)
     EXPECT_TRUE(shows(totals, "Select a moment, meeting, entry or app to see its details."));
 }
 
+// In its window the column refreshes its detail once for all the changes of a turn (a day switch brings
+// several), before the window paints, and then shows the day the changes ended on.
+TEST_F(InspectorTest, inAWindowTheDetailIsRefreshedOnceAfterTheChangesOfATurn)
+{
+    QWidget window;
+    auto* inspector = new OverviewInspector(*model, &window);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(holds<DayTotals>(*inspector));
+    ASSERT_TRUE(shows(*inspector, "Wed 12 Mar"));
+
+    model->select(fixtureDay().adding(-5));
+    model->load();
+    EXPECT_TRUE(shows(*inspector, "Wed 12 Mar")) << "refreshed during the changes";
+    // The refresh, then the showing of the rows it added to the shown column.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(holds<DayTotals>(*inspector));
+    EXPECT_FALSE(shows(*inspector, "Wed 12 Mar"));
+    EXPECT_TRUE(shows(*inspector, "Nothing was tracked on Fri 7 Mar 2025."));
+}
+
 TEST_F(InspectorTest, theSummaryDetailShowsTheNewestVersion)
 {
     SummaryDetail empty(*model);
