@@ -132,6 +132,10 @@ void ScreenshotDetail::build(QVBoxLayout& column)
         open->setFlat(true);
         open->setToolTip("Open screenshot");
         open->setCursor(Qt::PointingHandCursor);
+        // The picture decides the button's height, which for a push button is that of a line of text.
+        QSizePolicy fitsThePicture(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        fitsThePicture.setHeightForWidth(true);
+        open->setSizePolicy(fitsThePicture);
         auto* inner = new QVBoxLayout(open);
         inner->setContentsMargins(0, 0, 0, 0);
         QWidget* picture = thumbnail(*file, 900, 0, false, 8);

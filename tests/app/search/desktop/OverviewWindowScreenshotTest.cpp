@@ -93,6 +93,14 @@ TEST_F(OverviewWindowScreenshotTest, savesTheSummaryTheActivityWithAScreenshotAn
     model->setSelectedTime(at(10, 20));
     settle();
     save("window-activity-screenshot.png");
+    // The screenshot fills the inspector's column: the push button around it once held it to the
+    // height of a line of text.
+    const QWidget* inspector = window->findChild<QWidget*>("inspector");
+    ASSERT_NE(inspector, nullptr);
+    const QWidget* picture = inspector->findChild<QWidget*>("picture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GE(picture->width(), inspector->width() * 3 / 4);
+    EXPECT_GE(picture->height(), picture->width() * 9 / 16 - 2);
 
     model->setSelection(std::nullopt);
     ASSERT_NO_FATAL_FAILURE(askOverLoopback(
