@@ -11,6 +11,9 @@ namespace quillmere::test {
 ForeignWrite::ForeignWrite(const std::filesystem::path& folder)
     : m_connection((folder / AppDatabase::fileName).string(), SQLite::OPEN_READWRITE)
 {
+    // The program under test may be in the middle of a short write of its own: wait for it, as a
+    // program that takes the lock for long would.
+    m_connection.setBusyTimeout(10'000);
     m_connection.exec("BEGIN IMMEDIATE");
 }
 
