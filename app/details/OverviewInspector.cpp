@@ -25,6 +25,7 @@ OverviewInspector::OverviewInspector(OverviewModel& model, QWidget* parent)
     , m_model(model)
     , m_scroll(new QScrollArea(this))
     , m_column(nullptr)
+    , m_queuedRefresh(*this, [this] { refreshDetailNow(); })
 {
     setObjectName("overviewInspector");
     auto* outer = new QVBoxLayout(this);
@@ -56,23 +57,13 @@ void OverviewInspector::refreshDetail()
         refreshDetailNow();
         return;
     }
-    // A day switch brings the day, its data, its digests and its summaries one after another; queued
-    // calls run before the window paints.
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_refreshPending)
-                refreshDetailNow();
-        },
-        Qt::QueuedConnection);
+    // A day switch brings the day, its data, its digests and its summaries one after another.
+    m_queuedRefresh.request();
 }
 
 void OverviewInspector::refreshDetailNow()
 {
-    m_refreshPending = false;
+    m_queuedRefresh.cancel();
     const bool loaded = m_model.data() && m_model.aggregator();
     // A day that comes or goes changes what the column holds, not just what its detail shows.
     if (loaded != m_shownLoaded) {
@@ -99,7 +90,7 @@ void OverviewInspector::searchChanged()
 void OverviewInspector::rebuild()
 {
     // What is built now is built from the model as it is: a refresh asked for before is done.
-    m_refreshPending = false;
+    m_queuedRefresh.cancel();
     DetailStyle::clear(m_column);
     m_detail = nullptr;
     m_searchTotals = nullptr;

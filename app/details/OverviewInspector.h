@@ -2,6 +2,7 @@
 
 #include "app/details/DetailPane.h"
 #include "app/overview/OverviewSelection.h"
+#include "app/widgets/QueuedOnce.h"
 #include "core/search/SearchResults.h"
 
 #include <QPointer>
@@ -55,7 +56,7 @@ private:
     // Whether a search was shown, and the results its totals count.
     bool m_shownSearching = false;
     std::optional<SearchResults> m_shownResults;
-    bool m_refreshPending = false; // a refresh is queued for this turn of the loop
+    QueuedOnce m_queuedRefresh;
 };
 
 } // namespace quillmere

@@ -24,6 +24,13 @@ SummaryView::SummaryView(OverviewModel& model, OverviewHost& host, QWidget* pare
     , m_model(model)
     , m_host(host)
     , m_column(nullptr)
+    , m_queuedBuild(*this,
+                    [this] {
+                        if (isVisible())
+                            build();
+                        else
+                            m_stale = true;
+                    })
 {
     setObjectName("summaryView");
     m_column = DetailStyle::scrollingColumn(*this);
@@ -58,22 +65,10 @@ void SummaryView::rebuild()
         return;
     }
     // Inside a window the page is built once for all the changes of one turn (a day switch changes the
-    // day, its data, its digests and the selection one after another), before the window paints, which
-    // Qt does at a lower priority than queued calls. A page out of sight is built when it comes into
-    // view: a day of many pages whose digests are queued one by one was built again for each.
-    if (m_pending)
-        return;
-    m_pending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_pending = false;
-            if (isVisible())
-                build();
-            else
-                m_stale = true;
-        },
-        Qt::QueuedConnection);
+    // day, its data, its digests and the selection one after another). A page out of sight is built
+    // when it comes into view: a day of many pages whose digests are queued one by one was built
+    // again for each.
+    m_queuedBuild.request();
 }
 
 void SummaryView::build()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/widgets/QueuedOnce.h"
 #include "core/base/Subscription.h"
 
 #include <QShowEvent>
@@ -36,8 +37,8 @@ private:
     QVBoxLayout* m_column;
     QScrollArea* m_scroll;
     Subscription m_changes;
-    bool m_stale = false;   // changed while out of sight inside its window
-    bool m_pending = false; // a build is queued for this turn of the loop
+    bool m_stale = false; // changed while out of sight inside its window
+    QueuedOnce m_queuedBuild;
 };
 
 } // namespace quillmere

@@ -35,6 +35,36 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using State = SummaryService::State;
 
+// The page inside a window of two pages, the other one in view at first, as the overview holds it.
+struct PageInWindow {
+    PageInWindow(OverviewModel& model, OverviewHost& host)
+        : page(new SummaryView(model, host, &window))
+    {
+        window.addWidget(other);
+        window.addWidget(page);
+        window.setCurrentWidget(other);
+        window.show();
+    }
+
+    // The page's queued build, the showing of the rows it added, and the deletion of the old ones.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool showsPages() const
+    {
+        const auto texts = textsOf(*page);
+        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) { return text.ends_with("Pages"); });
+    }
+
+    QStackedWidget window;
+    QWidget* other = new QWidget;
+    SummaryView* page;
+};
+
 class SummaryPageTest : public DetailsFixture {
 protected:
     std::int64_t storeSummary(Instant createdAt, const std::string& response, bool truncated = false,
@@ -204,53 +234,34 @@ TEST_F(SummaryPageTest, listsTheSectionsThatHaveSomethingToShow)
 
 TEST_F(SummaryPageTest, aPageOutOfSightInItsWindowIsBuiltWhenItComesIntoView)
 {
-    QStackedWidget window;
-    auto* activity = new QWidget;
-    window.addWidget(activity);
-    auto* page = new SummaryView(*model, *host, &window);
-    window.addWidget(page);
-    window.setCurrentWidget(activity);
-    window.show();
+    PageInWindow shown(*model, *host);
     model->select(fixtureDay().adding(-5));
     model->select(fixtureDay());
     QCoreApplication::processEvents();
-    const auto hasPages = [page] {
-        const auto texts = textsOf(*page);
-        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) { return text.ends_with("Pages"); });
-    };
-    EXPECT_FALSE(hasPages()) << "nothing built while out of sight";
+    EXPECT_FALSE(shown.showsPages()) << "nothing built while out of sight";
 
-    window.setCurrentWidget(page);
-    // The build, then the showing of the rows added to the shown page.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    shown.window.setCurrentWidget(shown.page);
+    PageInWindow::settle();
 
-    EXPECT_TRUE(hasPages());
+    EXPECT_TRUE(shown.showsPages());
 }
 
 // A page that comes into view in the middle of a day switch is built once, for the day the switch
 // ends on, not first for the day it starts from.
 TEST_F(SummaryPageTest, aPageComingIntoViewDuringADaySwitchIsBuiltForTheNewDayOnly)
 {
-    QStackedWidget window;
-    auto* activity = new QWidget;
-    window.addWidget(activity);
-    auto* page = new SummaryView(*model, *host, &window);
-    window.addWidget(page);
-    window.setCurrentWidget(activity);
-    window.show();
+    PageInWindow shown(*model, *host);
     model->select(fixtureDay().adding(-5));
     model->select(fixtureDay());
     QCoreApplication::processEvents();
 
-    window.setCurrentWidget(page);
-    EXPECT_TRUE(page->findChildren<QFrame*>("momentCard").isEmpty()) << "built for the day being left";
+    shown.window.setCurrentWidget(shown.page);
+    EXPECT_TRUE(shown.page->findChildren<QFrame*>("momentCard").isEmpty()) << "built for the day being left";
     model->select(fixtureDay().adding(-5));
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    PageInWindow::settle();
 
-    EXPECT_TRUE(page->findChildren<QFrame*>("momentCard").isEmpty());
-    const auto texts = textsOf(*page);
+    EXPECT_TRUE(shown.page->findChildren<QFrame*>("momentCard").isEmpty());
+    const auto texts = textsOf(*shown.page);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Summary"), texts.end());
 }
 
@@ -258,23 +269,11 @@ TEST_F(SummaryPageTest, aPageComingIntoViewDuringADaySwitchIsBuiltForTheNewDayOn
 // paints, and then shows the day the changes ended on.
 TEST_F(SummaryPageTest, aPageInViewIsBuiltOnceAfterTheChangesOfATurn)
 {
-    QStackedWidget window;
-    auto* page = new SummaryView(*model, *host, &window);
-    window.addWidget(page);
-    window.show();
-    // The build, then the showing of the rows added to the shown page.
-    const auto settle = [] {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
-    settle();
-    const auto hasPages = [page] {
-        const auto texts = textsOf(*page);
-        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) { return text.ends_with("Pages"); });
-    };
-    ASSERT_TRUE(hasPages());
-    const QPointer<QFrame> card = page->findChild<QFrame*>("momentCard");
+    PageInWindow shown(*model, *host);
+    shown.window.setCurrentWidget(shown.page);
+    PageInWindow::settle();
+    ASSERT_TRUE(shown.showsPages());
+    const QPointer<QFrame> card = shown.page->findChild<QFrame*>("momentCard");
     ASSERT_TRUE(card);
 
     model->select(fixtureDay().adding(-5));
@@ -282,10 +281,10 @@ TEST_F(SummaryPageTest, aPageInViewIsBuiltOnceAfterTheChangesOfATurn)
     model->select(fixtureDay());
     EXPECT_TRUE(card && card->isVisible()) << "built again during the changes";
 
-    settle();
+    PageInWindow::settle();
     EXPECT_FALSE(card);
-    EXPECT_TRUE(hasPages());
-    EXPECT_EQ(page->findChildren<QFrame*>("momentCard").size(), 3);
+    EXPECT_TRUE(shown.showsPages());
+    EXPECT_EQ(shown.page->findChildren<QFrame*>("momentCard").size(), 3);
 }
 
 TEST_F(SummaryPageTest, markedMomentsShowTimeAppNoteAndSelectOnClick)
