@@ -26,6 +26,13 @@ namespace {
 // A next hop the kernel keeps although it cannot carry traffic.
 constexpr unsigned deadHop = RTNH_F_DEAD | RTNH_F_LINKDOWN;
 
+// NLMSG_OK, with its comparison of the header's unsigned length and the signed bytes left written out.
+bool holdsMessage(const nlmsghdr* header, int remaining)
+{
+    return remaining >= static_cast<int>(sizeof(nlmsghdr)) && header->nlmsg_len >= sizeof(nlmsghdr)
+        && header->nlmsg_len <= static_cast<unsigned>(remaining);
+}
+
 [[noreturn]] void fail(int error, const std::string& what)
 {
     throw std::system_error(error, std::generic_category(), what);
@@ -102,7 +109,7 @@ bool hasDefaultRoute(int socket, std::uint32_t sequence)
         if (received <= 0)
             fail(received < 0 ? errno : ECONNRESET, "reading routes");
         int length = static_cast<int>(received);
-        for (auto* header = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(header, length);
+        for (auto* header = reinterpret_cast<nlmsghdr*>(buffer.data()); holdsMessage(header, length);
              header = NLMSG_NEXT(header, length)) {
             if (header->nlmsg_seq != sequence)
                 continue;
