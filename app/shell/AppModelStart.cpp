@@ -4,7 +4,9 @@
 #include "app/shell/AppModelInternals.h"
 #include "app/shell/AppOverviewHost.h"
 #include "app/shell/SerialQueue.h"
+#ifdef QUILLMERE_WITH_STALL_PROBE
 #include "app/shell/StallProbe.h"
+#endif
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
@@ -311,7 +313,9 @@ void AppModel::startServices()
     registerHotkeys();
     m_settingsObservation = m_settingsStore->observe(
         [this](const std::shared_ptr<const Settings>& changed) { settingsChanged(*changed); });
+#ifdef QUILLMERE_WITH_STALL_PROBE
     StallProbe::startIfAsked(*this);
+#endif
     Q_EMIT stateChanged();
 }
 
