@@ -1,12 +1,12 @@
 #include "app/settings/AutostartEntry.h"
 
-#include "core/base/AtomicFile.h"
 #include "core/base/Folders.h"
+#include "core/base/OwnFile.h"
 #include "core/base/Text.h"
 #include "core/platform/KeyFile.h"
 
+#include <optional>
 #include <stdexcept>
-#include <system_error>
 
 namespace quillmere {
 
@@ -66,15 +66,12 @@ std::string AutostartEntry::text() const
 
 bool AutostartEntry::isEnabled() const
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file(), error))
+    const std::optional<std::string> bytes = OwnFile::read(file(), maxFileBytes);
+    // The desktop would not start an entry it cannot read.
+    if (!bytes || !Text::isValidUtf8(*bytes))
         return false;
     try {
-        const std::string bytes = readFile(file());
-        // The desktop would not start an entry it cannot read.
-        if (!Text::isValidUtf8(bytes))
-            return false;
-        const KeyFile keys = KeyFile::parse(bytes);
+        const KeyFile keys = KeyFile::parse(*bytes);
         const auto hidden = keys.value("Desktop Entry", "Hidden");
         const auto enabled = keys.value("Desktop Entry", "X-GNOME-Autostart-enabled");
         return hidden != "true" && enabled != "false";
@@ -87,7 +84,7 @@ void AutostartEntry::enable() const
 {
     const std::string bytes = text();
     createFolders(file().parent_path(), 0700);
-    writeFileAtomically(file(), bytes, 0600);
+    OwnFile::replace(file(), bytes, 0600);
 }
 
 void AutostartEntry::disable() const { std::filesystem::remove(file()); }

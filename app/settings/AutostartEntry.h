@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace quillmere {
 
@@ -16,12 +18,17 @@ public:
     AutostartEntry(std::filesystem::path configFolder, std::filesystem::path executable);
 
     std::filesystem::path file() const;
+    // Far above what an entry takes (a few hundred bytes).
+    static constexpr std::size_t maxFileBytes = 64 * 1024;
+
     // True while our entry exists, is UTF-8 (the desktop reads no other) and is not switched off
-    // ("Hidden=true" or a false "X-GNOME-Autostart-enabled").
+    // ("Hidden=true" or a false "X-GNOME-Autostart-enabled"). The entry is read as a file of ours
+    // (OwnFile): fails with OwnFile::Refused for a link, a FIFO, a device or a file above maxFileBytes,
+    // and with std::system_error when it cannot be read.
     bool isEnabled() const;
-    // Writes the entry (folder 0700, file 0600, atomically); fails with std::system_error, or
-    // std::invalid_argument, with a text for the user, for an executable path that cannot stand in one
-    // line or is not UTF-8.
+    // Writes the entry (folder 0700, file 0600), replacing whatever had its name (OwnFile::replace);
+    // fails with std::system_error, or std::invalid_argument, with a text for the user, for an
+    // executable path that cannot stand in one line or is not UTF-8.
     void enable() const;
     // Removes the entry; a missing one is no error. Fails with std::filesystem::filesystem_error.
     void disable() const;

@@ -1,7 +1,7 @@
 #include "app/settings/DictationPane.h"
 
 #include "app/settings/HotkeyForm.h"
-#include "app/settings/QtText.h"
+#include "app/widgets/QtText.h"
 #include "core/settings/SettingsStore.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "app/overview/ClockTime.h"
 #include "app/settings/HotkeyForm.h"
-#include "app/settings/QtText.h"
+#include "app/widgets/QtText.h"
 #include "core/settings/SettingsStore.h"
 
 #include <QCheckBox>

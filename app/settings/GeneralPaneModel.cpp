@@ -6,15 +6,31 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 namespace quillmere {
+
+namespace {
+
+// Whether the entry is on, and, when it cannot be read, why (it then counts as off).
+std::pair<bool, std::optional<std::string>> readEntry(const AutostartEntry& autostart)
+{
+    try {
+        return {autostart.isEnabled(), std::nullopt};
+    } catch (const std::exception& error) {
+        return {false, "Quillmere cannot read its autostart entry: " + std::string(error.what())
+                           + ". Turning Launch at login on replaces it."};
+    }
+}
+
+} // namespace
 
 GeneralPaneModel::GeneralPaneModel(SettingsStore& store, AutostartEntry autostart, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_autostart(std::move(autostart))
-    , m_launchAtLogin(m_autostart.isEnabled())
 {
+    std::tie(m_launchAtLogin, m_launchError) = readEntry(m_autostart);
 }
 
 void GeneralPaneModel::setLaunchAtLogin(bool on)
@@ -28,7 +44,7 @@ void GeneralPaneModel::setLaunchAtLogin(bool on)
         m_launchError.reset();
     } catch (const std::exception& error) {
         m_launchError = error.what();
-        m_launchAtLogin = m_autostart.isEnabled();
+        m_launchAtLogin = readEntry(m_autostart).first;
     }
     Q_EMIT changed();
 }

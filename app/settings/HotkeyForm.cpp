@@ -2,8 +2,8 @@
 
 #include "app/settings/HotkeyRecorder.h"
 #include "app/settings/PaneForm.h"
-#include "app/settings/QtText.h"
 #include "app/shell/AppModel.h"
+#include "app/widgets/QtText.h"
 #include "core/settings/SettingsStore.h"
 
 #include <QFormLayout>

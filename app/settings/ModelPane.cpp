@@ -1,7 +1,7 @@
 #include "app/settings/ModelPane.h"
 
 #include "app/settings/IconTile.h"
-#include "app/settings/QtText.h"
+#include "app/widgets/QtText.h"
 #include "core/settings/SettingsStore.h"
 
 #include <QFormLayout>

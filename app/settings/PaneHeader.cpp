@@ -2,7 +2,7 @@
 
 #include "app/settings/IconTile.h"
 #include "app/settings/PaneForm.h"
-#include "app/settings/QtText.h"
+#include "app/widgets/QtText.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "app/settings/PermissionMonitor.h"
 #include "app/settings/PermissionRow.h"
-#include "app/settings/QtText.h"
+#include "app/widgets/QtText.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/settings/PrivatePane.h"
 
-#include "app/settings/QtText.h"
 #include "app/widgets/PrivateRuleLabel.h"
+#include "app/widgets/QtText.h"
 #include "core/settings/SettingsStore.h"
 
 #include <QFormLayout>

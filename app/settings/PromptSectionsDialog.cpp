@@ -1,7 +1,7 @@
 #include "app/settings/PromptSectionsDialog.h"
 
 #include "app/settings/PaneForm.h"
-#include "app/settings/QtText.h"
+#include "app/widgets/QtText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

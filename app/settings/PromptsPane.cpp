@@ -1,7 +1,7 @@
 #include "app/settings/PromptsPane.h"
 
 #include "app/settings/PromptSectionsDialog.h"
-#include "app/settings/QtText.h"
+#include "app/widgets/QtText.h"
 #include "core/settings/SettingsStore.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "app/settings/PromptsPaneModel.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/OwnFile.h"
 #include "core/llm/PromptsFileError.h"
 #include "core/settings/SettingsStore.h"
 
@@ -68,7 +68,7 @@ std::optional<std::string> PromptsPaneModel::exportTo(const std::filesystem::pat
                                                       const PromptSections& sections) const
 {
     try {
-        writeFileAtomically(file, PromptsFile(settings(), sections).encoded(), 0600);
+        OwnFile::replace(file, PromptsFile(settings(), sections).encoded(), 0600);
         return std::nullopt;
     } catch (const std::exception& error) {
         return "Saving the prompts failed: " + std::string(error.what());
@@ -77,14 +77,16 @@ std::optional<std::string> PromptsPaneModel::exportTo(const std::filesystem::pat
 
 std::variant<PromptsFile, std::string> PromptsPaneModel::read(const std::filesystem::path& file) const
 {
-    std::string bytes;
+    std::optional<std::string> bytes;
     try {
-        bytes = readFile(file);
+        bytes = OwnFile::read(file, PromptsFile::maxFileBytes);
+        if (!bytes)
+            return "Reading the file failed: " + file.string() + " is not there";
     } catch (const std::exception& error) {
         return "Reading the file failed: " + std::string(error.what());
     }
     try {
-        return PromptsFile::decode(bytes);
+        return PromptsFile::decode(*bytes);
     } catch (const PromptsFileError& error) {
         return std::string(error.what());
     }

@@ -39,9 +39,11 @@ public:
     // The built-in text of the kind; the thinking switch keeps its value.
     void resetPrompt();
 
-    // Writes the chosen sections of the settings as they are now, atomically. The error text on failure.
+    // Writes the chosen sections of the settings as they are now, replacing whatever has the name (a
+    // link is replaced, never written through: OwnFile::replace). The error text on failure.
     std::optional<std::string> exportTo(const std::filesystem::path& file, const PromptSections& sections) const;
-    // Reads and decodes a prompts file: the file, or the error text to show.
+    // Reads and decodes a prompts file, read as a file of ours (OwnFile: no link, FIFO or device, at most
+    // PromptsFile::maxFileBytes): the file, or the error text to show, which names the file and why.
     std::variant<PromptsFile, std::string> read(const std::filesystem::path& file) const;
     // Writes the chosen sections of the file into the settings in one store.
     void apply(const PromptsFile& file, const PromptSections& sections);

@@ -1,6 +1,6 @@
 #include "app/settings/RecordingPane.h"
 
-#include "app/settings/QtText.h"
+#include "app/widgets/QtText.h"
 #include "core/settings/SettingsStore.h"
 
 #include <QCheckBox>

@@ -3,18 +3,18 @@
 #include "app/settings/DictationPane.h"
 #include "app/settings/GeneralPane.h"
 #include "app/settings/IconTile.h"
-#include "app/widgets/SymbolIcon.h"
 #include "app/settings/ModelPane.h"
 #include "app/settings/PermissionMonitor.h"
 #include "app/settings/PermissionsPane.h"
 #include "app/settings/PrivatePane.h"
 #include "app/settings/PromptsPane.h"
-#include "app/settings/QtText.h"
 #include "app/settings/RecordingPane.h"
 #include "app/settings/ShortcutPane.h"
 #include "app/settings/StoragePane.h"
 #include "app/settings/WebClipsPane.h"
 #include "app/shell/AppModel.h"
+#include "app/widgets/QtText.h"
+#include "app/widgets/SymbolIcon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

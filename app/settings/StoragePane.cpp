@@ -1,10 +1,10 @@
 #include "app/settings/StoragePane.h"
 
 #include "app/settings/PaneChoices.h"
-#include "app/settings/QtText.h"
 #include "app/shell/AppModel.h"
 #include "app/widgets/DigitFont.h"
 #include "app/widgets/FileManagerReveal.h"
+#include "app/widgets/QtText.h"
 
 #include <QComboBox>
 #include <QFileDialog>

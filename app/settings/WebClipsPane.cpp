@@ -1,8 +1,8 @@
 #include "app/settings/WebClipsPane.h"
 
-#include "app/settings/QtText.h"
 #include "app/widgets/FileManagerReveal.h"
 #include "app/widgets/MiddleElidedLabel.h"
+#include "app/widgets/QtText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

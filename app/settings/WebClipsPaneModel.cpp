@@ -21,7 +21,9 @@ std::string WebClipsPaneModel::stateText() const
     switch (current.kind) {
     case HostManifest::State::Kind::connected: return "Connected";
     case HostManifest::State::Kind::notConnected: return "Not connected";
-    case HostManifest::State::Kind::otherApp: return "Connected to another Quillmere: " + current.path;
+    case HostManifest::State::Kind::otherApp: return "Connected to another Quillmere: " + current.detail;
+    case HostManifest::State::Kind::unreadable:
+        return "Cannot be read: " + current.detail + ". Connect replaces it.";
     }
     return {};
 }

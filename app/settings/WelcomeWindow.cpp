@@ -3,8 +3,8 @@
 #include "app/settings/IconTile.h"
 #include "app/settings/PaneForm.h"
 #include "app/settings/PermissionMonitor.h"
-#include "app/settings/QtText.h"
 #include "app/settings/WelcomeModel.h"
+#include "app/widgets/QtText.h"
 
 #include <QApplication>
 #include <QFrame>

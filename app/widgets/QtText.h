@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace quillmere {
 
@@ -11,6 +12,16 @@ namespace quillmere {
 inline QString qt(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+inline QString qText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline std::string stdText(const QString& text)
+{
+    return text.toStdString();
 }
 
 inline QString fromU16(const std::u16string& text)

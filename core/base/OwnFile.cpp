@@ -32,7 +32,7 @@ std::string kindOf(mode_t mode)
         return "a device";
     if (S_ISSOCK(mode))
         return "a socket";
-    return "not a regular file";
+    return "an unknown kind of file";
 }
 
 // A new file beside `name` holding the bytes, flushed and closed; its path.
@@ -115,31 +115,37 @@ bool renameFresh(const std::filesystem::path& from, const std::filesystem::path&
 std::optional<std::string> read(const std::filesystem::path& path, std::size_t maxBytes)
 {
     struct stat info {};
+    // A file where a folder of the path should be leaves nothing to have the name either.
+    const auto nothingThere = [] { return errno == ENOENT || errno == ENOTDIR; };
     if (::lstat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT)
+        if (nothingThere())
             return std::nullopt;
         fail("cannot inspect " + path.string());
     }
+    const auto notRegular = [&] {
+        const auto reason = S_ISLNK(info.st_mode) ? Refused::Reason::link : Refused::Reason::notRegularFile;
+        return Refused(reason, path, kindOf(info.st_mode));
+    };
     if (!S_ISREG(info.st_mode))
-        throw Refused(path.string() + " is " + kindOf(info.st_mode));
+        throw notRegular();
     const auto tooLarge = [&] {
-        return Refused(path.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
+        return Refused(Refused::Reason::tooLarge, path, "larger than " + std::to_string(maxBytes) + " bytes");
     };
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         throw tooLarge();
     // Checked again on what was opened: the name may have changed since.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
-        if (errno == ENOENT)
+        if (nothingThere())
             return std::nullopt;
         if (errno == ELOOP)
-            throw Refused(path.string() + " is a symbolic link");
+            throw Refused(Refused::Reason::link, path, "a symbolic link");
         fail("cannot open " + path.string());
     }
     if (::fstat(fd.get(), &info) != 0)
         fail("cannot inspect " + path.string());
     if (!S_ISREG(info.st_mode))
-        throw Refused(path.string() + " is " + kindOf(info.st_mode));
+        throw notRegular();
     std::string bytes;
     char buffer[65536];
     for (;;) {

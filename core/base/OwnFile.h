@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 
 namespace quillmere::OwnFile {
 
@@ -15,18 +16,35 @@ namespace quillmere::OwnFile {
 // never touched), and set aside under a name that overwrites nothing when it cannot be used.
 
 // What is at the name is not a file of ours to read: a link, a FIFO, a device, a folder, or a regular
-// file larger than asked.
+// file larger than asked. The text names the file and what it is ("<path> is a FIFO").
 class Refused : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Reason { link, notRegularFile, tooLarge };
+
+    // `description` says what is there: "a symbolic link", "a FIFO", "larger than 65536 bytes", …
+    Refused(Reason reason, const std::filesystem::path& file, std::string description)
+        : std::runtime_error(file.string() + " is " + description)
+        , m_reason(reason)
+        , m_description(std::move(description))
+    {
+    }
+    Reason reason() const { return m_reason; }
+    const std::string& description() const { return m_description; }
+
+private:
+    Reason m_reason;
+    std::string m_description;
 };
 
-// The bytes of the regular file at `path`; nothing when nothing has the name. Fails with Refused (see
-// above) and with std::system_error when it cannot be read.
+// The bytes of the regular file at `path`; nothing when nothing has the name (nor can have it: a
+// file stands where a folder of the path should be). Never blocks (a FIFO is
+// refused, not opened for waiting). Fails with Refused (see above) and with std::system_error when it
+// cannot be read.
 std::optional<std::string> read(const std::filesystem::path& path, std::size_t maxBytes);
 
 // Puts a regular file of `mode` holding the bytes at the name: written to a temporary "<name>.XXXXXX"
-// in the same folder, flushed, then renamed over the name. Fails with std::system_error; whatever had
+// in the same folder, flushed, then renamed over the name, and the folder flushed. Whatever had the
+// name goes, a link included (its target is never written). Fails with std::system_error; whatever had
 // the name is then untouched.
 void replace(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600);
 

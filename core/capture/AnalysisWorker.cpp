@@ -1,7 +1,7 @@
 #include "core/capture/AnalysisWorker.h"
 
-#include "core/base/AtomicFile.h"
 #include "core/base/Log.h"
+#include "core/base/OwnFile.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisPromptValues.h"
 #include "core/settings/Settings.h"
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
@@ -42,10 +43,17 @@ private:
     const bool m_held;
 };
 
+// Far above what a screenshot takes at any edge the settings allow.
+constexpr std::size_t maxImageBytes = 64 * 1024 * 1024;
+
+// A screenshot is a file of ours: a FIFO, a device or an endless file in its place is refused, not read.
 std::optional<std::string> readImage(const std::filesystem::path& file)
 {
     try {
-        return readFile(file);
+        return OwnFile::read(file, maxImageBytes);
+    } catch (const OwnFile::Refused& refused) {
+        Log::failure("reading a screenshot", refused);
+        return std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #include "core/capture/ScreenshotFiles.h"
 
-#include "core/base/AtomicFile.h"
 #include "core/base/Folders.h"
+#include "core/base/OwnFile.h"
 
 #include <unicode/gregocal.h>
 
@@ -40,12 +40,12 @@ std::string ScreenshotFiles::write(std::string_view bytes, Instant takenAt, cons
     int suffix = 0;
     std::string path = relativePath(takenAt, timeZone, suffix, folder);
     std::error_code error;
-    // A dangling link counts as taken: the atomic write would replace it.
+    // A dangling link counts as taken too: the write would replace it.
     while (std::filesystem::exists(std::filesystem::symlink_status(dataDirectory / path, error)))
         path = relativePath(takenAt, timeZone, ++suffix, folder);
     const std::filesystem::path file = dataDirectory / path;
     createFolders(file.parent_path(), 0700);
-    writeFileAtomically(file, bytes, 0600);
+    OwnFile::replace(file, bytes, 0600);
     return path;
 }
 

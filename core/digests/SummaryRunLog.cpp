@@ -1,9 +1,9 @@
 #include "core/digests/SummaryRunLog.h"
 
-#include "core/base/AtomicFile.h"
 #include "core/base/Folders.h"
 #include "core/base/Json.h"
 #include "core/base/Log.h"
+#include "core/base/OwnFile.h"
 #include "core/base/Text.h"
 
 #include <unicode/gregocal.h>
@@ -39,7 +39,7 @@ void SummaryRunLog::write(std::string_view text, const std::filesystem::path& fi
     try {
         // The folders hold whole days in clear text: only their owner may enter them.
         createFolders(file.parent_path(), 0700);
-        writeFileAtomically(file, text);
+        OwnFile::replace(file, text);
     } catch (const std::exception& error) {
         Log::line(std::string("Quillmere: writing summary run log failed: ") + error.what());
     }

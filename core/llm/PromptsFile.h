@@ -2,6 +2,7 @@
 
 #include "core/llm/PromptSection.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@ struct Settings;
 struct PromptsFile {
     static constexpr std::string_view formatName = "quillmere-prompts";
     static constexpr std::int64_t currentVersion = 1;
+    // Far above what the texts of every section take (a few kilobytes).
+    static constexpr std::size_t maxFileBytes = 1024 * 1024;
 
     struct Entry {
         std::string text;

@@ -1,7 +1,8 @@
 #include "core/notes/ExtensionCopy.h"
 
-#include "core/base/AtomicFile.h"
 #include "core/base/Folders.h"
+#include "core/base/OwnFile.h"
+#include "core/base/ReadFile.h"
 #include "core/base/Sha256.h"
 #include "core/base/Uuid.h"
 #include "core/platform/HomeFolder.h"
@@ -85,7 +86,7 @@ void copyInto(const Listing& listing, const std::filesystem::path& target)
     for (const auto& folder : listing.folders)
         createFolders(target.string() + folder, 0700);
     for (const auto& file : listing.files)
-        writeFileAtomically(target.string() + file, readFile(listing.root.string() + file), 0600);
+        OwnFile::replace(target.string() + file, readFile(listing.root.string() + file), 0600);
 }
 
 void removeQuietly(const std::filesystem::path& folder)

@@ -1,9 +1,9 @@
 #include "core/notes/HostManifest.h"
 
-#include "core/base/AtomicFile.h"
 #include "core/base/Folders.h"
 #include "core/base/Json.h"
 #include "core/base/Log.h"
+#include "core/base/OwnFile.h"
 #include "core/platform/Preferences.h"
 #include "core/storage/DataDirectory.h"
 
@@ -22,19 +22,27 @@ constexpr HostManifest::Browser manifestBrowsers[] = {HostManifest::Browser::goo
 
 std::optional<std::string> pathNamedIn(const std::filesystem::path& manifestFile)
 {
-    std::string text;
-    try {
-        text = readFile(manifestFile);
-    } catch (const std::system_error&) {
+    const std::optional<std::string> text = OwnFile::read(manifestFile, HostManifest::maxFileBytes);
+    if (!text)
         return std::nullopt;
-    }
-    const auto value = Json::parse(text);
+    const auto value = Json::parse(*text);
     if (!value || !value->is_object())
         return std::nullopt;
     const auto path = value->find("path");
     if (path == value->end() || !path->is_string())
         return std::nullopt;
     return path->get<std::string>();
+}
+
+// The same, with a file that cannot be read logged (its path and why) and taken as none.
+std::optional<std::string> pathNamedInOrLogged(const std::filesystem::path& manifestFile)
+{
+    try {
+        return pathNamedIn(manifestFile);
+    } catch (const std::exception& error) {
+        Log::failure("reading the host manifest", error);
+        return std::nullopt;
+    }
 }
 
 bool isExecutableFile(const std::string& path)
@@ -105,7 +113,12 @@ std::optional<std::string> HostManifest::installedPath() const
 
 HostManifest::State HostManifest::state(const std::filesystem::path& hostPath) const
 {
-    const auto installed = installedPath();
+    std::optional<std::string> installed;
+    try {
+        installed = installedPath();
+    } catch (const std::exception& error) {
+        return State{State::Kind::unreadable, error.what()};
+    }
     if (!installed)
         return State{State::Kind::notConnected, {}};
     if (DataDirectory::isSameLocation(*installed, hostPath))
@@ -118,7 +131,7 @@ void HostManifest::connect(const std::filesystem::path& hostPath) const
     const std::string bytes = manifest(hostPath);
     for (const auto& file : manifestURLs()) {
         createFolders(file.parent_path(), 0700);
-        writeFileAtomically(file, bytes);
+        OwnFile::replace(file, bytes);
     }
 }
 
@@ -135,11 +148,11 @@ void HostManifest::disconnect() const
 
 bool HostManifest::isStale(const std::filesystem::path& hostPath, std::string_view bundleId) const
 {
-    const auto chromes = installedPath();
+    const auto chromes = pathNamedInOrLogged(primaryURL());
     std::optional<std::string> installed = chromes;
     for (Browser browser : {Browser::chromium, Browser::brave}) {
         if (!installed)
-            installed = pathNamedIn(manifestURL(browser));
+            installed = pathNamedInOrLogged(manifestURL(browser));
     }
     if (!installed)
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,15 +27,19 @@ public:
         brave,
     };
 
+    // Far above what a manifest takes (a few hundred bytes).
+    static constexpr std::size_t maxFileBytes = 64 * 1024;
+
     // The link as the settings show it, from Google Chrome's manifest.
     struct State {
         enum class Kind {
             connected,
             notConnected,
-            otherApp, // the manifest names another host: `path`
+            otherApp,   // the manifest names another host: `detail` is its path
+            unreadable, // the manifest is not a file of ours to read: `detail` says which file and why
         };
         Kind kind = Kind::notConnected;
-        std::string path;
+        std::string detail;
 
         friend bool operator==(const State&, const State&) = default;
     };
@@ -56,13 +61,15 @@ public:
     std::filesystem::path primaryURL() const { return manifestURL(Browser::googleChrome); }
     std::vector<std::filesystem::path> manifestURLs() const;
 
-    // The "path" text of Google Chrome's manifest; nothing when the file is missing, unreadable, not a
-    // JSON object or without a text "path".
+    // The "path" text of Google Chrome's manifest; nothing when the file is missing, not a JSON object or
+    // without a text "path". A manifest is read as a file of ours (OwnFile): fails with OwnFile::Refused
+    // for a link, a FIFO, a device or a file above maxFileBytes, and with std::system_error when it
+    // cannot be read.
     std::optional<std::string> installedPath() const;
     State state(const std::filesystem::path& hostPath) const;
 
     // Writes the manifest into every browser's folder in order, each folder created with its parents
-    // (0700) and each file written atomically (0600). The first failure is thrown (std::system_error or
+    // (0700) and each file replaced by name (OwnFile::replace, 0600), whatever had the name. The first failure is thrown (std::system_error or
     // std::filesystem::filesystem_error) and the later folders are not written.
     void connect(const std::filesystem::path& hostPath) const;
     // Removes each browser's manifest where one exists, in order; the first failure is thrown and the
@@ -71,7 +78,8 @@ public:
 
     // Whether the start-up refresh should rewrite the manifests: they name this host but Google Chrome's
     // is missing, or they name a host that is gone, or one inside another copy of this application
-    // (`bundleId`). A manifest of another application, or none at all, is left alone.
+    // (`bundleId`). A manifest of another application, or none at all, is left alone; one that cannot be
+    // read counts as none, and is logged with its path and why.
     bool isStale(const std::filesystem::path& hostPath, std::string_view bundleId) const;
     // Connects when stale and returns whether it wrote; a failure is logged, never thrown.
     bool refreshStale(const std::filesystem::path& hostPath, std::string_view bundleId) const;

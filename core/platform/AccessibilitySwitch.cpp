@@ -2,17 +2,15 @@
 
 #include "core/base/Folders.h"
 #include "core/base/Log.h"
+#include "core/base/OwnFile.h"
 #include "core/platform/HomeFolder.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillmere {
@@ -20,15 +18,6 @@ namespace quillmere {
 namespace {
 
 constexpr std::string_view recordText = "on\n";
-
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 } // namespace
 
@@ -66,32 +55,18 @@ void AccessibilitySwitch::switchBack()
 
 bool AccessibilitySwitch::isRecorded() const
 {
-    const Descriptor file{::open((m_folder / recordName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)};
-    struct stat status {};
-    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode))
+    try {
+        return OwnFile::read(m_folder / recordName, recordText.size()) == recordText;
+    } catch (const std::exception&) {
         return false;
-    std::array<char, recordText.size() + 1> bytes{};
-    const ssize_t read = ::read(file.fd, bytes.data(), bytes.size());
-    return read == static_cast<ssize_t>(recordText.size()) && std::string_view(bytes.data(), recordText.size()) == recordText;
+    }
 }
 
 void AccessibilitySwitch::record()
 {
     try {
         createFolders(m_folder, 0700);
-        // Written beside the record and renamed over it: a link planted at its name is replaced, never
-        // written through.
-        std::string temporary = (m_folder / (std::string(recordName) + ".XXXXXX")).string();
-        const Descriptor file{::mkostemp(temporary.data(), O_CLOEXEC)};
-        if (file.fd < 0)
-            throw std::system_error(errno, std::generic_category(), "cannot create " + temporary);
-        const bool written = ::fchmod(file.fd, 0600) == 0
-            && ::write(file.fd, recordText.data(), recordText.size()) == static_cast<ssize_t>(recordText.size());
-        if (!written || ::rename(temporary.c_str(), (m_folder / recordName).c_str()) != 0) {
-            const int error = errno;
-            ::unlink(temporary.c_str());
-            throw std::system_error(error, std::generic_category(), "cannot write " + (m_folder / recordName).string());
-        }
+        OwnFile::replace(m_folder / recordName, recordText, 0600);
     } catch (const std::exception& error) {
         Log::failure("recording the accessibility switch", error);
     }

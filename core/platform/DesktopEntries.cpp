@@ -1,6 +1,6 @@
 #include "core/platform/DesktopEntries.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "core/platform/AsciiCase.h"
 
 #include <algorithm>

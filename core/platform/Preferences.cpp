@@ -1,11 +1,14 @@
 #include "core/platform/Preferences.h"
 
-#include "core/base/AtomicFile.h"
 #include "core/base/Folders.h"
+#include "core/base/Log.h"
+#include "core/base/OwnFile.h"
 #include "core/platform/HomeFolder.h"
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 
 namespace quillmere {
 
@@ -17,14 +20,29 @@ bool isFolderName(std::string_view name)
         && name.find('\0') == std::string_view::npos;
 }
 
-Json::Value load(const std::filesystem::path& file)
+struct Loaded {
+    Json::Value values = Json::Value::object();
+    bool unusable = false; // something has the name that cannot be taken in
+};
+
+Loaded load(const std::filesystem::path& file)
 {
+    std::optional<std::string> bytes;
     try {
-        if (auto value = Json::parse(readFile(file)); value && value->is_object())
-            return *value;
-    } catch (const std::system_error&) {
+        bytes = OwnFile::read(file, Preferences::maxFileBytes);
+    } catch (const OwnFile::Refused& refused) {
+        Log::failure("reading preferences", refused);
+        return {Json::Value::object(), true};
+    } catch (const std::system_error& error) {
+        Log::failure("reading preferences", error);
+        return {};
     }
-    return Json::Value::object();
+    if (!bytes)
+        return {};
+    if (auto value = Json::parse(*bytes); value && value->is_object())
+        return {std::move(*value), false};
+    Log::failure("reading preferences", file.string() + " is not a JSON object");
+    return {Json::Value::object(), true};
 }
 
 } // namespace
@@ -41,7 +59,9 @@ Preferences::Preferences(std::filesystem::path folder, std::string applicationId
     if (!isFolderName(applicationId))
         throw std::invalid_argument("not an application id: " + applicationId);
     m_file = std::move(folder) / applicationId / "preferences.json";
-    m_values = load(m_file);
+    Loaded loaded = load(m_file);
+    m_values = std::move(loaded.values);
+    m_setAsideBeforeWriting = loaded.unusable;
 }
 
 std::optional<std::string> Preferences::text(std::string_view key) const
@@ -115,7 +135,17 @@ void Preferences::change(std::string_view key, Json::Value value)
     else
         m_values[std::string(key)] = std::move(value);
     createFolders(m_file.parent_path(), 0700);
-    writeFileAtomically(m_file, Json::pretty(m_values) + "\n", 0600);
+    if (m_setAsideBeforeWriting) {
+        try {
+            const auto aside = OwnFile::setAside(m_file);
+            Log::line("Quillmere: moved the preferences file that could not be read to " + aside.string());
+        } catch (const std::system_error& error) {
+            if (error.code() != std::errc::no_such_file_or_directory) // gone since
+                throw;
+        }
+        m_setAsideBeforeWriting = false;
+    }
+    OwnFile::replace(m_file, Json::pretty(m_values) + "\n", 0600);
 }
 
 } // namespace quillmere

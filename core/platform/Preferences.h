@@ -2,6 +2,7 @@
 
 #include "core/base/Json.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -18,8 +19,14 @@ public:
     // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
     static std::filesystem::path defaultFolder();
 
-    // Reads the file of `applicationId` once; a missing or unreadable file gives no values.
-    // Fails with std::invalid_argument when the id cannot name a folder (empty, ".", "..", or with "/").
+    // Far above what the window and start-up choices take (a few hundred bytes).
+    static constexpr std::size_t maxFileBytes = 1024 * 1024;
+
+    // Reads the file of `applicationId` once, as a file of ours (OwnFile); a missing file gives no values.
+    // A file that cannot be taken in (a link, a FIFO, a device, too large, not a JSON object) gives no
+    // values, is logged with its path and why, and is set aside by the first change (see
+    // OwnFile::setAside), so what it held is not lost. Fails with std::invalid_argument when the id
+    // cannot name a folder (empty, ".", "..", or with "/").
     Preferences(std::filesystem::path folder, std::string applicationId);
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
@@ -30,8 +37,9 @@ public:
     std::optional<std::int64_t> integer(std::string_view key) const;
     std::optional<double> number(std::string_view key) const;
 
-    // Each change is kept in memory and written at once: the whole file atomically with mode 0600,
-    // its folders created with 0700. A failed write throws std::system_error; the change stays in memory.
+    // Each change is kept in memory and written at once: the whole file replaced (OwnFile::replace) with
+    // mode 0600, its folders created with 0700. A failed write throws std::system_error; the change stays
+    // in memory.
     void setText(std::string_view key, std::string_view value);
     void setFlag(std::string_view key, bool value);
     void setInteger(std::string_view key, std::int64_t value);
@@ -46,6 +54,7 @@ private:
     std::filesystem::path m_file;
     mutable std::mutex m_mutex;
     Json::Value m_values;
+    bool m_setAsideBeforeWriting = false;
 };
 
 } // namespace quillmere

@@ -9,8 +9,8 @@
 
 namespace quillmere {
 
-// Reading "settings.json" as a file of ours is read back: without following a link, only a regular
-// file of a sane size, and parsed within its bytes. A file that is there but cannot be taken in says
+// Reading "settings.json" as a file of ours is read back (OwnFile): without following a link, only a
+// regular file of a sane size, and parsed within its bytes. A file that is there but cannot be taken in says
 // why, with the line and column where its JSON breaks, so the user can mend it by hand.
 namespace SettingsFile {
 
@@ -21,15 +21,11 @@ struct Read {
     enum class Outcome { missing, json, unreadable };
     Outcome outcome = Outcome::missing;
     Json::Value json;    // for json
-    std::string problem; // for unreadable: "not JSON: it breaks at line 3, column 16", "a symbolic link", …
+    std::string problem; // for unreadable: "not JSON: it breaks at line 3, column 16", "a FIFO, not a regular file", …
 };
 
 // Missing means no file (or no folder) at the path; any other failure to open or read it is unreadable.
 Read read(const std::filesystem::path& file);
-
-// The file's bytes, opened without following a link; fails with std::system_error (ELOOP for a link,
-// EFBIG above maxBytes, EINVAL for what is not a regular file).
-std::string readBytes(const std::filesystem::path& file);
 
 // Where byte `offset` of the text stands as an editor counts: the line from 1, and the column from 1 in
 // characters (UTF-8 sequences, not bytes).

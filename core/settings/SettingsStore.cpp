@@ -1,12 +1,12 @@
 #include "core/settings/SettingsStore.h"
 
-#include "core/base/AtomicFile.h"
 #include "core/base/Log.h"
 #include "core/base/OwnFile.h"
 #include "core/settings/SettingsFile.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -326,30 +326,29 @@ void SettingsStore::writeFile()
 {
     if (m_keepFileBeforeWriting)
         keepFileAside();
-    writeFileAtomically(m_file, encoded(m_settings));
+    OwnFile::replace(m_file, encoded(m_settings));
     m_keepFileBeforeWriting = false;
 }
 
 // What the record could not take in would be lost for good by the write: the user's file is kept
-// beside it as it is on disk now, and a link in its place is moved there itself, so the write makes a
-// file of ours instead of writing through it. Without a copy the file is not replaced (the failure
-// propagates).
+// beside it as it is on disk now, and whatever is not a file of ours to read in its place (a link, a
+// FIFO, a file far too large) is moved there itself. Without a copy the file is not replaced (the
+// failure propagates).
 void SettingsStore::keepFileAside()
 {
-    std::string bytes;
+    std::optional<std::string> bytes;
     try {
-        bytes = SettingsFile::readBytes(m_file);
-    } catch (const std::system_error& error) {
-        if (error.code() == std::errc::no_such_file_or_directory)
-            return;
-        if (error.code() != std::errc::too_many_symbolic_link_levels)
-            throw;
+        bytes = OwnFile::read(m_file, SettingsFile::maxBytes);
+    } catch (const OwnFile::Refused& refused) {
         const auto kept = OwnFile::setAside(m_file);
-        Log::line("Quillmere: moved the link that stood for the settings file to " + kept.string());
+        Log::line(std::string("Quillmere: moved what stood for the settings file (") + refused.what() + ") to "
+                  + kept.string());
         return;
     }
+    if (!bytes)
+        return;
     // Each copy gets a name of its own: an earlier damaged file may still hold what the user typed.
-    const auto kept = OwnFile::keepAside(m_file, bytes);
+    const auto kept = OwnFile::keepAside(m_file, *bytes);
     Log::line("Quillmere: kept the settings file as it was before saving in " + kept.string());
 }
 

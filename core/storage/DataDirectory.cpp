@@ -1,6 +1,6 @@
 #include "core/storage/DataDirectory.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "core/base/Folders.h"
 #include "core/base/Json.h"
 #include "core/base/Log.h"

@@ -1,6 +1,6 @@
 #include "linux/proc/ProcessIdentity.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "core/platform/KeyFile.h"
 
 #include <cerrno>

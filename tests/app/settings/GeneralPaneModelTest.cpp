@@ -1,6 +1,6 @@
 #include "app/settings/GeneralPaneModel.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "core/platform/KeyFile.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/settings/SettingsFixture.h"

@@ -1,6 +1,5 @@
 #include "app/settings/ModelPaneModel.h"
 
-#include "core/base/AtomicFile.h"
 #include "core/llm/LLMError.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/settings/SettingsFixture.h"

@@ -1,7 +1,7 @@
 #include "app/settings/PromptSectionsSheetModel.h"
 #include "app/settings/PromptsPaneModel.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/settings/SettingsFixture.h"
 

@@ -1,6 +1,6 @@
 #include "tests/app/settings/SettingsFixture.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 
 #include <chrono>
 #include <stdexcept>

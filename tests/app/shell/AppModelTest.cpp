@@ -1,6 +1,5 @@
 #include "app/shell/AppModel.h"
 
-#include "core/base/AtomicFile.h"
 #include "core/platform/AppIdentity.h"
 #include "core/settings/SettingsStore.h"
 #include "core/storage/AppDatabase.h"

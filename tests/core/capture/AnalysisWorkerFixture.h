@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/AtomicFile.h"
+#include "core/base/OwnFile.h"
 #include "core/capture/AnalysisWorker.h"
 #include "core/capture/JpegEncoder.h"
 #include "core/storage/AppDatabase.h"
@@ -72,7 +72,7 @@ protected:
     void writeImage(const std::string& relative)
     {
         std::filesystem::create_directories((dataFolder() / relative).parent_path());
-        writeFileAtomically(dataFolder() / relative, image());
+        OwnFile::replace(dataFolder() / relative, image());
     }
 
     static std::string imagePath(const std::string& folder, int minute)

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 using namespace quillmere;
 using namespace quillmere::test;
 using ::testing::ElementsAre;
@@ -164,6 +166,12 @@ TEST_F(AnalysisWorkerTest, failsAShotWhoseImageIsGoneWithoutAskingTheModel)
              std::filesystem::remove(dataFolder() / shot.path);
              std::filesystem::create_directory(dataFolder() / shot.path);
          }},
+        // Read as a file of ours: never waited on.
+        {"a FIFO in its place",
+         [&](const NewScreenshot& shot, std::int64_t) {
+             std::filesystem::remove(dataFolder() / shot.path);
+             ASSERT_EQ(::mkfifo((dataFolder() / shot.path).c_str(), 0600), 0);
+         }},
         {"path forgotten",
          [&](const NewScreenshot&, std::int64_t id) {
              execute(*db, "UPDATE screenshots SET path = NULL WHERE id = " + std::to_string(id));
@@ -186,7 +194,7 @@ TEST_F(AnalysisWorkerTest, failsAShotWhoseImageIsGoneWithoutAskingTheModel)
 
 TEST_F(AnalysisWorkerTest, failsAShotWhoseImagePathLeadsOutOfTheDataFolder)
 {
-    writeFileAtomically(sandbox() / "secret.jpg", image());
+    OwnFile::replace(sandbox() / "secret.jpg", image());
     std::filesystem::create_directories(dataFolder() / "shots");
     std::filesystem::create_symlink(sandbox() / "secret.jpg", dataFolder() / "shots" / "link.jpg");
     const std::string paths[] = {(sandbox() / "secret.jpg").string(), "../secret.jpg", "shots/link.jpg"};

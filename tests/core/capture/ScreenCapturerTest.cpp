@@ -1,6 +1,6 @@
 #include "core/capture/ScreenCapturer.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "core/capture/CaptureError.h"
 #include "core/capture/OwnWindowMask.h"
 #include "core/storage/AppDatabase.h"

@@ -1,6 +1,6 @@
 #include "core/capture/ScreenshotFiles.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/digests/CompleteAndRecord.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "core/llm/LLMClient.h"
 #include "tests/support/LLMPrinters.h"
 #include "tests/support/LogCapture.h"

@@ -1,6 +1,6 @@
 #include "core/digests/SummaryRunLog.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
 

@@ -1,7 +1,8 @@
 #include "core/digests/SummaryService.h"
 
-#include "core/base/AtomicFile.h"
 #include "core/base/Json.h"
+#include "core/base/OwnFile.h"
+#include "core/base/ReadFile.h"
 #include "core/capture/AnalysisWorker.h"
 #include "core/capture/JpegEncoder.h"
 #include "core/capture/ScreenshotStore.h"
@@ -181,7 +182,7 @@ TEST_F(SummaryServiceTest, drainsTheDayFirstThenStoresTheModelsSummaryAndItsRunF
 {
     fixture::write(*db);
     fs::create_directories((sandbox() / fixture::pendingImagePath).parent_path());
-    writeFileAtomically(sandbox() / fixture::pendingImagePath, JpegEncoder::encode(Bitmap(8, 8), 0.8));
+    OwnFile::replace(sandbox() / fixture::pendingImagePath, JpegEncoder::encode(Bitmap(8, 8), 0.8));
     test::LoopbackHttpServer server;
     server.respond(test::LoopbackHttpServer::answer(
         200, R"({"model":"served","choices":[{"message":{"content":"Writing the plan."},"finish_reason":"stop"}]})"));

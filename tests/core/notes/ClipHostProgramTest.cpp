@@ -1,5 +1,5 @@
 // The clip host as the browser runs it: a child process with pipes, in a temporary home.
-#include "core/base/AtomicFile.h"
+#include "core/base/OwnFile.h"
 #include "core/notes/ClipMessage.h"
 #include "core/notes/HostManifest.h"
 #include "core/notes/NativeMessaging.h"
@@ -283,7 +283,7 @@ TEST_F(ClipHostProgramTest, startedThroughALinkBelongsToTheApplicationItLeadsInt
 
 TEST_F(ClipHostProgramTest, answersADataFolderItCannotUse)
 {
-    writeFileAtomically(sandbox() / "taken", "a file where the folder belongs");
+    OwnFile::replace(sandbox() / "taken", "a file where the folder belongs");
 
     const HostRun result = run({origin, "--data-directory", (sandbox() / "taken").string()}, clipFrame());
 

@@ -1,4 +1,5 @@
-#include "core/base/AtomicFile.h"
+#include "core/base/OwnFile.h"
+#include "core/base/ReadFile.h"
 #include "core/notes/ExtensionCopy.h"
 #include "core/platform/HomeFolder.h"
 #include "tests/support/Sandbox.h"
@@ -30,7 +31,7 @@ protected:
     {
         const auto file = (root.empty() ? source() : root) / relative;
         std::filesystem::create_directories(file.parent_path());
-        writeFileAtomically(file, content);
+        OwnFile::replace(file, content);
     }
 
     // Every file and folder below the folder, relative to it.
@@ -122,7 +123,7 @@ TEST_F(ExtensionCopyTest, copiesEverythingElseWhenAFolderCannotBeListed)
 TEST_F(ExtensionCopyTest, replacesADestinationItCannotHash)
 {
     std::filesystem::create_directories(destination().parent_path());
-    writeFileAtomically(destination(), "a file where the folder belongs");
+    OwnFile::replace(destination(), "a file where the folder belongs");
 
     EXPECT_TRUE(ExtensionCopy::sync(source(), destination()));
     EXPECT_EQ(readFile(destination() / "manifest.json"), "{}");

@@ -1,5 +1,6 @@
-#include "core/base/AtomicFile.h"
 #include "core/base/Json.h"
+#include "core/base/OwnFile.h"
+#include "core/base/ReadFile.h"
 #include "core/base/Sha256.h"
 #include "core/notes/HostManifest.h"
 #include "tests/support/LogCapture.h"
@@ -35,9 +36,9 @@ protected:
     {
         const auto root = sandbox() / "apps" / folder;
         std::filesystem::create_directories(root);
-        writeFileAtomically(root / "bundle.json", R"({"id":")" + id + R"(","name":"Quillmere","version":"1"})");
+        OwnFile::replace(root / "bundle.json", R"({"id":")" + id + R"(","name":"Quillmere","version":"1"})");
         const auto host = root / HostManifest::hostRelativePath;
-        writeFileAtomically(host, "#!/bin/sh\n", 0755);
+        OwnFile::replace(host, "#!/bin/sh\n", 0755);
         return host;
     }
 
@@ -45,7 +46,7 @@ protected:
     {
         const auto file = manifests->manifestURL(browser);
         std::filesystem::create_directories(file.parent_path());
-        writeFileAtomically(file, text);
+        OwnFile::replace(file, text);
     }
 
     void name(Browser browser, const std::filesystem::path& host) { write(browser, HostManifest::manifest(host)); }
@@ -115,7 +116,7 @@ TEST_F(HostManifestTest, connectsEveryBrowserOwnerOnlyAndDisconnectsThemAll)
 TEST_F(HostManifestTest, stopsConnectingAtTheFirstFolderItCannotWrite)
 {
     std::filesystem::create_directories(sandbox() / "config");
-    writeFileAtomically(sandbox() / "config/chromium", "a file where a folder belongs");
+    OwnFile::replace(sandbox() / "config/chromium", "a file where a folder belongs");
 
     EXPECT_THROW(manifests->connect(ourHost), std::system_error);
     EXPECT_THAT(present(), ::testing::ElementsAre(true, false, false));
@@ -133,6 +134,23 @@ TEST_F(HostManifestTest, takesAPathThroughASymbolicLinkAsTheSameHost)
     std::filesystem::create_directory_symlink(ourHost.parent_path(), sandbox() / "linked");
     name(Browser::googleChrome, sandbox() / "linked" / HostManifest::hostRelativePath);
     EXPECT_EQ(manifests->state(ourHost).kind, State::Kind::connected);
+}
+
+// Chrome's manifest is not a file of ours to read: the pane and the start say which file and why, the
+// start goes on with the other browsers' manifests, and the rewrite replaces it without waiting on it.
+TEST_F(HostManifestTest, aManifestThatIsNotAFileOfOursIsToldAndReplaced)
+{
+    const auto chrome = manifests->primaryURL();
+    std::filesystem::create_directories(chrome.parent_path());
+    ASSERT_EQ(::mkfifo(chrome.c_str(), 0600), 0);
+    name(Browser::brave, ourHost);
+    EXPECT_EQ(manifests->state(ourHost), (State{State::Kind::unreadable, chrome.string() + " is a FIFO"}));
+
+    LogCapture log;
+    EXPECT_TRUE(manifests->refreshStale(ourHost, "de.orvanto.Quillmere"));
+    EXPECT_THAT(log.lines(),
+                ::testing::ElementsAre("Quillmere: reading the host manifest failed: " + chrome.string() + " is a FIFO"));
+    EXPECT_EQ(manifests->state(ourHost), (State{State::Kind::connected, {}}));
 }
 
 TEST_F(HostManifestTest, readsAManifestWithoutATextPathAsNoManifest)
@@ -192,7 +210,7 @@ TEST_F(HostManifestTest, logsARewriteThatFails)
 {
     LogCapture log;
     name(Browser::brave, ourHost);
-    writeFileAtomically(sandbox() / "config/google-chrome", "a file where a folder belongs");
+    OwnFile::replace(sandbox() / "config/google-chrome", "a file where a folder belongs");
 
     EXPECT_FALSE(manifests->refreshStale(ourHost, "de.orvanto.Quillmere"));
     ASSERT_EQ(log.lines().size(), 1u);

@@ -1,7 +1,7 @@
 #include "core/platform/DesktopEntries.h"
 #include "core/platform/KeyFile.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/OwnFile.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ protected:
     {
         const auto path = sandbox() / dataFolder / "applications" / file;
         std::filesystem::create_directories(path.parent_path());
-        writeFileAtomically(path, text);
+        OwnFile::replace(path, text);
         return sandbox() / dataFolder;
     }
 

@@ -1,15 +1,21 @@
 #include "core/platform/Preferences.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "core/platform/HomeFolder.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
+
+#include <gmock/gmock.h>
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 using namespace quillmere;
+using testing::Contains;
+using testing::ElementsAre;
 
 class PreferencesTest : public test::Sandbox {
 protected:
@@ -53,14 +59,43 @@ TEST_F(PreferencesTest, writesOneOwnerOnlyFilePerApplication)
     EXPECT_EQ(Preferences(config(), "other.app").text("settings.pane"), std::nullopt);
 }
 
-TEST_F(PreferencesTest, anUnreadableFileGivesNoValuesAndIsReplacedByTheNextChange)
+// What cannot be taken in is told, with the file, and kept aside by the next change instead of lost:
+// a damaged file, and a link the next change would otherwise replace.
+TEST_F(PreferencesTest, anUnreadableFileGivesNoValuesAndIsSetAsideByTheNextChange)
 {
-    std::filesystem::create_directories(config() / "app");
-    std::ofstream(config() / "app" / "preferences.json") << "[1, 2";
-    Preferences preferences(config(), "app");
-    EXPECT_EQ(preferences.text("dataDirectory"), std::nullopt);
-    preferences.setFlag("x", false);
-    EXPECT_EQ(Preferences(config(), "app").flag("x"), false);
+    const auto file = config() / "app" / "preferences.json";
+    const auto aside = config() / "app" / "preferences.json.unreadable";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* told;
+    } cases[] = {
+        {"not JSON", [&] { std::ofstream(file) << R"({"dataDirectory": "~/Diary")"; }, " is not a JSON object"},
+        {"a link", [&] {
+             std::ofstream(sandbox() / "dotfile") << R"({"dataDirectory": "~/Diary"})";
+             std::filesystem::create_symlink(sandbox() / "dotfile", file);
+         }, " is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(config());
+        std::filesystem::create_directories(config() / "app");
+        c.make();
+        const auto before = readFile(file);
+        test::LogCapture log;
+        Preferences preferences(config(), "app");
+        EXPECT_EQ(preferences.text("dataDirectory"), std::nullopt);
+        EXPECT_THAT(log.lines(), ElementsAre("Quillmere: reading preferences failed: " + file.string() + c.told));
+
+        preferences.setFlag("x", false);
+        EXPECT_EQ(Preferences(config(), "app").flag("x"), false);
+        EXPECT_EQ(readFile(aside), before);
+        EXPECT_EQ(std::filesystem::is_symlink(aside), std::string(c.name) == "a link");
+        EXPECT_THAT(log.lines(), Contains("Quillmere: moved the preferences file that could not be read to " + aside.string()));
+        preferences.setFlag("x", true); // set aside once only
+        EXPECT_FALSE(std::filesystem::exists(config() / "app" / "preferences.json.unreadable.2"));
+    }
+    EXPECT_EQ(readFile(sandbox() / "dotfile"), R"({"dataDirectory": "~/Diary"})");
 }
 
 TEST_F(PreferencesTest, refusesIdsThatAreNotAFolderName)

@@ -1,6 +1,6 @@
 #include "core/settings/SettingsStore.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "tests/support/FakeCredentialStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
@@ -476,6 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenFile{"aLiteralCutAtTheLineEnd", "{\"retentionDays\": tru\n}", "line 1, column 22"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Neither is read; starting from defaults moves each aside as it is, so nothing of the user's is lost.
 TEST_F(SettingsStoreTest, aFileThatIsNoRegularFileOrTooLargeIsUnreadableNotMissing)
 {
     ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); // opening it must not wait for a writer
@@ -483,14 +484,23 @@ TEST_F(SettingsStoreTest, aFileThatIsNoRegularFileOrTooLargeIsUnreadableNotMissi
         test::LogCapture log;
         SettingsStore store(sandbox(), credentials);
         EXPECT_TRUE(store.loadedFromInvalidFile());
-        EXPECT_EQ(store.unreadableReason(), file().string() + ": not a regular file");
+        EXPECT_EQ(store.unreadableReason(), file().string() + ": a FIFO, not a regular file");
+        store.startFromDefaults();
+        EXPECT_FALSE(store.loadedFromInvalidFile());
+        EXPECT_EQ(std::filesystem::symlink_status(sandbox() / SettingsStore::keptFileName).type(),
+                  std::filesystem::file_type::fifo);
+        EXPECT_EQ(std::filesystem::symlink_status(file()).type(), std::filesystem::file_type::regular);
     }
-    std::filesystem::remove(file());
-    writeFile(R"({"userContext": ")" + std::string(1024 * 1024, 'x') + R"("})");
+    const std::string large = R"({"userContext": ")" + std::string(1024 * 1024, 'x') + R"("})";
+    writeFile(large);
     test::LogCapture log;
     SettingsStore store(sandbox(), credentials);
     EXPECT_TRUE(store.loadedFromInvalidFile());
     EXPECT_THAT(store.unreadableReason().value_or(""), HasSubstr("larger than 1 MiB"));
+    store.startFromDefaults();
+    EXPECT_FALSE(store.loadedFromInvalidFile());
+    EXPECT_EQ(readFile(sandbox() / "settings.json.unreadable.2"), large);
+    EXPECT_EQ(store.settings(), Settings());
 }
 
 TEST_F(SettingsStoreTest, aFileMendedByHandIsTakenInKeepingThisRunsPauseAndKey)

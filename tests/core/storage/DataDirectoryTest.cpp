@@ -1,6 +1,6 @@
 #include "core/storage/DataDirectory.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "core/platform/HomeFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"

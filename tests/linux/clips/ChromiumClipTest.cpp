@@ -1,6 +1,6 @@
 // The whole browser link: Chromium with our extension clips a page through the manifest that
 // HostManifest::connect wrote, the clip host stores it and tells the listening application.
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "core/base/Json.h"
 #include "core/notes/ClipStore.h"
 #include "core/notes/HostManifest.h"

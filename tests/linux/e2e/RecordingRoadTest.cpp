@@ -2,7 +2,7 @@
 // loopback, with the services wired and started as the application wires and starts them: what is in
 // front becomes focus spans, and a screenshot of it is captured on schedule, described by the server
 // and made searchable, all in the data folder's database file.
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "core/base/Json.h"
 #include "core/base/Log.h"
 #include "core/capture/AnalysisWorker.h"

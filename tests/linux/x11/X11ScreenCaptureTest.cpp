@@ -1,6 +1,6 @@
 #include "linux/x11/X11ScreenGrabber.h"
 
-#include "core/base/AtomicFile.h"
+#include "core/base/ReadFile.h"
 #include "core/capture/OwnWindowMask.h"
 #include "core/capture/ScreenCapturer.h"
 #include "core/storage/AppDatabase.h"
