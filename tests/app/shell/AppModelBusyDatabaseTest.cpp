@@ -5,6 +5,7 @@
 #include "core/notes/UnsavedNotes.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/ForeignWrite.h"
+#include "tests/support/KeptNotes.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -39,16 +40,22 @@ protected:
         platform->desktop.windows.activate(1);
     }
 
-    // A write past its timeout goes on waiting and says so; one settling may end before it does.
-    bool loggedThatTheWriteWaits()
+    // Waits until a line holding the text is logged: at most until a background write that waits for
+    // another program has said so, past its timeout.
+    bool logSays(const std::string& text)
     {
-        return settleUntil([&] {
-            for (const auto& line : log.lines())
-                if (line.find("the write waits for it") != std::string::npos)
-                    return true;
-            return false;
-        });
+        return settleUntil(
+            [&] {
+                for (const auto& line : log.lines())
+                    if (line.find(text) != std::string::npos)
+                        return true;
+                return false;
+            },
+            AppModel::writeWaitTimeout + 5s);
     }
+
+    // A write past its timeout goes on waiting and says so.
+    bool loggedThatTheWriteWaits() { return logSays("the write waits for it"); }
 };
 
 TEST_F(AppModelBusyDatabaseTest, aSwitchThatMeetsAnotherProgramsLongWriteIsStoredOnceThatWriteEnds)
@@ -60,7 +67,7 @@ TEST_F(AppModelBusyDatabaseTest, aSwitchThatMeetsAnotherProgramsLongWriteIsStore
     platform->loop.advance(1.0); // the probe sees the switch
     platform->testClock.advance(6);
     // Past the timeout the write goes on waiting, and says so.
-    ASSERT_TRUE(loggedThatTheWriteWaits() || loggedThatTheWriteWaits());
+    ASSERT_TRUE(loggedThatTheWriteWaits());
     foreign.release();
     EXPECT_TRUE(settleUntil([&] { return spans().size() == 2; }));
     EXPECT_THAT(spans(), ElementsAre(Row{"Editor", "draft.txt", "switch"}, Row{"Terminal", "make", "NULL"}));
@@ -76,7 +83,7 @@ TEST_F(AppModelBusyDatabaseTest, aSettingsChangeWhileTheTrackerWaitsForAnotherPr
     platform->desktop.windows.activate(2);
     platform->loop.advance(1.0);
     platform->testClock.advance(6);
-    ASSERT_TRUE(loggedThatTheWriteWaits() || loggedThatTheWriteWaits());
+    ASSERT_TRUE(loggedThatTheWriteWaits());
 
     const auto changed = std::chrono::steady_clock::now();
     model->settingsStore()->update([](Settings& settings) { settings.switchDelaySeconds = 2; });
@@ -111,16 +118,8 @@ TEST_F(AppModelBusyDatabaseTest, aQuitWhileABackgroundWriteWaitsForAnotherProgra
     platform->desktop.windows.activate(2);
     platform->loop.advance(1.0);
     platform->testClock.advance(6);
-    const auto logSays = [&](const std::string& text) {
-        return settleUntil([&] {
-            for (const auto& line : log.lines())
-                if (line.find(text) != std::string::npos)
-                    return true;
-            return false;
-        });
-    };
     // The tracker's write of the switch waits past its timeout on the queue's thread, keeping its turn.
-    ASSERT_TRUE(logSays("the write waits for it") || logSays("the write waits for it"));
+    ASSERT_TRUE(loggedThatTheWriteWaits());
     // The open note is saved on the main thread as its window closes; a refused text is handed back.
     const UnsavedNotes::Note note{platform->testClock.now(), u"Plan", u"Ship the fix"};
     bool noteOpen = true;
@@ -145,7 +144,7 @@ TEST_F(AppModelBusyDatabaseTest, aQuitWhileABackgroundWriteWaitsForAnotherProgra
     model.reset();
 
     EXPECT_LT(quitTook, AppModel::writeWaitTimeout + 4s);
-    EXPECT_THAT(UnsavedNotes::kept(data), ElementsAre(note));
+    EXPECT_THAT(keptNotes(data), ElementsAre(note));
 }
 
 using AppModelStartHashesTest = AppModelFixture;

@@ -11,6 +11,7 @@
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/DigestRecords.h"
+#include "tests/support/KeptNotes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -347,7 +348,7 @@ TEST_F(AppModelNotesTest, aNoteTheDataFolderRefusesAtQuitIsKeptInTheStateFolderA
     EXPECT_EQ(std::filesystem::status(state).permissions(), std::filesystem::perms::owner_all);
     EXPECT_EQ(std::filesystem::status(state / UnsavedNotes::fileName).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ(UnsavedNotes::kept(state), (std::vector<UnsavedNotes::Note>{{typedAt, u"Idea", u"kept elsewhere"}}));
+    EXPECT_EQ(keptNotes(state), (std::vector<UnsavedNotes::Note>{{typedAt, u"Idea", u"kept elsewhere"}}));
 
     AppModel& next = start();
     ASSERT_TRUE(settleUntil([&] { return !std::filesystem::exists(state / UnsavedNotes::fileName); }));
@@ -386,7 +387,7 @@ TEST_F(AppModelNotesTest, closingAllWindowsClosesTheNoteWindowsToo)
     windows().refused = {{now(), u"", u"draft"}};
     app.closeAllWindows();
     EXPECT_THAT(windows().calls, ElementsAre("close all"));
-    EXPECT_EQ(UnsavedNotes::kept(data).size(), 1u);
+    EXPECT_EQ(keptNotes(data).size(), 1u);
 }
 
 } // namespace
