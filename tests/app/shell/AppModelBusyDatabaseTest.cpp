@@ -2,6 +2,8 @@
 
 #include "core/base/TimeZone.h"
 #include "core/notes/NoteStore.h"
+#include "core/notes/TodoParser.h"
+#include "core/notes/TodoSource.h"
 #include "core/notes/UnsavedNotes.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/ForeignWrite.h"
@@ -145,6 +147,37 @@ TEST_F(AppModelBusyDatabaseTest, aQuitWhileABackgroundWriteWaitsForAnotherProgra
 
     EXPECT_LT(quitTook, AppModel::writeWaitTimeout + 4s);
     EXPECT_THAT(keptNotes(data), ElementsAre(note));
+}
+
+TEST_F(AppModelBusyDatabaseTest, aWriteOfTheMainThreadGivesUpWithinTheLoopsBudgetWhileAnotherProgramWrites)
+{
+    start();
+    ForeignWrite foreign(data);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(NoteStore(model->database()).insert(platform->testClock.now(), u"Plan", u"Ship", std::nullopt,
+                                                     TimeZone::fixed(0)),
+                 SQLite::Exception);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, AppModel::mainThreadWriteWait);
+    EXPECT_LT(waited, 2 * AppModel::mainThreadWriteWait + 50ms);
+}
+
+TEST_F(AppModelBusyDatabaseTest, aTodoTickedWhileAnotherProgramWritesHoldsNothingUpAndLandsOnceThatWriteEnds)
+{
+    start();
+    const std::int64_t note = NoteStore(model->database())
+                                  .insert(platform->testClock.now(), u"Plan", u"- [ ] Ship it", std::nullopt,
+                                          TimeZone::fixed(0));
+    const auto body = [&] { return NoteStore(model->database()).get(note).value().body; };
+    ForeignWrite foreign(data);
+    const auto asked = std::chrono::steady_clock::now();
+    model->toggleTodo(TodoParser::todos(u"- [ ] Ship it").at(0), TodoSource::note(note));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, AppModel::mainThreadWriteWait);
+    // Past the main thread's budget the tick still waits for its turn.
+    EXPECT_FALSE(settleUntil([&] { return body() != u"- [ ] Ship it"; }, 300ms));
+
+    foreign.release();
+    EXPECT_TRUE(settleUntil([&] { return body() == u"- [x] Ship it"; }));
 }
 
 using AppModelStartHashesTest = AppModelFixture;
