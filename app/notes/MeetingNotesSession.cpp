@@ -1,6 +1,5 @@
 #include "app/notes/MeetingNotesSession.h"
 
-#include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/tracking/MeetingTracker.h"
 
@@ -61,12 +60,14 @@ bool MeetingNotesSession::flush()
         m_records.update(m_meetingId, storedTitle, notes.toStdString());
         m_savedTitle = title;
         m_savedNotes = notes;
+        m_failures.clear();
         if (!m_saveError.isEmpty())
             setSaveError({});
     } catch (const std::exception& error) {
-        Log::failure("saving meeting notes", error);
-        m_lastFailure = QString::fromUtf8(error.what());
-        setSaveError(QStringLiteral("Not saved: ") + m_lastFailure);
+        if (m_failures.add("saving meeting notes", error))
+            setSaveError(QStringLiteral("Not saved: ") + m_failures.error());
+        // Tried again after the save delay, with no further edit, until it lands.
+        m_saveTimer.start();
         stored = false;
     }
     if (m_didSave)
@@ -78,7 +79,7 @@ bool MeetingNotesSession::prepareClose()
 {
     if (flush())
         return true;
-    setSaveError(QStringLiteral("Could not save these notes, so their window stays open: ") + m_lastFailure);
+    setSaveError(QStringLiteral("Could not save these notes, so their window stays open: ") + m_failures.error());
     return false;
 }
 

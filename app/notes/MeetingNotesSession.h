@@ -2,6 +2,7 @@
 
 #include "app/notes/MeetingRecords.h"
 #include "app/notes/NoteEditorController.h"
+#include "app/notes/SaveFailures.h"
 #include "core/base/Time.h"
 #include "core/digests/MeetingDigest.h"
 #include "core/digests/MeetingDigestState.h"
@@ -19,7 +20,8 @@ namespace quillmere {
 
 // The saving side of one meeting's notes window and the facts its status line shows. The row always
 // exists; a blank title is stored as the meeting's default title while the field keeps what the user
-// typed. As with notes, a text counts as saved only once the store took it. Main thread only.
+// typed. As with notes, a text counts as saved only once the store took it, and a failed save is tried
+// again after the save delay until it lands. Main thread only.
 class MeetingNotesSession final : public QObject {
     Q_OBJECT
 
@@ -44,7 +46,8 @@ public:
     bool isSavePending() const { return m_saveTimer.isActive(); }
     void setSaveDelay(std::chrono::milliseconds delay);
 
-    // Stores title and notes when they differ from what is stored; false when the store failed.
+    // Stores title and notes when they differ from what is stored; false when the store failed, and
+    // the save is then tried again after the save delay.
     bool flush();
     // The window is closing: false when the unsaved text could not be stored, and it must stay open.
     bool prepareClose();
@@ -72,7 +75,7 @@ private:
     QString m_savedTitle;
     QString m_savedNotes;
     QString m_saveError;
-    QString m_lastFailure;
+    SaveFailures m_failures;
     bool m_discarded = false;
     QTimer m_saveTimer;
 };

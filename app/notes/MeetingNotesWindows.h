@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,7 +34,7 @@ public:
     };
 
     struct Callbacks {
-        // After every save and every title change without a window, failed or not.
+        // After every save, and every title change without a window at its first try and when it lands.
         std::function<void()> didSave;
         // After a window closed and left the registry.
         std::function<void(std::int64_t meetingId)> didClose;
@@ -56,8 +57,11 @@ public:
     std::vector<MeetingNotesWindow*> windows() const;
     // Brings the open window's status up to date with `digestInfo`.
     void refresh(std::int64_t meetingId);
-    // A title found later replaces `ifCurrent` (the default title) in the open window, or in the row.
+    // A title found later replaces `ifCurrent` (the default title) in the open window, or in the row; a
+    // row the store refuses to change now is tried again after the retry delay until it lands.
     void updateTitle(std::int64_t meetingId, const QString& title, const QString& ifCurrent);
+    // Tests shorten the wait before a refused title is tried again.
+    void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
     // Closes every window, each saving as it closes; false when one could not store its text and stays open.
     bool closeAll();
     // Saves every window now; false when any save failed.
@@ -69,11 +73,13 @@ Q_SIGNALS:
 
 private:
     void windowClosed(std::int64_t meetingId);
+    void updateTitle(std::int64_t meetingId, const QString& title, const QString& ifCurrent, bool retrying);
 
     std::unique_ptr<MeetingRecords> m_records;
     Callbacks m_callbacks;
     std::function<Instant()> m_clock;
     std::map<std::int64_t, MeetingNotesWindow*> m_windows;
+    std::chrono::milliseconds m_retryDelay{1000};
 };
 
 } // namespace quillmere

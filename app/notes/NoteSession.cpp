@@ -1,7 +1,6 @@
 #include "app/notes/NoteSession.h"
 
 #include "app/widgets/QtText.h"
-#include "core/base/Log.h"
 
 #include <algorithm>
 #include <exception>
@@ -70,8 +69,11 @@ bool NoteSession::flush(bool closing)
     // An emptied stored note must reach the store once more on closing, to lose its row.
     if (!changed && !(closing && isBlank() && m_noteId))
         return true;
-    if (!save(title, body, closing))
+    if (!save(title, body, closing)) {
+        // Tried again after the save delay, with no further edit, until it lands.
+        m_saveTimer.start();
         return false;
+    }
     m_savedTitle = title;
     m_savedBody = body;
     return true;
@@ -84,7 +86,7 @@ bool NoteSession::prepareClose()
         return true;
     if (flush(true))
         return true;
-    setSaveError(QStringLiteral("Could not save this note, so its window stays open: ") + m_lastFailure);
+    setSaveError(QStringLiteral("Could not save this note, so its window stays open: ") + m_failures.error());
     return false;
 }
 
@@ -113,13 +115,13 @@ bool NoteSession::save(const QString& title, const QString& body, bool closing)
             m_updatedAt = now;
         }
     } catch (const std::exception& error) {
-        Log::failure("saving note", error);
-        m_lastFailure = QString::fromUtf8(error.what());
-        setSaveError(QStringLiteral("Not saved: ") + m_lastFailure);
+        if (m_failures.add("saving note", error))
+            setSaveError(QStringLiteral("Not saved: ") + m_failures.error());
         if (m_didSave)
             m_didSave();
         return false;
     }
+    m_failures.clear();
     m_saveError.clear();
     Q_EMIT statusChanged();
     if (m_didSave)

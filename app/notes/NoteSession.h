@@ -2,6 +2,7 @@
 
 #include "app/notes/NoteEditorController.h"
 #include "app/notes/NoteRecords.h"
+#include "app/notes/SaveFailures.h"
 #include "core/base/Time.h"
 #include "core/day/DayMeeting.h"
 
@@ -18,8 +19,9 @@ namespace quillmere {
 
 // The saving side of one note window: its editor, its row, and what was last stored. A new note gets
 // its row at its first save with content; an emptied stored note loses its row when it closes. A text
-// counts as saved only once the store took it, so a failed save is tried again at the next edit and
-// when the window closes, and a window whose text could not be stored does not close. Main thread only.
+// counts as saved only once the store took it: a failed save is tried again after the save delay until
+// it lands (the status tells of it once the failures last), and a window whose text could not be
+// stored does not close. Main thread only.
 class NoteSession final : public QObject {
     Q_OBJECT
 
@@ -39,7 +41,8 @@ public:
     std::optional<Instant> updatedAt() const { return m_updatedAt; }
     const std::optional<DayMeeting>& meeting() const { return m_meeting; }
     void setMeeting(std::optional<DayMeeting> meeting);
-    // Why the text on screen is not stored; empty once a save succeeds.
+    // Why the text on screen is not stored: after a refused close, or once saves have kept failing;
+    // empty once a save succeeds.
     QString saveError() const { return m_saveError; }
     // Title and body hold nothing but white space.
     bool isBlank() const;
@@ -47,7 +50,8 @@ public:
     // Tests shorten the second after the last edit.
     void setSaveDelay(std::chrono::milliseconds delay);
 
-    // Stores title and body now when they differ from what is stored; false when the store failed.
+    // Stores title and body now when they differ from what is stored; false when the store failed, and
+    // the save is then tried again after the save delay.
     bool flush(bool closing);
     // The window is closing: saves what is unsaved (unless discarded). False when that failed, and the
     // window must stay open.
@@ -75,7 +79,7 @@ private:
     QString m_savedTitle;
     QString m_savedBody;
     QString m_saveError;
-    QString m_lastFailure;
+    SaveFailures m_failures;
     bool m_discarded = false;
     QTimer m_saveTimer;
 };

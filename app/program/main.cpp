@@ -17,6 +17,7 @@
 #include "app/program/QuitSignals.h"
 #include "app/program/TrayIcon.h"
 #include "app/program/WindowRouter.h"
+#include "app/widgets/ProgramQuit.h"
 #include "core/base/Log.h"
 #include "core/lifecycle/RelaunchCommand.h"
 #include "core/platform/AppIdentityResolver.h"
@@ -71,15 +72,9 @@ int main(int argc, char** argv)
     if (model.handedOverToRunningCopy())
         return EXIT_SUCCESS;
 
-    // A modal alert runs a loop of its own that quit() does not end: hide it first.
-    QObject::connect(
-        &model, &AppModel::terminateRequested, &application,
-        [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->hide();
-            QCoreApplication::quit();
-        },
-        Qt::QueuedConnection);
+    // No window can cancel it; the windows close after the loop, keeping what the store refuses.
+    QObject::connect(&model, &AppModel::terminateRequested, &application, &ProgramQuit::endEventLoop,
+                     Qt::QueuedConnection);
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &model, [&model](int number) {
         Log::line("Quillmere: quitting on signal " + std::to_string(number));

@@ -70,6 +70,7 @@ AppModel::~AppModel()
     m_lockWait = {};
     m_dictations.reset();
     m_conversion.reset();
+    m_userWrites.reset();
     m_background.reset();
     m_probe.reset();
     m_micMonitor.reset();

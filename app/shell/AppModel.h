@@ -62,6 +62,7 @@ class ScreenCapturer;
 class ScreenshotStore;
 class SerialQueue;
 class SettingsStore;
+class StoppableClient;
 class TrackerActor;
 
 // The hub of the application: opens the data folder, owns every service once it is created, keeps the
@@ -92,9 +93,12 @@ public:
     static constexpr Seconds permissionPollInterval{2.0};
     static constexpr Seconds shutDownWait{2.0};
     static constexpr Seconds lockTakeOverWait{10.0};
-    // How long a write of the user interface's thread, and any write once the quit began, waits for
-    // another program's write to the database.
+    // How long a write once the quit began waits for another program's write to the database (before,
+    // the recorder's writes wait until theirs land).
     static constexpr std::chrono::milliseconds writeWaitTimeout{5000};
+    // How long a write of the user interface's thread waits for another program's write, or for this
+    // program's other writes: the loop's budget. A window's save that gives up is tried again.
+    static constexpr std::chrono::milliseconds mainThreadWriteWait{50};
     // How long after its end a meeting's digest waits, so that notes written just after it count.
     static constexpr Seconds meetingGracePeriod{600.0};
     // The start's retention pass waits this long: on a folder with much to delete it would slow the
@@ -218,13 +222,14 @@ public:
     // One retention pass in the background for the category, or for all; the counters move after it.
     void runRetention(std::optional<RetentionCategory> category = std::nullopt);
 
-    // The application's own Quit, or a quit request from outside: sets isQuitting, stops the database's
-    // writes from waiting past their timeout and asks the application to end (terminateRequested).
+    // The application's own Quit, or a quit request from outside: sets isQuitting, stops capturing and
+    // the model's calls (one in progress is cancelled), stops the database's writes from waiting past
+    // their timeout and asks the application to end (terminateRequested).
     void requestQuit();
-    // The way out: stops the database's writes from waiting past their timeout, stops a note dictation,
-    // closes every note and meeting-notes window (which saves it; a text the store refuses is kept for
-    // the next start), ends a running meeting and waits at most 2 s for the span tracker to close the
-    // open span with "quit". False when that wait ran out.
+    // The way out: stops capturing, the model's calls and the database's waits as requestQuit does,
+    // stops a note dictation, closes every note and meeting-notes window (which saves it; a text the
+    // store refuses is kept for the next start), ends a running meeting and waits at most 2 s for the
+    // span tracker to close the open span with "quit". False when that wait ran out.
     bool shutDown();
     // Starts the relaunch script and quits; a failure is kept in restartError().
     void relaunch();
@@ -363,6 +368,12 @@ private:
     void closeNoteWindows();
     // Stores the notes an earlier quit could not (from the data and the state folder), off the main thread.
     void restoreUnsavedNotes();
+    // No capture, no model call and no long wait for the database from now on.
+    void stopForQuit();
+    // Runs a write the user asked for (a todo ticked in a stored text, a marked moment's note) on a
+    // thread of its own, where it waits for another program's write as the recorder's writes do;
+    // `then` runs on the main thread afterwards, whether it landed or not. Its failure is logged by it.
+    void writeInBackground(std::function<void()> write, std::function<void(AppModel&)> then, std::string what);
     // Writes the value and reports a change only when it differs.
     template <typename T>
     void assign(T& field, T value);
@@ -371,8 +382,9 @@ private:
     void markedMomentCaptured(const std::optional<Screenshot>& shot, const std::optional<std::string>& error);
     void showNotePanel(const Screenshot& shot);
     void signalAnalysis();
-    // One change of a screenshot's note, logged as `work` when it fails; the views and the analysis follow.
-    void changeScreenshotNote(std::string_view work, const std::function<void(ScreenshotStore&)>& change);
+    // One change of a screenshot's note, written in the background and logged as `work` when it fails;
+    // the views and the analysis follow.
+    void changeScreenshotNote(std::string_view work, std::function<void(ScreenshotStore&)> change);
     void registerHotkeys();
     // The shortcut the name holds while it is registered.
     std::optional<Hotkey> registeredShortcut(std::string_view name) const;
@@ -457,12 +469,17 @@ private:
     std::unique_ptr<ForegroundProbe> m_probe;
     std::unique_ptr<SerialQueue> m_background; // hash fill, meetings at start, re-queueing, retention
     std::unique_ptr<SerialQueue> m_conversion; // the voice notes left from earlier runs
+    std::unique_ptr<SerialQueue> m_userWrites; // see writeInBackground; made on first use
     std::unique_ptr<DictationController> m_dictations;
 
     std::optional<IconFlash> m_iconFlash;
     Subscription m_flashTimer;
     std::map<std::string, GlobalShortcuts::Registration, std::less<>> m_shortcutRegistrations;
     std::unique_ptr<SerialQueue> m_markedCaptures;
+    // Every model call of the services goes through it; stopped when the quit is asked for.
+    std::shared_ptr<StoppableClient> m_modelCalls;
+    // Set when the quit is asked for; read by the scheduler's captures on their thread.
+    std::shared_ptr<std::atomic<bool>> m_quitAsked = std::make_shared<std::atomic<bool>>(false);
     // Made before the meeting tracker; ends before the services it reports about.
     std::unique_ptr<NoteWindowing> m_noteWindows;
 

@@ -24,7 +24,7 @@ void AppModel::markMoment()
     // A panel still open keeps what was typed so far as the earlier moment's note.
     if (m_noteWindows)
         m_noteWindows->finishNotePanel();
-    if (!m_capturer || !m_markedCaptures)
+    if (!m_capturer || !m_markedCaptures || m_isQuitting)
         return;
     if (settingsUnreadable() || Permissions::screenRecording(m_platform.access()) != PermissionState::granted) {
         flash(IconFlash::warning, warningFlash);
@@ -88,7 +88,7 @@ void AppModel::showNotePanel(const Screenshot& shot)
 
 void AppModel::setScreenshotNote(std::int64_t id, const std::optional<std::string>& note)
 {
-    changeScreenshotNote("saving note", [&](ScreenshotStore& store) { store.setNote(id, note); });
+    changeScreenshotNote("saving note", [id, note](ScreenshotStore& store) { store.setNote(id, note); });
 }
 
 void AppModel::updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note)
@@ -99,21 +99,30 @@ void AppModel::updateScreenshotNote(std::int64_t id, const std::optional<std::st
         if (!text.isEmpty())
             trimmed = text.toStdString();
     }
-    changeScreenshotNote("updating note", [&](ScreenshotStore& store) { store.updateNote(id, trimmed); });
+    changeScreenshotNote("updating note", [id, trimmed](ScreenshotStore& store) { store.updateNote(id, trimmed); });
 }
 
-void AppModel::changeScreenshotNote(std::string_view work, const std::function<void(ScreenshotStore&)>& change)
+void AppModel::changeScreenshotNote(std::string_view work, std::function<void(ScreenshotStore&)> change)
 {
-    if (m_screenshotStore) {
-        try {
-            change(*m_screenshotStore);
-        } catch (const std::exception& error) {
-            Log::failure(work, error);
-        }
+    const auto afterwards = [](AppModel& app) {
+        app.refreshCounts();
+        app.bumpDataVersion();
+        app.signalAnalysis();
+    };
+    if (!m_screenshotStore) {
+        afterwards(*this);
+        return;
     }
-    refreshCounts();
-    bumpDataVersion();
-    signalAnalysis();
+    writeInBackground(
+        [database = m_database, work = std::string(work), change = std::move(change)] {
+            try {
+                ScreenshotStore store(database);
+                change(store);
+            } catch (const std::exception& error) {
+                Log::failure(work, error);
+            }
+        },
+        afterwards, "a marked moment's note");
 }
 
 void AppModel::signalAnalysis()

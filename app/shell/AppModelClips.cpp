@@ -37,14 +37,14 @@ void AppModel::createDigestServices()
     };
 
     m_digestService = std::make_unique<MeetingDigestService>(
-        m_database, m_platform.modelClient(), clock, TimeZone::current(),
+        m_database, m_modelCalls, clock, TimeZone::current(),
         [settingsStore, unreadable] {
             return MeetingDigestService::Job::fromSettings(*settingsForModel(*settingsStore, *unreadable));
         },
         onMain(&AppModel::meetingDigestStateChanged), runLog);
 
     m_pageDigestService = std::make_unique<PageDigestService>(
-        m_database, m_platform.modelClient(), clock, TimeZone::current(),
+        m_database, m_modelCalls, clock, TimeZone::current(),
         [settingsStore, unreadable] {
             return PageDigestService::Job::fromSettings(*settingsForModel(*settingsStore, *unreadable));
         },
@@ -56,7 +56,7 @@ void AppModel::createDigestServices()
     MeetingDigestService* meetings = m_digestService.get();
     PageDigestService* pages = m_pageDigestService.get();
     m_summaryService = std::make_unique<SummaryService>(
-        m_database, m_platform.modelClient(), clock,
+        m_database, m_modelCalls, clock,
         [worker](const InstantRange& range, const SummaryService::Progress& progress, std::stop_token stop) {
             return worker->drainPending(range, true, progress, stop);
         },

@@ -14,6 +14,31 @@
 
 namespace quillmere {
 
+namespace {
+
+// Ticks the todo where it still stands with its text and state; nothing when it does not.
+void toggleInStoredNote(const std::shared_ptr<AppDatabase>& database, std::int64_t id, const Todo& todo, Instant now)
+{
+    NoteStore notes(database);
+    const std::optional<WrittenNote> note = notes.get(id);
+    if (!note)
+        return;
+    if (const auto body = TodoToggle::apply(note->body, todo.line, todo.text, todo.done))
+        notes.update(note->id, note->title, *body, now);
+}
+
+void toggleInStoredMeeting(const std::shared_ptr<AppDatabase>& database, std::int64_t id, const Todo& todo)
+{
+    MeetingStore meetings(database);
+    const std::optional<Meeting> meeting = meetings.get(id);
+    if (!meeting)
+        return;
+    if (const auto notes = TodoToggle::apply(Utf16::fromUtf8(meeting->notes), todo.line, todo.text, todo.done))
+        meetings.update(meeting->id, meeting->title, Utf16::toUtf8(*notes));
+}
+
+} // namespace
+
 std::optional<WindowSystem::WindowId> AppModel::frontmostApp() const
 {
     if (!m_desktop)
@@ -91,49 +116,28 @@ void AppModel::openNoteWindows()
 
 void AppModel::toggleTodo(const Todo& todo, const TodoSource& source)
 {
-    const Instant now = m_platform.clock().now();
-    if (source.kind == TodoSource::Kind::note) {
-        const auto inWindow =
-            m_noteWindows ? m_noteWindows->toggleNoteTodo(source.id, todo.line, todo.text, todo.done) : std::nullopt;
-        if (!inWindow && m_database) {
-            NoteStore notes(m_database);
-            std::optional<WrittenNote> note;
-            try {
-                note = notes.get(source.id);
-            } catch (const std::exception&) {
-            }
-            if (note) {
-                if (const auto body = TodoToggle::apply(note->body, todo.line, todo.text, todo.done)) {
-                    try {
-                        notes.update(note->id, note->title, *body, now);
-                    } catch (const std::exception& error) {
-                        Log::failure("saving todo", error);
-                    }
-                }
-            }
-        }
-    } else {
-        const auto inWindow =
-            m_noteWindows ? m_noteWindows->toggleMeetingTodo(source.id, todo.line, todo.text, todo.done) : std::nullopt;
-        if (!inWindow && m_database) {
-            MeetingStore meetings(m_database);
-            std::optional<Meeting> meeting;
-            try {
-                meeting = meetings.get(source.id);
-            } catch (const std::exception&) {
-            }
-            if (meeting) {
-                if (const auto notes = TodoToggle::apply(Utf16::fromUtf8(meeting->notes), todo.line, todo.text, todo.done)) {
-                    try {
-                        meetings.update(meeting->id, meeting->title, Utf16::toUtf8(*notes));
-                    } catch (const std::exception& error) {
-                        Log::failure("saving todo", error);
-                    }
-                }
-            }
-        }
+    const bool inNote = source.kind == TodoSource::Kind::note;
+    std::optional<bool> inWindow;
+    if (m_noteWindows)
+        inWindow = inNote ? m_noteWindows->toggleNoteTodo(source.id, todo.line, todo.text, todo.done)
+                          : m_noteWindows->toggleMeetingTodo(source.id, todo.line, todo.text, todo.done);
+    if (inWindow || !m_database) {
+        bumpDataVersion();
+        return;
     }
-    bumpDataVersion();
+    // The stored text is read and written where a wait for another program's write holds up no window.
+    writeInBackground(
+        [database = m_database, todo, inNote, id = source.id, now = m_platform.clock().now()] {
+            try {
+                if (inNote)
+                    toggleInStoredNote(database, id, todo, now);
+                else
+                    toggleInStoredMeeting(database, id, todo);
+            } catch (const std::exception& error) {
+                Log::failure("saving todo", error);
+            }
+        },
+        [](AppModel& app) { app.bumpDataVersion(); }, "a todo's tick");
 }
 
 bool AppModel::addTodo(const std::u16string& text)

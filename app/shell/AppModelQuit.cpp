@@ -6,6 +6,7 @@
 #include "core/base/Log.h"
 #include "core/storage/AppDatabase.h"
 #include "core/lifecycle/RelaunchCommand.h"
+#include "core/llm/StoppableClient.h"
 #include "core/notes/UnsavedNotes.h"
 #include "core/tracking/MeetingTracker.h"
 #include "core/tracking/TrackerActor.h"
@@ -52,21 +53,27 @@ void AppModel::closeNoteWindows()
     }
 }
 
+void AppModel::stopForQuit()
+{
+    m_quitAsked->store(true);
+    if (m_modelCalls)
+        m_modelCalls->stop();
+    // Before the windows close and save their notes: a background write that waits for another
+    // program gives up after its timeout instead of holding the writer's turn through the quit.
+    if (m_database)
+        m_database->stopWaiting();
+}
+
 void AppModel::requestQuit()
 {
     m_isQuitting = true;
-    // Before the windows close and save their notes: a background write that waits for another
-    // program gives up now instead of holding the writer's turn through the quit.
-    if (m_database)
-        m_database->stopWaiting();
+    stopForQuit();
     Q_EMIT terminateRequested();
 }
 
 bool AppModel::shutDown()
 {
-    // A write held up by another program's write gives up after its timeout, so the quit ends in time.
-    if (m_database)
-        m_database->stopWaiting();
+    stopForQuit();
     // Then the notes: nothing after the tracker's wait is sure to run.
     stopDictation(false, false);
     closeNoteWindows();

@@ -15,6 +15,7 @@
 #include "core/capture/ScreenshotStore.h"
 #include "core/day/Retention.h"
 #include "core/lifecycle/FirstRunSetup.h"
+#include "core/llm/StoppableClient.h"
 #include "core/notes/ClipNotification.h"
 #include "core/notes/UnsavedNotes.h"
 #include "core/platform/AppIdentity.h"
@@ -61,11 +62,12 @@ void AppModel::openStorage()
             listenForRequests();
         }
         // The clip host writes into the same file: a background write that meets its write waits until
-        // it ends or the quit begins, while the user interface's thread gives up after the timeout.
+        // it ends or the quit begins, while the user interface's thread gives up within its loop's budget.
         AppDatabase::WriteWait wait;
         wait.timeout = writeWaitTimeout;
         wait.untilStopped = true;
         wait.impatientThread = std::this_thread::get_id();
+        wait.impatientTimeout = mainThreadWriteWait;
         m_database = AppDatabase::open(m_dataDirectory, {}, wait);
         fillSearchHashes();
         m_keyRead = {};
@@ -89,6 +91,21 @@ SerialQueue& AppModel::background()
     if (!m_background)
         m_background = std::make_unique<SerialQueue>();
     return *m_background;
+}
+
+void AppModel::writeInBackground(std::function<void()> write, std::function<void(AppModel&)> then, std::string what)
+{
+    if (!m_userWrites)
+        m_userWrites = std::make_unique<SerialQueue>();
+    MainLoop& loop = m_platform.mainLoop();
+    QPointer<AppModel> self(this);
+    m_userWrites->post([write = std::move(write), then = std::move(then), self, &loop] {
+        write();
+        loop.post([self, then] {
+            if (self)
+                then(*self);
+        });
+    }, std::move(what));
 }
 
 // A folder with many documents written since the last run takes seconds to hash: the fill runs in the
@@ -180,6 +197,7 @@ void AppModel::startServices()
 
     m_desktop = platform.openDesktop();
     Desktop& desktop = *m_desktop;
+    m_modelCalls = std::make_shared<StoppableClient>(platform.modelClient());
 
     m_tracker = std::make_shared<TrackerActor>(SpanStore(m_database), clock, settings->switchDelay(), ownBundleId);
 
@@ -192,7 +210,7 @@ void AppModel::startServices()
     SettingsStore* settingsStore = m_settingsStore.get();
     std::shared_ptr<const std::atomic<bool>> unreadable = m_settingsUnreadable;
     m_analysisWorker = std::make_unique<AnalysisWorker>(
-        *m_screenshotStore, m_dataDirectory, platform.modelClient(), clock,
+        *m_screenshotStore, m_dataDirectory, m_modelCalls, clock,
         [settingsStore, unreadable] {
             return AnalysisWorker::Job::fromSettings(*settingsForModel(*settingsStore, *unreadable));
         },
@@ -212,11 +230,12 @@ void AppModel::startServices()
     AnalysisWorker* worker = m_analysisWorker.get();
     SystemAccess* access = &platform.access();
     std::shared_ptr<LatestForeground> latest = m_lastForeground;
+    std::shared_ptr<const std::atomic<bool>> quitAsked = m_quitAsked;
     m_scheduler = std::make_unique<CaptureScheduler>(
         settings->captureInterval(), clock,
         [access] { return Permissions::screenRecording(*access) == PermissionState::granted; },
-        [capturer, worker, settingsStore, unreadable, latest, self, &loop] {
-            if (unreadable->load())
+        [capturer, worker, settingsStore, unreadable, quitAsked, latest, self, &loop] {
+            if (unreadable->load() || quitAsked->load())
                 return;
             loop.post([self] {
                 if (self)

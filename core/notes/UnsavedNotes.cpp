@@ -154,24 +154,6 @@ void keep(const std::filesystem::path& folder, const std::vector<Note>& notes)
               + " the store refused in " + fileIn(folder).string());
 }
 
-std::vector<Note> kept(const std::filesystem::path& folder)
-{
-    const std::lock_guard lock(fileMutex());
-    const std::optional<Json::Value> list = readList(fileIn(folder));
-    std::vector<Note> notes;
-    if (!list)
-        return notes;
-    for (const Json::Value& entry : *list) {
-        Note note{instantFromEpochMillis(entry.at("createdAt").get<std::int64_t>()),
-                  Utf16::fromUtf8(entry.at("title").get<std::string>()),
-                  Utf16::fromUtf8(entry.at("body").get<std::string>()), std::nullopt};
-        if (const auto id = entry.find("id"); id != entry.end())
-            note.id = id->get<std::int64_t>();
-        notes.push_back(std::move(note));
-    }
-    return notes;
-}
-
 int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now)
 {
     const std::lock_guard lock(fileMutex());

@@ -42,10 +42,6 @@ struct Note {
 // there cannot be set aside; nothing there is then lost.
 void keep(const std::filesystem::path& folder, const std::vector<Note>& notes);
 
-// What the file in `folder` holds, in the order kept; empty without a file. Fails with
-// OwnFile::Refused or std::runtime_error for a file that is not ours to read.
-std::vector<Note> kept(const std::filesystem::path& folder);
-
 // Stores the notes kept in `folder`, those of the file and those of the temporary files a keep cut
 // short left beside it, each at most once (see NoteStore::storeOnce: a restore cut short and run again
 // stores nothing twice); a stored note gets its text back, any other becomes a new note created at its

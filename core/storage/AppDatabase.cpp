@@ -110,14 +110,15 @@ struct AppDatabase::BusyWait {
         const auto now = std::chrono::steady_clock::now();
         std::unique_lock lock(mutex);
         const bool impatient = isImpatient();
+        const auto timeout = impatient ? wait.impatientTimeout : wait.timeout;
         if (count == 0) {
             // The impatient thread's time in the turn queue counts against its timeout too.
             started = impatient && writeStarted ? *writeStarted : now;
             toldOfLongWait = false;
         }
         const auto waited = now - started;
-        const bool patient = untilStopped && !stopped && !impatient;
-        if (waited >= wait.timeout) {
+        const bool patient = opened && wait.untilStopped && !stopped && !impatient;
+        if (waited >= timeout) {
             if (!patient)
                 return false;
             if (!toldOfLongWait) {
@@ -127,7 +128,7 @@ struct AppDatabase::BusyWait {
         }
         std::chrono::nanoseconds step = std::chrono::milliseconds(std::min(1 << std::min(count, 6), 50));
         if (!patient)
-            step = std::min<std::chrono::nanoseconds>(step, wait.timeout - waited);
+            step = std::min<std::chrono::nanoseconds>(step, timeout - waited);
         stoppedChanged.wait_for(lock, step);
         return true;
     }
@@ -139,7 +140,11 @@ struct AppDatabase::BusyWait {
         writeStarted = at;
     }
 
-    bool isImpatient() const { return wait.impatientThread && *wait.impatientThread == std::this_thread::get_id(); }
+    // Set before the database is handed out, and so read without the mutex.
+    bool isImpatient() const
+    {
+        return opened && wait.impatientThread && *wait.impatientThread == std::this_thread::get_id();
+    }
 
     void stop()
     {
@@ -153,7 +158,7 @@ struct AppDatabase::BusyWait {
     const WriteWait wait;
     std::mutex mutex;
     std::condition_variable stoppedChanged;
-    bool untilStopped = false; // set once opened, so opening waits the timeout only
+    bool opened = false; // opening waits the timeout only, on every thread
     bool stopped = false;
     std::chrono::steady_clock::time_point started; // of the wait in progress
     // Of the latest write, its turn included; none while opening, which writes outside one.
@@ -218,7 +223,7 @@ std::shared_ptr<AppDatabase> AppDatabase::open(const std::filesystem::path& fold
     BusyWait& busyWait = *connections->busyWait;
     auto database = construct(std::move(connections), afterMigrating);
     std::lock_guard lock(busyWait.mutex);
-    busyWait.untilStopped = busyWait.wait.untilStopped;
+    busyWait.opened = true;
     return database;
 }
 
@@ -267,7 +272,7 @@ void AppDatabase::runWrite(const std::function<void(SQLite::Database&)>& job)
     if (busyWait && busyWait->isImpatient()) {
         // A background write that waits for another program keeps its turn meanwhile: the user
         // interface's thread gives up after its timeout, in the queue as at the lock.
-        if (!lock.try_lock_until(started + busyWait->wait.timeout))
+        if (!lock.try_lock_until(started + busyWait->wait.impatientTimeout))
             throw SQLite::Exception("database is locked (another write of this program waits for it)", SQLITE_BUSY);
     } else {
         lock.lock();

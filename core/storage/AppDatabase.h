@@ -28,14 +28,17 @@ public:
     // How a write meets another process's write transaction (the application and the clip host write
     // into one file).
     struct WriteWait {
-        // How long a write waits for the other transaction before it fails with SQLITE_BUSY.
+        // How long a write waits for the other transaction before it fails with SQLITE_BUSY; opening
+        // waits this long on every thread.
         std::chrono::milliseconds timeout{5000};
         // Once opened, a write waits on past the timeout until it gets its turn or stopWaiting() is
         // called, so no recorded row is lost to a long transaction of another process.
         bool untilStopped = false;
-        // A thread that never waits past the timeout in all, its wait for this process's other writes
-        // included (the user interface's); none for every thread.
+        // Once opened, a thread whose writes wait no longer than `impatientTimeout` in all, their wait
+        // for this process's other writes included (the user interface's, whose loop must go on
+        // turning); none for every thread.
         std::optional<std::thread::id> impatientThread;
+        std::chrono::milliseconds impatientTimeout{50};
     };
 
     // How long the opening process keeps its writer.

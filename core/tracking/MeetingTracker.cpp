@@ -41,6 +41,8 @@ void MeetingTracker::sample(bool micOn)
     trackMicGap(micOn, now);
     if (const auto event = m_detector.sample(micOn, now))
         handle(*event, std::nullopt);
+    else if (m_unrecorded)
+        record(m_unrecorded->start, m_unrecorded->title);
     if (!m_currentMeetingId)
         return;
 
@@ -103,6 +105,8 @@ void MeetingTracker::handle(const MeetingDetector::Event& event, const std::opti
         record(event.at, title);
         return;
     }
+    // A call whose row never landed ends without a trace.
+    m_unrecorded.reset();
     if (!m_currentMeetingId)
         return;
     const std::int64_t id = *std::exchange(m_currentMeetingId, std::nullopt);
@@ -128,9 +132,13 @@ void MeetingTracker::record(Instant start, const std::optional<std::string>& tit
         m_currentMeetingId = m_store.insert(start, defaultTitle(start, m_calendar), m_calendar);
         m_lastHeartbeat = m_clock.now();
     } catch (const std::exception& error) {
-        Log::failure("recording meeting", error);
+        // Most likely another program writes to the database: the next sample tries again. Told once.
+        if (!m_unrecorded)
+            Log::failure("recording meeting", error);
+        m_unrecorded = UnrecordedStart{start, title};
         return;
     }
+    m_unrecorded.reset();
     try {
         // Its start lies at least the start delay back; the row must say the call runs now.
         m_store.heartbeat(*m_currentMeetingId, m_clock.now());

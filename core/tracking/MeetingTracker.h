@@ -20,7 +20,8 @@ namespace quillmere {
 // call ends. While a call runs the Teams window titles are read every 5 s to name it, and a different
 // meeting title shown in two reads in a row during one continuous call splits it into two meetings.
 // A main-thread object: operations, title reads, database writes and handler calls all happen on the
-// caller's thread. No operation fails: store errors go to the system log and recording goes on.
+// caller's thread. No operation fails: store errors go to the system log and recording goes on; a
+// meeting whose row the store refuses is tried again at every sample while its call goes on.
 class MeetingTracker {
 public:
     // An empty handler is not called.
@@ -68,6 +69,11 @@ private:
         Instant closed;
         Instant reopened;
     };
+    // A started call whose row the store has refused so far.
+    struct UnrecordedStart {
+        Instant start;
+        std::optional<std::string> title;
+    };
 
     void trackMicGap(bool micOn, Instant at);
     void handle(const MeetingDetector::Event& event, const std::optional<std::string>& title);
@@ -85,6 +91,7 @@ private:
     bool m_isPaused = false;
 
     std::optional<std::int64_t> m_currentMeetingId;
+    std::optional<UnrecordedStart> m_unrecorded; // only while no meeting is current
     std::optional<Instant> m_lastHeartbeat;
     std::optional<Instant> m_lastTitleRead; // absent while no meeting runs
     std::optional<std::string> m_foundTitle;

@@ -19,6 +19,7 @@ LLMReply FakeModelClient::complete(const LLMRequest& request, const LLMConfig& c
         m_changed.notify_all();
         m_changed.wait_for(lock, stop, std::chrono::seconds(10), [this] { return !m_holding; });
         --m_held;
+        m_changed.notify_all();
     }
     if (stop.stop_requested())
         throw LLMCancelled();
@@ -65,6 +66,12 @@ bool FakeModelClient::waitUntilHeld() const
 {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_held > 0; });
+}
+
+bool FakeModelClient::waitUntilNoneHeld() const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_held == 0; });
 }
 
 void FakeModelClient::release()

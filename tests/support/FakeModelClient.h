@@ -39,6 +39,8 @@ public:
     void hold();
     // Waits until a call waits inside the client; false after five seconds without one.
     bool waitUntilHeld() const;
+    // Waits until no call waits inside the client (each was released or stopped); false after five seconds.
+    bool waitUntilNoneHeld() const;
     void release();
 
 private:

@@ -2,9 +2,12 @@
 
 #include "core/base/TimeZone.h"
 #include "core/notes/NoteStore.h"
+#include "core/notes/TodoParser.h"
+#include "core/notes/TodoSource.h"
 #include "core/notes/UnsavedNotes.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/ForeignWrite.h"
+#include "tests/support/KeptNotes.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -39,16 +42,22 @@ protected:
         platform->desktop.windows.activate(1);
     }
 
-    // A write past its timeout goes on waiting and says so; one settling may end before it does.
-    bool loggedThatTheWriteWaits()
+    // Waits until a line holding the text is logged: at most until a background write that waits for
+    // another program has said so, past its timeout.
+    bool logSays(const std::string& text)
     {
-        return settleUntil([&] {
-            for (const auto& line : log.lines())
-                if (line.find("the write waits for it") != std::string::npos)
-                    return true;
-            return false;
-        });
+        return settleUntil(
+            [&] {
+                for (const auto& line : log.lines())
+                    if (line.find(text) != std::string::npos)
+                        return true;
+                return false;
+            },
+            AppModel::writeWaitTimeout + 5s);
     }
+
+    // A write past its timeout goes on waiting and says so.
+    bool loggedThatTheWriteWaits() { return logSays("the write waits for it"); }
 };
 
 TEST_F(AppModelBusyDatabaseTest, aSwitchThatMeetsAnotherProgramsLongWriteIsStoredOnceThatWriteEnds)
@@ -60,7 +69,7 @@ TEST_F(AppModelBusyDatabaseTest, aSwitchThatMeetsAnotherProgramsLongWriteIsStore
     platform->loop.advance(1.0); // the probe sees the switch
     platform->testClock.advance(6);
     // Past the timeout the write goes on waiting, and says so.
-    ASSERT_TRUE(loggedThatTheWriteWaits() || loggedThatTheWriteWaits());
+    ASSERT_TRUE(loggedThatTheWriteWaits());
     foreign.release();
     EXPECT_TRUE(settleUntil([&] { return spans().size() == 2; }));
     EXPECT_THAT(spans(), ElementsAre(Row{"Editor", "draft.txt", "switch"}, Row{"Terminal", "make", "NULL"}));
@@ -76,7 +85,7 @@ TEST_F(AppModelBusyDatabaseTest, aSettingsChangeWhileTheTrackerWaitsForAnotherPr
     platform->desktop.windows.activate(2);
     platform->loop.advance(1.0);
     platform->testClock.advance(6);
-    ASSERT_TRUE(loggedThatTheWriteWaits() || loggedThatTheWriteWaits());
+    ASSERT_TRUE(loggedThatTheWriteWaits());
 
     const auto changed = std::chrono::steady_clock::now();
     model->settingsStore()->update([](Settings& settings) { settings.switchDelaySeconds = 2; });
@@ -111,16 +120,8 @@ TEST_F(AppModelBusyDatabaseTest, aQuitWhileABackgroundWriteWaitsForAnotherProgra
     platform->desktop.windows.activate(2);
     platform->loop.advance(1.0);
     platform->testClock.advance(6);
-    const auto logSays = [&](const std::string& text) {
-        return settleUntil([&] {
-            for (const auto& line : log.lines())
-                if (line.find(text) != std::string::npos)
-                    return true;
-            return false;
-        });
-    };
     // The tracker's write of the switch waits past its timeout on the queue's thread, keeping its turn.
-    ASSERT_TRUE(logSays("the write waits for it") || logSays("the write waits for it"));
+    ASSERT_TRUE(loggedThatTheWriteWaits());
     // The open note is saved on the main thread as its window closes; a refused text is handed back.
     const UnsavedNotes::Note note{platform->testClock.now(), u"Plan", u"Ship the fix"};
     bool noteOpen = true;
@@ -145,7 +146,38 @@ TEST_F(AppModelBusyDatabaseTest, aQuitWhileABackgroundWriteWaitsForAnotherProgra
     model.reset();
 
     EXPECT_LT(quitTook, AppModel::writeWaitTimeout + 4s);
-    EXPECT_THAT(UnsavedNotes::kept(data), ElementsAre(note));
+    EXPECT_THAT(keptNotes(data), ElementsAre(note));
+}
+
+TEST_F(AppModelBusyDatabaseTest, aWriteOfTheMainThreadGivesUpWithinTheLoopsBudgetWhileAnotherProgramWrites)
+{
+    start();
+    ForeignWrite foreign(data);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(NoteStore(model->database()).insert(platform->testClock.now(), u"Plan", u"Ship", std::nullopt,
+                                                     TimeZone::fixed(0)),
+                 SQLite::Exception);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, AppModel::mainThreadWriteWait);
+    EXPECT_LT(waited, 2 * AppModel::mainThreadWriteWait + 50ms);
+}
+
+TEST_F(AppModelBusyDatabaseTest, aTodoTickedWhileAnotherProgramWritesHoldsNothingUpAndLandsOnceThatWriteEnds)
+{
+    start();
+    const std::int64_t note = NoteStore(model->database())
+                                  .insert(platform->testClock.now(), u"Plan", u"- [ ] Ship it", std::nullopt,
+                                          TimeZone::fixed(0));
+    const auto body = [&] { return NoteStore(model->database()).get(note).value().body; };
+    ForeignWrite foreign(data);
+    const auto asked = std::chrono::steady_clock::now();
+    model->toggleTodo(TodoParser::todos(u"- [ ] Ship it").at(0), TodoSource::note(note));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, AppModel::mainThreadWriteWait);
+    // Past the main thread's budget the tick still waits for its turn.
+    EXPECT_FALSE(settleUntil([&] { return body() != u"- [ ] Ship it"; }, 300ms));
+
+    foreign.release();
+    EXPECT_TRUE(settleUntil([&] { return body() == u"- [x] Ship it"; }));
 }
 
 using AppModelStartHashesTest = AppModelFixture;

@@ -85,6 +85,19 @@ TEST_F(AppModelCaptureTest, aPeriodicCaptureRecountsThePendingAnalysesWithoutRel
     EXPECT_EQ(app.dataVersion(), version);
 }
 
+TEST_F(AppModelCaptureTest, noCaptureIsTakenOnceTheQuitIsAskedFor)
+{
+    AppModel& app = start();
+    ASSERT_TRUE(recordFirstSpan());
+    app.requestQuit();
+    platform->testClock.advance(301);
+    // The scheduler looks once a second of real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    settleUntil([&] { return !screenshots().empty() || std::chrono::steady_clock::now() > deadline; });
+    EXPECT_THAT(screenshots(), IsEmpty());
+    EXPECT_THAT(platform->desktop.grabber.grabs(), IsEmpty());
+}
+
 struct AbsentCase {
     std::string name;
     std::function<void(FakePlatform&, AppModel&)> goAway;
@@ -180,6 +193,8 @@ TEST_P(AppModelNoteTest, theNoteOrSkippingItReleasesTheMomentForAnalysis)
         platform->noteWindows->skipPanel();
     else
         platform->noteWindows->finishNotePanel();
+    // Stored off the main thread; the views and the counts follow.
+    ASSERT_TRUE(settleUntil([&] { return app.dataVersion() > version; }));
     EXPECT_EQ(screenshots(), std::vector<Row>{GetParam().row});
     EXPECT_EQ(app.dataVersion(), version + 1);
     EXPECT_EQ(app.pendingAnalyses(), 1);
@@ -248,14 +263,20 @@ TEST_F(AppModelCaptureTest, withoutNoteWindowsAMarkedMomentGoesStraightToAnalysi
 
 TEST_F(AppModelMarkedMomentTest, editingANoteLaterAnalysesTheMomentAgain)
 {
+    // Analyses wait inside the model client, so that the rows keep the states the notes give them.
+    platform->model->hold();
     AppModel& app = start();
     ASSERT_TRUE(markAMoment());
     platform->noteWindows->finishNotePanel();
+    ASSERT_TRUE(settleUntil([&] { return screenshots().front().at(1) == "pending"; }));
     model->database()->write([](SQLite::Database& db) { db.exec("UPDATE screenshots SET status = 'done'"); });
     const auto version = app.dataVersion();
     app.updateScreenshotNote(1, std::string("The real cause"));
+    // Written off the main thread; the views follow.
+    EXPECT_TRUE(settleUntil([&] { return screenshots().front().at(2) == "The real cause"; }));
     EXPECT_EQ(screenshots(), (std::vector<Row>{{"marked", "pending", "The real cause"}}));
-    EXPECT_EQ(app.dataVersion(), version + 1);
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() > version; }));
+    platform->model->release();
 }
 
 } // namespace

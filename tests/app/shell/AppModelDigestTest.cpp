@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -246,6 +247,28 @@ TEST_F(AppModelDigestTest, goingAwayStopsARunningSummaryAndDropsItsLateStates)
     model.reset(); // returns once the summary's model call has stopped
     platform->loop.runPending();
     EXPECT_EQ(queryInt(*AppDatabase::open(data), "SELECT count(*) FROM summaries"), 0);
+    platform->model->release();
+}
+
+TEST_F(AppModelDigestTest, theQuitEndsTheModelCallInProgressAtOnceAndSendsNoOther)
+{
+    beforeStart([&](AppDatabase& db) {
+        insertMeeting(db, 1, now() - Seconds(7200), now() - Seconds(3600), "Planning");
+        insertMeeting(db, 2, now() - Seconds(3000), now() - Seconds(2400), "Review");
+    });
+    platform->model->hold();
+    AppModel& app = start();
+    // The meetings are read in the background, and their digests queued on the main loop.
+    ASSERT_TRUE(settleUntil([&] { return platform->model->callCount() == 1; }));
+    ASSERT_TRUE(platform->model->waitUntilHeld());
+
+    app.requestQuit();
+    // The held call ends long before the client would let it go by itself.
+    EXPECT_TRUE(platform->model->waitUntilNoneHeld());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    settleUntil([&] { return platform->model->callCount() > 1 || std::chrono::steady_clock::now() > deadline; });
+    EXPECT_EQ(platform->model->callCount(), 1u);
+    EXPECT_EQ(queryInt(*app.database(), "SELECT count(*) FROM meeting_digests"), 0);
     platform->model->release();
 }
 

@@ -53,10 +53,10 @@ protected:
         return *model;
     }
 
-    // Runs the main loop's posted tasks and Qt's events until `done` holds; false after a few seconds.
-    bool settleUntil(const std::function<bool()>& done)
+    // Runs the main loop's posted tasks and Qt's events until `done` holds; false after `limit`.
+    bool settleUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5))
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             platform->loop.runPending();
             QCoreApplication::processEvents();

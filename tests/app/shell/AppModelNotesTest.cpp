@@ -11,6 +11,7 @@
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/DigestRecords.h"
+#include "tests/support/KeptNotes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -141,12 +142,15 @@ TEST_F(AppModelNotesTest, togglesATodoOfAStoredNoteOrMeeting)
     AppModel& app = start();
     const std::int64_t note = storeNote(u"Plan", u"Intro\n- [ ] Ship it\n- [x] Test it");
     insertMeeting(*app.database(), 5, now() - Seconds(600), now() - Seconds(60), "Review", "- [ ] Send minutes");
+    const auto version = app.dataVersion();
 
     app.toggleTodo(todoOf(u"Intro\n- [ ] Ship it\n- [x] Test it", 1), TodoSource::note(note));
     app.toggleTodo(todoOf(u"Intro\n- [ ] Ship it\n- [x] Test it", 0), TodoSource::note(note));
     app.toggleTodo(todoOf(u"- [ ] Send minutes"), TodoSource::meeting(5));
+    // Written off the main thread, in the order asked; the views reload after each.
+    EXPECT_TRUE(settleUntil([&] { return MeetingStore(app.database()).get(5)->notes == "- [x] Send minutes"; }));
     EXPECT_EQ(storedBody(note), u"Intro\n- [x] Ship it\n- [ ] Test it");
-    EXPECT_EQ(MeetingStore(app.database()).get(5)->notes, "- [x] Send minutes");
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() >= version + 3; }));
 }
 
 TEST_F(AppModelNotesTest, aTodoChangedSinceTheListWasLoadedStaysButTheViewsReload)
@@ -156,8 +160,8 @@ TEST_F(AppModelNotesTest, aTodoChangedSinceTheListWasLoadedStaysButTheViewsReloa
     const auto version = app.dataVersion();
     app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(note));
     app.toggleTodo(todoOf(u"- [x] Ship it today"), TodoSource::note(note));
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 2; }));
     EXPECT_EQ(storedBody(note), u"- [ ] Ship it today");
-    EXPECT_EQ(app.dataVersion(), version + 2);
 }
 
 TEST_F(AppModelNotesTest, aTodoOfAnOpenNoteIsToggledInItsWindowUnlessItIsDictating)
@@ -347,7 +351,7 @@ TEST_F(AppModelNotesTest, aNoteTheDataFolderRefusesAtQuitIsKeptInTheStateFolderA
     EXPECT_EQ(std::filesystem::status(state).permissions(), std::filesystem::perms::owner_all);
     EXPECT_EQ(std::filesystem::status(state / UnsavedNotes::fileName).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ(UnsavedNotes::kept(state), (std::vector<UnsavedNotes::Note>{{typedAt, u"Idea", u"kept elsewhere"}}));
+    EXPECT_EQ(keptNotes(state), (std::vector<UnsavedNotes::Note>{{typedAt, u"Idea", u"kept elsewhere"}}));
 
     AppModel& next = start();
     ASSERT_TRUE(settleUntil([&] { return !std::filesystem::exists(state / UnsavedNotes::fileName); }));
@@ -386,7 +390,7 @@ TEST_F(AppModelNotesTest, closingAllWindowsClosesTheNoteWindowsToo)
     windows().refused = {{now(), u"", u"draft"}};
     app.closeAllWindows();
     EXPECT_THAT(windows().calls, ElementsAre("close all"));
-    EXPECT_EQ(UnsavedNotes::kept(data).size(), 1u);
+    EXPECT_EQ(keptNotes(data).size(), 1u);
 }
 
 } // namespace

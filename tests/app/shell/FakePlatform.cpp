@@ -4,6 +4,7 @@
 #include "core/storage/DataDirectory.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace quillmere::test {
 
@@ -47,8 +48,11 @@ std::unique_ptr<Desktop> FakePlatform::openDesktop()
     return std::make_unique<FakeDesktop>(desktop);
 }
 
-std::unique_ptr<NoteWindowing> FakePlatform::openNoteWindows(std::shared_ptr<AppDatabase>, NoteWindowing::Events events)
+std::unique_ptr<NoteWindowing> FakePlatform::openNoteWindows(std::shared_ptr<AppDatabase> database,
+                                                             NoteWindowing::Events events)
 {
+    if (makeNoteWindows)
+        return makeNoteWindows(std::move(database), std::move(events));
     if (!offersNoteWindows)
         return nullptr;
     auto windows = std::make_unique<FakeNoteWindows>(std::move(events));

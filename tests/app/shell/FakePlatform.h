@@ -78,8 +78,9 @@ public:
         return transcribe(file, locale);
     }
     GlobalShortcuts* globalShortcuts() override { return &shortcuts; }
-    // Note windows only when the test asks for them; `noteWindows` then points to the model's.
-    std::unique_ptr<NoteWindowing> openNoteWindows(std::shared_ptr<AppDatabase>, NoteWindowing::Events events) override;
+    // Note windows only when the test asks for them; `noteWindows` then points to the model's fake ones.
+    std::unique_ptr<NoteWindowing> openNoteWindows(std::shared_ptr<AppDatabase> database,
+                                                   NoteWindowing::Events events) override;
 
     std::filesystem::path folder;
     std::shared_ptr<FakeModelClient> model = std::make_shared<FakeModelClient>();
@@ -103,6 +104,8 @@ public:
     FakeNoteWindows* noteWindows = nullptr;
     // Runs on the note windows as they are made, before the model looks at them.
     std::function<void(FakeNoteWindows&)> prepareNoteWindows;
+    // Makes the model's note windows in place of the fake ones (a test of the real windows).
+    std::function<std::unique_ptr<NoteWindowing>(std::shared_ptr<AppDatabase>, NoteWindowing::Events)> makeNoteWindows;
 };
 
 // A shell that records what the model asked of it and answers the in-use alert as told.

@@ -7,6 +7,7 @@
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/KeptNotes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST_F(UnsavedNotesTest, keepingAgainAddsToTheNotesNotStoredYet)
 {
     UnsavedNotes::keep(sandbox(), {{created, u"", u"first"}});
     UnsavedNotes::keep(sandbox(), {{created, u"", u"second"}});
-    EXPECT_EQ(UnsavedNotes::kept(sandbox()), (std::vector<Note>{{created, u"", u"first"}, {created, u"", u"second"}}));
+    EXPECT_EQ(test::keptNotes(sandbox()), (std::vector<Note>{{created, u"", u"first"}, {created, u"", u"second"}}));
 }
 
 TEST_F(UnsavedNotesTest, aNoteTheStoreRefusesAgainStaysForTheNextStart)
@@ -107,14 +108,14 @@ TEST_F(UnsavedNotesTest, aNoteTheStoreRefusesAgainStaysForTheNextStart)
 
     EXPECT_THROW(UnsavedNotes::restore(sandbox(), db, nextStart), std::exception);
     ASSERT_EQ(stored().size(), 1u);
-    EXPECT_EQ(UnsavedNotes::kept(sandbox()), (std::vector<Note>{{created, u"Refused", u"b"}}));
+    EXPECT_EQ(test::keptNotes(sandbox()), (std::vector<Note>{{created, u"Refused", u"b"}}));
 }
 
 TEST_F(UnsavedNotesTest, aDamagedFileIsSetAsideAndBlocksNothing)
 {
     std::ofstream(file()) << "[{\"title\": ";
     UnsavedNotes::keep(sandbox(), {{created, u"", u"new"}});
-    EXPECT_EQ(UnsavedNotes::kept(sandbox()), (std::vector<Note>{{created, u"", u"new"}}));
+    EXPECT_EQ(test::keptNotes(sandbox()), (std::vector<Note>{{created, u"", u"new"}}));
     EXPECT_TRUE(std::filesystem::exists(sandbox() / "unsaved-notes.json.unreadable"));
     EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart), 1);
 }
@@ -198,7 +199,7 @@ TEST_F(UnsavedNotesSquatterTest, keepingReplacesWhatSitsAtTheNameAndNeverWritesT
         EXPECT_TRUE(endsInTime([&] { UnsavedNotes::keep(sandbox(), {{created, u"", u"mine"}}); }));
         EXPECT_EQ(outsideFiles(), untouched);
         EXPECT_TRUE(S_ISREG(modeOf(file())));
-        EXPECT_EQ(UnsavedNotes::kept(sandbox()), (std::vector<Note>{{created, u"", u"mine"}}));
+        EXPECT_EQ(test::keptNotes(sandbox()), (std::vector<Note>{{created, u"", u"mine"}}));
         // What sat there is kept aside as it was, a link still a link.
         EXPECT_EQ(modeOf(sandbox() / "unsaved-notes.json.unreadable") & S_IFMT, kind);
     }
@@ -244,7 +245,7 @@ TEST_F(UnsavedNotesTest, eachDamagedFileIsSetAsideOwnerOnlyWithoutReplacingAnEar
     EXPECT_EQ(read(sandbox() / "unsaved-notes.json.unreadable.2"), "[{\"title\": \"second");
     EXPECT_EQ(modeOf(sandbox() / "unsaved-notes.json.unreadable") & 0777, 0600u);
     EXPECT_EQ(modeOf(sandbox() / "unsaved-notes.json.unreadable.2") & 0777, 0600u);
-    EXPECT_EQ(UnsavedNotes::kept(sandbox()), (std::vector<Note>{{created, u"", u"b"}}));
+    EXPECT_EQ(test::keptNotes(sandbox()), (std::vector<Note>{{created, u"", u"b"}}));
 }
 
 TEST_F(UnsavedNotesTest, temporaryFilesOfAKeepCutShortAreStoredOnceAndRemoved)
@@ -316,7 +317,7 @@ TEST_F(UnsavedNotesTest, aStoredNoteKeptWithItsIdGetsTheTextBackInThatNote)
 TEST_F(UnsavedNotesTest, theIdOfAStoredNoteIsKeptWithItsText)
 {
     UnsavedNotes::keep(sandbox(), {{created, u"Plan", u"new", 7}});
-    EXPECT_EQ(UnsavedNotes::kept(sandbox()), (std::vector<Note>{{created, u"Plan", u"new", 7}}));
+    EXPECT_EQ(test::keptNotes(sandbox()), (std::vector<Note>{{created, u"Plan", u"new", 7}}));
 }
 
 TEST_F(UnsavedNotesTest, aNoteCreatedOutsideTheDatesTheViewsShowIsSetAsideNotStored)

@@ -60,12 +60,14 @@ mode_t permissions(const std::filesystem::path& file)
 }
 
 AppDatabase::WriteWait waiting(std::chrono::milliseconds timeout, bool untilStopped = false,
-                               std::optional<std::thread::id> impatientThread = std::nullopt)
+                               std::optional<std::thread::id> impatientThread = std::nullopt,
+                               std::chrono::milliseconds impatientTimeout = std::chrono::milliseconds(50))
 {
     AppDatabase::WriteWait wait;
     wait.timeout = timeout;
     wait.untilStopped = untilStopped;
     wait.impatientThread = impatientThread;
+    wait.impatientTimeout = impatientTimeout;
     return wait;
 }
 
@@ -468,11 +470,32 @@ TEST_F(AppDatabaseTest, aWriteGivesUpOnceItWaitedItsTimeoutForAnotherProgram)
     EXPECT_GE(std::chrono::steady_clock::now() - started, 20ms);
 }
 
-TEST_F(AppDatabaseTest, theImpatientThreadWaitsOnlyItsTimeout)
+TEST_F(AppDatabaseTest, theImpatientThreadWaitsOnlyItsShortTimeoutWhereAnotherThreadWaitsOn)
 {
-    const auto db = AppDatabase::open(sandbox(), {}, waiting(20ms, true, std::this_thread::get_id()));
+    const auto db = AppDatabase::open(sandbox(), {}, waiting(10s, false, std::this_thread::get_id(), 30ms));
     ForeignWrite foreign(sandbox());
+    std::jthread release = foreign.releaseAfter(400ms);
+    std::jthread background([&] { SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0)); });
+
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(busyCode([&] { SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0)); }), SQLITE_BUSY);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, 30ms);
+    EXPECT_LT(waited, 200ms);
+    background.join(); // its write lands once the other program's ends
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM focus_spans"), 1);
+}
+
+TEST_F(AppDatabaseTest, openingOnTheImpatientThreadWaitsTheWholeTimeoutForAnotherProgram)
+{
+    // An empty database whose migrations need the write lock that another program holds a while.
+    SQLite::Database((sandbox() / AppDatabase::fileName).string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+        .exec("PRAGMA journal_mode = WAL");
+    ForeignWrite foreign(sandbox());
+    std::jthread release = foreign.releaseAfter(200ms);
+
+    const auto db = AppDatabase::open(sandbox(), {}, waiting(10s, true, std::this_thread::get_id(), 20ms));
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM focus_spans"), 0);
 }
 
 TEST_F(AppDatabaseTest, stopWaitingEndsAWriteThatWaitsPastItsTimeout)
@@ -490,7 +513,7 @@ TEST_F(AppDatabaseTest, stopWaitingEndsAWriteThatWaitsPastItsTimeout)
 
 TEST_F(AppDatabaseTest, theImpatientThreadGivesUpInTimeBehindABackgroundWriteThatWaitsForAnotherProgram)
 {
-    const auto db = AppDatabase::open(sandbox(), {}, waiting(300ms, true, std::this_thread::get_id()));
+    const auto db = AppDatabase::open(sandbox(), {}, waiting(10ms, true, std::this_thread::get_id(), 300ms));
     ForeignWrite foreign(sandbox());
     // Ends the other program's write after a while, so that a write that waits on cannot hang the test.
     std::jthread release = foreign.releaseAfter(10s);

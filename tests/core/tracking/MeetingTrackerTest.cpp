@@ -302,6 +302,22 @@ TEST_F(MeetingTrackerTest, aRefusedInsertIsLoggedAndItsCallIsNeitherReportedNorE
     EXPECT_EQ(tracker.currentMeetingId(), std::nullopt);
 }
 
+TEST_F(MeetingTrackerTest, aRefusedInsertIsTriedAgainAtEverySampleAndTheMeetingStartsWhereItsCallBegan)
+{
+    refuseWrites(*db, "meetings", "INSERT");
+    teamsWindows({"Meeting join | Planning"});
+    micOn(true);
+    runUntil(20);
+    EXPECT_THAT(meetings(), IsEmpty());
+    allowWrites(*db, "meetings", "INSERT");
+    runUntil(21);
+
+    EXPECT_THAT(meetings(), ElementsAre("1 0- seen 21 Teams meeting 09:00"));
+    EXPECT_THAT(reports, ElementsAre("started 1 0 seen 21 Teams meeting 09:00", "titled 1 Planning"));
+    EXPECT_EQ(tracker.currentMeetingId(), 1);
+    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: recording meeting failed: " + refusedWrite));
+}
+
 TEST_F(MeetingTrackerTest, aRefusedHeartbeatLeavesTheMeetingCurrentAndIsTriedAgainThirtySecondsLater)
 {
     refuseWrites(*db, "meetings", "UPDATE", "NEW.ended_at IS NULL");

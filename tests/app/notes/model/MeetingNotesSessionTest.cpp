@@ -2,12 +2,16 @@
 #include "tests/app/notes/model/EditorTyping.h"
 #include "tests/app/notes/FakeRecords.h"
 #include "app/notes/MeetingNotesSession.h"
+#include "app/notes/SaveFailures.h"
 #include "core/base/TimeZone.h"
 #include "core/tracking/MeetingTracker.h"
 #include "tests/support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 namespace quillmere {
 namespace {
@@ -83,15 +87,35 @@ TEST_F(MeetingNotesSessionTest, notesThatCannotBeStoredKeepTheWindowOpenUntilThe
     records.failing = true;
     EXPECT_FALSE(session->flush());
     EXPECT_EQ(didSave, 1);
+    EXPECT_EQ(session->saveError(), QString()); // one refusal is no news yet
     EXPECT_FALSE(session->prepareClose());
     EXPECT_EQ(session->saveError(),
               QStringLiteral("Could not save these notes, so their window stays open: disk I/O error"));
-    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: saving meeting notes failed: disk I/O error",
-                                         "Quillmere: saving meeting notes failed: disk I/O error"));
+    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: saving meeting notes failed: disk I/O error"));
 
     records.failing = false;
     EXPECT_TRUE(session->prepareClose());
     EXPECT_EQ(records.rows[7].notes, "Decision: shipAgenda");
+    EXPECT_EQ(session->saveError(), QString());
+}
+
+TEST_F(MeetingNotesSessionTest, refusedNotesAreTriedAgainAfterTheSaveDelayUntilTheyLandWithNoFurtherEdit)
+{
+    auto session = open();
+    session->setSaveDelay(std::chrono::milliseconds(1));
+    type(session->editor(), QStringLiteral("Owner: Ben "));
+    records.failing = true;
+    for (int attempt = 1; attempt < SaveFailures::shownAfter; ++attempt)
+        EXPECT_FALSE(session->flush());
+    EXPECT_EQ(session->saveError(), QString());
+    EXPECT_FALSE(session->flush());
+    EXPECT_EQ(session->saveError(), QStringLiteral("Not saved: disk I/O error"));
+
+    records.failing = false;
+    QDeadlineTimer deadline(2000);
+    while (session->isSavePending() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(records.rows[7].notes, "Owner: Ben Agenda");
     EXPECT_EQ(session->saveError(), QString());
 }
 

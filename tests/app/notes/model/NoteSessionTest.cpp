@@ -2,6 +2,7 @@
 #include "tests/app/notes/model/EditorTyping.h"
 #include "tests/app/notes/FakeRecords.h"
 #include "app/notes/NoteSession.h"
+#include "app/notes/SaveFailures.h"
 #include "tests/support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -9,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+
+#include <functional>
 
 namespace quillmere {
 namespace {
@@ -34,6 +37,15 @@ protected:
         QDeadlineTimer deadline(2000);
         while (session.isSavePending() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    // Lets timers fire until `done` holds; false after two seconds.
+    static bool settleUntil(const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(2000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
     }
 
     WrittenNote stored(std::u16string title, std::u16string body)
@@ -138,38 +150,62 @@ TEST_F(NoteSessionTest, aDiscardedNoteSavesNothingEvenWithUnsavedText)
     EXPECT_EQ(records.writes, 0);
 }
 
-TEST_F(NoteSessionTest, aFailedSaveIsNotCountedAsSavedAndIsTriedAgainOnClosing)
+TEST_F(NoteSessionTest, aRefusedSaveIsTriedAgainAfterTheSaveDelayUntilItLandsWithNoFurtherEdit)
 {
     auto session = open();
+    session->setSaveDelay(std::chrono::milliseconds(1));
     type(session->editor(), QStringLiteral("Remember this"));
     records.failing = true;
     EXPECT_FALSE(session->flush(false));
     EXPECT_FALSE(session->noteId());
-    EXPECT_EQ(session->saveError(), QStringLiteral("Not saved: disk I/O error"));
-    EXPECT_EQ(didSave, 1);
-    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: saving note failed: disk I/O error"));
+    EXPECT_TRUE(session->isSavePending());
+    ASSERT_TRUE(settleUntil([&] { return didSave >= 3; })) << "not tried again";
+    EXPECT_TRUE(records.rows.empty());
 
     records.failing = false;
-    EXPECT_TRUE(session->prepareClose());
+    ASSERT_TRUE(settleUntil([&] { return !session->isSavePending(); }));
     ASSERT_EQ(records.rows.size(), 1u);
     EXPECT_EQ(records.rows.begin()->second.body, u"Remember this");
-    EXPECT_EQ(session->saveError(), QString());
+    EXPECT_EQ(session->noteId(), records.rows.begin()->first);
+    // A run of refusals of one error is told once.
+    EXPECT_THAT(log.lines(), ElementsAre("Quillmere: saving note failed: disk I/O error"));
 }
 
-TEST_F(NoteSessionTest, aWindowWhoseTextCannotBeStoredStaysOpenAndSaysSo)
+TEST_F(NoteSessionTest, theStatusTellsOfRefusedSavesOnlyOnceTheyLastAndForgetsThemWhenOneLands)
 {
     auto session = open(stored(u"Plan", u"Body"));
     type(session->editor(), QStringLiteral("New "));
     records.failing = true;
+    for (int attempt = 1; attempt < SaveFailures::shownAfter; ++attempt) {
+        EXPECT_FALSE(session->flush(false));
+        EXPECT_EQ(session->saveError(), QString()) << "after " << attempt << " refusals";
+    }
     EXPECT_FALSE(session->flush(false));
+    EXPECT_EQ(session->saveError(), QStringLiteral("Not saved: disk I/O error"));
+
+    records.failing = false;
+    EXPECT_TRUE(session->flush(false));
+    EXPECT_EQ(session->saveError(), QString());
+    EXPECT_EQ(records.rows.begin()->second.body, u"New Body");
+    EXPECT_FALSE(session->isSavePending());
+}
+
+TEST_F(NoteSessionTest, aWindowWhoseTextCannotBeStoredStaysOpenAndSaysSoUntilTheRetryLands)
+{
+    auto session = open(stored(u"Plan", u"Body"));
+    session->setSaveDelay(std::chrono::milliseconds(1));
+    type(session->editor(), QStringLiteral("New "));
+    records.failing = true;
     EXPECT_FALSE(session->prepareClose());
     EXPECT_EQ(session->saveError(),
               QStringLiteral("Could not save this note, so its window stays open: disk I/O error"));
     EXPECT_EQ(records.rows.begin()->second.body, u"Body");
 
     records.failing = false;
-    EXPECT_TRUE(session->prepareClose());
+    ASSERT_TRUE(settleUntil([&] { return !session->isSavePending(); }));
     EXPECT_EQ(records.rows.begin()->second.body, u"New Body");
+    EXPECT_EQ(session->saveError(), QString());
+    EXPECT_TRUE(session->prepareClose());
 }
 
 TEST_F(NoteSessionTest, aFailedUpdateKeepsTheLastSuccessfulSaveTime)

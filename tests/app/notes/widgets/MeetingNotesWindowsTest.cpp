@@ -118,6 +118,21 @@ TEST_F(MeetingNotesWindowsTest, aFoundTitleReplacesTheDefaultInTheOpenWindow)
     EXPECT_EQ(records->rows[5].title, "Design review");
 }
 
+TEST_F(MeetingNotesWindowsTest, aFoundTitleTheStoreRefusesWithoutAWindowIsTriedAgainUntilItLands)
+{
+    windows->setRetryDelay(std::chrono::milliseconds(1));
+    records->failing = true;
+    windows->updateTitle(5, QStringLiteral("Design review"), QStringLiteral("Teams meeting 14:05"));
+    QTest::qWait(20); // a few refused tries
+    EXPECT_EQ(records->rows[5].title, "Teams meeting 14:05");
+
+    records->failing = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return records->rows[5].title == "Design review"; }, 2000));
+    // Told once, and the views hear of the first try and of the one that landed.
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Quillmere: saving meeting title failed: disk I/O error"});
+    EXPECT_EQ(didSave, 2);
+}
+
 TEST_F(MeetingNotesWindowsTest, aWindowWhoseNotesCannotBeStoredStaysOpenAndSaysSo)
 {
     MeetingNotesWindow* window = windows->open(5, true);

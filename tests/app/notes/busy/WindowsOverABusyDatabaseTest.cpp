@@ -1,0 +1,236 @@
+// The note and meeting-notes windows over the app model and a database file, while another program
+// holds the database's write lock: the loop keeps turning, the text lands once the lock is gone, and a
+// quit ends in time, keeping what could not be stored for the next start.
+#include "app/notes/DesktopNoteWindows.h"
+#include "app/notes/MeetingNotesWindow.h"
+#include "app/notes/MeetingNotesWindows.h"
+#include "app/notes/NoteEditorView.h"
+#include "app/notes/NoteTextView.h"
+#include "app/notes/NoteWindow.h"
+#include "app/notes/NoteWindows.h"
+#include "app/widgets/ProgramQuit.h"
+#include "core/base/TimeZone.h"
+#include "core/notes/NoteStore.h"
+#include "core/notes/UnsavedNotes.h"
+#include "tests/app/shell/AppModelFixture.h"
+#include "tests/support/DigestRecords.h"
+#include "tests/support/ForeignWrite.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+using namespace quillmere;
+using namespace quillmere::test;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using namespace std::chrono_literals;
+
+namespace {
+
+// An installation that went through setup, its model over the real note windows, with a stored note
+// "Quit test" and a meeting that ended a minute ago.
+class WindowsOverABusyDatabaseTest : public AppModelFixture {
+protected:
+    void SetUp() override
+    {
+        AppModelFixture::SetUp();
+        writeSettingsFile();
+        platform->makeNoteWindows = [this](std::shared_ptr<AppDatabase> database, NoteWindowing::Events events) {
+            auto made = DesktopNoteWindows::open(std::move(database), std::move(events));
+            windows = made.get();
+            return made;
+        };
+        platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
+        showWindow(1, "Editor", "draft.txt");
+        platform->desktop.windows.activate(1);
+    }
+
+    void startWithANoteAndAMeeting()
+    {
+        start();
+        noteId = NoteStore(model->database())
+                     .insert(platform->testClock.now() - Seconds(3600), u"Quit test", u"Saved earlier", std::nullopt,
+                             TimeZone::current());
+        meetingStart = platform->testClock.now() - Seconds(1800);
+        insertMeeting(*model->database(), meetingId, meetingStart, platform->testClock.now() - Seconds(60),
+                      "Weekly sync", "Agenda");
+    }
+
+    NoteWindow& openNote()
+    {
+        model->openNote(noteId);
+        NoteWindow* window = windows->noteWindows().window(noteId);
+        EXPECT_NE(window, nullptr);
+        window->editor().moveCursorToEnd();
+        return *window;
+    }
+
+    MeetingNotesWindow& openMeeting()
+    {
+        model->openMeetingNotes(meetingId);
+        MeetingNotesWindow* window = windows->meetingNotesWindows().window(meetingId);
+        EXPECT_NE(window, nullptr);
+        window->editor().moveCursorToEnd();
+        return *window;
+    }
+
+    std::u16string storedNoteBody() { return NoteStore(model->database()).get(noteId).value().body; }
+
+    // Turns Qt's loop, and the model's with it, until `done` holds or `limit` passed; the longest turn
+    // is the longest gap between two ticks of a 10 ms timer.
+    std::chrono::milliseconds turnUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - lastTick);
+            lastTick = clock.elapsed();
+            platform->loop.runPending();
+        });
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, [&] {
+            if (done() || clock.elapsed() > limit.count())
+                loop.quit();
+        });
+        tick.start(10);
+        check.start(5);
+        loop.exec();
+        return std::chrono::milliseconds(longest);
+    }
+
+    DesktopNoteWindows* windows = nullptr;
+    std::int64_t noteId = 0;
+    const std::int64_t meetingId = 5;
+    Instant meetingStart;
+};
+
+TEST_F(WindowsOverABusyDatabaseTest, aNoteTypedWhileAnotherProgramHoldsTheLockKeepsTheLoopTurningAndLandsAfterItsRelease)
+{
+    platform->systemAccess.display = false; // no captures: only the note writes
+    startWithANoteAndAMeeting();
+    NoteWindow& window = openNote();
+
+    ForeignWrite foreign(data);
+    std::atomic<std::int64_t> releasedAtMs{0};
+    QElapsedTimer clock;
+    clock.start();
+    // The other program lets go after three seconds.
+    std::jthread otherProgram([&](std::stop_token stop) {
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        never.wait_for(lock, stop, 3s, [] { return false; });
+        foreign.release();
+        releasedAtMs = clock.elapsed();
+    });
+    // Typed as a person types, a key every 30 ms, inside the loop that is measured.
+    const QString typed = QStringLiteral(" and typed under the lock");
+    int next = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (next < typed.size())
+            QTest::keyClicks(window.editorView().body(), typed.mid(next++, 1));
+    });
+    typist.start(30);
+
+    bool failureShown = false;
+    const auto longestTurn = turnUntil(
+        [&] {
+            failureShown = failureShown || !window.session().saveError().isEmpty();
+            return storedNoteBody() == u"Saved earlier and typed under the lock";
+        },
+        8s);
+    const qint64 storedAtMs = clock.elapsed();
+
+    ASSERT_EQ(storedNoteBody(), u"Saved earlier and typed under the lock") << "not stored without further typing";
+    ASSERT_GT(releasedAtMs.load(), 0);
+    std::cout << "longest turn of the loop: " << longestTurn.count() << " ms; stored "
+              << storedAtMs - releasedAtMs.load() << " ms after the release\n";
+    EXPECT_LT(longestTurn, 100ms);
+    EXPECT_LT(storedAtMs - releasedAtMs.load(), 1500);
+    // Three seconds of refusals are no news: the status never said the note was not saved.
+    EXPECT_FALSE(failureShown);
+    EXPECT_EQ(window.session().saveError(), QString());
+}
+
+TEST_F(WindowsOverABusyDatabaseTest, aQuitUnderAnotherProgramsLockEndsInTimeTakesNoCaptureAndTheNextStartStoresBothTexts)
+{
+    startWithANoteAndAMeeting();
+    ASSERT_TRUE(recordFirstSpan());
+    NoteWindow& note = openNote();
+    MeetingNotesWindow& meeting = openMeeting();
+    ForeignWrite foreign(data);
+    // Ends the other program's write after a while, so that a quit that waits on cannot hang the test.
+    const std::jthread safetyNet = foreign.releaseAfter(30s);
+    QTest::keyClicks(note.editorView().body(), QStringLiteral(" and typed at the quit"));
+    QTest::keyClicks(meeting.editorView().body(), QStringLiteral(" decided"));
+    const std::size_t grabs = platform->desktop.grabber.grabs().size();
+    const std::size_t calls = platform->model->callCount();
+
+    // As the program does: the model's request ends Qt's loop, then the windows close and the model
+    // shuts down; a capture comes due at once.
+    QObject::connect(model.get(), &AppModel::terminateRequested, qApp, &ProgramQuit::endEventLoop,
+                     Qt::QueuedConnection);
+    QTimer pump;
+    QObject::connect(&pump, &QTimer::timeout, [&] { platform->loop.runPending(); });
+    pump.start(5);
+    std::chrono::steady_clock::time_point asked;
+    QTimer::singleShot(0, [&] {
+        asked = std::chrono::steady_clock::now();
+        model->requestQuit();
+        platform->testClock.advance(301);
+    });
+    constexpr int stuck = 99;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(stuck); });
+    giveUp.start(10'000);
+    const int status = QApplication::exec();
+    giveUp.stop();
+    model->closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    model->shutDown();
+    const auto quitTook = std::chrono::steady_clock::now() - asked;
+    pump.stop();
+
+    EXPECT_EQ(status, 0) << "a window held the quit up";
+    std::cout << "from the request to the end of the shutdown: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(quitTook).count() << " ms\n";
+    // The windows close within the main thread's budget each; the tracker gets its 2 s.
+    EXPECT_LT(quitTook, AppModel::shutDownWait + 1500ms);
+    EXPECT_EQ(platform->desktop.grabber.grabs().size(), grabs);
+    EXPECT_EQ(platform->model->callCount(), calls);
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: kept 2 notes the store refused in ")));
+
+    foreign.release();
+    model.reset();
+    AppModel& next = start();
+    ASSERT_TRUE(settleUntil([&] { return !std::filesystem::exists(data / UnsavedNotes::fileName); }));
+    EXPECT_EQ(NoteStore(next.database()).get(noteId).value().body, u"Saved earlier and typed at the quit");
+    const auto fromMeeting = NoteStore(next.database()).notes({meetingStart, meetingStart + Seconds(1)});
+    ASSERT_EQ(fromMeeting.size(), 1u);
+    EXPECT_EQ(fromMeeting[0].title, u"Weekly sync");
+    EXPECT_EQ(fromMeeting[0].body, u"Agenda decided");
+}
+
+} // namespace
