@@ -131,8 +131,11 @@ void TimelineTooltipView::setLines(const std::vector<TimelineTooltip::Line>& lin
         label->setPalette(colours);
         label->setText(text);
         column->addWidget(label);
+        // Shown now: a label added to a card on screen would otherwise appear a turn of the loop later,
+        // after the card had taken its size without it.
+        label->show();
     }
-    adjustSize();
+    resize(fixedWidth, hasHeightForWidth() ? heightForWidth(fixedWidth) : sizeHint().height());
 }
 
 std::vector<QLabel*> TimelineTooltipView::lineLabels() const
