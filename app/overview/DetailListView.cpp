@@ -13,11 +13,12 @@
 #include "app/overview/TimelineChart.h"
 #include "app/overview/UrlOpening.h"
 #include "app/widgets/DigitFont.h"
+#include "app/widgets/LineLimitedLabel.h"
 #include "app/widgets/MarkdownView.h"
 #include "app/widgets/MiddleElidedLabel.h"
 #include "app/widgets/Orange.h"
 #include "app/widgets/QtText.h"
-#include "app/widgets/TextWidth.h"
+#include "app/widgets/TextFit.h"
 
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -686,11 +687,10 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         details->addLayout(heading);
         const QString body = QString::fromStdString(note.body).trimmed();
         if (!body.isEmpty()) {
-            auto* preview = wrappingLabel(body.toStdString(), tinted);
+            // Three whole display lines, however the text wraps.
+            auto* preview = new LineLimitedLabel(3, tinted);
             preview->setObjectName("notePreview");
-            preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            // Three display lines, however the text wraps.
-            preview->setMaximumHeight(preview->fontMetrics().lineSpacing() * 3);
+            preview->setFullText(body);
             secondary(preview);
             details->addWidget(preview);
         }

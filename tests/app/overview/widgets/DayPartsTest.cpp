@@ -9,7 +9,7 @@
 #include "app/overview/TimelineChart.h"
 #include "app/overview/TimelineTooltipView.h"
 #include "app/widgets/MarkdownView.h"
-#include "app/widgets/TextWidth.h"
+#include "app/widgets/TextFit.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/overview/widgets/OverviewWidgetFixture.h"
 #include "tests/support/DatabaseQueries.h"

@@ -1,4 +1,4 @@
-#include "app/widgets/TextWidth.h"
+#include "app/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ const QString texts[] = {
     QStringLiteral("il1|.,:;'"),
 };
 
-TEST(TextWidth, aBoxOfTheNeededWidthHoldsTheTextUncutAndOnePixelLessCutsIt)
+TEST(TextFit, aBoxOfTheNeededWidthHoldsTheTextUncutAndOnePixelLessCutsIt)
 {
     for (const QString& family : QFontDatabase::families()) {
         for (const double size : {8.5, 9.0, 10.2, 11.0, 13.0}) {
