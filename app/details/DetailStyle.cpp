@@ -5,6 +5,7 @@
 #include "app/overview/AnalysisText.h"
 #include "app/overview/ThumbnailCache.h"
 #include "app/overview/TimelineLayout.h"
+#include "app/widgets/LineLimitedLabel.h"
 #include "app/widgets/MarkdownView.h"
 #include "app/widgets/Orange.h"
 #include "app/widgets/SymbolIcon.h"
@@ -145,6 +146,16 @@ QLabel* label(const QString& text, Font kind, Tone tone, Weight weight)
 QLabel* label(const std::string& text, Font kind, Tone tone, Weight weight)
 {
     return label(qstr(text), kind, tone, weight);
+}
+
+QLabel* linesLabel(const QString& text, int maxLines, Font kind, Tone tone, Weight weight)
+{
+    auto* label = new LineLimitedLabel(maxLines);
+    label->setFont(font(kind, weight));
+    if (tone != Tone::primary)
+        label->setStyleSheet("color: " + hex(color(tone)) + ";");
+    label->setFullText(text);
+    return label;
 }
 
 QLabel* selectableLabel(const QString& text, Font kind, Tone tone, Weight weight)
@@ -434,7 +445,7 @@ QWidget* picturePlaceholder(int height)
     return placeholder;
 }
 
-QWidget* analysisText(const DayScreenshot& shot, bool selectable)
+QWidget* analysisText(const DayScreenshot& shot, bool selectable, Font font, int lineLimit)
 {
     const AnalysisText shown = AnalysisText::of(shot);
     Tone tone = Tone::primary;
@@ -452,8 +463,9 @@ QWidget* analysisText(const DayScreenshot& shot, bool selectable)
     case AnalysisText::Style::normal:
         break;
     }
-    QLabel* main = shown.style == AnalysisText::Style::locked ? symbolLabel("lock", text, Font::body, tone)
-                                                              : label(text, Font::body, tone);
+    QLabel* main = shown.style == AnalysisText::Style::locked ? symbolLabel("lock", text, font, tone)
+                   : lineLimit > 0                            ? linesLabel(text, lineLimit, font, tone)
+                                                              : label(text, font, tone);
     if (selectable)
         main->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     main->setObjectName("analysis");
