@@ -4,7 +4,7 @@
 #include "app/details/SymbolLabel.h"
 #include "app/overview/AnalysisText.h"
 #include "app/overview/ThumbnailCache.h"
-#include "app/overview/TimelineLayout.h"
+#include "app/overview/TimelineChart.h"
 #include "app/widgets/LineLimitedLabel.h"
 #include "app/widgets/MarkdownView.h"
 #include "app/widgets/Orange.h"
@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 
 namespace quillmere::DetailStyle {
 
@@ -309,17 +308,14 @@ void clear(QLayout* layout)
 
 QColor paletteColor(std::optional<std::size_t> index)
 {
-    static const std::array<QColor, TimelineLayout::paletteSize> palette{
-        QColor(0x3b, 0x82, 0xf6), QColor(0x22, 0xc5, 0x5e), QColor(0xf9, 0x73, 0x16), QColor(0xa8, 0x55, 0xf7),
-        QColor(0xec, 0x48, 0x99), QColor(0x14, 0xb8, 0xa6), QColor(0xea, 0xb3, 0x08), QColor(0x63, 0x66, 0xf1)};
-    if (!index || *index >= palette.size())
-        return QColor(0x9c, 0xa3, 0xaf);
-    return palette[*index];
+    // The timeline's colours: an application looks the same everywhere in the window.
+    const std::vector<QColor>& palette = TimelineChart::palette();
+    return index ? palette[*index % palette.size()] : TimelineChart::otherColor();
 }
 
 QColor appColor(std::string_view bundleId, const ActivityAggregator& aggregator)
 {
-    return paletteColor(TimelineLayout::paletteIndex(bundleId, aggregator));
+    return TimelineChart::color(bundleId, aggregator);
 }
 
 std::optional<std::filesystem::path> screenshotFile(const DayScreenshot& shot,

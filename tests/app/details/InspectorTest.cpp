@@ -1,6 +1,7 @@
 #include "app/details/AppDetail.h"
 #include "app/details/ClipDetail.h"
 #include "app/details/DayTotals.h"
+#include "app/details/DetailStyle.h"
 #include "app/details/Facts.h"
 #include "app/details/MiniTimeline.h"
 #include "app/details/NoteDetail.h"
@@ -10,6 +11,7 @@
 #include "app/details/SpanDetail.h"
 #include "app/details/SummaryDetail.h"
 #include "app/overview/ThumbnailCache.h"
+#include "app/overview/TimelineChart.h"
 #include "app/widgets/PrivateRuleLabel.h"
 #include "core/digests/SummaryStore.h"
 #include "tests/app/details/DetailsFixture.h"
@@ -321,6 +323,21 @@ TEST_F(InspectorTest, aSpanShowsItsAppTitleTimeAndActiveTime)
     EXPECT_TRUE(shows(detail, "15:00 \u2013 15:20"));
     EXPECT_TRUE(shows(detail, "20 min"));
     EXPECT_EQ(detail.findChild<QPushButton*>("pageLink")->toolTip(), "Open in Google Chrome");
+}
+
+// An application has one colour in the window: the inspector's swatches, bars and small timelines
+// take the timeline's (they once had a palette of their own, so Chrome was indigo above and teal here).
+TEST_F(InspectorTest, anApplicationHasItsTimelineColourInTheInspector)
+{
+    const ActivityAggregator& aggregator = *model->aggregator();
+    ASSERT_GT(aggregator.appTotals().size(), 4u);
+    for (const TimeTotal& app : aggregator.appTotals())
+        EXPECT_EQ(DetailStyle::appColor(app.id, aggregator), TimelineChart::color(app.id, aggregator)) << app.id;
+    SpanDetail detail(*model, spanStartingAt(at(15, 0)));
+    const auto* swatch = detail.findChild<QLabel*>("swatch");
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_THAT(swatch->styleSheet().toStdString(),
+                HasSubstr(TimelineChart::color("com.google.Chrome", aggregator).name().toStdString()));
 }
 
 TEST_F(InspectorTest, privateControlsFollowTheRulesAndListTheOthers)
