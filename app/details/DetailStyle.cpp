@@ -252,25 +252,30 @@ void setHighlighted(QFrame* card, bool highlighted)
 QPushButton* button(const QString& title, ButtonLook look)
 {
     auto* pushButton = new QPushButton(title);
-    pushButton->setCursor(Qt::PointingHandCursor);
+    styleButton(*pushButton, look);
+    return pushButton;
+}
+
+void styleButton(QPushButton& button, ButtonLook look)
+{
+    button.setCursor(Qt::PointingHandCursor);
     switch (look) {
     case ButtonLook::link:
-        pushButton->setFlat(true);
-        pushButton->setStyleSheet("QPushButton { color: " + hex(color(Tone::accent)) +
-                                  "; border: none; padding: 0; text-align: left; }");
+        button.setFlat(true);
+        button.setStyleSheet("QPushButton { color: " + hex(color(Tone::accent)) +
+                            "; border: none; padding: 0; text-align: left; }");
         break;
     case ButtonLook::prominent:
-        pushButton->setDefault(true);
+        button.setDefault(true);
         break;
     case ButtonLook::destructive:
-        pushButton->setStyleSheet("QPushButton { color: " + hex(color(Tone::red)) + "; }");
+        button.setStyleSheet("QPushButton { color: " + hex(color(Tone::red)) + "; }");
         break;
     case ButtonLook::bordered:
         break;
     }
-    pushButton->setProperty("look", static_cast<int>(look));
-    pushButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    return pushButton;
+    button.setProperty("look", static_cast<int>(look));
+    button.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 QWidget* progressLine(const QString& text)

@@ -69,6 +69,8 @@ void setHighlighted(QFrame* card, bool highlighted);
 
 enum class ButtonLook { link, bordered, prominent, destructive };
 QPushButton* button(const QString& title, ButtonLook look = ButtonLook::bordered);
+// Gives a button made elsewhere the look, as `button` does.
+void styleButton(QPushButton& button, ButtonLook look);
 
 // A small busy indicator with a caption beside it.
 QWidget* progressLine(const QString& text);

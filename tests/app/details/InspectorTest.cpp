@@ -13,6 +13,7 @@
 #include "app/overview/ThumbnailCache.h"
 #include "app/overview/TimelineChart.h"
 #include "app/widgets/PrivateRuleLabel.h"
+#include "app/widgets/TextFit.h"
 #include "core/digests/SummaryStore.h"
 #include "tests/app/details/DetailsFixture.h"
 #include "tests/app/details/WidgetTexts.h"
@@ -314,6 +315,29 @@ INSTANTIATE_TEST_SUITE_P(SpanDetail, SpanUrls,
                                          UrlCase{"about", "about:blank", false},
                                          UrlCase{"script", "javascript:alert(1)", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A long address wraps inside the inspector's column, even one with nowhere to break: it once asked
+// for its whole width and cut every text of the column at the right.
+TEST_F(InspectorTest, aLongAddressWrapsInsideTheColumn)
+{
+    const std::string address = "https://intranet.example/" + std::string(200, 'q');
+    execute(*host->db, "UPDATE focus_spans SET url = '" + address + "' WHERE bundle_id = 'com.google.Chrome'");
+    model->load();
+    SpanDetail detail(*model, spanStartingAt(at(15, 0)));
+    EXPECT_LE(detail.minimumSizeHint().width(), 280);
+    detail.resize(280, 600);
+    detail.show();
+    QCoreApplication::processEvents();
+    const auto* link = detail.findChild<QPushButton*>("pageLink");
+    ASSERT_NE(link, nullptr);
+    EXPECT_LE(link->width(), detail.width());
+    const QStringList lines = link->text().split(QLatin1Char('\n'));
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString()).toStdString(), address);
+    for (const QString& line : lines)
+        EXPECT_LE(neededWidth(link->font(), line), link->width()) << line.toStdString();
+    EXPECT_GE(link->height(), static_cast<int>(lines.size()) * link->fontMetrics().lineSpacing());
+}
 
 TEST_F(InspectorTest, aSpanShowsItsAppTitleTimeAndActiveTime)
 {
