@@ -190,5 +190,35 @@ TEST_F(LaptopLookTest, theDayListGivesAnAddressTheWidthOfItsRow)
     EXPECT_LE(neededWidth(link->font(), link->text()), link->width());
 }
 
+// A long address of a selected page wraps in the inspector's column, and the column's other texts stay
+// inside it.
+TEST_F(LaptopLookTest, theInspectorWrapsALongAddressInsideItsColumn)
+{
+    const std::string address = "https://docs.example.org/guides/release/2025/checklist-for-the-installer-and-the-"
+                                "translations-of-the-settings-window.html";
+    execute(*host->db, "UPDATE focus_spans SET url = '" + address + "' WHERE bundle_id = 'com.google.Chrome'");
+    ASSERT_NO_FATAL_FAILURE(showWindow(OverviewModel::DayView::activity));
+    for (const MergedSpan& span : model->aggregator()->merged()) {
+        if (span.start == at(15, 0))
+            model->setSelection(OverviewSelection::span(span.id()));
+    }
+    settle();
+    save("laptop-inspector-long-address.png");
+    const QWidget& inspector = *window->inspector();
+    const auto* link = inspector.findChild<QPushButton*>("pageLink");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text().split(QLatin1Char('\n')).join(QString()).toStdString(), address);
+    for (const QString& line : link->text().split(QLatin1Char('\n')))
+        EXPECT_LE(neededWidth(link->font(), line), link->width()) << line.toStdString();
+    for (const QLabel* label : inspector.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        EXPECT_LE(label->mapTo(&inspector, QPoint(label->width(), 0)).x(), inspector.width())
+            << label->text().toStdString();
+        if (label->wordWrap())
+            expectWhole(*label);
+    }
+}
+
 } // namespace
 } // namespace quillmere::test
