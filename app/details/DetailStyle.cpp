@@ -4,7 +4,8 @@
 #include "app/details/SymbolLabel.h"
 #include "app/overview/AnalysisText.h"
 #include "app/overview/ThumbnailCache.h"
-#include "app/overview/TimelineLayout.h"
+#include "app/overview/TimelineChart.h"
+#include "app/widgets/LineLimitedLabel.h"
 #include "app/widgets/MarkdownView.h"
 #include "app/widgets/Orange.h"
 #include "app/widgets/SymbolIcon.h"
@@ -27,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 
 namespace quillmere::DetailStyle {
 
@@ -147,6 +147,16 @@ QLabel* label(const std::string& text, Font kind, Tone tone, Weight weight)
     return label(qstr(text), kind, tone, weight);
 }
 
+QLabel* linesLabel(const QString& text, int maxLines, Font kind, Tone tone, Weight weight)
+{
+    auto* label = new LineLimitedLabel(maxLines);
+    label->setFont(font(kind, weight));
+    if (tone != Tone::primary)
+        label->setStyleSheet("color: " + hex(color(tone)) + ";");
+    label->setFullText(text);
+    return label;
+}
+
 QLabel* selectableLabel(const QString& text, Font kind, Tone tone, Weight weight)
 {
     QLabel* shown = label(text, kind, tone, weight);
@@ -242,25 +252,30 @@ void setHighlighted(QFrame* card, bool highlighted)
 QPushButton* button(const QString& title, ButtonLook look)
 {
     auto* pushButton = new QPushButton(title);
-    pushButton->setCursor(Qt::PointingHandCursor);
+    styleButton(*pushButton, look);
+    return pushButton;
+}
+
+void styleButton(QPushButton& button, ButtonLook look)
+{
+    button.setCursor(Qt::PointingHandCursor);
     switch (look) {
     case ButtonLook::link:
-        pushButton->setFlat(true);
-        pushButton->setStyleSheet("QPushButton { color: " + hex(color(Tone::accent)) +
-                                  "; border: none; padding: 0; text-align: left; }");
+        button.setFlat(true);
+        button.setStyleSheet("QPushButton { color: " + hex(color(Tone::accent)) +
+                            "; border: none; padding: 0; text-align: left; }");
         break;
     case ButtonLook::prominent:
-        pushButton->setDefault(true);
+        button.setDefault(true);
         break;
     case ButtonLook::destructive:
-        pushButton->setStyleSheet("QPushButton { color: " + hex(color(Tone::red)) + "; }");
+        button.setStyleSheet("QPushButton { color: " + hex(color(Tone::red)) + "; }");
         break;
     case ButtonLook::bordered:
         break;
     }
-    pushButton->setProperty("look", static_cast<int>(look));
-    pushButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    return pushButton;
+    button.setProperty("look", static_cast<int>(look));
+    button.setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 QWidget* progressLine(const QString& text)
@@ -298,17 +313,14 @@ void clear(QLayout* layout)
 
 QColor paletteColor(std::optional<std::size_t> index)
 {
-    static const std::array<QColor, TimelineLayout::paletteSize> palette{
-        QColor(0x3b, 0x82, 0xf6), QColor(0x22, 0xc5, 0x5e), QColor(0xf9, 0x73, 0x16), QColor(0xa8, 0x55, 0xf7),
-        QColor(0xec, 0x48, 0x99), QColor(0x14, 0xb8, 0xa6), QColor(0xea, 0xb3, 0x08), QColor(0x63, 0x66, 0xf1)};
-    if (!index || *index >= palette.size())
-        return QColor(0x9c, 0xa3, 0xaf);
-    return palette[*index];
+    // The timeline's colours: an application looks the same everywhere in the window.
+    const std::vector<QColor>& palette = TimelineChart::palette();
+    return index ? palette[*index % palette.size()] : TimelineChart::otherColor();
 }
 
 QColor appColor(std::string_view bundleId, const ActivityAggregator& aggregator)
 {
-    return paletteColor(TimelineLayout::paletteIndex(bundleId, aggregator));
+    return TimelineChart::color(bundleId, aggregator);
 }
 
 std::optional<std::filesystem::path> screenshotFile(const DayScreenshot& shot,
@@ -434,7 +446,7 @@ QWidget* picturePlaceholder(int height)
     return placeholder;
 }
 
-QWidget* analysisText(const DayScreenshot& shot, bool selectable)
+QWidget* analysisText(const DayScreenshot& shot, bool selectable, Font font, int lineLimit)
 {
     const AnalysisText shown = AnalysisText::of(shot);
     Tone tone = Tone::primary;
@@ -452,8 +464,9 @@ QWidget* analysisText(const DayScreenshot& shot, bool selectable)
     case AnalysisText::Style::normal:
         break;
     }
-    QLabel* main = shown.style == AnalysisText::Style::locked ? symbolLabel("lock", text, Font::body, tone)
-                                                              : label(text, Font::body, tone);
+    QLabel* main = shown.style == AnalysisText::Style::locked ? symbolLabel("lock", text, font, tone)
+                   : lineLimit > 0                            ? linesLabel(text, lineLimit, font, tone)
+                                                              : label(text, font, tone);
     if (selectable)
         main->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     main->setObjectName("analysis");

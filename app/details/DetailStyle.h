@@ -40,6 +40,10 @@ QColor color(Tone tone);
 QLabel* label(const QString& text, Font font = Font::body, Tone tone = Tone::primary, Weight weight = Weight::regular);
 QLabel* label(const std::string& text, Font font = Font::body, Tone tone = Tone::primary,
               Weight weight = Weight::regular);
+// A plain-text label that wraps into whole lines, at most `maxLines`, the last ending in "…" when the
+// text goes on.
+QLabel* linesLabel(const QString& text, int maxLines, Font font = Font::body, Tone tone = Tone::primary,
+                   Weight weight = Weight::regular);
 // The same with text the user can select and copy.
 QLabel* selectableLabel(const QString& text, Font font = Font::body, Tone tone = Tone::primary,
                         Weight weight = Weight::regular);
@@ -65,6 +69,8 @@ void setHighlighted(QFrame* card, bool highlighted);
 
 enum class ButtonLook { link, bordered, prominent, destructive };
 QPushButton* button(const QString& title, ButtonLook look = ButtonLook::bordered);
+// Gives a button made elsewhere the look, as `button` does.
+void styleButton(QPushButton& button, ButtonLook look);
 
 // A small busy indicator with a caption beside it.
 QWidget* progressLine(const QString& text);
@@ -90,8 +96,9 @@ QWidget* thumbnail(const std::filesystem::path& file, int maxPixels, int height,
 // A rounded grey box with a symbol, where a picture is missing.
 QWidget* picturePlaceholder(int height);
 
-// A screenshot's description, or the state of its analysis.
-QWidget* analysisText(const DayScreenshot& shot, bool selectable);
+// A screenshot's description, or the state of its analysis, in the font; with a line limit above 0 the
+// text shows at most that many whole lines.
+QWidget* analysisText(const DayScreenshot& shot, bool selectable, Font font = Font::body, int lineLimit = 0);
 
 QString qstr(const std::string& text);
 QString qstr(std::string_view text);

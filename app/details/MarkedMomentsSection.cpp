@@ -15,13 +15,6 @@ namespace {
 
 constexpr int columns = 3;
 
-// Cuts a label's text to whole lines at most.
-void limitLines(QLabel* label, int lines)
-{
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 2);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
-
 } // namespace
 
 MarkedMomentsSection::MarkedMomentsSection(OverviewModel& model, QWidget* parent)
@@ -73,17 +66,11 @@ void MarkedMomentsSection::build(QVBoxLayout& column)
         QLabel* captionLabel = label(caption, Font::callout, Tone::secondary);
         captionLabel->setObjectName("caption");
         inner->addWidget(captionLabel);
-        QLabel* note = shot.note ? label(*shot.note, Font::body, Tone::primary, Weight::semibold)
+        QLabel* note = shot.note ? linesLabel(qstr(*shot.note), 2, Font::body, Tone::primary, Weight::semibold)
                                  : label(QString("No note"), Font::body, Tone::secondary, Weight::semibold);
         note->setObjectName("note");
-        limitLines(note, 2);
         inner->addWidget(note);
-        QWidget* description = analysisText(shot, false);
-        if (auto* text = qobject_cast<QLabel*>(description)) {
-            text->setFont(DetailStyle::font(Font::callout));
-            limitLines(text, 3);
-        }
-        inner->addWidget(description);
+        inner->addWidget(analysisText(shot, false, Font::callout, 3));
         inner->addStretch(1);
         grid->addWidget(card, index / columns, index % columns, Qt::AlignTop);
         ++index;

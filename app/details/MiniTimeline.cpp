@@ -53,7 +53,7 @@ void MiniTimeline::paintEvent(QPaintEvent*)
         painter.setPen(grid);
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         painter.setPen(DetailStyle::color(DetailStyle::Tone::secondary));
-        const QString text = QString::fromStdString(formatClockTime(tick, m_zone)).left(2);
+        const QString text = QString::fromStdString(formatClockHour(tick, m_zone));
         painter.drawText(QRectF(x + 2, plot.bottom(), 30, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     const double rowHeight = plot.height() / 2;

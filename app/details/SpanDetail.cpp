@@ -9,6 +9,7 @@
 #include "app/overview/DayEntryList.h"
 #include "app/overview/OverviewModel.h"
 #include "app/overview/UrlOpening.h"
+#include "app/widgets/TextFit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,45 @@
 #include <algorithm>
 
 namespace quillmere {
+
+namespace {
+
+// The page's address as a link, wrapped to the column's width (anywhere inside a part too long for a
+// line), so that a long address never widens the inspector.
+class AddressButton final : public QPushButton {
+public:
+    explicit AddressButton(QString address)
+        : m_address(std::move(address))
+    {
+        DetailStyle::styleButton(*this, DetailStyle::ButtonLook::link);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setText(m_address);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return static_cast<int>(wrappedLines(m_address, font(), width).size()) * fontMetrics().lineSpacing();
+    }
+    QSize sizeHint() const override
+    {
+        const int width = neededWidth(font(), m_address);
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPushButton::resizeEvent(event);
+        setText(wrappedLines(m_address, font(), width()).join(QLatin1Char('\n')));
+    }
+
+private:
+    QString m_address;
+};
+
+} // namespace
 
 SpanDetail::SpanDetail(OverviewModel& model, std::int64_t spanId, QWidget* parent)
     : DetailPane(12, parent)
@@ -62,7 +102,7 @@ void SpanDetail::build(QVBoxLayout& column)
         const QString text = qstr(*span.state.url);
         // Only a web address becomes a link; anything else is shown as text.
         if (DayEntryList::opensAsLink(*span.state.url)) {
-            QPushButton* link = button(text, ButtonLook::link);
+            auto* link = new AddressButton(text);
             link->setObjectName("pageLink");
             link->setToolTip("Open in " + qstr(span.state.appName));
             connect(link, &QPushButton::clicked, this,

@@ -1,6 +1,7 @@
 #include "app/notes/DictationCapsuleText.h"
 
 #include "app/voice/LanguageName.h"
+#include "app/voice/SpeechModelHint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +28,13 @@ std::optional<PhaseText> phase(const VoiceRecordingModel::Phase& phase)
         QString text = QStringLiteral("Downloading model");
         if (phase.fraction && std::isfinite(*phase.fraction))
             text += QStringLiteral(" %1 %").arg(static_cast<long long>(std::round(100.0 * *phase.fraction)));
-        return PhaseText{text + QStringLiteral("…"), false};
+        return PhaseText{text + QStringLiteral("…"), false, {}};
     }
     case Kind::recording: return std::nullopt;
-    case Kind::switching: return PhaseText{QStringLiteral("Switching…"), false};
-    case Kind::unavailable: return PhaseText{QStringLiteral("Transcription unavailable"), true};
+    case Kind::switching: return PhaseText{QStringLiteral("Switching…"), false, {}};
+    case Kind::unavailable:
+        return PhaseText{QStringLiteral("Transcription unavailable"), true,
+                         QString::fromUtf8(speechModelHint.data(), static_cast<qsizetype>(speechModelHint.size()))};
     }
     return std::nullopt;
 }

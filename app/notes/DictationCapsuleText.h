@@ -13,15 +13,18 @@ namespace quillmere {
 // The texts and measures of the dictation capsule, apart from its drawing.
 namespace DictationCapsuleText {
 
-// What the recogniser is doing, when it is worth a word; `warning` texts are drawn in orange.
+// What the recogniser is doing, when it is worth a word; `warning` texts are drawn in orange. `help`
+// says what the user can do about it, when there is something.
 struct PhaseText {
     QString text;
     bool warning = false;
+    QString help;
 
     friend bool operator==(const PhaseText&, const PhaseText&) = default;
 };
 
-// "Downloading model 50 %…", "Switching…", "Transcription unavailable"; none while recording.
+// "Downloading model 50 %…", "Switching…", "Transcription unavailable" (with where speech models are
+// installed as its help); none while recording.
 std::optional<PhaseText> phase(const VoiceRecordingModel::Phase& phase);
 // Minutes and two-digit seconds since `startedAt` ("0:00" before it).
 QString elapsed(Instant startedAt, Instant now);

@@ -4,6 +4,7 @@
 #include "app/notes/DictationStatus.h"
 #include "app/voice/VoiceRecordingModel.h"
 #include "app/widgets/Orange.h"
+#include "app/widgets/TextFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,6 +86,50 @@ QLabel* plainLabel(QWidget* parent)
     return label;
 }
 
+// The message after a dictation: on one line while the capsule has room for it, else wrapped at words.
+// (A wrapping label on its own asks for a narrow, tall box.)
+class MessageLabel final : public QLabel {
+public:
+    explicit MessageLabel(QWidget* parent)
+        : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        int widest = 0;
+        for (const QString& line : text().split(QLatin1Char('\n')))
+            widest = std::max(widest, neededWidth(font(), line));
+        return {widest, heightForWidth(widest)};
+    }
+};
+
+// What the recogniser is doing: its whole text, or as much as its width allows, ending in "…".
+class PhaseLabel final : public QLabel {
+public:
+    explicit PhaseLabel(QWidget* parent)
+        : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        return {neededWidth(font(), QStringLiteral("…")), QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideRight, area.width()), foregroundRole());
+    }
+};
+
 } // namespace
 
 DictationCapsuleView::DictationCapsuleView(DictationStatus& status, Callbacks callbacks, std::function<Instant()> clock,
@@ -96,14 +141,14 @@ DictationCapsuleView::DictationCapsuleView(DictationStatus& status, Callbacks ca
     , m_controls(new QWidget(this))
     , m_levelBars(new LevelBarsView(m_controls))
     , m_elapsed(plainLabel(m_controls))
-    , m_phase(plainLabel(m_controls))
+    , m_phase(new PhaseLabel(m_controls))
     , m_busy(new QProgressBar(m_controls))
     , m_finishing(plainLabel(m_controls))
     , m_switch(new KeyButton(QString(), QStringLiteral("Ctrl+L"), true, m_controls))
     , m_cancel(new KeyButton(QStringLiteral("Cancel"), QStringLiteral("esc"), false, m_controls))
     , m_done(new KeyButton(QStringLiteral("Done"), QStringLiteral("Ctrl+D"), false, m_controls))
     , m_messageRow(new QWidget(this))
-    , m_message(plainLabel(m_messageRow))
+    , m_message(new MessageLabel(m_messageRow))
 {
     QFont font = this->font();
     font.setPixelSize(12);
@@ -115,7 +160,8 @@ DictationCapsuleView::DictationCapsuleView(DictationStatus& status, Callbacks ca
     m_elapsed->setStyleSheet(QStringLiteral("color: white"));
     m_finishing->setStyleSheet(QStringLiteral("color: white"));
 
-    // Short of room the phase text gives way; the buttons drop their key hints (see KeyButton).
+    // Short of room the buttons drop their key hints first (see KeyButton); the phase text keeps its
+    // whole width while the capsule has room for it (see fitPhase).
     m_phase->setMinimumWidth(1);
 
     QFont digits = font;
@@ -141,7 +187,6 @@ DictationCapsuleView::DictationCapsuleView(DictationStatus& status, Callbacks ca
     auto* icon = new QLabel(m_messageRow);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
     m_message->setStyleSheet(QStringLiteral("color: %1").arg(orange().name()));
-    m_message->setWordWrap(true);
     m_message->setMinimumWidth(1);
     auto* messageLayout = new QHBoxLayout(m_messageRow);
     messageLayout->setContentsMargins(12, 6, 12, 6);
@@ -179,8 +224,10 @@ void DictationCapsuleView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // A message of more than one line keeps its text clear of the round ends.
+    const qreal radius = m_showsMessage ? std::min(area.height() / 2, 16.0) : area.height() / 2;
     QPainterPath capsule;
-    capsule.addRoundedRect(area, area.height() / 2, area.height() / 2);
+    capsule.addRoundedRect(area, radius, radius);
     if (m_showsMessage) {
         painter.fillPath(capsule, palette().color(QPalette::Window));
         painter.setPen(QPen(palette().color(QPalette::Mid), 1));
@@ -188,6 +235,23 @@ void DictationCapsuleView::paintEvent(QPaintEvent*)
     } else {
         painter.fillPath(capsule, capsuleFill);
     }
+}
+
+void DictationCapsuleView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitPhase();
+}
+
+void DictationCapsuleView::fitPhase()
+{
+    if (m_phase->isHidden())
+        return;
+    // The width the other controls need at their smallest; the phase text may take the rest, and
+    // needs no more than its whole width.
+    const int others = m_controls->layout()->minimumSize().width() - m_phase->minimumWidth();
+    const int whole = neededWidth(m_phase->font(), m_phase->text());
+    m_phase->setMinimumWidth(std::clamp(width() - others, 1, std::max(1, whole)));
 }
 
 void DictationCapsuleView::follow()
@@ -221,6 +285,7 @@ void DictationCapsuleView::refresh()
         m_phase->setVisible(!finishing && phase.has_value());
         if (phase) {
             m_phase->setText(phase->text);
+            m_phase->setToolTip(phase->help);
             const QColor colour = phase->warning ? orange() : QColor::fromRgbF(1, 1, 1, 0.7f);
             m_phase->setStyleSheet(QStringLiteral("color: %1").arg(colour.name(QColor::HexArgb)));
         }
@@ -232,6 +297,7 @@ void DictationCapsuleView::refresh()
         m_cancel->setEnabled(true);
         m_done->setEnabled(!finishing);
         m_switch->updateGeometry();
+        fitPhase();
         m_messageRow->hide();
         m_controls->show();
         show();

@@ -52,8 +52,11 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Gives the phase text its whole width, or what is left of a capsule too narrow for it.
+    void fitPhase();
     void follow();
     void refresh();
     void refreshElapsed();

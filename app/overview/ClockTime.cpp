@@ -91,6 +91,26 @@ const icu::UnicodeString& cachedPattern(std::string_view localeId)
     return found->second;
 }
 
+// The hour field of the locale's clock pattern, alone.
+icu::UnicodeString hourPattern(const icu::UnicodeString& clock)
+{
+    return mapFields(clock, [](icu::UnicodeString& out, char16_t c, const icu::UnicodeString& run) {
+        if (c == u'h' || c == u'H' || c == u'k' || c == u'K')
+            out.append(run);
+    });
+}
+
+const icu::UnicodeString& cachedHourPattern(std::string_view localeId)
+{
+    static std::mutex mutex;
+    static std::map<std::string, icu::UnicodeString, std::less<>> patterns;
+    const std::lock_guard lock(mutex);
+    auto found = patterns.find(localeId);
+    if (found == patterns.end())
+        found = patterns.emplace(std::string(localeId), hourPattern(cachedPattern(localeId))).first;
+    return found->second;
+}
+
 // The locale's order of day and abbreviated month ("d MMM", "MMM d").
 icu::UnicodeString makeDayMonthPattern(const icu::Locale& locale)
 {
@@ -160,6 +180,16 @@ std::string formatClockTime(Instant instant, const TimeZone& zone, std::string_v
 std::string formatClockTime(Instant instant, const TimeZone& zone)
 {
     return formatClockTime(instant, zone, defaultClockLocale());
+}
+
+std::string formatClockHour(Instant instant, const TimeZone& zone, std::string_view localeId)
+{
+    return format(cachedHourPattern(localeId), instant, zone, localeId);
+}
+
+std::string formatClockHour(Instant instant, const TimeZone& zone)
+{
+    return formatClockHour(instant, zone, defaultClockLocale());
 }
 
 std::string formatDayMonthClockTime(Instant instant, const TimeZone& zone, std::string_view localeId)

@@ -18,6 +18,11 @@ std::string formatClockTime(Instant instant, const TimeZone& zone, std::string_v
 // The same in the process's default locale.
 std::string formatClockTime(Instant instant, const TimeZone& zone);
 
+// The hour alone, as the locale's clock writes it, without minute or day period ("08" or "8"), for the
+// marks of a small time axis.
+std::string formatClockHour(Instant instant, const TimeZone& zone, std::string_view localeId);
+std::string formatClockHour(Instant instant, const TimeZone& zone);
+
 // The day of the month, the abbreviated month and the clock time in the locale's order ("12 Mar, 15:54",
 // "Mar 12, 3:54 PM").
 std::string formatDayMonthClockTime(Instant instant, const TimeZone& zone, std::string_view localeId);

@@ -12,10 +12,13 @@
 #include "app/overview/ThumbnailImage.h"
 #include "app/overview/TimelineChart.h"
 #include "app/overview/UrlOpening.h"
+#include "app/widgets/DigitFont.h"
+#include "app/widgets/LineLimitedLabel.h"
 #include "app/widgets/MarkdownView.h"
 #include "app/widgets/MiddleElidedLabel.h"
 #include "app/widgets/Orange.h"
 #include "app/widgets/QtText.h"
+#include "app/widgets/TextFit.h"
 
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -34,7 +37,7 @@ namespace quillmere {
 
 namespace {
 
-constexpr int timeColumnWidth = 96;
+constexpr int narrowestTimeColumn = 96;
 constexpr int thumbnailPixels = 240;
 
 QLabel* listLabel(const std::string& text, QWidget* parent)
@@ -114,7 +117,7 @@ public:
 
     QSize sizeHint() const override
     {
-        return {fontMetrics().horizontalAdvance(m_url) + 2, QPushButton::sizeHint().height()};
+        return {neededWidth(font(), m_url), QPushButton::sizeHint().height()};
     }
     QSize minimumSizeHint() const override
     {
@@ -125,7 +128,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QPushButton::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_url, Qt::ElideMiddle, width() - 2));
+        setText(fontMetrics().elidedText(m_url, Qt::ElideMiddle, width()));
     }
 
 private:
@@ -202,13 +205,38 @@ private:
     std::optional<ForegroundState> m_state;
 };
 
-QWidget* timeColumn(const QString& text, QWidget* parent, const QColor* tint, bool semibold)
+QFont timeColumnFont(const QFont& font, bool semibold)
+{
+    return withMonospacedDigits(weighted(font, semibold ? QFont::DemiBold : QFont::Normal));
+}
+
+// Wide enough for the longest time the locale writes in the column: a span's range ("12:59 PM–12:59 PM")
+// or a symbol and a time in semibold. Its digits are all of one width, so the 24 hours cover every minute.
+int timeColumnWidth(const QFont& font)
+{
+    const QFont regular = timeColumnFont(font, false);
+    const QFont semibold = timeColumnFont(font, true);
+    const TimeZone utc = TimeZone::fixed(0);
+    int widest = narrowestTimeColumn;
+    for (int hour = 0; hour < 24; ++hour) {
+        const Instant time = instantFromEpochSeconds(hour * 3600.0 + 59 * 60);
+        widest = std::max(widest, neededWidth(regular, qt(DayEntryList::timeRange(time, time, utc))));
+        const QString clock = qt(formatClockTime(time, utc));
+        for (const QString& symbol : {QStringLiteral("\u2605 "), QStringLiteral("\u25A3 "), QStringLiteral("\u25CF "),
+                                      QStringLiteral("\u270E ")})
+            widest = std::max(widest, neededWidth(semibold, symbol + clock));
+    }
+    return widest;
+}
+
+QWidget* timeColumn(const QString& text, int width, QWidget* parent, const QColor* tint, bool semibold)
 {
     auto* label = new QLabel(text, parent);
+    label->setObjectName("timeColumn");
     label->setTextFormat(Qt::PlainText);
-    label->setFixedWidth(timeColumnWidth);
+    label->setFixedWidth(width);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(weighted(label->font(), semibold ? QFont::DemiBold : QFont::Normal));
+    label->setFont(timeColumnFont(label->font(), semibold));
     if (tint) {
         QPalette colors = label->palette();
         colors.setColor(QPalette::WindowText, *tint);
@@ -487,6 +515,9 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
     std::optional<ForegroundState> state;
     if (entry.kind == DayEntry::Kind::span)
         state = aggregator.merged()[entry.source].state;
+    if (m_timeColumnWidth == 0)
+        m_timeColumnWidth = timeColumnWidth(font());
+    const int columnWidth = m_timeColumnWidth;
     auto* row = new EntryRow(m_model, entry, state, m_content);
     auto* outer = new QVBoxLayout(row);
     outer->setContentsMargins(12, 6, 12, 6);
@@ -507,7 +538,8 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
     switch (entry.kind) {
     case DayEntry::Kind::span: {
         const MergedSpan& span = aggregator.merged()[entry.source];
-        line->addWidget(timeColumn(qt(DayEntryList::timeRange(span.start, span.end, zone)), tinted, nullptr, false));
+        line->addWidget(timeColumn(qt(DayEntryList::timeRange(span.start, span.end, zone)), columnWidth, tinted, nullptr,
+                                   false));
         auto* swatch = new QFrame(tinted);
         swatch->setFixedSize(12, 12);
         swatch->setStyleSheet(QString("background: %1; border-radius: 3px;")
@@ -567,10 +599,12 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         const QString time = qt(formatClockTime(shot.takenAt, zone));
         const QColor star = orange();
         if (shot.isMarked()) {
-            line->addWidget(timeColumn(QStringLiteral("\u2605 ") + time, tinted, &star, true), 0, Qt::AlignTop);
+            line->addWidget(timeColumn(QStringLiteral("\u2605 ") + time, columnWidth, tinted, &star, true), 0,
+                            Qt::AlignTop);
             tint(star, 0.1, 4);
         } else {
-            line->addWidget(timeColumn(QStringLiteral("\u25A3 ") + time, tinted, nullptr, false), 0, Qt::AlignTop);
+            line->addWidget(timeColumn(QStringLiteral("\u25A3 ") + time, columnWidth, tinted, nullptr, false), 0,
+                            Qt::AlignTop);
             tint(palette().color(QPalette::Highlight), 0.04, 2);
         }
         if (const auto file = screenshotFile(shot, m_model.dataDirectory())) {
@@ -603,8 +637,8 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
     }
     case DayEntry::Kind::meeting: {
         const DayMeeting& meeting = data.meetings[entry.source];
-        line->addWidget(timeColumn(QStringLiteral("\u25CF ") + qt(formatClockTime(meeting.start, zone)), tinted, nullptr,
-                                   true),
+        line->addWidget(timeColumn(QStringLiteral("\u25CF ") + qt(formatClockTime(meeting.start, zone)), columnWidth,
+                                   tinted, nullptr, true),
                         0, Qt::AlignTop);
         tint(palette().color(QPalette::WindowText), 0.06, 4);
         auto* details = new QVBoxLayout;
@@ -632,8 +666,8 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
     case DayEntry::Kind::note: {
         const DayNote& note = m_notes[entry.source];
         const QColor yellow(204, 160, 0);
-        line->addWidget(timeColumn(QStringLiteral("\u270E ") + qt(formatClockTime(note.createdAt, zone)), tinted,
-                                   &yellow, true),
+        line->addWidget(timeColumn(QStringLiteral("\u270E ") + qt(formatClockTime(note.createdAt, zone)), columnWidth,
+                                   tinted, &yellow, true),
                         0, Qt::AlignTop);
         tint(QColor(255, 204, 0), 0.08, 4);
         auto* details = new QVBoxLayout;
@@ -653,11 +687,10 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         details->addLayout(heading);
         const QString body = QString::fromStdString(note.body).trimmed();
         if (!body.isEmpty()) {
-            auto* preview = wrappingLabel(body.toStdString(), tinted);
+            // Three whole display lines, however the text wraps.
+            auto* preview = new LineLimitedLabel(3, tinted);
             preview->setObjectName("notePreview");
-            preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            // Three display lines, however the text wraps.
-            preview->setMaximumHeight(preview->fontMetrics().lineSpacing() * 3);
+            preview->setFullText(body);
             secondary(preview);
             details->addWidget(preview);
         }

@@ -93,6 +93,8 @@ private:
     std::map<Instant, QWidget*> m_headers;
     std::size_t m_built = 0;
     bool m_refreshPending = false;
+    // The time column's width in this locale and font; measured with the first row.
+    int m_timeColumnWidth = 0;
 };
 
 } // namespace quillmere

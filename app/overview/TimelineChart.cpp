@@ -288,7 +288,9 @@ void TimelineChart::setHover(std::optional<TimelineLayout::Hit> hit, QPointF at)
     if (!m_hover) {
         m_tooltip->hide();
     } else {
-        m_tooltip->setLines(tooltipLines());
+        // Within one item only the place changes.
+        if (changed || m_tooltip->isHidden())
+            m_tooltip->setLines(tooltipLines());
         const auto [cx, cy] = TimelineLayout::tooltipPosition(at.x(), at.y(), width(), height(), m_tooltip->width(),
                                                               m_tooltip->height());
         m_tooltip->move(static_cast<int>(cx - m_tooltip->width() / 2.0), static_cast<int>(cy - m_tooltip->height() / 2.0));

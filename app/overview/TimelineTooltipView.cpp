@@ -1,6 +1,7 @@
 #include "app/overview/TimelineTooltipView.h"
 
 #include "app/widgets/DigitFont.h"
+#include "app/widgets/LineLimitedLabel.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -35,14 +36,6 @@ QColor secondary(const QPalette& palette)
     QColor text = palette.color(QPalette::WindowText);
     text.setAlphaF(0.6f);
     return text;
-}
-
-// Cuts a label's text to whole lines at most.
-void limitLines(QLabel* label, int lines)
-{
-    label->setWordWrap(true);
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 1);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 } // namespace
@@ -87,7 +80,12 @@ void TimelineTooltipView::setLines(const std::vector<TimelineTooltip::Line>& lin
     const QFont base = QApplication::font();
     const int textWidth = fixedWidth - 2 * padding;
     for (const TimelineTooltip::Line& line : lines) {
-        auto* label = new QLabel(this);
+        // A preview shows three whole lines at most.
+        auto* preview =
+            line.style == TimelineTooltip::Style::preview || line.style == TimelineTooltip::Style::monospacedNotes
+                ? new LineLimitedLabel(3, this)
+                : nullptr;
+        QLabel* label = preview ? preview : new QLabel(this);
         label->setObjectName(styleName(line.style));
         label->setTextFormat(Qt::PlainText);
         QString text = QString::fromStdString(line.text);
@@ -112,14 +110,12 @@ void TimelineTooltipView::setLines(const std::vector<TimelineTooltip::Line>& lin
         case TimelineTooltip::Style::preview:
             label->setFont(caption(base));
             colours.setColor(QPalette::WindowText, secondary(colours));
-            limitLines(label, 3);
             break;
         case TimelineTooltip::Style::monospacedNotes: {
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             mono.setPointSizeF(caption(base).pointSizeF());
             label->setFont(mono);
             colours.setColor(QPalette::WindowText, secondary(colours));
-            limitLines(label, 3);
             break;
         }
         case TimelineTooltip::Style::noteHeading:
@@ -129,10 +125,16 @@ void TimelineTooltipView::setLines(const std::vector<TimelineTooltip::Line>& lin
             break;
         }
         label->setPalette(colours);
-        label->setText(text);
+        if (preview)
+            preview->setFullText(text);
+        else
+            label->setText(text);
         column->addWidget(label);
+        // Shown now: a label added to a card on screen would otherwise appear a turn of the loop later,
+        // after the card had taken its size without it.
+        label->show();
     }
-    adjustSize();
+    resize(fixedWidth, hasHeightForWidth() ? heightForWidth(fixedWidth) : sizeHint().height());
 }
 
 std::vector<QLabel*> TimelineTooltipView::lineLabels() const

@@ -1,9 +1,12 @@
 #include "app/voice/DictationController.h"
 
+#include "app/voice/SpeechModelHint.h"
 #include "app/voice/VoiceRecordingModel.h"
 #include "core/base/Log.h"
 #include "core/base/Text.h"
 #include "core/base/TimeZone.h"
+#include "core/voice/SpeechModelError.h"
+#include "core/voice/VoiceError.h"
 #include "core/voice/VoiceFiles.h"
 #include "core/voice/VoiceRecording.h"
 
@@ -198,16 +201,23 @@ void DictationController::stopDictation(bool keepText, bool followReturn)
         inBackground([transcription = std::move(transcription), session = session, returning, self, &loop]() mutable {
             std::optional<std::string> text;
             std::string error;
+            bool modelMissing = false;
             try {
                 text = transcription->finish();
+            } catch (const SpeechModelError& failure) {
+                error = failure.what();
+                modelMissing = true;
+            } catch (const VoiceError& failure) {
+                error = failure.what();
+                modelMissing = failure.kind() == VoiceError::Case::modelUnavailable;
             } catch (const std::exception& failure) {
                 error = failure.what();
             }
             transcription.reset();
             // The session (and its model, a QObject with a timer) goes back to be let go on the main thread.
-            loop.post([self, session = std::move(session), returning, text, error] {
+            loop.post([self, session = std::move(session), returning, text, error, modelMissing] {
                 if (self)
-                    self->finishNote(session, returning, text, error);
+                    self->finishNote(session, returning, text, error, modelMissing);
             });
         });
         return;
@@ -225,7 +235,8 @@ void DictationController::stopDictation(bool keepText, bool followReturn)
 }
 
 void DictationController::finishNote(const std::shared_ptr<NoteSession>& session, DictationReturn returning,
-                                     const std::optional<std::string>& text, const std::string& error)
+                                     const std::optional<std::string>& text, const std::string& error,
+                                     bool modelMissing)
 {
     if (!text)
         Log::failure("dictation transcription", error);
@@ -235,8 +246,11 @@ void DictationController::finishNote(const std::shared_ptr<NoteSession>& session
     if (!editor)
         return;
     const std::string final = text ? Text::trimmed(*text) : std::string();
-    if (!text)
-        editor->cancelDictation(std::string(noTranscriptPrefix) + error);
+    if (!text) {
+        // A missing model is mended in the settings: the message says where.
+        editor->cancelDictation(std::string(noTranscriptPrefix) + error
+                                + (modelMissing ? ". " + std::string(speechModelHint) : std::string()));
+    }
     else if (final.empty())
         editor->cancelDictation(std::string(noSpeechMessage));
     else

@@ -120,8 +120,9 @@ private:
     struct SearchSession;
 
     std::shared_ptr<VoiceRecording> startRecording(std::string_view work);
+    // `modelMissing`: the transcription failed for want of a speech model.
     void finishNote(const std::shared_ptr<NoteSession>& session, DictationReturn returning,
-                    const std::optional<std::string>& text, const std::string& error);
+                    const std::optional<std::string>& text, const std::string& error, bool modelMissing);
     void runReturn(const DictationReturn& returning, const std::weak_ptr<DictationWindow>& window, bool inserted);
     // Runs `job` on a thread of its own; the controller waits for it when it goes.
     void inBackground(std::function<void()> job);

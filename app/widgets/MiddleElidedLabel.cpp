@@ -1,7 +1,8 @@
 #include "app/widgets/MiddleElidedLabel.h"
 
+#include "app/widgets/TextFit.h"
+
 #include <QFontMetrics>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -10,26 +11,6 @@ namespace quillmere {
 namespace {
 
 constexpr int preferredWidth = 400;
-
-QStringList wrapped(const QString& text, const QFont& font, int width)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        // A blank at a break belongs to neither line on screen.
-        QString part = text.mid(line.textStart(), line.textLength());
-        while (part.endsWith(' '))
-            part.chop(1);
-        lines << part;
-    }
-    layout.endLayout();
-    return lines;
-}
 
 // The first and last characters of `text`, `kept` of them in all, around an ellipsis; never half of a
 // surrogate pair on either side.
@@ -68,7 +49,7 @@ QStringList MiddleElidedLabel::lines(const QString& text, const QFont& font, int
         *cut = false;
     if (width <= 0 || text.isEmpty())
         return {text};
-    QStringList whole = wrapped(text, font, width);
+    QStringList whole = wrappedLines(text, font, width);
     if (whole.size() <= maxLines)
         return whole;
     if (cut)
@@ -78,12 +59,12 @@ QStringList MiddleElidedLabel::lines(const QString& text, const QFont& font, int
     qsizetype tooMany = text.size();
     while (tooMany - fits > 1) {
         const qsizetype middle = (fits + tooMany) / 2;
-        if (wrapped(cutInMiddle(text, middle), font, width).size() <= maxLines)
+        if (wrappedLines(cutInMiddle(text, middle), font, width).size() <= maxLines)
             fits = middle;
         else
             tooMany = middle;
     }
-    return wrapped(cutInMiddle(text, fits), font, width);
+    return wrappedLines(cutInMiddle(text, fits), font, width);
 }
 
 QSize MiddleElidedLabel::sizeHint() const

@@ -1,6 +1,7 @@
 #include "app/details/AppDetail.h"
 #include "app/details/ClipDetail.h"
 #include "app/details/DayTotals.h"
+#include "app/details/DetailStyle.h"
 #include "app/details/Facts.h"
 #include "app/details/MiniTimeline.h"
 #include "app/details/NoteDetail.h"
@@ -10,7 +11,9 @@
 #include "app/details/SpanDetail.h"
 #include "app/details/SummaryDetail.h"
 #include "app/overview/ThumbnailCache.h"
+#include "app/overview/TimelineChart.h"
 #include "app/widgets/PrivateRuleLabel.h"
+#include "app/widgets/TextFit.h"
 #include "core/digests/SummaryStore.h"
 #include "tests/app/details/DetailsFixture.h"
 #include "tests/app/details/WidgetTexts.h"
@@ -313,6 +316,29 @@ INSTANTIATE_TEST_SUITE_P(SpanDetail, SpanUrls,
                                          UrlCase{"script", "javascript:alert(1)", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A long address wraps inside the inspector's column, even one with nowhere to break: it once asked
+// for its whole width and cut every text of the column at the right.
+TEST_F(InspectorTest, aLongAddressWrapsInsideTheColumn)
+{
+    const std::string address = "https://intranet.example/" + std::string(200, 'q');
+    execute(*host->db, "UPDATE focus_spans SET url = '" + address + "' WHERE bundle_id = 'com.google.Chrome'");
+    model->load();
+    SpanDetail detail(*model, spanStartingAt(at(15, 0)));
+    EXPECT_LE(detail.minimumSizeHint().width(), 280);
+    detail.resize(280, 600);
+    detail.show();
+    QCoreApplication::processEvents();
+    const auto* link = detail.findChild<QPushButton*>("pageLink");
+    ASSERT_NE(link, nullptr);
+    EXPECT_LE(link->width(), detail.width());
+    const QStringList lines = link->text().split(QLatin1Char('\n'));
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString()).toStdString(), address);
+    for (const QString& line : lines)
+        EXPECT_LE(neededWidth(link->font(), line), link->width()) << line.toStdString();
+    EXPECT_GE(link->height(), static_cast<int>(lines.size()) * link->fontMetrics().lineSpacing());
+}
+
 TEST_F(InspectorTest, aSpanShowsItsAppTitleTimeAndActiveTime)
 {
     SpanDetail detail(*model, spanStartingAt(at(15, 0)));
@@ -321,6 +347,21 @@ TEST_F(InspectorTest, aSpanShowsItsAppTitleTimeAndActiveTime)
     EXPECT_TRUE(shows(detail, "15:00 \u2013 15:20"));
     EXPECT_TRUE(shows(detail, "20 min"));
     EXPECT_EQ(detail.findChild<QPushButton*>("pageLink")->toolTip(), "Open in Google Chrome");
+}
+
+// An application has one colour in the window: the inspector's swatches, bars and small timelines
+// take the timeline's (they once had a palette of their own, so Chrome was indigo above and teal here).
+TEST_F(InspectorTest, anApplicationHasItsTimelineColourInTheInspector)
+{
+    const ActivityAggregator& aggregator = *model->aggregator();
+    ASSERT_GT(aggregator.appTotals().size(), 4u);
+    for (const TimeTotal& app : aggregator.appTotals())
+        EXPECT_EQ(DetailStyle::appColor(app.id, aggregator), TimelineChart::color(app.id, aggregator)) << app.id;
+    SpanDetail detail(*model, spanStartingAt(at(15, 0)));
+    const auto* swatch = detail.findChild<QLabel*>("swatch");
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_THAT(swatch->styleSheet().toStdString(),
+                HasSubstr(TimelineChart::color("com.google.Chrome", aggregator).name().toStdString()));
 }
 
 TEST_F(InspectorTest, privateControlsFollowTheRulesAndListTheOthers)

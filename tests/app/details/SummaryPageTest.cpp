@@ -6,6 +6,7 @@
 #include "app/details/SymbolLabel.h"
 #include "app/overview/DetailListView.h"
 #include "app/widgets/MarkdownView.h"
+#include "app/widgets/TextFit.h"
 #include "core/digests/SummaryStore.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/app/details/DetailsFixture.h"
@@ -305,6 +306,43 @@ TEST_F(SummaryPageTest, markedMomentsShowTimeAppNoteAndSelectOnClick)
     const auto again = section.findChildren<QFrame*>("momentCard");
     EXPECT_TRUE(again[1]->property("selected").toBool());
     EXPECT_FALSE(again[0]->property("selected").toBool());
+}
+
+// A long note and a long description show whole lines only, two and three at most, the last ending in
+// "…": the third line of a note used to show cut through by the edge of its label.
+TEST_F(SummaryPageTest, aMarkedMomentsCardShowsWholeLinesOfALongNoteAndDescription)
+{
+    const std::string words = "Whiteboard sketch of the cache design with the two layers, the eviction rules and who "
+                              "owns the migration after the release of the installer and the translations";
+    execute(*host->db, "UPDATE screenshots SET note = '" + words + "' WHERE kind = 'marked'");
+    execute(*host->db, "UPDATE analyses SET response = '" + words + "'");
+    model->load();
+    MarkedMomentsSection section(*model);
+    section.resize(760, 600);
+    section.show();
+    QCoreApplication::processEvents();
+
+    const auto cards = section.findChildren<QFrame*>("momentCard");
+    ASSERT_EQ(cards.size(), 3);
+    const struct {
+        const char* name;
+        int lines;
+    } texts[] = {{"note", 2}, {"analysis", 3}};
+    for (const QFrame* card : cards) {
+        for (const auto& expected : texts) {
+            const auto* label = card->findChild<QLabel*>(expected.name);
+            ASSERT_NE(label, nullptr) << expected.name;
+            if (expected.lines == 3 && !label->text().startsWith("Whiteboard"))
+                continue; // a moment whose analysis is pending or failed
+            // What the label draws takes that many lines at its width, and it is as tall as they are.
+            const auto lines = wrappedLines(label->text(), label->font(), label->contentsRect().width()).size();
+            EXPECT_EQ(lines, expected.lines) << label->text().toStdString();
+            EXPECT_GE(label->contentsRect().height(), static_cast<int>(lines) * label->fontMetrics().lineSpacing())
+                << label->text().toStdString();
+            EXPECT_TRUE(label->text().endsWith(QStringLiteral("\u2026"))) << label->text().toStdString();
+            EXPECT_TRUE(card->rect().contains(QRect(label->mapTo(card, QPoint()), label->size()))) << expected.name;
+        }
+    }
 }
 
 TEST_F(SummaryPageTest, theMarkedMomentsHeadingDrawsItsStarInOrange)

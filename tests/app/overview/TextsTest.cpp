@@ -103,6 +103,30 @@ INSTANTIATE_TEST_SUITE_P(Table, ClockDisplayFormats,
     testing::Values(PickerCase{"en_US_POSIX", "HH:mm"}, PickerCase{"C", "HH:mm"}, PickerCase{"en_US", "h:mm AP"},
                     PickerCase{"en_GB", "HH:mm"}, PickerCase{"de_DE", "HH:mm"}, PickerCase{"fi_FI", "H.mm"}));
 
+struct HourCase {
+    const char* locale;
+    double epochSeconds;
+    const char* text;
+};
+
+class ClockHours : public testing::TestWithParam<HourCase> {};
+
+// The marks of a small time axis: the hour as the locale's clock writes it, nothing else (it once kept
+// the first two characters of the clock time, "8:" in a 12-hour locale).
+TEST_P(ClockHours, writeTheHourAloneAsTheLocalesClockDoes)
+{
+    const HourCase& c = GetParam();
+    EXPECT_EQ(formatClockHour(instantFromEpochSeconds(c.epochSeconds), TimeZone::fixed(0), c.locale), c.text)
+        << c.locale;
+}
+
+// 2025-03-07 08:00, 14:00 and midnight UTC.
+INSTANTIATE_TEST_SUITE_P(Table, ClockHours,
+    testing::Values(HourCase{"en_US", 1741334400, "8"}, HourCase{"en_US", 1741356000, "2"},
+                    HourCase{"en_US", 1741305600, "12"}, HourCase{"en_GB", 1741334400, "08"},
+                    HourCase{"en_GB", 1741356000, "14"}, HourCase{"de_DE", 1741305600, "00"},
+                    HourCase{"fi_FI", 1741334400, "8"}, HourCase{"C", 1741334400, "08"}));
+
 TEST(ClockTimes, keepTheLocalesOrderWithADayAndMonth)
 {
     const Instant instant = instantFromEpochSeconds(1741368645);

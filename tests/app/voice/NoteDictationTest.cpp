@@ -1,4 +1,5 @@
 #include "app/voice/VoiceRecordingModel.h"
+#include "core/voice/SpeechModelError.h"
 #include "core/voice/VoiceError.h"
 #include "tests/app/voice/DictationTestFixture.h"
 
@@ -140,9 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FinishCase{"onlyWhiteSpace", std::string(" \n\t "), nullptr, "No speech recognized", std::nullopt},
         FinishCase{"onlyUnicodeWhiteSpace", std::string("\u00a0\u2028\u3000"), nullptr, "No speech recognized", std::nullopt},
+        // A missing model is mended in the settings: the message says where, the log only what failed.
         FinishCase{"noSpeechModel", std::nullopt, std::make_exception_ptr(VoiceError::modelUnavailable("xx_YY")),
-                   "No transcript: No speech model for xx_YY",
+                   "No transcript: No speech model for xx_YY. Speech models are installed in Settings \u2192 Dictation.",
                    "Quillmere: dictation transcription failed: No speech model for xx_YY"},
+        FinishCase{"modelNotDownloaded", std::nullopt,
+                   std::make_exception_ptr(SpeechModelError(SpeechModelError::Case::downloadFailed)),
+                   "No transcript: The speech model could not be downloaded. Speech models are installed in "
+                   "Settings \u2192 Dictation.",
+                   "Quillmere: dictation transcription failed: The speech model could not be downloaded"},
         // The transcriber gave up on a recogniser that could not keep up: the editor is free again.
         FinishCase{"tooSlow", std::nullopt, std::make_exception_ptr(VoiceError::finishTimedOut()),
                    "No transcript: The transcription took too long",

@@ -31,15 +31,17 @@ TEST_P(CapsulePhase, namesWhatTheRecogniserDoesExceptWhileItRecords)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CapsulePhase,
-    ::testing::Values(PhaseCase{Phase::downloading(0.5), Text::PhaseText{QStringLiteral("Downloading model 50 %…"), false}},
-                      PhaseCase{Phase::downloading(0.125), Text::PhaseText{QStringLiteral("Downloading model 13 %…"), false}},
-                      PhaseCase{Phase::downloading(0.0), Text::PhaseText{QStringLiteral("Downloading model 0 %…"), false}},
-                      PhaseCase{Phase::downloading(), Text::PhaseText{QStringLiteral("Downloading model…"), false}},
+    ::testing::Values(PhaseCase{Phase::downloading(0.5), Text::PhaseText{QStringLiteral("Downloading model 50 %…"), false, {}}},
+                      PhaseCase{Phase::downloading(0.125), Text::PhaseText{QStringLiteral("Downloading model 13 %…"), false, {}}},
+                      PhaseCase{Phase::downloading(0.0), Text::PhaseText{QStringLiteral("Downloading model 0 %…"), false, {}}},
+                      PhaseCase{Phase::downloading(), Text::PhaseText{QStringLiteral("Downloading model…"), false, {}}},
                       PhaseCase{Phase::downloading(std::numeric_limits<double>::quiet_NaN()),
-                                Text::PhaseText{QStringLiteral("Downloading model…"), false}},
+                                Text::PhaseText{QStringLiteral("Downloading model…"), false, {}}},
                       PhaseCase{Phase::recording(), std::nullopt},
-                      PhaseCase{Phase::switching(), Text::PhaseText{QStringLiteral("Switching…"), false}},
-                      PhaseCase{Phase::unavailable(), Text::PhaseText{QStringLiteral("Transcription unavailable"), true}}));
+                      PhaseCase{Phase::switching(), Text::PhaseText{QStringLiteral("Switching…"), false, {}}},
+                      PhaseCase{Phase::unavailable(),
+                                Text::PhaseText{QStringLiteral("Transcription unavailable"), true,
+                                                QStringLiteral("Speech models are installed in Settings \u2192 Dictation.")}}));
 
 struct ElapsedCase {
     double seconds;

@@ -4,6 +4,7 @@
 #include "app/notes/DictationCapsuleView.h"
 #include "app/notes/DictationStatus.h"
 #include "app/voice/VoiceRecordingModel.h"
+#include "app/widgets/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,50 @@ TEST_F(DictationCapsuleViewTest, theDictationHidesAMessageAndTheMessageReturnsOn
     EXPECT_FALSE(capsule.messageLabel()->isVisible());
     status.setDictation(nullptr);
     EXPECT_TRUE(capsule.showsMessage());
+}
+
+// Short of room the buttons drop their key hints before "Transcription unavailable" loses a letter; only
+// a capsule too narrow for the buttons at their smallest cuts it, and then the buttons stay inside.
+TEST_F(DictationCapsuleViewTest, theUnavailablePhaseStaysWholeWhileTheButtonsCanGiveWay)
+{
+    status.setDictation(model);
+    model->setPhase(VoiceRecordingModel::Phase::unavailable());
+    const QLabel& phase = *capsule.phaseLabel();
+    const int whole = neededWidth(phase.font(), phase.text());
+    const int natural = capsule.sizeHint().width();
+    EXPECT_GE(phase.width(), whole);
+
+    capsule.resize(natural - 60, capsule.height());
+    QCoreApplication::processEvents();
+    EXPECT_GE(phase.width(), whole);
+    const QRect done(capsule.doneButton()->mapTo(&capsule, QPoint()), capsule.doneButton()->size());
+    EXPECT_TRUE(capsule.rect().contains(done));
+
+    // As narrow as a note window at its smallest leaves it.
+    capsule.resize(330, capsule.height());
+    QCoreApplication::processEvents();
+    EXPECT_LT(phase.width(), whole);
+    EXPECT_GT(phase.width(), 0);
+    EXPECT_TRUE(capsule.rect().contains(
+        QRect(capsule.doneButton()->mapTo(&capsule, QPoint()), capsule.doneButton()->size())));
+}
+
+// A long message asks for one line and, given less, wraps into as many lines as it needs.
+TEST_F(DictationCapsuleViewTest, aLongMessageTakesOneLineWhereItHasRoomAndWrapsWhereItHasNot)
+{
+    const QString message = QStringLiteral("No transcript: The speech model could not be downloaded. Speech models "
+                                           "are installed in Settings \u2192 Dictation.");
+    status.setMessage(message);
+    const QLabel& label = *capsule.messageLabel();
+    EXPECT_GE(capsule.sizeHint().width(), neededWidth(label.font(), message));
+
+    const int narrow = capsule.sizeHint().width() / 2;
+    capsule.resize(narrow, capsule.heightForWidth(narrow));
+    QCoreApplication::processEvents();
+    const auto lines = wrappedLines(message, label.font(), label.contentsRect().width());
+    EXPECT_GE(lines.size(), 2);
+    EXPECT_GE(label.contentsRect().height(), static_cast<int>(lines.size()) * label.fontMetrics().lineSpacing());
+    EXPECT_TRUE(capsule.rect().contains(QRect(label.mapTo(&capsule, QPoint()), label.size())));
 }
 
 } // namespace

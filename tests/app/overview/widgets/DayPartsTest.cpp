@@ -7,14 +7,18 @@
 #include "app/overview/PlainToolTip.h"
 #include "app/overview/ThumbnailImage.h"
 #include "app/overview/TimelineChart.h"
+#include "app/overview/TimelineTooltipView.h"
 #include "app/widgets/MarkdownView.h"
+#include "app/widgets/TextFit.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/overview/widgets/OverviewWidgetFixture.h"
 #include "tests/support/DatabaseQueries.h"
+#include "tests/support/DefaultLocale.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -24,6 +28,8 @@
 #include <QTextDocument>
 #include <QTest>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace quillmere::test {
 namespace {
@@ -506,6 +512,106 @@ TEST_F(DayPartsTest, theTimelinesTooltipStaysThroughAReload)
     settle();
     EXPECT_THAT(chart.tooltipTexts(), testing::Contains("Terminal"));
     EXPECT_TRUE(chart.findChild<QWidget*>("timelineTooltip")->isVisible());
+}
+
+// From one bar to the next, and along one bar, the card shows the lines of the bar under the pointer,
+// each on screen inside it; it used to stay an empty box while the pointer moved.
+TEST_F(DayPartsTest, theTimelinesTooltipFollowsThePointerFromBarToBar)
+{
+    TimelineChart chart(*model);
+    chart.resize(1000, chart.height());
+    chart.show();
+    settle();
+    const TimelineLayout& layout = *chart.layout();
+    const auto activityRow = layout.band(TimelineLayout::Row::activity, 0.85);
+    const auto pointAt = [&](Instant time) {
+        QTest::mouseMove(&chart, QPoint(static_cast<int>(12 + layout.x(time)), static_cast<int>(8 + activityRow.y + 6)));
+    };
+    const struct {
+        Instant time;
+        const char* app;
+    } moves[] = {{at(12, 15), "Bank"}, {at(12, 40), "Text Editor"}, {at(12, 50), "Text Editor"}, {at(12, 10), "Bank"}};
+    for (const auto& move : moves) {
+        pointAt(move.time);
+        const TimelineTooltipView& card = *chart.tooltip();
+        ASSERT_TRUE(card.isVisible()) << move.app;
+        QStringList shown;
+        for (const QLabel* label : card.lineLabels()) {
+            EXPECT_TRUE(label->isVisible()) << label->text().toStdString();
+            EXPECT_TRUE(card.contentsRect().contains(label->geometry())) << label->text().toStdString();
+            shown << label->text();
+        }
+        ASSERT_FALSE(shown.isEmpty()) << move.app;
+        EXPECT_EQ(shown.front(), move.app);
+        EXPECT_EQ(shown.size(), static_cast<qsizetype>(chart.tooltipTexts().size()));
+    }
+}
+
+// In a 12-hour locale every span row's range is shown whole ("4:30 PM–5:15 PM"), and the time column
+// holds the longest range the locale can give.
+TEST_F(DayPartsTest, theTimeColumnHoldsTheLongestRangeOfA12HourClock)
+{
+    const DefaultLocale american("en_US");
+    DetailListView list(*model);
+    list.resize(900, 700);
+    list.show();
+    settle();
+    std::vector<const QLabel*> ranges;
+    for (const DayEntry& entry : list.entries()->entries()) {
+        const auto* time = list.row(entry.id())->findChild<QLabel*>("timeColumn");
+        ASSERT_NE(time, nullptr) << entry.id();
+        EXPECT_LE(neededWidth(time->font(), time->text()), time->contentsRect().width()) << time->text().toStdString();
+        if (entry.kind == DayEntry::Kind::span) {
+            EXPECT_EQ(time->text().count("M"), 2) << time->text().toStdString(); // both ends keep AM or PM
+            ranges.push_back(time);
+        }
+    }
+    ASSERT_GT(ranges.size(), 5u);
+    const QString longest = QString::fromStdString(DayEntryList::timeRange(at(12, 59), at(12, 59), calendar()));
+    EXPECT_LE(neededWidth(ranges.front()->font(), longest), ranges.front()->contentsRect().width())
+        << longest.toStdString();
+}
+
+// A page's address takes the width its row has: whole when it fits, else cut in its middle at the
+// row's end, and longer again once the row widens.
+TEST_F(DayPartsTest, aSpansAddressUsesTheWidthOfItsRow)
+{
+    DetailListView list(*model);
+    list.resize(700, 600);
+    list.show();
+    settle();
+    const auto link = [&] { return list.row(spanRowAt(at(15, 0)))->findChild<QPushButton*>("spanLink"); };
+    ASSERT_NE(link(), nullptr);
+    // An address whose width lies a fraction of a pixel above a whole one: measured rounded to the
+    // nearest pixel, it was given a box too small for it and lost letters in its middle.
+    const QFontMetricsF metrics(link()->font());
+    std::string fits;
+    for (int letters = 1; letters < 60 && fits.empty(); ++letters) {
+        const std::string address = "https://docs.example.org/release/" + std::string(letters, 'n') + ".html";
+        const double width = metrics.horizontalAdvance(QString::fromStdString(address));
+        if (width - std::floor(width) > 0.05 && width - std::floor(width) < 0.45)
+            fits = address;
+    }
+    ASSERT_FALSE(fits.empty());
+    execute(*host->db, "UPDATE focus_spans SET url = '" + fits + "' WHERE bundle_id = 'com.google.Chrome'");
+    model->load();
+    settle();
+    EXPECT_EQ(link()->text().toStdString(), fits);
+
+    execute(*host->db, "UPDATE focus_spans SET url = 'https://docs.example.org/guides/release/2025/checklist-for-the-"
+                       "installer-and-the-translations-of-the-settings-window-and-the-preferences-dialog.html' "
+                       "WHERE bundle_id = 'com.google.Chrome'");
+    model->load();
+    settle();
+    const QString cut = link()->text();
+    EXPECT_TRUE(cut.contains(QChar(0x2026))) << cut.toStdString();
+    // As wide as the window title above it, which takes the whole column.
+    const auto* title = list.row(spanRowAt(at(15, 0)))->findChild<MiddleElidedLabel*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(link()->width(), title->width());
+    list.resize(1200, 600);
+    settle();
+    EXPECT_GT(link()->text().size(), cut.size());
 }
 
 TEST_F(DayPartsTest, theTimelinesLegendTakesAsManyLinesAsItNeeds)

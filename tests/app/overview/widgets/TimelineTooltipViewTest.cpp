@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QWidget>
 
 namespace quillmere::test {
 namespace {
@@ -64,6 +65,36 @@ TEST(TimelineTooltipView, showsMeetingNotesInAMonospacedDesignAndANoteUnderItsSy
     // A new hover replaces every line.
     view.setLines({{Style::heading, "Idle"}});
     EXPECT_THAT(names(view), testing::ElementsAre("heading"));
+}
+
+// A card on screen takes its new lines at once, each whole inside it: a label added to a shown card
+// used to appear only a turn of the loop later, after the card had taken the size of an empty one.
+TEST(TimelineTooltipView, aShownCardShowsItsNewLinesAtOnceAndWhole)
+{
+    QWidget host;
+    host.resize(800, 400);
+    auto* view = new TimelineTooltipView(&host);
+    host.show();
+    view->setLines({{Style::heading, "Bank"}, {Style::body, "Accounts"}, {Style::time, "12:00\u201312:30"}});
+    view->setLines({{Style::heading, "Text Editor"},
+                    {Style::body, "plan.md \u2014 the release plan for March with the installer, the translations and "
+                                  "the notes for the press"},
+                    {Style::time, "12:30\u201313:00"}});
+
+    const auto labels = view->lineLabels();
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0]->text(), "Text Editor");
+    int needed = 0;
+    for (const QLabel* label : labels) {
+        EXPECT_TRUE(label->isVisible()) << label->text().toStdString();
+        EXPECT_TRUE(view->contentsRect().contains(label->geometry())) << label->text().toStdString();
+        const int whole = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        EXPECT_GE(label->height(), whole) << label->text().toStdString();
+        needed += whole;
+    }
+    // The title wraps onto a second line, and the card is as tall as its lines.
+    EXPECT_GT(labels[1]->height(), labels[1]->fontMetrics().lineSpacing());
+    EXPECT_GE(view->height(), needed);
 }
 
 } // namespace
