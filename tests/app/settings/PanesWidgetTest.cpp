@@ -21,7 +21,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFile>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -43,7 +43,6 @@
 
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <vector>
 
 using namespace quillmere;
@@ -400,16 +399,12 @@ TEST_F(PanesWidgetTest, storageListsWhatTheTotalHoldsBeyondItsCategories)
 TEST_F(PanesWidgetTest, storageSizesLineUpTheirDigitsWhateverTheDesktopFont)
 {
     startFresh();
-    // A desktop font whose digits differ in width, as many proportional faces draw them.
+    // GNOME's own face draws its digits at different widths.
     const QFont before = QApplication::font();
-    std::optional<QFont> proportional;
-    for (const QString& family : QFontDatabase::families()) {
-        if (!hasMonospacedDigits(QFont(family)))
-            proportional = QFont(family);
-    }
-    if (!proportional)
-        GTEST_SKIP() << "every installed font draws its digits at one width";
-    QApplication::setFont(*proportional);
+    const QFont cantarell("Cantarell");
+    ASSERT_EQ(QFontInfo(cantarell).family(), "Cantarell") << "scripts/install-deps --tests installs fonts-cantarell";
+    ASSERT_FALSE(hasMonospacedDigits(cantarell));
+    QApplication::setFont(cantarell);
     StoragePane pane(*model, platform->testClock);
     QApplication::setFont(before);
     std::vector<const QLabel*> sizes;
