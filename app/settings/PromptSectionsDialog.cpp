@@ -2,6 +2,7 @@
 
 #include "app/settings/PaneForm.h"
 #include "app/settings/QtText.h"
+#include "app/widgets/CloseShortcut.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@ PromptSectionsDialog::PromptSectionsDialog(PromptSectionsSheetModel model, QWidg
     , m_confirm(new QPushButton(qText(m_model.confirmText())))
 {
     setWindowTitle(qText(m_model.title()));
+    addCloseShortcut(*this);
     setFixedWidth(340);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);

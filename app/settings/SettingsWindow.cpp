@@ -15,6 +15,7 @@
 #include "app/settings/StoragePane.h"
 #include "app/settings/WebClipsPane.h"
 #include "app/shell/AppModel.h"
+#include "app/widgets/CloseShortcut.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -39,6 +40,7 @@ SettingsWindow::SettingsWindow(SettingsContext& context, QWidget* parent)
 {
     setWindowTitle(qText(titleText));
     setAttribute(Qt::WA_DeleteOnClose);
+    addCloseShortcut(*this);
     setMinimumSize(760, 520);
     resize(820, 600);
 

@@ -5,6 +5,7 @@
 #include "app/settings/PermissionMonitor.h"
 #include "app/settings/QtText.h"
 #include "app/settings/WelcomeModel.h"
+#include "app/widgets/CloseShortcut.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -79,6 +80,7 @@ WelcomeWindow::WelcomeWindow(SettingsContext& context, QWidget* parent)
 {
     setWindowTitle(qText(titleText));
     setAttribute(Qt::WA_DeleteOnClose);
+    addCloseShortcut(*this);
     setFixedSize(620, 620);
     if (!m_model->store())
         return;

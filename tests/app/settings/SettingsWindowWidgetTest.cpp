@@ -3,20 +3,31 @@
 
 #include "app/settings/GeneralPane.h"
 #include "app/settings/PaneHeader.h"
+#include "app/settings/PromptSectionsDialog.h"
 #include "app/settings/StoragePane.h"
+#include "app/settings/WelcomeWindow.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/settings/SettingsFixture.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -144,6 +155,46 @@ TEST_F(SettingsWindowWidgetTest, pollsThePermissionsOnlyWhileShown)
     EXPECT_TRUE(window.permissions().isRunning());
     window.hide();
     EXPECT_FALSE(window.permissions().isRunning());
+}
+
+// The desktop's close key closes each window of the settings with the focus in a field of it; the two
+// windows that delete themselves once closed are gone, and the prompts sheet is cancelled.
+TEST_F(SettingsWindowWidgetTest, ctrlWClosesTheSettingsTheWelcomeWindowAndThePromptsSheet)
+{
+    startFresh();
+    model->preferences().setText(SettingsPanes::defaultsKey, SettingsPanes::rawValue(SettingsPane::model));
+    const PromptSections all(allPromptSections.begin(), allPromptSections.end());
+    const std::vector<std::pair<std::string, std::function<QWidget*()>>> windows{
+        {"settings", [this] { return new SettingsWindow(context()); }},
+        {"welcome", [this] { return new WelcomeWindow(context()); }},
+        {"prompts sheet",
+         [&all] {
+             return new PromptSectionsDialog(PromptSectionsSheetModel(PromptSectionsSheetModel::Mode::exporting, all, all));
+         }},
+    };
+    for (const auto& [name, make] : windows) {
+        QPointer<QWidget> window = make();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << name;
+        QWidget* field = window->findChild<QLineEdit*>();
+        if (!field)
+            field = window->findChild<QPlainTextEdit*>();
+        if (!field)
+            field = window->findChild<QCheckBox*>();
+        ASSERT_NE(field, nullptr) << name;
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_FALSE(window->isVisible()) << name;
+        if (auto* sheet = qobject_cast<QDialog*>(window.data())) {
+            EXPECT_EQ(sheet->result(), QDialog::Rejected);
+            delete sheet;
+            continue;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << name;
+        delete window;
+    }
 }
 
 TEST_F(SettingsWindowWidgetTest, hasTheSizesOfTheSettingsWindow)
