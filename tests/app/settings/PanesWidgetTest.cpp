@@ -18,6 +18,7 @@
 #include "tests/app/settings/SettingsFixture.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFile>
@@ -263,7 +264,7 @@ TEST_F(PanesWidgetTest, promptsShowTheScreenshotPromptFirstAndResetIt)
     EXPECT_EQ(pane.promptEditor()->toPlainText().toStdString(), Settings::defaultAnalysisPrompt);
     EXPECT_FALSE(pane.thinking()->isVisibleTo(&pane));
     EXPECT_FALSE(pane.resetButton()->isEnabled());
-    pane.kinds()->setCurrentIndex(1);
+    pane.kinds()->button(1)->click();
     EXPECT_TRUE(pane.thinking()->isVisibleTo(&pane));
     pane.promptEditor()->setPlainText("Summarise briefly.");
     EXPECT_EQ(SettingsStore::read(data).summaryPrompt, "Summarise briefly.");

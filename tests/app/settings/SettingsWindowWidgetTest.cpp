@@ -4,11 +4,14 @@
 #include "app/settings/GeneralPane.h"
 #include "app/settings/PaneHeader.h"
 #include "app/settings/PromptSectionsDialog.h"
+#include "app/settings/PromptsPane.h"
 #include "app/settings/StoragePane.h"
 #include "app/settings/WelcomeWindow.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/settings/SettingsFixture.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -17,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -194,6 +198,37 @@ TEST_F(SettingsWindowWidgetTest, ctrlWClosesTheSettingsTheWelcomeWindowAndThePro
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(window.isNull()) << name;
         delete window;
+    }
+}
+
+// Every kind of prompt is picked by its whole title, inside the pane's width and without a sideways
+// scroll, from the window's smallest size up.
+TEST_F(SettingsWindowWidgetTest, thePromptKindsShowTheirTitlesWhole)
+{
+    startFresh();
+    model->preferences().setText(SettingsPanes::defaultsKey, SettingsPanes::rawValue(SettingsPane::prompts));
+    SettingsWindow window(context());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const QSize size : {window.minimumSize(), QSize(820, 600)}) {
+        window.resize(size);
+        QTest::qWait(20); // the layouts follow the new size
+        auto* pane = qobject_cast<PromptsPane*>(window.pane());
+        ASSERT_NE(pane, nullptr);
+        EXPECT_FALSE(pane->horizontalScrollBar()->isVisible());
+        const QWidget* viewport = pane->viewport();
+        QStringList titles;
+        for (QAbstractButton* segment : pane->kinds()->buttons()) {
+            titles << segment->text();
+            ASSERT_TRUE(segment->isVisible()) << segment->text().toStdString();
+            const QRect shown(segment->mapTo(viewport, QPoint(0, 0)), segment->size());
+            EXPECT_GE(shown.left(), 0) << segment->text().toStdString();
+            EXPECT_LE(shown.right(), viewport->width() - 1) << segment->text().toStdString() << " at " << size.width();
+            // The button's own size hint is its whole text with the style's margins.
+            EXPECT_GE(segment->width(), segment->sizeHint().width()) << segment->text().toStdString();
+        }
+        EXPECT_EQ(titles, (QStringList{"Screenshot", "Daily Summary", "Marked Moment", "Meeting Digest",
+                                       "Search Answer", "Page Digest"}));
     }
 }
 
