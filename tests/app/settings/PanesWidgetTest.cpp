@@ -256,6 +256,30 @@ TEST_F(PanesWidgetTest, modelShowsTheServerSettingsAndWarnsOfAKeySentInTheClear)
     EXPECT_TRUE(button(pane, "Test Connection")->isEnabled());
 }
 
+// The button is disabled while the test runs, and the focus does not jump on to Base URL and select its
+// text; it is back on the button when the test ends.
+TEST_F(PanesWidgetTest, testConnectionKeepsTheFocusOffTheAddressAndGetsItBack)
+{
+    startInstalled(R"({"llmBaseURL": "http://192.168.1.20:8080/v1", "llmModel": "qwen"})");
+    ModelPane pane(store(), *connection);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    QLineEdit* address = pane.findChildren<QLineEdit*>().front();
+    QPushButton* test = button(pane, "Test Connection");
+    platform->model->hold();
+    QTest::mouseClick(test, Qt::LeftButton);
+    ASSERT_TRUE(platform->model->waitUntilHeld());
+    EXPECT_FALSE(test->isEnabled());
+    EXPECT_NE(QApplication::focusWidget(), address);
+    EXPECT_EQ(address->selectedText().toStdString(), "");
+
+    platform->model->release();
+    ASSERT_TRUE(settleUntil([&] { return test->isEnabled(); }));
+    EXPECT_EQ(QApplication::focusWidget(), test);
+    EXPECT_EQ(address->selectedText().toStdString(), "");
+}
+
 TEST_F(PanesWidgetTest, promptsShowTheScreenshotPromptFirstAndResetIt)
 {
     startInstalled(R"({"userContext": "I plan railways."})");
