@@ -13,6 +13,7 @@
 #include "app/overview/OverviewModel.h"
 #include "app/overview/OverviewWindow.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/SerialQueue.h"
 #include "app/program/LinuxPlatform.h"
 #include "app/program/QuitSignals.h"
 #include "app/program/TrayIcon.h"
@@ -89,14 +90,17 @@ int main(int argc, char** argv)
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &model,
                      [&model](QSessionManager&) { model.requestQuit(); });
 
-    // The settings and welcome windows: the application's one connection test record, the speech
-    // models, and the installed applications the privacy rules can name.
+    // The settings and welcome windows: the application's one connection test record, the queue their
+    // permission checks run on (a window that goes never waits for one; a check under way ends before the
+    // platform goes), the speech models, and the installed applications the privacy rules can name.
     ConnectionState connection(platform.modelClient());
+    SerialQueue permissionChecks;
     const AppIdentityResolver& identities = platform.identities();
     SettingsContext settingsContext{
         model,
         connection,
         platform.access(),
+        permissionChecks,
         platform.clock(),
         SpeechModelSource::of(platform.speechEngine(), platform.speechModels()),
         AutostartEntry(Preferences::defaultFolder(), platform.executable()),

@@ -75,7 +75,7 @@ QWidget* step(std::string_view symbol, const QColor& tint, const QString& title,
 
 WelcomeWindow::WelcomeWindow(SettingsContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_permissions(new PermissionMonitor(context.access, this))
+    , m_permissions(new PermissionMonitor(context.access, context.permissionChecks, this))
     , m_model(new WelcomeModel(context.model, context.connection, *m_permissions, this))
 {
     setWindowTitle(qText(titleText));

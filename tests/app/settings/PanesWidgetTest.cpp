@@ -370,7 +370,7 @@ TEST_F(PanesWidgetTest, permissionsSayWhatEachFacilityNeedsOnLinux)
     platform->systemAccess.display = true;
     platform->systemAccess.installed = {{"com.google.Chrome", {"Chromium"}}};
     startInstalled();
-    PermissionMonitor monitor(platform->systemAccess);
+    PermissionMonitor monitor(platform->systemAccess, *permissionChecks);
     PermissionsPane pane(monitor);
     ASSERT_TRUE(settleUntil([&] { return monitor.hasAnswered(); }));
     const auto shown = texts(pane);

@@ -1,7 +1,10 @@
 #include "app/settings/PermissionMonitor.h"
 #include "app/settings/PermissionRow.h"
 
+#include "app/shell/SerialQueue.h"
 #include "tests/app/settings/SettingsFixture.h"
+
+#include <QCoreApplication>
 
 #include <gmock/gmock.h>
 #include <atomic>
@@ -35,7 +38,7 @@ TEST_F(PermissionMonitorTest, readsEverythingAsUnknownUntilTheSessionAnswersThen
     access().installed = {{"com.google.Chrome", {"Google Chrome", "Chromium"}},
                          {"com.brave.Browser", {"Brave Browser"}},
                          {"com.apple.Safari", {"Safari"}}};
-    PermissionMonitor monitor(access());
+    PermissionMonitor monitor(access(), *permissionChecks);
     EXPECT_EQ(monitor.attentionCount(), 0);
     EXPECT_THAT(monitor.installedBrowsers(), ElementsAre(Browser::chrome, Browser::brave));
     EXPECT_THAT(labels(monitor), ElementsAre("Accessibility: Checking…", "Screen Recording: Checking…",
@@ -55,7 +58,7 @@ TEST_F(PermissionMonitorTest, everythingReachableNeedsNoAttention)
     access().accessibility = true;
     access().installed = {{"com.google.Chrome", {"Chromium"}}};
     access().running = {"com.google.Chrome"};
-    PermissionMonitor monitor(access());
+    PermissionMonitor monitor(access(), *permissionChecks);
     ASSERT_TRUE(settleUntil([&] { return monitor.browser(Browser::chrome) == PermissionState::granted; }));
     EXPECT_EQ(monitor.attentionCount(), 0);
 }
@@ -66,7 +69,7 @@ TEST_F(PermissionMonitorTest, aBrowserNotRunningIsUnknownAndDoesNotCount)
     access().microphone = true;
     access().accessibility = true;
     access().installed = {{"com.brave.Browser", {"Brave Browser"}}};
-    PermissionMonitor monitor(access());
+    PermissionMonitor monitor(access(), *permissionChecks);
     int changes = 0;
     QObject::connect(&monitor, &PermissionMonitor::changed, [&changes] { ++changes; });
     // The first answer fills in every state: one change.
@@ -88,7 +91,7 @@ TEST_F(PermissionMonitorTest, aBrowserRunningOffTheAccessibilityBusIsToldToResta
     access().accessibility = true;
     access().installed = {{"com.google.Chrome", {"Chromium"}}};
     access().startedBefore = {"com.google.Chrome"};
-    PermissionMonitor monitor(access());
+    PermissionMonitor monitor(access(), *permissionChecks);
     ASSERT_TRUE(settleUntil([&] { return monitor.browserNeedsRestart(Browser::chrome); }));
     EXPECT_EQ(monitor.attentionCount(), 1);
     const PermissionRow row = PermissionRow::rows(monitor).back();
@@ -109,7 +112,7 @@ TEST_F(PermissionMonitorTest, aBrowserRunningOffTheAccessibilityBusIsToldToResta
 TEST_F(PermissionMonitorTest, followsAChangeOnTheNextRefreshAndTellsOnlyRealChanges)
 {
     access().display = false;
-    PermissionMonitor monitor(access());
+    PermissionMonitor monitor(access(), *permissionChecks);
     int changes = 0;
     QObject::connect(&monitor, &PermissionMonitor::changed, [&changes] { ++changes; });
     ASSERT_TRUE(settleUntil([&] { return !monitor.isChecking(); }));
@@ -127,7 +130,7 @@ TEST_F(PermissionMonitorTest, followsAChangeOnTheNextRefreshAndTellsOnlyRealChan
 
 TEST_F(PermissionMonitorTest, pollsOnlyWhileRunning)
 {
-    PermissionMonitor monitor(access());
+    PermissionMonitor monitor(access(), *permissionChecks);
     monitor.run();
     EXPECT_TRUE(monitor.isRunning());
     ASSERT_TRUE(settleUntil([&] { return monitor.isWaiting(); })); // the pause follows the first answer
@@ -207,8 +210,9 @@ private:
 TEST_F(PermissionMonitorTest, neverWaitsForTheSoundServerOnTheMainThread)
 {
     SlowAccess slow(SlowAccess::Slow::microphone);
+    SerialQueue checks;
     const auto started = std::chrono::steady_clock::now();
-    PermissionMonitor monitor(slow);
+    PermissionMonitor monitor(slow, checks);
     const SlowAccess::Answers answerBeforeTheEnd(slow);
     monitor.run();
     monitor.refresh();
@@ -225,7 +229,8 @@ TEST_F(PermissionMonitorTest, neverWaitsForTheSoundServerOnTheMainThread)
 TEST_F(PermissionMonitorTest, waitsASecondAfterASlowRefreshEndsBeforeTheNext)
 {
     SlowAccess slow(SlowAccess::Slow::browsers);
-    PermissionMonitor monitor(slow);
+    SerialQueue checks;
+    PermissionMonitor monitor(slow, checks);
     const SlowAccess::Answers answerBeforeTheEnd(slow);
     monitor.run();
     // The browser check hangs: no next refresh is due while it runs, however long it takes.
@@ -245,7 +250,8 @@ TEST_F(PermissionMonitorTest, waitsASecondAfterASlowRefreshEndsBeforeTheNext)
 TEST_F(PermissionMonitorTest, stoppingDuringABrowserCheckTakesItsAnswerButPlansNoMoreRefreshes)
 {
     SlowAccess slow(SlowAccess::Slow::browsers);
-    PermissionMonitor monitor(slow);
+    SerialQueue checks;
+    PermissionMonitor monitor(slow, checks);
     const SlowAccess::Answers answerBeforeTheEnd(slow);
     monitor.run();
     ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
@@ -254,6 +260,34 @@ TEST_F(PermissionMonitorTest, stoppingDuringABrowserCheckTakesItsAnswerButPlansN
     ASSERT_TRUE(settleUntil([&monitor] { return !monitor.isChecking(); }));
     EXPECT_EQ(monitor.browser(Browser::chrome), PermissionState::granted);
     EXPECT_FALSE(monitor.isWaiting());
+}
+
+// Closing the settings window lets its monitor go while a check may wait for the sound server: the
+// window does not wait for it, and the answer that comes later finds no monitor (the sanitizer build
+// reports any use of the gone one).
+TEST_F(PermissionMonitorTest, goingDuringASlowCheckReturnsAtOnceAndDropsTheLateAnswer)
+{
+    SlowAccess slow(SlowAccess::Slow::microphone);
+    SerialQueue checks;
+    const SlowAccess::Answers answerBeforeTheEnd(slow);
+    auto monitor = std::make_unique<PermissionMonitor>(slow, checks);
+    int changes = 0;
+    QObject::connect(monitor.get(), &PermissionMonitor::changed, [&changes] { ++changes; });
+    monitor->run();
+    ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
+
+    const auto started = std::chrono::steady_clock::now();
+    monitor.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+
+    slow.release();
+    // Once the queue has run past the check, its answer is posted; then it is delivered to nobody.
+    std::atomic<bool> checkEnded = false;
+    checks.post([&checkEnded] { checkEnded = true; });
+    ASSERT_TRUE(settleUntil([&checkEnded] { return checkEnded.load(); }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(slow.checks, 1);
 }
 
 } // namespace
