@@ -24,7 +24,7 @@
 #include "core/platform/DesktopEntries.h"
 #include "core/voice/SpeechCatalogue.h"
 #include "core/voice/SpeechModels.h"
-#include "linux/atspi/AtspiBrowserUrlReader.h"
+#include "linux/atspi/SessionAccessibility.h"
 #include "linux/speech/SherpaOnnxEngine.h"
 
 #include <QApplication>
@@ -161,8 +161,8 @@ int main(int argc, char** argv)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!model.shutDown()) {
         // The tracker is stuck: its open span is closed as a crash at the next start. No destructor runs,
-        // so the session's accessibility is switched off here, as the browser reader's would.
-        AtspiBrowserUrlReader::switchBackRecorded();
+        // so the session's accessibility is switched off here, as the model's would.
+        SessionAccessibility::switchBackRecorded();
         std::_Exit(status);
     }
     return status;

@@ -41,9 +41,9 @@ private:
 };
 
 // Switches the session's accessibility as a settings panel would, and back off at the end.
-class SessionAccessibility {
+class AccessibilitySetting {
 public:
-    ~SessionAccessibility() { set(false); }
+    ~AccessibilitySetting() { set(false); }
 
     void set(bool enabled)
     {
@@ -130,7 +130,7 @@ TEST_F(LinuxSystemAccessTest, deniesTheMicrophoneWhenTheOnlySourceIsAMonitor)
 
 TEST_F(LinuxSystemAccessTest, automationIsUnknownUntilTheBrowserRunsAndDeniedWhileAccessibilityIsOff)
 {
-    SessionAccessibility accessibility;
+    AccessibilitySetting accessibility;
     accessibility.set(true);
     ASSERT_TRUE(test::eventually([&] { return access.accessibilityEnabled(); }));
     EXPECT_EQ(Permissions::automation(access, Browser::chrome), PermissionState::unknown);
