@@ -28,8 +28,14 @@ PermissionMonitor::PermissionMonitor(SystemAccess& access, SerialQueue& checks, 
 
 PermissionState PermissionMonitor::browser(Browser browser) const
 {
+    const auto pages = browserPages(browser);
+    return pages ? Permissions::automation(*pages) : PermissionState::unknown;
+}
+
+std::optional<Permissions::BrowserPages> PermissionMonitor::browserPages(Browser browser) const
+{
     const auto found = m_states.browsers.find(browser);
-    return found == m_states.browsers.end() ? PermissionState::unknown : found->second;
+    return found == m_states.browsers.end() ? std::nullopt : std::optional(found->second);
 }
 
 std::string PermissionMonitor::browserName(Browser browser) const
@@ -48,7 +54,7 @@ int PermissionMonitor::attentionCount() const
         if (state == PermissionState::denied || state == PermissionState::notRequested)
             ++count;
     }
-    return count + static_cast<int>(m_states.restartNeeded.size());
+    return count;
 }
 
 void PermissionMonitor::run()
@@ -93,12 +99,8 @@ PermissionMonitor::States PermissionMonitor::check(SystemAccess& access, const s
     states.accessibility = Permissions::accessibility(access);
     states.screenRecording = Permissions::screenRecording(access);
     states.microphone = Permissions::microphone(access);
-    for (Browser browser : browsers) {
-        const PermissionState state = Permissions::automation(access, browser);
-        states.browsers[browser] = state;
-        if (state == PermissionState::unknown && Permissions::needsRestart(access, browser))
-            states.restartNeeded.insert(browser);
-    }
+    for (Browser browser : browsers)
+        states.browsers[browser] = Permissions::browserPages(access, browser);
     return states;
 }
 

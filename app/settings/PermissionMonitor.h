@@ -2,13 +2,13 @@
 
 #include "core/tracking/Browser.h"
 #include "core/tracking/PermissionState.h"
+#include "core/tracking/Permissions.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <map>
-#include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +39,8 @@ public:
     PermissionState microphone() const { return m_states.microphone; }
     // A browser not checked yet reads unknown.
     PermissionState browser(Browser browser) const;
-    // True while the browser runs without showing itself to accessibility: it must be started again once.
-    bool browserNeedsRestart(Browser browser) const { return m_states.restartNeeded.contains(browser); }
+    // What the session offers of the browser's pages; nothing until it has been checked.
+    std::optional<Permissions::BrowserPages> browserPages(Browser browser) const;
     // Fixed at creation, in the order of Browsers::all.
     const std::vector<Browser>& installedBrowsers() const { return m_installedBrowsers; }
     // The browser under the names it is installed with ("Chromium"), fixed at creation.
@@ -74,8 +74,7 @@ private:
         PermissionState accessibility = PermissionState::unknown;
         PermissionState screenRecording = PermissionState::unknown;
         PermissionState microphone = PermissionState::unknown;
-        std::map<Browser, PermissionState> browsers;
-        std::set<Browser> restartNeeded;
+        std::map<Browser, Permissions::BrowserPages> browsers;
         friend bool operator==(const States&, const States&) = default;
     };
 

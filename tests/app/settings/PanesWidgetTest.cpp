@@ -379,7 +379,9 @@ TEST_F(PanesWidgetTest, permissionsSayWhatEachFacilityNeedsOnLinux)
     EXPECT_THAT(shown, Contains("Granted"));
     EXPECT_THAT(shown, Contains(HasSubstr("X session")));
     EXPECT_THAT(shown, Contains(HasSubstr("microphone")));
-    EXPECT_THAT(shown, Contains(HasSubstr("If they still cannot be read, restart Chromium once;")));
+    // The app switched the desktop's accessibility on as it started; Chromium does not run.
+    EXPECT_THAT(shown, Contains("Unknown (start the browser to check)"));
+    EXPECT_THAT(shown, Contains(HasSubstr("started from now on, Chromium gives its page addresses")));
     EXPECT_THAT(shown, Not(Contains(HasSubstr("Google Chrome"))));
     EXPECT_THAT(shown, Not(Contains(HasSubstr("System Settings"))));
 }

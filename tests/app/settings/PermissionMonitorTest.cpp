@@ -47,8 +47,9 @@ TEST_F(PermissionMonitorTest, readsEverythingAsUnknownUntilTheSessionAnswersThen
     // No display, no microphone, and with accessibility off the browsers' pages cannot be read.
     ASSERT_TRUE(settleUntil([&] { return monitor.attentionCount() == 5; }));
     EXPECT_THAT(labels(monitor), ElementsAre("Accessibility: Denied", "Screen Recording: Denied", "Microphone: Denied",
-                                             "Automation: Google Chrome and Chromium: Denied",
-                                             "Automation: Brave Browser: Denied"));
+                                             "Automation: Google Chrome and Chromium: Cannot be read",
+                                             "Automation: Brave Browser: Cannot be read"));
+    EXPECT_THAT(PermissionRow::rows(monitor).back().needs, HasSubstr("--force-renderer-accessibility"));
 }
 
 TEST_F(PermissionMonitorTest, everythingReachableNeedsNoAttention)
@@ -75,7 +76,8 @@ TEST_F(PermissionMonitorTest, aBrowserNotRunningIsUnknownAndDoesNotCount)
     // The first answer fills in every state: one change.
     ASSERT_TRUE(settleUntil([&changes] { return changes == 1; }));
     EXPECT_EQ(monitor.browser(Browser::brave), PermissionState::unknown);
-    EXPECT_FALSE(monitor.browserNeedsRestart(Browser::brave));
+    EXPECT_EQ(PermissionRow::rows(monitor).back().status, "Unknown (start the browser to check)");
+    EXPECT_THAT(PermissionRow::rows(monitor).back().needs, HasSubstr("started from now on, Brave Browser gives"));
     EXPECT_EQ(monitor.attentionCount(), 0);
     monitor.refresh();
     ASSERT_TRUE(monitor.isChecking());
@@ -83,7 +85,8 @@ TEST_F(PermissionMonitorTest, aBrowserNotRunningIsUnknownAndDoesNotCount)
     EXPECT_EQ(changes, 1);
 }
 
-// Started before accessibility was switched on, a browser gives no page addresses until it starts again.
+// Started before accessibility was switched on, a browser gives no page addresses until it starts again,
+// even while another instance of it, started later, gives its own.
 TEST_F(PermissionMonitorTest, aBrowserRunningOffTheAccessibilityBusIsToldToRestartOnce)
 {
     access().display = true;
@@ -91,8 +94,9 @@ TEST_F(PermissionMonitorTest, aBrowserRunningOffTheAccessibilityBusIsToldToResta
     access().accessibility = true;
     access().installed = {{"com.google.Chrome", {"Chromium"}}};
     access().startedBefore = {"com.google.Chrome"};
+    access().running = {"com.google.Chrome"};
     PermissionMonitor monitor(access(), *permissionChecks);
-    ASSERT_TRUE(settleUntil([&] { return monitor.browserNeedsRestart(Browser::chrome); }));
+    ASSERT_TRUE(settleUntil([&] { return monitor.browserPages(Browser::chrome) == Permissions::BrowserPages::restartNeeded; }));
     EXPECT_EQ(monitor.attentionCount(), 1);
     const PermissionRow row = PermissionRow::rows(monitor).back();
     EXPECT_EQ(row.status, "Restart it once");
@@ -101,10 +105,9 @@ TEST_F(PermissionMonitorTest, aBrowserRunningOffTheAccessibilityBusIsToldToResta
 
     // Restarted, it joins the bus.
     access().startedBefore.clear();
-    access().running = {"com.google.Chrome"};
     monitor.refresh();
     ASSERT_TRUE(settleUntil([&] { return monitor.browser(Browser::chrome) == PermissionState::granted; }));
-    EXPECT_FALSE(monitor.browserNeedsRestart(Browser::chrome));
+    EXPECT_EQ(monitor.browserPages(Browser::chrome), Permissions::BrowserPages::readable);
     EXPECT_EQ(PermissionRow::rows(monitor).back().status, "Granted");
     EXPECT_EQ(monitor.attentionCount(), 0);
 }
@@ -151,13 +154,12 @@ public:
 
     bool displayReachable() override { return true; }
     bool accessibilityEnabled() override { return true; }
-    bool exposesAccessibility(std::string_view) override
+    Instances instances(std::string_view) override
     {
         if (slow == Slow::browsers)
             waitForRelease();
-        return true;
+        return {1, 1};
     }
-    bool runs(std::string_view) override { return true; }
     bool microphoneReachable() override
     {
         if (slow == Slow::microphone)
