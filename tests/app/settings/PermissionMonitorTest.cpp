@@ -3,14 +3,13 @@
 
 #include "app/shell/SerialQueue.h"
 #include "tests/app/settings/SettingsFixture.h"
+#include "tests/app/settings/SlowSystemAccess.h"
 
 #include <QCoreApplication>
 
 #include <gmock/gmock.h>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <gtest/gtest.h>
 
 using namespace quillmere;
@@ -142,80 +141,14 @@ TEST_F(PermissionMonitorTest, pollsOnlyWhileRunning)
     EXPECT_FALSE(monitor.isWaiting());
 }
 
-// A session whose sound server or accessibility bus answers only when the test lets it (at the latest
-// after a few seconds, so that a monitor that waits on it ends).
-class SlowAccess final : public SystemAccess {
-public:
-    enum class Slow { microphone, browsers };
-    explicit SlowAccess(Slow slow)
-        : slow(slow)
-    {
-    }
-
-    bool displayReachable() override { return true; }
-    bool accessibilityEnabled() override { return true; }
-    Instances instances(std::string_view) override
-    {
-        if (slow == Slow::browsers)
-            waitForRelease();
-        return {1, 1};
-    }
-    bool microphoneReachable() override
-    {
-        if (slow == Slow::microphone)
-            waitForRelease();
-        return true;
-    }
-    std::vector<std::string> installedNames(std::string_view bundleId) override
-    {
-        if (bundleId == "com.google.Chrome")
-            return {"Chromium"};
-        return {};
-    }
-
-    void release()
-    {
-        {
-            std::lock_guard lock(mutex);
-            released = true;
-        }
-        answered.notify_all();
-    }
-
-    // Lets the check answer when it goes, so the monitor's thread can end even after a failed step.
-    struct Answers {
-        explicit Answers(SlowAccess& access)
-            : access(access)
-        {
-        }
-        ~Answers() { access.release(); }
-        SlowAccess& access;
-    };
-
-    std::atomic<int> checks = 0;
-
-private:
-    void waitForRelease()
-    {
-        ++checks;
-        std::unique_lock lock(mutex);
-        answered.wait_for(lock, std::chrono::seconds(3), [this] { return released; });
-    }
-
-    const Slow slow;
-    std::mutex mutex;
-    std::condition_variable answered;
-    bool released = false;
-};
-
 // The sound server may take half a second to answer, every second while the window is open.
 TEST_F(PermissionMonitorTest, neverWaitsForTheSoundServerOnTheMainThread)
 {
-    SlowAccess slow(SlowAccess::Slow::microphone);
+    SlowSystemAccess slow(SlowSystemAccess::Slow::microphone);
     SerialQueue checks;
     const auto started = std::chrono::steady_clock::now();
     PermissionMonitor monitor(slow, checks);
-    const SlowAccess::Answers answerBeforeTheEnd(slow);
+    const SlowSystemAccess::Answers answerBeforeTheEnd(slow);
     monitor.run();
     monitor.refresh();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
@@ -230,10 +163,10 @@ TEST_F(PermissionMonitorTest, neverWaitsForTheSoundServerOnTheMainThread)
 
 TEST_F(PermissionMonitorTest, waitsASecondAfterASlowRefreshEndsBeforeTheNext)
 {
-    SlowAccess slow(SlowAccess::Slow::browsers);
+    SlowSystemAccess slow(SlowSystemAccess::Slow::browsers);
     SerialQueue checks;
     PermissionMonitor monitor(slow, checks);
-    const SlowAccess::Answers answerBeforeTheEnd(slow);
+    const SlowSystemAccess::Answers answerBeforeTheEnd(slow);
     monitor.run();
     // The browser check hangs: no next refresh is due while it runs, however long it takes.
     ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
@@ -251,10 +184,10 @@ TEST_F(PermissionMonitorTest, waitsASecondAfterASlowRefreshEndsBeforeTheNext)
 
 TEST_F(PermissionMonitorTest, stoppingDuringABrowserCheckTakesItsAnswerButPlansNoMoreRefreshes)
 {
-    SlowAccess slow(SlowAccess::Slow::browsers);
+    SlowSystemAccess slow(SlowSystemAccess::Slow::browsers);
     SerialQueue checks;
     PermissionMonitor monitor(slow, checks);
-    const SlowAccess::Answers answerBeforeTheEnd(slow);
+    const SlowSystemAccess::Answers answerBeforeTheEnd(slow);
     monitor.run();
     ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
     monitor.stop();
@@ -269,9 +202,9 @@ TEST_F(PermissionMonitorTest, stoppingDuringABrowserCheckTakesItsAnswerButPlansN
 // reports any use of the gone one).
 TEST_F(PermissionMonitorTest, goingDuringASlowCheckReturnsAtOnceAndDropsTheLateAnswer)
 {
-    SlowAccess slow(SlowAccess::Slow::microphone);
+    SlowSystemAccess slow(SlowSystemAccess::Slow::microphone);
     SerialQueue checks;
-    const SlowAccess::Answers answerBeforeTheEnd(slow);
+    const SlowSystemAccess::Answers answerBeforeTheEnd(slow);
     auto monitor = std::make_unique<PermissionMonitor>(slow, checks);
     int changes = 0;
     QObject::connect(monitor.get(), &PermissionMonitor::changed, [&changes] { ++changes; });

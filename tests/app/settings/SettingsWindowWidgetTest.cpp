@@ -9,6 +9,7 @@
 #include "app/settings/WelcomeWindow.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/settings/SettingsFixture.h"
+#include "tests/app/settings/SlowSystemAccess.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -26,6 +27,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -230,6 +232,30 @@ TEST_F(SettingsWindowWidgetTest, thePromptKindsShowTheirTitlesWhole)
         EXPECT_EQ(titles, (QStringList{"Screenshot", "Daily Summary", "Marked Moment", "Meeting Digest",
                                        "Search Answer", "Page Digest"}));
     }
+}
+
+// The sound server may take half a second to answer the window's permission check: closing the window
+// meanwhile does not wait for it.
+TEST_F(SettingsWindowWidgetTest, closesAtOnceWhileItsPermissionCheckWaitsForTheSoundServer)
+{
+    startFresh();
+    SlowSystemAccess slow(SlowSystemAccess::Slow::microphone);
+    SerialQueue checks;
+    const SlowSystemAccess::Answers answerBeforeTheEnd(slow);
+    SettingsContext& usual = context();
+    SettingsContext slowContext{usual.model,     usual.connection,  slow,
+                                checks,          usual.clock,       usual.speechModels,
+                                usual.autostart, usual.hostManifest, usual.runningApps,
+                                usual.installedApps};
+    QPointer<SettingsWindow> window = new SettingsWindow(slowContext);
+    window->show();
+    ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
+
+    const auto started = std::chrono::steady_clock::now();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(SettingsWindowWidgetTest, hasTheSizesOfTheSettingsWindow)
