@@ -5,6 +5,7 @@
 #include "app/details/LinkLabel.h"
 #include "app/details/PageDigestView.h"
 #include "app/overview/OverviewHost.h"
+#include "app/widgets/CloseShortcut.h"
 #include "app/widgets/MarkdownView.h"
 
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@ ClipWindow::ClipWindow(ClipSource source, std::optional<std::int64_t> clipId, Ti
 {
     setObjectName("clipWindow");
     resize(defaultWidth, defaultHeight);
+    addCloseShortcut(*this);
     m_column = DetailStyle::scrollingColumn(*this);
     if (m_source.observe)
         m_changes = m_source.observe([this] { rebuild(); });

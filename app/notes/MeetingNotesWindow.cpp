@@ -4,6 +4,7 @@
 #include "app/notes/MeetingStatusView.h"
 #include "app/notes/NoteEditorView.h"
 #include "app/notes/NoteWindowTitle.h"
+#include "app/widgets/CloseShortcut.h"
 
 #include <QCloseEvent>
 
@@ -19,6 +20,7 @@ MeetingNotesWindow::MeetingNotesWindow(std::unique_ptr<MeetingNotesSession> sess
 {
     m_editorView->fillWindow(*this, 600);
     setWindowTitle(windowTitleFor(editor().title()));
+    addCloseShortcut(*this);
     const auto showTitle = [this] { setWindowTitle(windowTitleFor(editor().title())); };
     connect(&editor(), &NoteEditorController::titleEdited, this, showTitle);
     connect(&editor(), &NoteEditorController::titleReplaced, this, showTitle);

@@ -3,6 +3,7 @@
 #include "app/notes/NoteEditorView.h"
 #include "app/notes/NoteStatusView.h"
 #include "app/notes/NoteWindowTitle.h"
+#include "app/widgets/CloseShortcut.h"
 
 #include <QCloseEvent>
 
@@ -16,6 +17,7 @@ NoteWindow::NoteWindow(std::unique_ptr<NoteSession> session, NoteSession::Clock 
 {
     m_editorView->fillWindow(*this, 560);
     setWindowTitle(windowTitleFor(editor().title()));
+    addCloseShortcut(*this);
     connect(&editor(), &NoteEditorController::titleEdited, this,
             [this] { setWindowTitle(windowTitleFor(editor().title())); });
 }

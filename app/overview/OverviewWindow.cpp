@@ -5,6 +5,7 @@
 #include "app/overview/OverviewModel.h"
 #include "app/overview/OverviewSidebar.h"
 #include "app/overview/TimelineChart.h"
+#include "app/widgets/CloseShortcut.h"
 #include "app/widgets/QtText.h"
 
 #include <QAction>
@@ -47,6 +48,7 @@ OverviewWindow::OverviewWindow(OverviewModel& model, Parts parts, QWidget* paren
 {
     setObjectName("overviewWindow");
     setWindowTitle("Daily Overview");
+    addCloseShortcut(*this);
     setMinimumSize(smallestWidth, smallestHeight);
     resize(1308, 728);
 

@@ -9,6 +9,7 @@
 #include "core/platform/DesktopEntries.h"
 #include "core/platform/HomeFolder.h"
 #include "linux/atspi/AtspiBrowserUrlReader.h"
+#include "linux/atspi/SessionAccessibility.h"
 #include "linux/dbus/DBusSessionEvents.h"
 #include "linux/net/NetlinkPathMonitor.h"
 #include "linux/pulse/PulseAudioInputProcesses.h"
@@ -76,6 +77,13 @@ LinuxPlatform::LinuxPlatform()
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
+
+Subscription LinuxPlatform::switchAccessibilityOn()
+{
+    auto accessibility = std::make_shared<SessionAccessibility>();
+    // Switched back when the subscription ends.
+    return Subscription([accessibility]() mutable { accessibility.reset(); });
+}
 
 std::unique_ptr<Desktop> LinuxPlatform::openDesktop()
 {

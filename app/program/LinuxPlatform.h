@@ -28,6 +28,7 @@ public:
     Preferences& preferences() override { return m_preferences; }
     CredentialStore& credentials() override { return m_credentials; }
     SystemAccess& access() override { return m_access; }
+    Subscription switchAccessibilityOn() override;
     // Fails with X11Error when the X display cannot be opened.
     std::unique_ptr<Desktop> openDesktop() override;
     std::filesystem::path executable() override;

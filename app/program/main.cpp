@@ -13,6 +13,7 @@
 #include "app/overview/OverviewModel.h"
 #include "app/overview/OverviewWindow.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/SerialQueue.h"
 #include "app/program/LinuxPlatform.h"
 #include "app/program/QuitSignals.h"
 #include "app/program/TrayIcon.h"
@@ -24,7 +25,7 @@
 #include "core/platform/DesktopEntries.h"
 #include "core/voice/SpeechCatalogue.h"
 #include "core/voice/SpeechModels.h"
-#include "linux/atspi/AtspiBrowserUrlReader.h"
+#include "linux/atspi/SessionAccessibility.h"
 #include "linux/speech/SherpaOnnxEngine.h"
 
 #include <QApplication>
@@ -84,14 +85,17 @@ int main(int argc, char** argv)
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &model,
                      [&model](QSessionManager&) { model.requestQuit(); });
 
-    // The settings and welcome windows: the application's one connection test record, the speech
-    // models, and the installed applications the privacy rules can name.
+    // The settings and welcome windows: the application's one connection test record, the queue their
+    // permission checks run on (a window that goes never waits for one; a check under way ends before the
+    // platform goes), the speech models, and the installed applications the privacy rules can name.
     ConnectionState connection(platform.modelClient());
+    SerialQueue permissionChecks;
     const AppIdentityResolver& identities = platform.identities();
     SettingsContext settingsContext{
         model,
         connection,
         platform.access(),
+        permissionChecks,
         platform.clock(),
         SpeechModelSource::of(platform.speechEngine(), platform.speechModels()),
         AutostartEntry(Preferences::defaultFolder(), platform.executable()),
@@ -152,8 +156,8 @@ int main(int argc, char** argv)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!model.shutDown()) {
         // The tracker is stuck: its open span is closed as a crash at the next start. No destructor runs,
-        // so the session's accessibility is switched off here, as the browser reader's would.
-        AtspiBrowserUrlReader::switchBackRecorded();
+        // so the session's accessibility is switched off here, as the model's would.
+        SessionAccessibility::switchBackRecorded();
         std::_Exit(status);
     }
     return status;

@@ -89,7 +89,18 @@ void ModelPane::refresh()
     m_tile->setTint(colorOf(m_model.statusColor()));
     m_status->setText(qText(m_model.statusText()));
     m_spinner->setVisible(m_model.statusText() == "Testing…");
-    m_test->setEnabled(m_model.canTest());
+    const bool canTest = m_model.canTest();
+    if (!canTest && m_test->hasFocus()) {
+        // A disabled button hands the focus on to Base URL, which selects its text: the pane holds it instead.
+        setFocus(Qt::OtherFocusReason);
+        m_testKeepsFocus = true;
+    }
+    m_test->setEnabled(canTest);
+    if (canTest && m_testKeepsFocus) {
+        m_testKeepsFocus = false;
+        if (hasFocus())
+            m_test->setFocus(Qt::OtherFocusReason);
+    }
     clearLayout(m_details);
     for (const ModelPaneModel::Line& line : m_model.details()) {
         auto* label = secondaryLabel(qText(line.text));

@@ -36,6 +36,8 @@ private:
     QLineEdit* m_modelName;
     QLineEdit* m_key;
     QLabel* m_keyWarning;
+    // The button had the focus when a test disabled it: it gets it back when the test ends.
+    bool m_testKeepsFocus = false;
     Subscription m_observation;
 };
 

@@ -1,14 +1,18 @@
 #include "app/settings/PermissionMonitor.h"
 
+#include "app/shell/SerialQueue.h"
 #include "core/tracking/Permissions.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 namespace quillmere {
 
-PermissionMonitor::PermissionMonitor(SystemAccess& access, QObject* parent)
+PermissionMonitor::PermissionMonitor(SystemAccess& access, SerialQueue& checks, QObject* parent)
     : QObject(parent)
     , m_access(access)
+    , m_checks(checks)
 {
     for (Browser browser : Browsers::all) {
         if (Permissions::isInstalled(access, browser)) {
@@ -22,17 +26,16 @@ PermissionMonitor::PermissionMonitor(SystemAccess& access, QObject* parent)
     refresh();
 }
 
-PermissionMonitor::~PermissionMonitor()
-{
-    // Before the object goes: the answer it posts is then dropped with the object's other events.
-    if (m_check.joinable())
-        m_check.join();
-}
-
 PermissionState PermissionMonitor::browser(Browser browser) const
 {
+    const auto pages = browserPages(browser);
+    return pages ? Permissions::automation(*pages) : PermissionState::unknown;
+}
+
+std::optional<Permissions::BrowserPages> PermissionMonitor::browserPages(Browser browser) const
+{
     const auto found = m_states.browsers.find(browser);
-    return found == m_states.browsers.end() ? PermissionState::unknown : found->second;
+    return found == m_states.browsers.end() ? std::nullopt : std::optional(found->second);
 }
 
 std::string PermissionMonitor::browserName(Browser browser) const
@@ -51,7 +54,7 @@ int PermissionMonitor::attentionCount() const
         if (state == PermissionState::denied || state == PermissionState::notRequested)
             ++count;
     }
-    return count + static_cast<int>(m_states.restartNeeded.size());
+    return count;
 }
 
 void PermissionMonitor::run()
@@ -74,22 +77,31 @@ void PermissionMonitor::refresh()
     if (m_checking)
         return;
     m_checking = true;
-    if (m_check.joinable())
-        m_check.join(); // it has posted its answer already
-    m_check = std::jthread([this, access = &m_access, browsers = m_installedBrowsers] {
-        States states;
-        states.accessibility = Permissions::accessibility(*access);
-        states.screenRecording = Permissions::screenRecording(*access);
-        states.microphone = Permissions::microphone(*access);
-        for (Browser browser : browsers) {
-            const PermissionState state = Permissions::automation(*access, browser);
-            states.browsers[browser] = state;
-            if (state == PermissionState::unknown && Permissions::needsRestart(*access, browser))
-                states.restartNeeded.insert(browser);
-        }
-        // The monitor joins this thread before it goes, so it is there to post to.
-        QMetaObject::invokeMethod(this, [this, states] { checked(states); }, Qt::QueuedConnection);
-    });
+    // The answer goes through the application object, which outlives the monitor, and finds the monitor
+    // through a guard that only the main thread reads.
+    m_checks.post(
+        [self = QPointer<PermissionMonitor>(this), access = &m_access, browsers = m_installedBrowsers]() mutable {
+            States states = check(*access, browsers);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self = std::move(self), states = std::move(states)]() mutable {
+                    if (self)
+                        self->checked(std::move(states));
+                },
+                Qt::QueuedConnection);
+        },
+        "a permission check");
+}
+
+PermissionMonitor::States PermissionMonitor::check(SystemAccess& access, const std::vector<Browser>& browsers)
+{
+    States states;
+    states.accessibility = Permissions::accessibility(access);
+    states.screenRecording = Permissions::screenRecording(access);
+    states.microphone = Permissions::microphone(access);
+    for (Browser browser : browsers)
+        states.browsers[browser] = Permissions::browserPages(access, browser);
+    return states;
 }
 
 void PermissionMonitor::checked(States states)

@@ -2,45 +2,45 @@
 
 #include "core/tracking/Browser.h"
 #include "core/tracking/PermissionState.h"
+#include "core/tracking/Permissions.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <map>
-#include <memory>
-#include <set>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace quillmere {
 
+class SerialQueue;
 class SystemAccess;
 
 // The live state of what Quillmere needs from the session: an X display for window titles and
 // screenshots, a microphone, and per installed browser whether its page can be read through
 // accessibility. Every question to the session (the display, the sound server, the accessibility bus)
-// is asked on a thread of its own, so the main thread never waits for an answer: a refresh returns at
-// once, and the states change when the answers come. The first refresh starts at creation; while
-// running, the next one starts one second after the previous one has ended, so a slow check never
-// overlaps the next. Main thread; until their first answer every state reads unknown.
+// is asked on the `checks` queue, which outlives the monitor, so the main thread never waits for an
+// answer: a refresh returns at once, the states change when the answers come, and a monitor that goes
+// leaves its check under way to end on the queue, its answer dropped. The first refresh starts at
+// creation; while running, the next one starts one second after the previous one has ended, so a slow
+// check never overlaps the next. Main thread; until their first answer every state reads unknown.
 class PermissionMonitor final : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int intervalMilliseconds = 1000;
 
-    explicit PermissionMonitor(SystemAccess& access, QObject* parent = nullptr);
-    // Waits for a check under way to end: each question waits at most briefly.
-    ~PermissionMonitor() override;
+    // The access and the queue outlive the monitor and every check it posts.
+    PermissionMonitor(SystemAccess& access, SerialQueue& checks, QObject* parent = nullptr);
 
     PermissionState accessibility() const { return m_states.accessibility; }
     PermissionState screenRecording() const { return m_states.screenRecording; }
     PermissionState microphone() const { return m_states.microphone; }
     // A browser not checked yet reads unknown.
     PermissionState browser(Browser browser) const;
-    // True while the browser runs without showing itself to accessibility: it must be started again once.
-    bool browserNeedsRestart(Browser browser) const { return m_states.restartNeeded.contains(browser); }
+    // What the session offers of the browser's pages; nothing until it has been checked.
+    std::optional<Permissions::BrowserPages> browserPages(Browser browser) const;
     // Fixed at creation, in the order of Browsers::all.
     const std::vector<Browser>& installedBrowsers() const { return m_installedBrowsers; }
     // The browser under the names it is installed with ("Chromium"), fixed at creation.
@@ -74,14 +74,16 @@ private:
         PermissionState accessibility = PermissionState::unknown;
         PermissionState screenRecording = PermissionState::unknown;
         PermissionState microphone = PermissionState::unknown;
-        std::map<Browser, PermissionState> browsers;
-        std::set<Browser> restartNeeded;
+        std::map<Browser, Permissions::BrowserPages> browsers;
         friend bool operator==(const States&, const States&) = default;
     };
 
+    // Any thread: asks the session.
+    static States check(SystemAccess& access, const std::vector<Browser>& browsers);
     void checked(States states);
 
     SystemAccess& m_access;
+    SerialQueue& m_checks;
     States m_states;
     std::vector<Browser> m_installedBrowsers;
     std::map<Browser, std::string> m_browserNames;
@@ -89,7 +91,6 @@ private:
     bool m_answered = false;
     bool m_running = false;
     QTimer m_timer;
-    std::jthread m_check;
 };
 
 } // namespace quillmere

@@ -21,18 +21,36 @@ std::vector<PermissionRow> PermissionRow::rows(const PermissionMonitor& monitor)
     };
     for (Browser browser : monitor.installedBrowsers()) {
         const std::string name = monitor.browserName(browser);
-        if (monitor.browserNeedsRestart(browser)) {
-            rows.push_back({"Automation: " + name, PermissionState::denied,
-                            name + " was started before accessibility was switched on, so it gives no page "
-                                   "addresses. Quit " + name + " and start it again, once.",
-                            std::string(restartStatus)});
+        std::string label = "Automation: " + name;
+        const auto pages = monitor.browserPages(browser);
+        if (!pages) {
+            rows.push_back(row(std::move(label), PermissionState::unknown,
+                               "Page addresses are read from " + name + " through the desktop's accessibility."));
             continue;
         }
-        rows.push_back(row("Automation: " + name, monitor.browser(browser),
-                           "Quillmere switches the desktop's accessibility on as it starts, so " + name +
-                               " shows its page addresses. If they still cannot be read, restart " + name +
-                               " once; without an accessibility bus (at-spi2-core), start it with "
-                               "--force-renderer-accessibility."));
+        const PermissionState state = Permissions::automation(*pages);
+        std::string status = stateText(state);
+        std::string needs;
+        switch (*pages) {
+        case Permissions::BrowserPages::readable:
+            needs = name + " gives its page addresses: the desktop's accessibility was on when it started.";
+            break;
+        case Permissions::BrowserPages::restartNeeded:
+            status = restartStatus;
+            needs = name + " was started before the desktop's accessibility was switched on, so it gives no page "
+                           "addresses. Quit " + name + " and start it again, once.";
+            break;
+        case Permissions::BrowserPages::notRunning:
+            needs = "The desktop's accessibility is on: started from now on, " + name + " gives its page addresses.";
+            break;
+        case Permissions::BrowserPages::unreadable:
+            status = unreadableStatus;
+            needs = "The desktop's accessibility is off, or there is no accessibility bus (at-spi2-core), so no page "
+                    "address of " + name + " can be read. Quillmere switches accessibility on as it starts; where "
+                    "that fails, start " + name + " with --force-renderer-accessibility.";
+            break;
+        }
+        rows.push_back({std::move(label), state, std::move(needs), std::move(status)});
     }
     return rows;
 }

@@ -24,10 +24,13 @@ struct PermissionRow {
         "you dictate. The current tab's address is read from each browser through accessibility.";
 
     static constexpr std::string_view restartStatus = "Restart it once";
+    static constexpr std::string_view unreadableStatus = "Cannot be read";
     static constexpr std::string_view checkingStatus = "Checking…";
 
-    // Accessibility, Screen Recording, Microphone, then one row per installed browser. A browser that
-    // runs without showing itself to accessibility reads as denied, with restartStatus.
+    // Accessibility, Screen Recording, Microphone, then one row per installed browser, which says whether
+    // its pages can be read now: granted; denied with restartStatus while an instance started before
+    // accessibility was switched on runs; unknown while it does not run; denied with unreadableStatus while
+    // accessibility is off or has no bus.
     static std::vector<PermissionRow> rows(const PermissionMonitor& monitor);
     // The state's text with its first letter upper-cased ("Not yet requested").
     static std::string stateText(PermissionState state);

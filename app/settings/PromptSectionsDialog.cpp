@@ -1,6 +1,7 @@
 #include "app/settings/PromptSectionsDialog.h"
 
 #include "app/settings/PaneForm.h"
+#include "app/widgets/CloseShortcut.h"
 #include "app/widgets/QtText.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@ PromptSectionsDialog::PromptSectionsDialog(PromptSectionsSheetModel model, QWidg
     , m_confirm(new QPushButton(qText(m_model.confirmText())))
 {
     setWindowTitle(qText(m_model.title()));
+    addCloseShortcut(*this);
     setFixedWidth(340);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);

@@ -6,14 +6,15 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QButtonGroup>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,6 +23,9 @@
 namespace quillmere {
 
 namespace {
+
+// Six kinds do not fit the pane's width in one row at the window's smallest size: two rows of three.
+constexpr int kindsPerRow = 3;
 
 void setIfDifferent(QPlainTextEdit* editor, const std::string& text)
 {
@@ -35,7 +39,7 @@ PromptsPane::PromptsPane(SettingsStore& store, QWidget* parent)
     : PaneForm(SettingsPane::prompts, parent)
     , m_model(store)
     , m_aboutMe(new QPlainTextEdit)
-    , m_kinds(new QTabBar)
+    , m_kinds(new QButtonGroup(this))
     , m_prompt(new QPlainTextEdit)
     , m_thinking(new QCheckBox("Let the model think\nBetter results, but can take several minutes."))
     , m_placeholders(new QLabel)
@@ -52,10 +56,16 @@ PromptsPane::PromptsPane(SettingsStore& store, QWidget* parent)
 
     QVBoxLayout* prompt = addFreeSection({}, " ");
     QLabel* footer = lastFooter();
-    for (PromptKind kind : PromptKinds::all)
-        m_kinds->addTab(qText(PromptKinds::title(kind)));
-    m_kinds->setExpanding(false);
-    prompt->addWidget(m_kinds);
+    auto* kinds = new QGridLayout;
+    kinds->setSpacing(4);
+    for (PromptKind kind : PromptKinds::all) {
+        const int index = static_cast<int>(kind);
+        auto* segment = new QPushButton(qText(PromptKinds::title(kind)));
+        segment->setCheckable(true);
+        m_kinds->addButton(segment, index);
+        kinds->addWidget(segment, index / kindsPerRow, index % kindsPerRow);
+    }
+    prompt->addLayout(kinds);
     m_prompt->setFont(mono);
     m_prompt->setMinimumHeight(260);
     prompt->addWidget(m_prompt);
@@ -78,10 +88,8 @@ PromptsPane::PromptsPane(SettingsStore& store, QWidget* parent)
     connect(m_aboutMe, &QPlainTextEdit::textChanged, this, [this] { m_model.setUserContext(stdText(m_aboutMe->toPlainText())); });
     connect(m_prompt, &QPlainTextEdit::textChanged, this, [this] { m_model.setPrompt(stdText(m_prompt->toPlainText())); });
     connect(m_thinking, &QCheckBox::toggled, &m_model, &PromptsPaneModel::setThinking);
-    connect(m_kinds, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0)
-            m_model.setKind(PromptKinds::all.at(static_cast<std::size_t>(index)));
-    });
+    connect(m_kinds, &QButtonGroup::idClicked, this,
+            [this](int index) { m_model.setKind(PromptKinds::all.at(static_cast<std::size_t>(index))); });
     connect(m_reset, &QPushButton::clicked, &m_model, &PromptsPaneModel::resetPrompt);
     connect(exportButton, &QPushButton::clicked, this, &PromptsPane::exportPrompts);
     connect(importButton, &QPushButton::clicked, this, &PromptsPane::importPrompts);
@@ -98,10 +106,9 @@ void PromptsPane::refresh()
     const QSignalBlocker blockAbout(m_aboutMe);
     const QSignalBlocker blockPrompt(m_prompt);
     const QSignalBlocker blockThinking(m_thinking);
-    const QSignalBlocker blockKinds(m_kinds);
     setIfDifferent(m_aboutMe, m_model.settings().userContext);
     setIfDifferent(m_prompt, m_model.prompt());
-    m_kinds->setCurrentIndex(static_cast<int>(m_model.kind()));
+    m_kinds->button(static_cast<int>(m_model.kind()))->setChecked(true);
     const auto thinking = m_model.thinking();
     m_thinking->setVisible(thinking.has_value());
     m_thinking->setChecked(thinking.value_or(false));

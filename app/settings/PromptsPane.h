@@ -6,11 +6,11 @@
 
 #include <functional>
 
+class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTabBar;
 
 namespace quillmere {
 
@@ -27,7 +27,8 @@ public:
     QPlainTextEdit* promptEditor() const { return m_prompt; }
     QCheckBox* thinking() const { return m_thinking; }
     QPushButton* resetButton() const { return m_reset; }
-    QTabBar* kinds() const { return m_kinds; }
+    // One checkable button per kind, its id the kind's index.
+    QButtonGroup* kinds() const { return m_kinds; }
 
     void exportPrompts();
     void importPrompts();
@@ -38,7 +39,7 @@ private:
 
     PromptsPaneModel m_model;
     QPlainTextEdit* m_aboutMe;
-    QTabBar* m_kinds;
+    QButtonGroup* m_kinds;
     QPlainTextEdit* m_prompt;
     QCheckBox* m_thinking;
     QLabel* m_placeholders;

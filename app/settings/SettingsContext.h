@@ -13,15 +13,18 @@ namespace quillmere {
 class AppClock;
 class AppModel;
 class ConnectionState;
+class SerialQueue;
 class SpeechModelSource;
 class SystemAccess;
 
 // What the settings and welcome windows are built from: the application's model and its one
-// connection record, and the session's facilities the panes read. Outlives every window.
+// connection record, the session's facilities the panes read, and the queue their permission checks
+// run on. Outlives every window.
 struct SettingsContext {
     AppModel& model;
     ConnectionState& connection;
     SystemAccess& access;
+    SerialQueue& permissionChecks;
     const AppClock& clock;
     std::shared_ptr<SpeechModelSource> speechModels;
     AutostartEntry autostart;

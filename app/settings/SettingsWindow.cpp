@@ -13,6 +13,7 @@
 #include "app/settings/StoragePane.h"
 #include "app/settings/WebClipsPane.h"
 #include "app/shell/AppModel.h"
+#include "app/widgets/CloseShortcut.h"
 #include "app/widgets/QtText.h"
 #include "app/widgets/SymbolIcon.h"
 
@@ -30,7 +31,7 @@ SettingsWindow::SettingsWindow(SettingsContext& context, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
     , m_model(context.model)
-    , m_permissions(new PermissionMonitor(context.access, this))
+    , m_permissions(new PermissionMonitor(context.access, context.permissionChecks, this))
     , m_sidebar(new QListWidget)
     , m_detail(new QStackedLayout)
     , m_unavailable(new QWidget)
@@ -39,6 +40,7 @@ SettingsWindow::SettingsWindow(SettingsContext& context, QWidget* parent)
 {
     setWindowTitle(qText(titleText));
     setAttribute(Qt::WA_DeleteOnClose);
+    addCloseShortcut(*this);
     setMinimumSize(760, 520);
     resize(820, 600);
 

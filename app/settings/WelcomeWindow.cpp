@@ -4,6 +4,7 @@
 #include "app/settings/PaneForm.h"
 #include "app/settings/PermissionMonitor.h"
 #include "app/settings/WelcomeModel.h"
+#include "app/widgets/CloseShortcut.h"
 #include "app/widgets/QtText.h"
 
 #include <QApplication>
@@ -74,11 +75,12 @@ QWidget* step(std::string_view symbol, const QColor& tint, const QString& title,
 
 WelcomeWindow::WelcomeWindow(SettingsContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_permissions(new PermissionMonitor(context.access, this))
+    , m_permissions(new PermissionMonitor(context.access, context.permissionChecks, this))
     , m_model(new WelcomeModel(context.model, context.connection, *m_permissions, this))
 {
     setWindowTitle(qText(titleText));
     setAttribute(Qt::WA_DeleteOnClose);
+    addCloseShortcut(*this);
     setFixedSize(620, 620);
     if (!m_model->store())
         return;

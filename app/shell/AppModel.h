@@ -412,6 +412,9 @@ private:
     std::filesystem::path m_configuredDataDirectory;
     std::filesystem::path m_dataDirectory;
     std::optional<DataDirectoryLock> m_dataDirectoryLock;
+    // The session's accessibility, switched on while this copy holds the data folder; switched back before
+    // the lock goes, so that a copy that takes the folder over finds it as it left it.
+    Subscription m_accessibility;
     std::shared_ptr<AppDatabase> m_database;
     std::unique_ptr<SettingsStore> m_settingsStore;
     // Shared with the jobs of other threads, which read it before every capture and model call.

@@ -61,6 +61,10 @@ void AppModel::openStorage()
             }
             listenForRequests();
         }
+        // Before any window, first start included: browsers started from now on give their pages, and the
+        // Permissions pane finds the session as recording will.
+        if (!m_accessibility.isActive())
+            m_accessibility = m_platform.switchAccessibilityOn();
         // The clip host writes into the same file: a background write that meets its write waits until
         // it ends or the quit begins, while the user interface's thread gives up within its loop's budget.
         AppDatabase::WriteWait wait;

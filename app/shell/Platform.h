@@ -5,6 +5,7 @@
 #include "app/shell/NoteWindowing.h"
 #include "core/base/AppClock.h"
 #include "core/base/MainLoop.h"
+#include "core/base/Subscription.h"
 #include "core/llm/LLMCompleting.h"
 #include "core/notes/HostManifest.h"
 #include "core/platform/ApplicationWindowTitles.h"
@@ -61,6 +62,10 @@ public:
     virtual Preferences& preferences() = 0;
     virtual CredentialStore& credentials() = 0;
     virtual SystemAccess& access() = 0;
+    // Switches the session's accessibility on until the returned subscription ends, so that browsers
+    // started meanwhile give their page addresses; returns at once (the switching happens in the
+    // background). Asked for by the copy of the program that holds its data folder, before any window.
+    virtual Subscription switchAccessibilityOn() = 0;
     // Opens the desktop's facilities; fails with the facility's error when one cannot be opened.
     virtual std::unique_ptr<Desktop> openDesktop() = 0;
     // The program to start again when the application relaunches itself.

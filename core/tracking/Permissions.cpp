@@ -36,19 +36,27 @@ bool requestMicrophone(SystemAccess& access)
     return microphone(access) == PermissionState::granted;
 }
 
-PermissionState automation(SystemAccess& access, Browser browser)
+BrowserPages browserPages(SystemAccess& access, Browser browser)
 {
+    const SystemAccess::Instances instances =
+        browser == Browser::safari ? SystemAccess::Instances{} : access.instances(Browsers::bundleId(browser));
+    // A browser started with accessibility forced on by its own flag gives its pages whatever the switch says.
+    if (instances.running > 0 && instances.exposing == instances.running)
+        return BrowserPages::readable;
     if (!access.accessibilityEnabled())
-        return PermissionState::denied;
-    return access.exposesAccessibility(Browsers::bundleId(browser)) ? PermissionState::granted : PermissionState::unknown;
+        return BrowserPages::unreadable;
+    return instances.running == 0 ? BrowserPages::notRunning : BrowserPages::restartNeeded;
 }
 
-bool needsRestart(SystemAccess& access, Browser browser)
+PermissionState automation(BrowserPages pages)
 {
-    if (browser == Browser::safari)
-        return false;
-    const std::string_view id = Browsers::bundleId(browser);
-    return access.runs(id) && access.accessibilityEnabled() && !access.exposesAccessibility(id);
+    switch (pages) {
+    case BrowserPages::readable: return PermissionState::granted;
+    case BrowserPages::notRunning: return PermissionState::unknown;
+    case BrowserPages::restartNeeded:
+    case BrowserPages::unreadable: break;
+    }
+    return PermissionState::denied;
 }
 
 bool isInstalled(SystemAccess& access, Browser browser)

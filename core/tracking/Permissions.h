@@ -21,12 +21,21 @@ bool requestScreenRecording(SystemAccess& access);
 PermissionState microphone(SystemAccess& access);
 // There is nothing to ask for: whether there is a microphone now.
 bool requestMicrophone(SystemAccess& access);
-// Reading the browser's page URL: denied while accessibility is off or unreachable; granted when the
-// browser shows its windows on the accessibility bus; else unknown, until the browser is (re)started.
-PermissionState automation(SystemAccess& access, Browser browser);
-// A browser that runs while accessibility is on but shows no window on the accessibility bus: it was started
-// before accessibility was switched on and gives its pages only once it is started again.
-bool needsRestart(SystemAccess& access, Browser browser);
+// What the session offers of a browser's pages now.
+enum class BrowserPages {
+    // Every running instance shows its windows on the accessibility bus: it was started while accessibility was on.
+    readable,
+    // Accessibility is on, but an instance runs that was started before: it gives no pages until it starts again.
+    restartNeeded,
+    // Accessibility is on and the browser does not run: started from now on, it gives its pages.
+    notRunning,
+    // Accessibility is off, or there is no accessibility bus: no page of the browser can be read.
+    unreadable,
+};
+
+BrowserPages browserPages(SystemAccess& access, Browser browser);
+// Reading the browser's page URL as a permission: readable is granted, notRunning unknown, the rest denied.
+PermissionState automation(BrowserPages pages);
 // Safari has no Linux form and is never installed.
 bool isInstalled(SystemAccess& access, Browser browser);
 // The browser as installed here: the names of the installed applications it stands for, joined with

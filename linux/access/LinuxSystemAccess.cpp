@@ -8,11 +8,72 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace quillmere {
+
+namespace {
+
+// The parent of a process, from /proc/<pid>/stat; nothing once the process has gone.
+std::optional<std::int32_t> parentOf(std::int32_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(file, line))
+        return std::nullopt;
+    // The command name in parentheses may hold spaces and parentheses: the fields follow the last one.
+    const auto nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    char state = 0;
+    std::int32_t parent = 0;
+    if (!(fields >> state >> parent))
+        return std::nullopt;
+    return parent;
+}
+
+// Chromium starts its helpers with a "--type=" argument (renderer, zygote, utility...).
+bool isChromiumHelper(std::int32_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string argument;
+    while (std::getline(file, argument, '\0')) {
+        if (argument.starts_with("--type="))
+            return true;
+    }
+    return false;
+}
+
+// The running processes of the application with this identity, each with its parent.
+std::map<std::int32_t, std::int32_t> processesOf(const AppIdentityResolver& resolver, std::string_view bundleId)
+{
+    std::map<std::int32_t, std::int32_t> processes;
+    std::error_code error;
+    std::filesystem::directory_iterator entries("/proc", error);
+    if (error)
+        return processes;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto pid = static_cast<std::int32_t>(std::stol(name));
+        const auto identity = ProcessIdentity::of(resolver, pid);
+        if (!identity || identity->bundleId != bundleId)
+            continue;
+        if (const auto parent = parentOf(pid))
+            processes[pid] = *parent;
+    }
+    return processes;
+}
+
+} // namespace
 
 LinuxSystemAccess::LinuxSystemAccess(const AppIdentityResolver& resolver)
     : m_resolver(resolver)
@@ -44,51 +105,41 @@ bool LinuxSystemAccess::accessibilityEnabled()
     return AccessibilityBus::isEnabled(deadline) && AccessibilityBus::connect(deadline) != nullptr;
 }
 
-bool LinuxSystemAccess::exposesAccessibility(std::string_view bundleId)
+SystemAccess::Instances LinuxSystemAccess::instances(std::string_view bundleId)
 {
+    const std::map<std::int32_t, std::int32_t> processes = processesOf(m_resolver, bundleId);
+    // A browser's helpers are its own children (and grandchildren): an instance is a process whose parent
+    // is not one of the application's. Helpers that outlive their browser for a moment, given to another
+    // parent, still carry their helper's argument.
+    std::set<std::int32_t> instances;
+    for (const auto& [pid, parent] : processes) {
+        if (!processes.contains(parent) && !isChromiumHelper(pid))
+            instances.insert(pid);
+    }
+    Instances found{static_cast<int>(instances.size()), 0};
+    if (instances.empty())
+        return found;
     const auto deadline = AccessibilityBus::Clock::now() + timeout;
     const auto bus = AccessibilityBus::connect(deadline);
     if (!bus)
-        return false;
+        return found;
     bus->setDeadline(deadline);
     const auto applications = bus->applications();
     if (!applications)
-        return false;
+        return found;
     for (const auto& application : *applications) {
         const auto pid = bus->processOf(application.bus);
-        if (!pid)
+        if (!pid || !instances.contains(static_cast<std::int32_t>(*pid)))
             continue;
-        const auto identity = ProcessIdentity::of(m_resolver, static_cast<std::int32_t>(*pid));
-        if (!identity || identity->bundleId != bundleId)
-            continue;
-        // A browser started before accessibility was on still registers, through its toolkit, an
+        // A browser started before accessibility was on may still register, through its toolkit, an
         // application without a single window: its pages cannot be read.
         const auto windows = bus->children(application);
-        if (windows && !windows->empty())
-            return true;
+        if (windows && !windows->empty()) {
+            instances.erase(static_cast<std::int32_t>(*pid));
+            ++found.exposing;
+        }
     }
-    return false;
-}
-
-bool LinuxSystemAccess::runs(std::string_view bundleId)
-{
-    std::error_code error;
-    std::filesystem::directory_iterator processes("/proc", error);
-    if (error)
-        return false;
-    const pid_t own = ::getpid();
-    for (const auto& entry : processes) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const auto pid = static_cast<std::int32_t>(std::stol(name));
-        if (pid == own)
-            continue;
-        const auto identity = ProcessIdentity::of(m_resolver, pid);
-        if (identity && identity->bundleId == bundleId)
-            return true;
-    }
-    return false;
+    return found;
 }
 
 bool LinuxSystemAccess::microphoneReachable()

@@ -26,9 +26,8 @@ public:
 
     bool displayReachable() override;
     bool accessibilityEnabled() override;
-    bool exposesAccessibility(std::string_view bundleId) override;
-    // Looks through the processes of /proc (this one left out).
-    bool runs(std::string_view bundleId) override;
+    // Looks through the processes of /proc, then asks the bus only when an instance runs.
+    Instances instances(std::string_view bundleId) override;
     bool microphoneReachable() override;
     std::vector<std::string> installedNames(std::string_view bundleId) override;
 

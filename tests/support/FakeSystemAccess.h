@@ -14,10 +14,11 @@ class FakeSystemAccess final : public SystemAccess {
 public:
     bool displayReachable() override { return display; }
     bool accessibilityEnabled() override { return accessibility; }
-    bool exposesAccessibility(std::string_view bundleId) override { return running.contains(std::string(bundleId)); }
-    bool runs(std::string_view bundleId) override
+    Instances instances(std::string_view bundleId) override
     {
-        return running.contains(std::string(bundleId)) || startedBefore.contains(std::string(bundleId));
+        const std::string id(bundleId);
+        const int exposing = running.contains(id) ? 1 : 0;
+        return {exposing + (startedBefore.contains(id) ? 1 : 0), exposing};
     }
     bool microphoneReachable() override { return microphone; }
     std::vector<std::string> installedNames(std::string_view bundleId) override
@@ -29,8 +30,8 @@ public:
     bool display = false;
     bool accessibility = false;
     bool microphone = false;
-    std::set<std::string> running;   // on the accessibility bus
-    std::set<std::string> startedBefore; // running, but not on the accessibility bus
+    std::set<std::string> running;       // one instance runs on the accessibility bus
+    std::set<std::string> startedBefore; // one instance runs, but not on the accessibility bus
     std::map<std::string, std::vector<std::string>> installed; // identity and the names it is installed under
 };
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 namespace quillmere::test {
 namespace {
@@ -38,6 +39,16 @@ TEST_F(ClipWindowTest, showsTheClipWithItsTimesAndText)
     EXPECT_TRUE(origin.endsWith(", 15:02, updated 15:15")) << origin.toStdString();
     EXPECT_THAT(textsOf(*window), Contains(HasSubstr("Version 2.0 syncs faster.")));
     EXPECT_EQ(window->size(), QSize(860, 900));
+}
+
+TEST_F(ClipWindowTest, ctrlWClosesTheWindow)
+{
+    const auto window = open(1);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(ClipWindowTest, anUntitledClipIsHeadedByItsAddressAndTitledByItsDomain)

@@ -18,10 +18,11 @@
 #include "tests/app/settings/SettingsFixture.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFile>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -43,7 +44,6 @@
 
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <vector>
 
 using namespace quillmere;
@@ -256,6 +256,30 @@ TEST_F(PanesWidgetTest, modelShowsTheServerSettingsAndWarnsOfAKeySentInTheClear)
     EXPECT_TRUE(button(pane, "Test Connection")->isEnabled());
 }
 
+// The button is disabled while the test runs, and the focus does not jump on to Base URL and select its
+// text; it is back on the button when the test ends.
+TEST_F(PanesWidgetTest, testConnectionKeepsTheFocusOffTheAddressAndGetsItBack)
+{
+    startInstalled(R"({"llmBaseURL": "http://192.168.1.20:8080/v1", "llmModel": "qwen"})");
+    ModelPane pane(store(), *connection);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    QLineEdit* address = pane.findChildren<QLineEdit*>().front();
+    QPushButton* test = button(pane, "Test Connection");
+    platform->model->hold();
+    QTest::mouseClick(test, Qt::LeftButton);
+    ASSERT_TRUE(platform->model->waitUntilHeld());
+    EXPECT_FALSE(test->isEnabled());
+    EXPECT_NE(QApplication::focusWidget(), address);
+    EXPECT_EQ(address->selectedText().toStdString(), "");
+
+    platform->model->release();
+    ASSERT_TRUE(settleUntil([&] { return test->isEnabled(); }));
+    EXPECT_EQ(QApplication::focusWidget(), test);
+    EXPECT_EQ(address->selectedText().toStdString(), "");
+}
+
 TEST_F(PanesWidgetTest, promptsShowTheScreenshotPromptFirstAndResetIt)
 {
     startInstalled(R"({"userContext": "I plan railways."})");
@@ -264,7 +288,7 @@ TEST_F(PanesWidgetTest, promptsShowTheScreenshotPromptFirstAndResetIt)
     EXPECT_EQ(pane.promptEditor()->toPlainText().toStdString(), Settings::defaultAnalysisPrompt);
     EXPECT_FALSE(pane.thinking()->isVisibleTo(&pane));
     EXPECT_FALSE(pane.resetButton()->isEnabled());
-    pane.kinds()->setCurrentIndex(1);
+    pane.kinds()->button(1)->click();
     EXPECT_TRUE(pane.thinking()->isVisibleTo(&pane));
     pane.promptEditor()->setPlainText("Summarise briefly.");
     EXPECT_EQ(SettingsStore::read(data).summaryPrompt, "Summarise briefly.");
@@ -346,7 +370,7 @@ TEST_F(PanesWidgetTest, permissionsSayWhatEachFacilityNeedsOnLinux)
     platform->systemAccess.display = true;
     platform->systemAccess.installed = {{"com.google.Chrome", {"Chromium"}}};
     startInstalled();
-    PermissionMonitor monitor(platform->systemAccess);
+    PermissionMonitor monitor(platform->systemAccess, *permissionChecks);
     PermissionsPane pane(monitor);
     ASSERT_TRUE(settleUntil([&] { return monitor.hasAnswered(); }));
     const auto shown = texts(pane);
@@ -355,7 +379,9 @@ TEST_F(PanesWidgetTest, permissionsSayWhatEachFacilityNeedsOnLinux)
     EXPECT_THAT(shown, Contains("Granted"));
     EXPECT_THAT(shown, Contains(HasSubstr("X session")));
     EXPECT_THAT(shown, Contains(HasSubstr("microphone")));
-    EXPECT_THAT(shown, Contains(HasSubstr("If they still cannot be read, restart Chromium once;")));
+    // The app switched the desktop's accessibility on as it started; Chromium does not run.
+    EXPECT_THAT(shown, Contains("Unknown (start the browser to check)"));
+    EXPECT_THAT(shown, Contains(HasSubstr("started from now on, Chromium gives its page addresses")));
     EXPECT_THAT(shown, Not(Contains(HasSubstr("Google Chrome"))));
     EXPECT_THAT(shown, Not(Contains(HasSubstr("System Settings"))));
 }
@@ -400,16 +426,12 @@ TEST_F(PanesWidgetTest, storageListsWhatTheTotalHoldsBeyondItsCategories)
 TEST_F(PanesWidgetTest, storageSizesLineUpTheirDigitsWhateverTheDesktopFont)
 {
     startFresh();
-    // A desktop font whose digits differ in width, as many proportional faces draw them.
+    // GNOME's own face draws its digits at different widths.
     const QFont before = QApplication::font();
-    std::optional<QFont> proportional;
-    for (const QString& family : QFontDatabase::families()) {
-        if (!hasMonospacedDigits(QFont(family)))
-            proportional = QFont(family);
-    }
-    if (!proportional)
-        GTEST_SKIP() << "every installed font draws its digits at one width";
-    QApplication::setFont(*proportional);
+    const QFont cantarell("Cantarell");
+    ASSERT_EQ(QFontInfo(cantarell).family(), "Cantarell") << "scripts/install-deps --tests installs fonts-cantarell";
+    ASSERT_FALSE(hasMonospacedDigits(cantarell));
+    QApplication::setFont(cantarell);
     StoragePane pane(*model, platform->testClock);
     QApplication::setFont(before);
     std::vector<const QLabel*> sizes;

@@ -1,13 +1,15 @@
 #include "app/settings/PermissionMonitor.h"
 #include "app/settings/PermissionRow.h"
 
+#include "app/shell/SerialQueue.h"
 #include "tests/app/settings/SettingsFixture.h"
+#include "tests/app/settings/SlowSystemAccess.h"
+
+#include <QCoreApplication>
 
 #include <gmock/gmock.h>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <gtest/gtest.h>
 
 using namespace quillmere;
@@ -35,7 +37,7 @@ TEST_F(PermissionMonitorTest, readsEverythingAsUnknownUntilTheSessionAnswersThen
     access().installed = {{"com.google.Chrome", {"Google Chrome", "Chromium"}},
                          {"com.brave.Browser", {"Brave Browser"}},
                          {"com.apple.Safari", {"Safari"}}};
-    PermissionMonitor monitor(access());
+    PermissionMonitor monitor(access(), *permissionChecks);
     EXPECT_EQ(monitor.attentionCount(), 0);
     EXPECT_THAT(monitor.installedBrowsers(), ElementsAre(Browser::chrome, Browser::brave));
     EXPECT_THAT(labels(monitor), ElementsAre("Accessibility: Checking…", "Screen Recording: Checking…",
@@ -44,8 +46,9 @@ TEST_F(PermissionMonitorTest, readsEverythingAsUnknownUntilTheSessionAnswersThen
     // No display, no microphone, and with accessibility off the browsers' pages cannot be read.
     ASSERT_TRUE(settleUntil([&] { return monitor.attentionCount() == 5; }));
     EXPECT_THAT(labels(monitor), ElementsAre("Accessibility: Denied", "Screen Recording: Denied", "Microphone: Denied",
-                                             "Automation: Google Chrome and Chromium: Denied",
-                                             "Automation: Brave Browser: Denied"));
+                                             "Automation: Google Chrome and Chromium: Cannot be read",
+                                             "Automation: Brave Browser: Cannot be read"));
+    EXPECT_THAT(PermissionRow::rows(monitor).back().needs, HasSubstr("--force-renderer-accessibility"));
 }
 
 TEST_F(PermissionMonitorTest, everythingReachableNeedsNoAttention)
@@ -55,7 +58,7 @@ TEST_F(PermissionMonitorTest, everythingReachableNeedsNoAttention)
     access().accessibility = true;
     access().installed = {{"com.google.Chrome", {"Chromium"}}};
     access().running = {"com.google.Chrome"};
-    PermissionMonitor monitor(access());
+    PermissionMonitor monitor(access(), *permissionChecks);
     ASSERT_TRUE(settleUntil([&] { return monitor.browser(Browser::chrome) == PermissionState::granted; }));
     EXPECT_EQ(monitor.attentionCount(), 0);
 }
@@ -66,13 +69,14 @@ TEST_F(PermissionMonitorTest, aBrowserNotRunningIsUnknownAndDoesNotCount)
     access().microphone = true;
     access().accessibility = true;
     access().installed = {{"com.brave.Browser", {"Brave Browser"}}};
-    PermissionMonitor monitor(access());
+    PermissionMonitor monitor(access(), *permissionChecks);
     int changes = 0;
     QObject::connect(&monitor, &PermissionMonitor::changed, [&changes] { ++changes; });
     // The first answer fills in every state: one change.
     ASSERT_TRUE(settleUntil([&changes] { return changes == 1; }));
     EXPECT_EQ(monitor.browser(Browser::brave), PermissionState::unknown);
-    EXPECT_FALSE(monitor.browserNeedsRestart(Browser::brave));
+    EXPECT_EQ(PermissionRow::rows(monitor).back().status, "Unknown (start the browser to check)");
+    EXPECT_THAT(PermissionRow::rows(monitor).back().needs, HasSubstr("started from now on, Brave Browser gives"));
     EXPECT_EQ(monitor.attentionCount(), 0);
     monitor.refresh();
     ASSERT_TRUE(monitor.isChecking());
@@ -80,7 +84,8 @@ TEST_F(PermissionMonitorTest, aBrowserNotRunningIsUnknownAndDoesNotCount)
     EXPECT_EQ(changes, 1);
 }
 
-// Started before accessibility was switched on, a browser gives no page addresses until it starts again.
+// Started before accessibility was switched on, a browser gives no page addresses until it starts again,
+// even while another instance of it, started later, gives its own.
 TEST_F(PermissionMonitorTest, aBrowserRunningOffTheAccessibilityBusIsToldToRestartOnce)
 {
     access().display = true;
@@ -88,8 +93,9 @@ TEST_F(PermissionMonitorTest, aBrowserRunningOffTheAccessibilityBusIsToldToResta
     access().accessibility = true;
     access().installed = {{"com.google.Chrome", {"Chromium"}}};
     access().startedBefore = {"com.google.Chrome"};
-    PermissionMonitor monitor(access());
-    ASSERT_TRUE(settleUntil([&] { return monitor.browserNeedsRestart(Browser::chrome); }));
+    access().running = {"com.google.Chrome"};
+    PermissionMonitor monitor(access(), *permissionChecks);
+    ASSERT_TRUE(settleUntil([&] { return monitor.browserPages(Browser::chrome) == Permissions::BrowserPages::restartNeeded; }));
     EXPECT_EQ(monitor.attentionCount(), 1);
     const PermissionRow row = PermissionRow::rows(monitor).back();
     EXPECT_EQ(row.status, "Restart it once");
@@ -98,10 +104,9 @@ TEST_F(PermissionMonitorTest, aBrowserRunningOffTheAccessibilityBusIsToldToResta
 
     // Restarted, it joins the bus.
     access().startedBefore.clear();
-    access().running = {"com.google.Chrome"};
     monitor.refresh();
     ASSERT_TRUE(settleUntil([&] { return monitor.browser(Browser::chrome) == PermissionState::granted; }));
-    EXPECT_FALSE(monitor.browserNeedsRestart(Browser::chrome));
+    EXPECT_EQ(monitor.browserPages(Browser::chrome), Permissions::BrowserPages::readable);
     EXPECT_EQ(PermissionRow::rows(monitor).back().status, "Granted");
     EXPECT_EQ(monitor.attentionCount(), 0);
 }
@@ -109,7 +114,7 @@ TEST_F(PermissionMonitorTest, aBrowserRunningOffTheAccessibilityBusIsToldToResta
 TEST_F(PermissionMonitorTest, followsAChangeOnTheNextRefreshAndTellsOnlyRealChanges)
 {
     access().display = false;
-    PermissionMonitor monitor(access());
+    PermissionMonitor monitor(access(), *permissionChecks);
     int changes = 0;
     QObject::connect(&monitor, &PermissionMonitor::changed, [&changes] { ++changes; });
     ASSERT_TRUE(settleUntil([&] { return !monitor.isChecking(); }));
@@ -127,7 +132,7 @@ TEST_F(PermissionMonitorTest, followsAChangeOnTheNextRefreshAndTellsOnlyRealChan
 
 TEST_F(PermissionMonitorTest, pollsOnlyWhileRunning)
 {
-    PermissionMonitor monitor(access());
+    PermissionMonitor monitor(access(), *permissionChecks);
     monitor.run();
     EXPECT_TRUE(monitor.isRunning());
     ASSERT_TRUE(settleUntil([&] { return monitor.isWaiting(); })); // the pause follows the first answer
@@ -136,80 +141,14 @@ TEST_F(PermissionMonitorTest, pollsOnlyWhileRunning)
     EXPECT_FALSE(monitor.isWaiting());
 }
 
-// A session whose sound server or accessibility bus answers only when the test lets it (at the latest
-// after a few seconds, so that a monitor that waits on it ends).
-class SlowAccess final : public SystemAccess {
-public:
-    enum class Slow { microphone, browsers };
-    explicit SlowAccess(Slow slow)
-        : slow(slow)
-    {
-    }
-
-    bool displayReachable() override { return true; }
-    bool accessibilityEnabled() override { return true; }
-    bool exposesAccessibility(std::string_view) override
-    {
-        if (slow == Slow::browsers)
-            waitForRelease();
-        return true;
-    }
-    bool runs(std::string_view) override { return true; }
-    bool microphoneReachable() override
-    {
-        if (slow == Slow::microphone)
-            waitForRelease();
-        return true;
-    }
-    std::vector<std::string> installedNames(std::string_view bundleId) override
-    {
-        if (bundleId == "com.google.Chrome")
-            return {"Chromium"};
-        return {};
-    }
-
-    void release()
-    {
-        {
-            std::lock_guard lock(mutex);
-            released = true;
-        }
-        answered.notify_all();
-    }
-
-    // Lets the check answer when it goes, so the monitor's thread can end even after a failed step.
-    struct Answers {
-        explicit Answers(SlowAccess& access)
-            : access(access)
-        {
-        }
-        ~Answers() { access.release(); }
-        SlowAccess& access;
-    };
-
-    std::atomic<int> checks = 0;
-
-private:
-    void waitForRelease()
-    {
-        ++checks;
-        std::unique_lock lock(mutex);
-        answered.wait_for(lock, std::chrono::seconds(3), [this] { return released; });
-    }
-
-    const Slow slow;
-    std::mutex mutex;
-    std::condition_variable answered;
-    bool released = false;
-};
-
 // The sound server may take half a second to answer, every second while the window is open.
 TEST_F(PermissionMonitorTest, neverWaitsForTheSoundServerOnTheMainThread)
 {
-    SlowAccess slow(SlowAccess::Slow::microphone);
+    SlowSystemAccess slow(SlowSystemAccess::Slow::microphone);
+    SerialQueue checks;
     const auto started = std::chrono::steady_clock::now();
-    PermissionMonitor monitor(slow);
-    const SlowAccess::Answers answerBeforeTheEnd(slow);
+    PermissionMonitor monitor(slow, checks);
+    const SlowSystemAccess::Answers answerBeforeTheEnd(slow);
     monitor.run();
     monitor.refresh();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
@@ -224,9 +163,10 @@ TEST_F(PermissionMonitorTest, neverWaitsForTheSoundServerOnTheMainThread)
 
 TEST_F(PermissionMonitorTest, waitsASecondAfterASlowRefreshEndsBeforeTheNext)
 {
-    SlowAccess slow(SlowAccess::Slow::browsers);
-    PermissionMonitor monitor(slow);
-    const SlowAccess::Answers answerBeforeTheEnd(slow);
+    SlowSystemAccess slow(SlowSystemAccess::Slow::browsers);
+    SerialQueue checks;
+    PermissionMonitor monitor(slow, checks);
+    const SlowSystemAccess::Answers answerBeforeTheEnd(slow);
     monitor.run();
     // The browser check hangs: no next refresh is due while it runs, however long it takes.
     ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
@@ -244,9 +184,10 @@ TEST_F(PermissionMonitorTest, waitsASecondAfterASlowRefreshEndsBeforeTheNext)
 
 TEST_F(PermissionMonitorTest, stoppingDuringABrowserCheckTakesItsAnswerButPlansNoMoreRefreshes)
 {
-    SlowAccess slow(SlowAccess::Slow::browsers);
-    PermissionMonitor monitor(slow);
-    const SlowAccess::Answers answerBeforeTheEnd(slow);
+    SlowSystemAccess slow(SlowSystemAccess::Slow::browsers);
+    SerialQueue checks;
+    PermissionMonitor monitor(slow, checks);
+    const SlowSystemAccess::Answers answerBeforeTheEnd(slow);
     monitor.run();
     ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
     monitor.stop();
@@ -254,6 +195,34 @@ TEST_F(PermissionMonitorTest, stoppingDuringABrowserCheckTakesItsAnswerButPlansN
     ASSERT_TRUE(settleUntil([&monitor] { return !monitor.isChecking(); }));
     EXPECT_EQ(monitor.browser(Browser::chrome), PermissionState::granted);
     EXPECT_FALSE(monitor.isWaiting());
+}
+
+// Closing the settings window lets its monitor go while a check may wait for the sound server: the
+// window does not wait for it, and the answer that comes later finds no monitor (the sanitizer build
+// reports any use of the gone one).
+TEST_F(PermissionMonitorTest, goingDuringASlowCheckReturnsAtOnceAndDropsTheLateAnswer)
+{
+    SlowSystemAccess slow(SlowSystemAccess::Slow::microphone);
+    SerialQueue checks;
+    const SlowSystemAccess::Answers answerBeforeTheEnd(slow);
+    auto monitor = std::make_unique<PermissionMonitor>(slow, checks);
+    int changes = 0;
+    QObject::connect(monitor.get(), &PermissionMonitor::changed, [&changes] { ++changes; });
+    monitor->run();
+    ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
+
+    const auto started = std::chrono::steady_clock::now();
+    monitor.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+
+    slow.release();
+    // Once the queue has run past the check, its answer is posted; then it is delivered to nobody.
+    std::atomic<bool> checkEnded = false;
+    checks.post([&checkEnded] { checkEnded = true; });
+    ASSERT_TRUE(settleUntil([&checkEnded] { return checkEnded.load(); }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(slow.checks, 1);
 }
 
 } // namespace

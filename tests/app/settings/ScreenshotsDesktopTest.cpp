@@ -9,6 +9,7 @@
 
 #include "app/settings/WebClipsPane.h"
 #include "app/widgets/MiddleElidedLabel.h"
+#include "app/widgets/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -25,6 +27,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,74 @@ TEST_F(SettingsScreenshots, savesAPictureOfTheWelcomeWindow)
     EXPECT_THAT(shownTexts(window), IsSupersetOf(std::vector<std::string>{
                                         "Welcome to Quillmere", "Grant permissions", "Connect a model", "Get Started"}));
     EXPECT_TRUE(window.getStartedButton()->isEnabled());
+}
+
+// Whether every visible label of the widget shows its whole text: a wrapping one is tall enough for its
+// lines, any other wide enough for its text; the names of those that do not.
+std::vector<std::string> cutLabels(const QWidget& widget)
+{
+    std::vector<std::string> cut;
+    for (const QLabel* label : widget.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&widget) || label->text().isEmpty())
+            continue;
+        const bool whole = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                             : label->width() >= label->sizeHint().width();
+        if (!whole)
+            cut.push_back(label->text().toStdString());
+    }
+    return cut;
+}
+
+// The Permissions pane at a first start, as a 1366x768 screen shows it: nothing records while the setup is
+// pending, yet the app switched the desktop's accessibility on as it started. Chromium does not run yet;
+// then it runs twice, once since before the start.
+TEST_F(SettingsScreenshots, savesThePermissionsOfAFirstStartOnALaptopScreen)
+{
+    platform->systemAccess.display = true;
+    platform->systemAccess.microphone = true;
+    platform->systemAccess.installed = {{"com.google.Chrome", {"Chromium"}}};
+    startFresh();
+    ASSERT_TRUE(model->isSetupPending());
+    ASSERT_TRUE(platform->systemAccess.accessibility);
+    model->preferences().setText(SettingsPanes::defaultsKey, SettingsPanes::rawValue(SettingsPane::permissions));
+    const QRect laptop(0, 0, 1366, 768);
+    struct Case {
+        std::string name;
+        bool startedBefore;
+        std::string status;
+        std::string needs;
+    };
+    for (const Case& c : {Case{"first-start", false, "Unknown (start the browser to check)",
+                               "The desktop's accessibility is on: started from now on, Chromium gives its page addresses."},
+                          Case{"first-start-chromium-from-before", true, "Restart it once",
+                               "Chromium was started before the desktop's accessibility was switched on, so it gives "
+                               "no page addresses. Quit Chromium and start it again, once."}}) {
+        platform->systemAccess.running = c.startedBefore ? std::set<std::string>{"com.google.Chrome"} : std::set<std::string>{};
+        platform->systemAccess.startedBefore = platform->systemAccess.running;
+        SettingsWindow window(context());
+        window.setGeometry(WindowPlacement::firstGeometry(window.size(), window.minimumSize(), laptop));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* row = window.pane()->findChild<QWidget*>("permission:Automation: Chromium");
+        ASSERT_NE(row, nullptr);
+        auto* status = row->findChild<QLabel*>("state");
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            status = window.pane()->findChild<QWidget*>("permission:Automation: Chromium")->findChild<QLabel*>("state");
+            return status->text().toStdString() == c.status;
+        })) << c.name << ": " << status->text().toStdString();
+        QTest::qWait(300); // the window manager's frame and the layouts settle
+        const std::filesystem::path folder = QUILLMERE_SCREENSHOTS;
+        std::filesystem::create_directories(folder);
+        const QPixmap screen = window.screen()->grabWindow(0, laptop.x(), laptop.y(), laptop.width(), laptop.height());
+        EXPECT_TRUE(screen.save(QString::fromStdString((folder / ("settings-permissions-" + c.name + ".png")).string())));
+
+        const auto texts = shownTexts(*window.pane());
+        EXPECT_THAT(texts, IsSupersetOf(std::vector<std::string>{"Accessibility", "Screen Recording", "Microphone",
+                                                                 "Automation: Chromium", c.status, c.needs}))
+            << c.name;
+        EXPECT_THAT(cutLabels(*window.pane()), ::testing::IsEmpty()) << c.name;
+        EXPECT_TRUE(laptop.contains(window.frameGeometry())) << c.name;
+    }
 }
 
 TEST_F(SettingsScreenshots, savesAPictureOfTheUnavailableState)

@@ -67,11 +67,13 @@ void SettingsFixture::SetUp()
 {
     AppModelFixture::SetUp();
     connection = std::make_unique<ConnectionState>(platform->model);
+    permissionChecks = std::make_unique<SerialQueue>();
 }
 
 void SettingsFixture::TearDown()
 {
     settingsContext.reset();
+    permissionChecks.reset();
     connection.reset();
     AppModelFixture::TearDown();
 }
@@ -93,6 +95,7 @@ SettingsContext& SettingsFixture::context()
             *model,
             *connection,
             platform->systemAccess,
+            *permissionChecks,
             platform->testClock,
             speech,
             AutostartEntry(sandbox() / "config-home", "/opt/quillmere/quillmere"),

@@ -3,6 +3,7 @@
 #include "app/settings/ConnectionState.h"
 #include "app/settings/SettingsContext.h"
 #include "app/settings/SpeechModelSource.h"
+#include "app/shell/SerialQueue.h"
 #include "tests/app/shell/AppModelFixture.h"
 
 #include <condition_variable>
@@ -65,6 +66,8 @@ protected:
 
     std::shared_ptr<FakeSpeechModels> speech = std::make_shared<FakeSpeechModels>();
     std::unique_ptr<ConnectionState> connection;
+    // Outlives the windows and monitors of a test, and ends before the platform whose access it asks.
+    std::unique_ptr<SerialQueue> permissionChecks;
     std::unique_ptr<SettingsContext> settingsContext;
 };
 

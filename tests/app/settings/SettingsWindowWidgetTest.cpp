@@ -3,20 +3,37 @@
 
 #include "app/settings/GeneralPane.h"
 #include "app/settings/PaneHeader.h"
+#include "app/settings/PromptSectionsDialog.h"
+#include "app/settings/PromptsPane.h"
 #include "app/settings/StoragePane.h"
+#include "app/settings/WelcomeWindow.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/settings/SettingsFixture.h"
+#include "tests/app/settings/SlowSystemAccess.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -144,6 +161,101 @@ TEST_F(SettingsWindowWidgetTest, pollsThePermissionsOnlyWhileShown)
     EXPECT_TRUE(window.permissions().isRunning());
     window.hide();
     EXPECT_FALSE(window.permissions().isRunning());
+}
+
+// The desktop's close key closes each window of the settings with the focus in a field of it; the two
+// windows that delete themselves once closed are gone, and the prompts sheet is cancelled.
+TEST_F(SettingsWindowWidgetTest, ctrlWClosesTheSettingsTheWelcomeWindowAndThePromptsSheet)
+{
+    startFresh();
+    model->preferences().setText(SettingsPanes::defaultsKey, SettingsPanes::rawValue(SettingsPane::model));
+    const PromptSections all(allPromptSections.begin(), allPromptSections.end());
+    const std::vector<std::pair<std::string, std::function<QWidget*()>>> windows{
+        {"settings", [this] { return new SettingsWindow(context()); }},
+        {"welcome", [this] { return new WelcomeWindow(context()); }},
+        {"prompts sheet",
+         [&all] {
+             return new PromptSectionsDialog(PromptSectionsSheetModel(PromptSectionsSheetModel::Mode::exporting, all, all));
+         }},
+    };
+    for (const auto& [name, make] : windows) {
+        QPointer<QWidget> window = make();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << name;
+        QWidget* field = window->findChild<QLineEdit*>();
+        if (!field)
+            field = window->findChild<QPlainTextEdit*>();
+        if (!field)
+            field = window->findChild<QCheckBox*>();
+        ASSERT_NE(field, nullptr) << name;
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_FALSE(window->isVisible()) << name;
+        if (auto* sheet = qobject_cast<QDialog*>(window.data())) {
+            EXPECT_EQ(sheet->result(), QDialog::Rejected);
+            delete sheet;
+            continue;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << name;
+        delete window;
+    }
+}
+
+// Every kind of prompt is picked by its whole title, inside the pane's width and without a sideways
+// scroll, from the window's smallest size up.
+TEST_F(SettingsWindowWidgetTest, thePromptKindsShowTheirTitlesWhole)
+{
+    startFresh();
+    model->preferences().setText(SettingsPanes::defaultsKey, SettingsPanes::rawValue(SettingsPane::prompts));
+    SettingsWindow window(context());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const QSize size : {window.minimumSize(), QSize(820, 600)}) {
+        window.resize(size);
+        QTest::qWait(20); // the layouts follow the new size
+        auto* pane = qobject_cast<PromptsPane*>(window.pane());
+        ASSERT_NE(pane, nullptr);
+        EXPECT_FALSE(pane->horizontalScrollBar()->isVisible());
+        const QWidget* viewport = pane->viewport();
+        QStringList titles;
+        for (QAbstractButton* segment : pane->kinds()->buttons()) {
+            titles << segment->text();
+            ASSERT_TRUE(segment->isVisible()) << segment->text().toStdString();
+            const QRect shown(segment->mapTo(viewport, QPoint(0, 0)), segment->size());
+            EXPECT_GE(shown.left(), 0) << segment->text().toStdString();
+            EXPECT_LE(shown.right(), viewport->width() - 1) << segment->text().toStdString() << " at " << size.width();
+            // The button's own size hint is its whole text with the style's margins.
+            EXPECT_GE(segment->width(), segment->sizeHint().width()) << segment->text().toStdString();
+        }
+        EXPECT_EQ(titles, (QStringList{"Screenshot", "Daily Summary", "Marked Moment", "Meeting Digest",
+                                       "Search Answer", "Page Digest"}));
+    }
+}
+
+// The sound server may take half a second to answer the window's permission check: closing the window
+// meanwhile does not wait for it.
+TEST_F(SettingsWindowWidgetTest, closesAtOnceWhileItsPermissionCheckWaitsForTheSoundServer)
+{
+    startFresh();
+    SlowSystemAccess slow(SlowSystemAccess::Slow::microphone);
+    SerialQueue checks;
+    const SlowSystemAccess::Answers answerBeforeTheEnd(slow);
+    SettingsContext& usual = context();
+    SettingsContext slowContext{usual.model,     usual.connection,  slow,
+                                checks,          usual.clock,       usual.speechModels,
+                                usual.autostart, usual.hostManifest, usual.runningApps,
+                                usual.installedApps};
+    QPointer<SettingsWindow> window = new SettingsWindow(slowContext);
+    window->show();
+    ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
+
+    const auto started = std::chrono::steady_clock::now();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(SettingsWindowWidgetTest, hasTheSizesOfTheSettingsWindow)

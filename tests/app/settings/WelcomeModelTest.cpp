@@ -17,7 +17,7 @@ protected:
     WelcomeModel& welcome()
     {
         if (!m_welcome) {
-            m_monitor = std::make_unique<PermissionMonitor>(platform->systemAccess);
+            m_monitor = std::make_unique<PermissionMonitor>(platform->systemAccess, *permissionChecks);
             m_welcome = std::make_unique<WelcomeModel>(*model, *connection, *m_monitor);
         }
         return *m_welcome;

@@ -49,6 +49,18 @@ TEST_F(AppModelTest, waitsForSetupOnAFreshMachineWithoutRecording)
     EXPECT_TRUE(std::filesystem::exists(data / AppDatabase::fileName));
 }
 
+// Nothing records before the setup is complete, yet the session's accessibility is on from the start, so a
+// browser started during setup gives its pages and the Permissions pane says so; it goes back when the
+// model goes.
+TEST_F(AppModelTest, switchesAccessibilityOnAtAFirstStartAndBackWhenItGoes)
+{
+    start();
+    EXPECT_EQ(platform->accessibilitySwitches, 1);
+    EXPECT_TRUE(platform->systemAccess.accessibility);
+    model.reset();
+    EXPECT_FALSE(platform->systemAccess.accessibility);
+}
+
 TEST_F(AppModelTest, startsRecordingOnceTheSetupIsComplete)
 {
     showWindow(1, "Editor", "draft.txt");
@@ -153,6 +165,8 @@ TEST_F(AppModelTest, showsTheFolderInUseFirstWhenAnotherCopyHoldsItAndDoesNotAns
     EXPECT_FALSE(app.handedOverToRunningCopy());
     EXPECT_EQ(app.statusText(), "Data folder in use");
     EXPECT_EQ(app.database(), nullptr);
+    // The switch is the other copy's.
+    EXPECT_EQ(platform->accessibilitySwitches, 0);
 }
 
 TEST_F(AppModelTest, asksTheRunningCopyToOpenItsOverviewInsteadOfStartingTwice)
@@ -163,6 +177,7 @@ TEST_F(AppModelTest, asksTheRunningCopyToOpenItsOverviewInsteadOfStartingTwice)
     AppModel& app = start();
     EXPECT_TRUE(app.handedOverToRunningCopy());
     EXPECT_EQ(running.receive(), "reopen");
+    EXPECT_EQ(platform->accessibilitySwitches, 0);
 }
 
 TEST_F(AppModelTest, quitsTheOtherCopyOverTheSocketAndTakesTheFolderOver)
@@ -177,8 +192,10 @@ TEST_F(AppModelTest, quitsTheOtherCopyOverTheSocketAndTakesTheFolderOver)
     shell.answer = Shell::InUseAnswer::quitOtherAndContinue;
     app.registerWindowActions(shell);
     ASSERT_TRUE(settleUntil([&] { return running.receive() == "quit"; }));
+    EXPECT_EQ(platform->accessibilitySwitches, 0);
     other.reset();
     ASSERT_TRUE(settleUntil([&] { return app.servicesCreated(); }));
+    EXPECT_EQ(platform->accessibilitySwitches, 1);
     EXPECT_FALSE(app.dataDirectoryInUse());
     EXPECT_EQ(app.startupError(), std::nullopt);
     EXPECT_THAT(shell.calls, ElementsAre("alert Quillmere is already recording / It uses the data folder "

@@ -41,6 +41,13 @@ FakePlatform::FakePlatform(const std::filesystem::path& folder)
     systemAccess.display = true;
 }
 
+Subscription FakePlatform::switchAccessibilityOn()
+{
+    ++accessibilitySwitches;
+    systemAccess.accessibility = true;
+    return Subscription([this] { systemAccess.accessibility = false; });
+}
+
 std::unique_ptr<Desktop> FakePlatform::openDesktop()
 {
     if (desktopFails)

@@ -59,6 +59,8 @@ public:
     Preferences& preferences() override { return defaults; }
     CredentialStore& credentials() override { return secrets; }
     SystemAccess& access() override { return systemAccess; }
+    // Switches the fake session's accessibility on, and off again when the subscription ends.
+    Subscription switchAccessibilityOn() override;
     std::unique_ptr<Desktop> openDesktop() override;
     std::filesystem::path executable() override { return "/bin/true"; }
     std::shared_ptr<LLMCompleting> modelClient() override { return model; }
@@ -90,6 +92,7 @@ public:
     Preferences defaults;
     FakeCredentialStore secrets;
     FakeSystemAccess systemAccess;
+    int accessibilitySwitches = 0;
     FakeDesktopParts desktop{loop};
     bool desktopFails = false;
     FakeMicrophone fakeMicrophone;

@@ -51,43 +51,57 @@ TEST(Permissions, theMicrophoneFollowsASoundSource)
     EXPECT_TRUE(Permissions::requestMicrophone(access));
 }
 
-struct AutomationCase {
+struct PagesCase {
     const char* what;
     bool accessibility;
-    bool chromeOnTheBus;
-    PermissionState expected;
+    bool onTheBus;      // an instance of Chrome that started while accessibility was on (or forced it on)
+    bool startedBefore; // an instance of Chrome that started before
+    Permissions::BrowserPages pages;
+    PermissionState automation;
 };
 
-void PrintTo(const AutomationCase& c, std::ostream* out)
+void PrintTo(const PagesCase& c, std::ostream* out)
 {
     *out << c.what;
 }
 
-class Automation : public ::testing::TestWithParam<AutomationCase> {};
+class BrowserPages : public ::testing::TestWithParam<PagesCase> {};
 
-TEST_P(Automation, ofChromeFollowsAccessibilityAndWhetherItRuns)
+TEST_P(BrowserPages, ofChromeFollowTheSwitchAndEveryInstanceThatRuns)
 {
     FakeSystemAccess access;
     access.accessibility = GetParam().accessibility;
-    if (GetParam().chromeOnTheBus)
+    if (GetParam().onTheBus)
         access.running.insert("com.google.Chrome");
-    EXPECT_EQ(Permissions::automation(access, Browser::chrome), GetParam().expected);
+    if (GetParam().startedBefore)
+        access.startedBefore.insert("com.google.Chrome");
+    const Permissions::BrowserPages pages = Permissions::browserPages(access, Browser::chrome);
+    EXPECT_EQ(pages, GetParam().pages);
+    EXPECT_EQ(Permissions::automation(pages), GetParam().automation);
 }
 
+using Pages = Permissions::BrowserPages;
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Automation,
-    ::testing::Values(AutomationCase{"accessibility on, Chrome running", true, true, PermissionState::granted},
-                      AutomationCase{"accessibility on, Chrome not running", true, false, PermissionState::unknown},
-                      AutomationCase{"accessibility off, Chrome running", false, true, PermissionState::denied},
-                      AutomationCase{"accessibility off, Chrome not running", false, false, PermissionState::denied}));
+    Cases, BrowserPages,
+    ::testing::Values(
+        PagesCase{"on, Chrome on the bus", true, true, false, Pages::readable, PermissionState::granted},
+        PagesCase{"on, Chrome not running", true, false, false, Pages::notRunning, PermissionState::unknown},
+        PagesCase{"on, Chrome started before", true, false, true, Pages::restartNeeded, PermissionState::denied},
+        PagesCase{"on, one Chrome on the bus and one started before", true, true, true, Pages::restartNeeded,
+                  PermissionState::denied},
+        PagesCase{"off, Chrome forcing its own accessibility", false, true, false, Pages::readable,
+                  PermissionState::granted},
+        PagesCase{"off, Chrome not running", false, false, false, Pages::unreadable, PermissionState::denied},
+        PagesCase{"off, Chrome started before", false, false, true, Pages::unreadable, PermissionState::denied}));
 
-TEST(Permissions, automationOfOneBrowserDoesNotFollowAnotherRunning)
+TEST(Permissions, thePagesOfOneBrowserDoNotFollowAnotherRunning)
 {
     FakeSystemAccess access;
     access.accessibility = true;
     access.running = {"com.google.Chrome"};
-    EXPECT_EQ(Permissions::automation(access, Browser::brave), PermissionState::unknown);
-    const PermissionState safari = Permissions::automation(access, Browser::safari);
+    access.startedBefore = {"com.google.Chrome"};
+    EXPECT_EQ(Permissions::browserPages(access, Browser::brave), Permissions::BrowserPages::notRunning);
+    const PermissionState safari = Permissions::automation(Permissions::browserPages(access, Browser::safari));
     EXPECT_EQ(safari, PermissionState::unknown);
     EXPECT_EQ(permissionStateText(safari), "unknown (start the browser to check)");
 }

@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace quillmere;
 
@@ -41,9 +44,9 @@ private:
 };
 
 // Switches the session's accessibility as a settings panel would, and back off at the end.
-class SessionAccessibility {
+class AccessibilitySetting {
 public:
-    ~SessionAccessibility() { set(false); }
+    ~AccessibilitySetting() { set(false); }
 
     void set(bool enabled)
     {
@@ -60,6 +63,8 @@ protected:
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the desktop session (scripts/desktop-session)";
         test::Sandbox::SetUp();
+        // The Chromium of an earlier test may take a moment to end.
+        ASSERT_TRUE(test::eventually([&] { return access.instances("com.google.Chrome").running == 0; }));
     }
 
     const AppIdentityResolver resolver{DesktopEntries::load()};
@@ -128,23 +133,56 @@ TEST_F(LinuxSystemAccessTest, deniesTheMicrophoneWhenTheOnlySourceIsAMonitor)
     EXPECT_EQ(Permissions::microphone(access), PermissionState::granted);
 }
 
-TEST_F(LinuxSystemAccessTest, automationIsUnknownUntilTheBrowserRunsAndDeniedWhileAccessibilityIsOff)
+TEST_F(LinuxSystemAccessTest, pagesAreReadableFromAChromiumOnTheBusAndUnreadableWhileAccessibilityIsOff)
 {
-    SessionAccessibility accessibility;
+    AccessibilitySetting accessibility;
     accessibility.set(true);
     ASSERT_TRUE(test::eventually([&] { return access.accessibilityEnabled(); }));
-    EXPECT_EQ(Permissions::automation(access, Browser::chrome), PermissionState::unknown);
-    EXPECT_EQ(Permissions::automation(access, Browser::safari), PermissionState::unknown);
+    EXPECT_EQ(Permissions::browserPages(access, Browser::chrome), Permissions::BrowserPages::notRunning);
+    EXPECT_EQ(Permissions::browserPages(access, Browser::safari), Permissions::BrowserPages::notRunning);
 
     XcbConnection connection;
-    test::Chromium chromium(connection, sandbox(), {"about:blank"});
+    test::Chromium chromium(connection, sandbox(), {"about:blank"}, test::Chromium::Accessibility::plain);
     // Chromium joins the accessibility bus a moment after its window shows.
-    EXPECT_TRUE(test::eventually([&] { return Permissions::automation(access, Browser::chrome) == PermissionState::granted; },
+    EXPECT_TRUE(test::eventually([&] { return Permissions::browserPages(access, Browser::chrome) == Permissions::BrowserPages::readable; },
                                  2 * test::patience));
-    EXPECT_EQ(Permissions::automation(access, Browser::brave), PermissionState::unknown);
+    EXPECT_EQ(access.instances("com.google.Chrome"), (SystemAccess::Instances{1, 1}));
+    EXPECT_EQ(Permissions::browserPages(access, Browser::brave), Permissions::BrowserPages::notRunning);
 
+    // Switched off, accessibility keeps the pages of the Chromium that joined while it was on.
     accessibility.set(false);
-    EXPECT_EQ(Permissions::automation(access, Browser::chrome), PermissionState::denied);
+    EXPECT_EQ(Permissions::browserPages(access, Browser::chrome), Permissions::BrowserPages::readable);
+}
+
+TEST_F(LinuxSystemAccessTest, pagesAreUnreadableWhileAccessibilityIsOffAndAChromiumRunsWithoutIt)
+{
+    XcbConnection connection;
+    test::Chromium chromium(connection, sandbox(), {"about:blank"}, test::Chromium::Accessibility::plain);
+    EXPECT_EQ(access.instances("com.google.Chrome"), (SystemAccess::Instances{1, 0}));
+    EXPECT_EQ(Permissions::browserPages(access, Browser::chrome), Permissions::BrowserPages::unreadable);
+}
+
+// One Chromium started before accessibility was switched on, one after: the pages of the first cannot be
+// read until it starts again, though the second gives its own.
+TEST_F(LinuxSystemAccessTest, aChromiumStartedBeforeTheSwitchIsToldToRestartWhileAnotherGivesItsPages)
+{
+    XcbConnection connection;
+    // Short folder names: Chromium's socket path in its folder must fit a socket address.
+    std::optional<test::Chromium> before(std::in_place, connection, sandbox() / "1", std::vector<std::string>{"about:blank"},
+                                         test::Chromium::Accessibility::plain);
+    AccessibilitySetting accessibility;
+    accessibility.set(true);
+    ASSERT_TRUE(test::eventually([&] { return access.accessibilityEnabled(); }));
+    EXPECT_EQ(Permissions::browserPages(access, Browser::chrome), Permissions::BrowserPages::restartNeeded);
+
+    test::Chromium after(connection, sandbox() / "2", {"about:blank"}, test::Chromium::Accessibility::plain);
+    EXPECT_TRUE(test::eventually([&] { return access.instances("com.google.Chrome") == SystemAccess::Instances{2, 1}; },
+                                 2 * test::patience));
+    EXPECT_EQ(Permissions::browserPages(access, Browser::chrome), Permissions::BrowserPages::restartNeeded);
+
+    before.reset();
+    EXPECT_TRUE(test::eventually(
+        [&] { return Permissions::browserPages(access, Browser::chrome) == Permissions::BrowserPages::readable; }));
 }
 
 TEST_F(LinuxSystemAccessTest, knowsTheInstalledChromiumAsGoogleChrome)

@@ -1,5 +1,5 @@
 #include "linux/atspi/AccessibilityBus.h"
-#include "linux/atspi/AtspiBrowserUrlReader.h"
+#include "linux/atspi/SessionAccessibility.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,10 @@ protected:
 
 } // namespace
 
-TEST_F(AccessibilitySwitchBackTest, theRunAfterACrashSwitchesAccessibilityOffWhenItsReaderGoes)
+TEST_F(AccessibilitySwitchBackTest, theRunAfterACrashSwitchesAccessibilityOffWhenItsSwitchGoes)
 {
     {
-        AtspiBrowserUrlReader reader;
+        SessionAccessibility accessibility;
     }
     EXPECT_FALSE(AccessibilityBus::isEnabled(deadline()));
     EXPECT_FALSE(std::filesystem::exists(record));
@@ -51,6 +51,6 @@ TEST_F(AccessibilitySwitchBackTest, theRunAfterACrashSwitchesAccessibilityOffWhe
 
 TEST_F(AccessibilitySwitchBackTest, anEndThatSkipsTheDestructorsSwitchesItOffFromTheRecord)
 {
-    AtspiBrowserUrlReader::switchBackRecorded();
+    SessionAccessibility::switchBackRecorded();
     EXPECT_FALSE(AccessibilityBus::isEnabled(deadline()));
 }

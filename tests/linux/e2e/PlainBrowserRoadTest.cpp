@@ -11,6 +11,7 @@
 #include "core/tracking/TrackerActor.h"
 #include "linux/atspi/AccessibilityBus.h"
 #include "linux/atspi/AtspiBrowserUrlReader.h"
+#include "linux/atspi/SessionAccessibility.h"
 #include "tests/linux/Chromium.h"
 #include "tests/linux/DesktopSupport.h"
 #include "tests/linux/PageServer.h"
@@ -41,7 +42,7 @@ AccessibilityBus::Clock::time_point shortly()
     return AccessibilityBus::Clock::now() + std::chrono::seconds(2);
 }
 
-// The application's reader, tracker and probe over a database in the sandbox.
+// The application's accessibility switch, reader, tracker and probe over a database in the sandbox.
 class PlainBrowserRoadTest : public X11DesktopTest {
 protected:
     void SetUp() override
@@ -54,7 +55,8 @@ protected:
         lock.emplace(DataDirectory::lock(sandbox() / "data"));
         db = AppDatabase::open(sandbox() / "data");
         tracker.emplace(SpanStore(db), clock, Seconds(1.0), ownBundleId);
-        // The application makes its reader as it starts.
+        // The application switches accessibility on as it takes its data folder.
+        accessibility = std::make_unique<SessionAccessibility>();
         urls = std::make_unique<AtspiBrowserUrlReader>();
     }
 
@@ -79,7 +81,7 @@ protected:
         return pages();
     }
 
-    // Ends recording and the application's reader, which puts the session's accessibility back.
+    // Ends recording and the application's switch, which puts the session's accessibility back.
     void quit()
     {
         if (probe)
@@ -87,12 +89,14 @@ protected:
         probe.reset();
         tracker->quit();
         urls.reset();
+        accessibility.reset();
     }
 
     std::optional<DataDirectoryLock> lock;
     std::shared_ptr<AppDatabase> db;
     SystemClock clock;
     std::optional<TrackerActor> tracker;
+    std::unique_ptr<SessionAccessibility> accessibility;
     std::unique_ptr<AtspiBrowserUrlReader> urls;
     std::optional<ForegroundProbe> probe;
     PageServer server{{{"/plain.html", "Plain page"}}};

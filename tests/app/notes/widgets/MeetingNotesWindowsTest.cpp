@@ -133,6 +133,17 @@ TEST_F(MeetingNotesWindowsTest, aFoundTitleTheStoreRefusesWithoutAWindowIsTriedA
     EXPECT_EQ(didSave, 2);
 }
 
+TEST_F(MeetingNotesWindowsTest, ctrlWStoresTheNotesAndClosesTheWindow)
+{
+    MeetingNotesWindow* window = windows->open(5, true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->editorView().body()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window->editorView().body(), QStringLiteral(" and decisions"));
+    QTest::keyClick(window->editorView().body(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(closed, std::vector<std::int64_t>{5});
+    EXPECT_EQ(records->rows[5].notes, "- [ ] agenda and decisions");
+}
+
 TEST_F(MeetingNotesWindowsTest, aWindowWhoseNotesCannotBeStoredStaysOpenAndSaysSo)
 {
     MeetingNotesWindow* window = windows->open(5, true);

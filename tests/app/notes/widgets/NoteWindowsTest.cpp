@@ -145,6 +145,25 @@ TEST_F(NoteWindowsTest, aDiscardedWindowClosesWithoutSaving)
     EXPECT_EQ(didClose, 1);
 }
 
+// The desktop's close key closes a note as its close button does: the text is stored first, and a
+// window whose text cannot be stored stays open.
+TEST_F(NoteWindowsTest, ctrlWStoresTheTextBeforeTheWindowCloses)
+{
+    NoteWindow* window = windows->openNew(true);
+    ASSERT_NO_FATAL_FAILURE(activate(*window));
+    QTest::keyClicks(window->editorView().body(), QStringLiteral("Call the bank"));
+    records->failing = true;
+    QTest::keyClick(window->editorView().body(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(didClose, 0);
+
+    records->failing = false;
+    QTest::keyClick(window->editorView().body(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(didClose, 1);
+    ASSERT_EQ(records->rows.size(), 1u);
+    EXPECT_EQ(records->rows.begin()->second.body, u"Call the bank");
+}
+
 TEST_F(NoteWindowsTest, clickingABoxChecksItAndCtrlZUndoesTheClick)
 {
     windows->open(storedNote(u"Todos", u"- [ ] call Ada\n- [ ] pay rent", created));

@@ -70,6 +70,16 @@ TEST_F(OverviewWindowTest, showsTheBusyDayWithItsTitlesAndPages)
     EXPECT_TRUE(window->appTotals()->isVisible());
 }
 
+TEST_F(OverviewWindowTest, ctrlWClosesTheWindowAsItsCloseButtonDoes)
+{
+    makeWindow();
+    showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    press(QKeySequence(Qt::CTRL | Qt::Key_W));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(closed, 1);
+}
+
 struct DayCase {
     const char* name;
     int daysBack;
