@@ -62,6 +62,7 @@ class ScreenCapturer;
 class ScreenshotStore;
 class SerialQueue;
 class SettingsStore;
+class StoredKeyRead;
 class TrackerActor;
 
 // The hub of the application: opens the data folder, owns every service once it is created, keeps the
@@ -472,7 +473,7 @@ private:
     Subscription m_permissionTimer;
     std::jthread m_lockWait; // "Quit the Other and Continue"
     // Reads the model server key from the credential store; ends before the settings store it fills.
-    std::jthread m_keyRead;
+    std::unique_ptr<StoredKeyRead> m_keyRead;
 };
 
 } // namespace quillmere

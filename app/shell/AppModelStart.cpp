@@ -5,6 +5,7 @@
 #include "app/shell/AppOverviewHost.h"
 #include "app/shell/SerialQueue.h"
 #include "app/shell/StallProbe.h"
+#include "app/shell/StoredKeyRead.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
@@ -66,7 +67,8 @@ void AppModel::openStorage()
         wait.impatientThread = std::this_thread::get_id();
         m_database = AppDatabase::open(m_dataDirectory, {}, wait);
         fillSearchHashes();
-        m_keyRead = {};
+        // A read still waiting for the credential store is left behind, and its answer dropped.
+        m_keyRead.reset();
         m_settingsStore = std::make_unique<SettingsStore>(m_dataDirectory, m_platform.credentials(),
                                                           SettingsStore::KeyRead::later);
         readStoredKey();
@@ -106,16 +108,10 @@ void AppModel::fillSearchHashes()
 // window does not wait for it, and a job that sends the key waits for it on its own thread.
 void AppModel::readStoredKey()
 {
-    SettingsStore* store = m_settingsStore.get();
-    MainLoop& loop = m_platform.mainLoop();
-    QPointer<AppModel> self(this);
-    m_keyRead = std::jthread([store, self, &loop] {
-        const auto key = store->readStoredKey();
-        loop.post([store, self, key] {
-            if (self && self->m_settingsStore.get() == store)
-                store->takeStoredKey(key);
-        });
-    });
+    m_keyRead = std::make_unique<StoredKeyRead>(
+        m_platform.credentials(), m_dataDirectory, m_platform.mainLoop(),
+        // The read is replaced with the store, so the store it answers is still the one in use.
+        [this](const std::optional<std::string>& key) { m_settingsStore->takeStoredKey(key); });
 }
 
 void AppModel::handleStartupFailure(const std::exception& error)
