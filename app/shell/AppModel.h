@@ -431,6 +431,9 @@ private:
 
     Shell* m_shell = nullptr;
     std::set<MainWindow> m_openMainWindows;
+    // The overview's reads of its day, on a queue of their own: the shared background queue may be busy
+    // for seconds (the hash fill, a retention pass) while the user switches days.
+    std::unique_ptr<SerialQueue> m_overviewReads;
     // Made with the model; handed its host when the services start.
     std::unique_ptr<OverviewModel> m_overview;
     std::unique_ptr<AppOverviewHost> m_overviewHost;
