@@ -5,15 +5,12 @@
 #include "core/base/AppClock.h"
 #include "core/base/Log.h"
 #include "core/base/MainLoop.h"
-#include "core/day/DayQuery.h"
 #include "core/digests/MeetingDigestService.h"
 #include "core/digests/MeetingDigestStore.h"
 #include "core/digests/MeetingOwnership.h"
 #include "core/digests/PageDigestService.h"
 #include "core/digests/PageDigestStore.h"
-#include "core/digests/SummaryStore.h"
 #include "core/llm/LLMClient.h"
-#include "core/notes/TodoQuery.h"
 #include "core/search/FTSRetriever.h"
 #include "core/search/SearchEngine.h"
 #include "core/platform/Preferences.h"
@@ -83,20 +80,20 @@ OverviewModel::~OverviewModel()
     cancelSearchTasks();
 }
 
-template <typename T, typename Signal>
-void OverviewModel::assign(T& field, T value, Signal signal)
-{
-    if (field == value)
-        return;
-    field = std::move(value);
-    Q_EMIT(this->*signal)();
-}
-
 void OverviewModel::setHost(OverviewHost* host)
 {
     m_host = host;
+    // What was asked of the earlier host is not taken in.
+    ++*m_latestLoad;
+    m_askedDay.reset();
+    m_whenShown.clear();
     if (m_host)
         assign(m_day, m_host->today(), &OverviewModel::dayChanged);
+}
+
+void OverviewModel::setBackground(Background background)
+{
+    m_background = std::move(background);
 }
 
 void OverviewModel::setSelectedSummaryId(std::optional<std::int64_t> id)
@@ -148,7 +145,7 @@ DayRange OverviewModel::today() const
 
 bool OverviewModel::canGoForward() const
 {
-    return m_day.next().start() <= m_clock.now();
+    return m_askedDay.value_or(m_day).next().start() <= m_clock.now();
 }
 
 PrivateRules OverviewModel::privateRules() const
@@ -172,12 +169,20 @@ void OverviewModel::select(const DayRange& day)
 {
     if (isFuture(day, m_clock.now()))
         return;
-    assign(m_day, day, &OverviewModel::dayChanged);
-    setSelectedSummaryId(std::nullopt);
-    setSelectedTime(std::nullopt);
-    setSelection(std::nullopt);
+    m_askedDay = day;
+    m_whenShown.clear();
     load();
-    updateTimer();
+}
+
+void OverviewModel::showPreviousDay()
+{
+    show(m_askedDay.value_or(m_day).previous());
+}
+
+void OverviewModel::showNextDay()
+{
+    if (canGoForward())
+        show(m_askedDay.value_or(m_day).next());
 }
 
 void OverviewModel::showTodos()
@@ -186,103 +191,6 @@ void OverviewModel::showTodos()
         endSearch(false);
     assign(m_showsTodos, true, &OverviewModel::showsTodosChanged);
     setSelection(std::nullopt);
-}
-
-void OverviewModel::load()
-{
-    if (!m_host)
-        return;
-    const auto db = m_host->database();
-    if (!db)
-        return;
-    const SettingsStore* settings = m_host->settingsStore();
-
-    const int startMinutes = settings ? settings->settings().dayStart() : DayRange::defaultStartMinutes;
-    if (m_day.startMinutes() != startMinutes)
-        assign(m_day, DayRange(m_day.day(), startMinutes, m_calendar), &OverviewModel::dayChanged);
-    const Seconds idleThreshold(settings ? static_cast<double>(settings->settings().idleThresholdSeconds) : 300.0);
-
-    const bool otherDay = m_loadedDay != m_day;
-    refreshRules();
-    try {
-        DayData loaded = DayQuery(db, m_clock).load(InstantRange{m_day.start(), m_day.end()}, idleThreshold);
-        m_loadedDay = m_day;
-        if (!m_aggregator || m_aggregator->data() != loaded) {
-            // The aggregate follows the records alone, so it is rebuilt only when they changed.
-            m_aggregator.emplace(std::move(loaded));
-            Q_EMIT dataChanged();
-            Q_EMIT aggregatorChanged();
-        }
-        try {
-            assign(m_summaries, SummaryStore(db).versions(m_day.key()), &OverviewModel::summariesChanged);
-            loadMeetingDigests(m_aggregator->data());
-            loadClips(m_aggregator->data());
-            if (m_selectedSummaryId && !hasId(m_summaries, *m_selectedSummaryId))
-                setSelectedSummaryId(std::nullopt);
-            if (m_selection && !exists(*m_selection))
-                setSelection(std::nullopt);
-            assign(m_loadError, std::optional<std::string>(), &OverviewModel::loadErrorChanged);
-        } catch (const std::exception& error) {
-            if (otherDay)
-                forgetDerived();
-            assign(m_loadError, std::optional<std::string>(error.what()), &OverviewModel::loadErrorChanged);
-        }
-    } catch (const std::exception& error) {
-        if (otherDay)
-            forgetLoadedDay();
-        assign(m_loadError, std::optional<std::string>(error.what()), &OverviewModel::loadErrorChanged);
-    }
-
-    loadSidebarDays(db, m_host->dataVersion());
-    loadTodos(db, m_host->dataVersion());
-}
-
-void OverviewModel::loadMeetingDigests(const DayData& data)
-{
-    std::map<std::int64_t, MeetingDigest> digests;
-    std::map<std::int64_t, MeetingDigestState> states;
-    if (MeetingDigestService* service = m_host->digestService()) {
-        const Settings settings = m_host->settingsStore() ? m_host->settingsStore()->settings() : Settings{};
-        const PrivateRules rules(settings.privateRules);
-        const Seconds idleThreshold(static_cast<double>(settings.idleThresholdSeconds));
-        const auto activities = m_host->digestActivities();
-        for (const DayMeeting& meeting : data.meetings) {
-            try {
-                const auto inspection = service->inspect(meeting.id, rules, idleThreshold);
-                if (!inspection)
-                    continue;
-                const auto activity = activities.find(meeting.id);
-                states[meeting.id] = MeetingDigestState::derive(
-                    inspection->meeting, m_clock.now(), m_host->meetingNotesOpen(meeting.id), inspection->latest,
-                    inspection->input.fingerprint(),
-                    activity == activities.end() ? std::nullopt : std::optional<DigestActivity>(activity->second));
-                if (inspection->latest)
-                    digests.emplace(meeting.id, *inspection->latest);
-            } catch (const std::exception& error) {
-                Log::failure("reading meeting digest", error);
-            }
-        }
-    }
-    assign(m_digests, std::move(digests), &OverviewModel::digestsChanged);
-    assign(m_digestStates, std::move(states), &OverviewModel::digestStatesChanged);
-}
-
-void OverviewModel::loadClips(const DayData& data)
-{
-    const PrivateRules rules = privateRules();
-    std::vector<Clip> clips;
-    std::copy_if(data.clips.begin(), data.clips.end(), std::back_inserter(clips),
-                 [&rules](const Clip& clip) { return !clip.isPrivate(rules); });
-    std::map<std::int64_t, PageDigest> digests;
-    std::map<std::int64_t, PageDigestState> states;
-    for (auto& [id, entry] : m_host->pageDigestStates(clips)) {
-        states.emplace(id, entry.first);
-        if (entry.second)
-            digests.emplace(id, *entry.second);
-    }
-    assign(m_clips, std::move(clips), &OverviewModel::clipsChanged);
-    assign(m_pageDigests, std::move(digests), &OverviewModel::pageDigestsChanged);
-    assign(m_pageDigestStates, std::move(states), &OverviewModel::pageDigestStatesChanged);
 }
 
 bool OverviewModel::exists(const OverviewSelection& selection) const
@@ -314,81 +222,6 @@ bool OverviewModel::exists(const OverviewSelection& selection) const
         return true;
     }
     return false;
-}
-
-void OverviewModel::loadSidebarDays(const std::shared_ptr<AppDatabase>& db, std::int64_t dataVersion)
-{
-    const DayQuery query(db, m_clock);
-    const DayRange today = this->today();
-    const std::string todayKey = today.key();
-
-    // Past days gain or lose activity only with a new data version; today gains it with its first
-    // span, which is recorded without one. So the month is asked again for a new month, a new
-    // version, or while it holds today without a mark.
-    const InstantRange interval = MonthGrid::interval(m_day, m_firstWeekday);
-    const ActivityKey activityKey{interval.start, interval.end, m_day.startMinutes(), dataVersion};
-    const bool todayUnmarked = interval.start <= today.start() && today.start() < interval.end
-        && !m_activityDays.contains(todayKey);
-    if (m_activityLoadedFor != activityKey || todayUnmarked) {
-        std::set<std::string> activityDays;
-        try {
-            activityDays = query.daysWithActivity(interval, m_day.startMinutes());
-            m_activityLoadedFor = activityKey;
-        } catch (const std::exception&) {
-            // The month shows no marks rather than an error, and is asked again at the next load.
-            m_activityLoadedFor.reset();
-        }
-        assign(m_activityDays, std::move(activityDays), &OverviewModel::activityDaysChanged);
-    }
-
-    const bool todayHeadsList = !m_recentDays.empty() && m_recentDays.front().day.key() == todayKey;
-    if (m_recentLoadedFor == std::make_pair(todayKey, dataVersion) && !todayHeadsList)
-        return;
-    try {
-        assign(m_recentDays, query.recentDays(today, recentDayLimit), &OverviewModel::recentDaysChanged);
-        m_recentLoadedFor = std::make_pair(todayKey, dataVersion);
-    } catch (const std::exception&) {
-        // Not remembered as loaded, so the next load asks again.
-        assign(m_recentDays, std::vector<RecentDay>(), &OverviewModel::recentDaysChanged);
-        m_recentLoadedFor.reset();
-    }
-}
-
-void OverviewModel::loadTodos(const std::shared_ptr<AppDatabase>& db, std::int64_t dataVersion)
-{
-    // Todos live in notes and meetings, whose every change counts the data version up.
-    if (m_todosLoadedFor == dataVersion)
-        return;
-    try {
-        assign(m_todoList, TodoQuery(db).load(), &OverviewModel::todoListChanged);
-        m_todosLoadedFor = dataVersion;
-    } catch (const std::exception& error) {
-        Log::failure("loading todos", error);
-    }
-}
-
-void OverviewModel::forgetDerived()
-{
-    assign(m_summaries, std::vector<DaySummary>(), &OverviewModel::summariesChanged);
-    assign(m_digests, std::map<std::int64_t, MeetingDigest>(), &OverviewModel::digestsChanged);
-    assign(m_digestStates, std::map<std::int64_t, MeetingDigestState>(), &OverviewModel::digestStatesChanged);
-    assign(m_clips, std::vector<Clip>(), &OverviewModel::clipsChanged);
-    assign(m_pageDigests, std::map<std::int64_t, PageDigest>(), &OverviewModel::pageDigestsChanged);
-    assign(m_pageDigestStates, std::map<std::int64_t, PageDigestState>(), &OverviewModel::pageDigestStatesChanged);
-    setSelectedSummaryId(std::nullopt);
-    if (m_selection && !exists(*m_selection))
-        setSelection(std::nullopt);
-}
-
-void OverviewModel::forgetLoadedDay()
-{
-    m_loadedDay.reset();
-    if (m_aggregator) {
-        m_aggregator.reset();
-        Q_EMIT dataChanged();
-        Q_EMIT aggregatorChanged();
-    }
-    forgetDerived();
 }
 
 void OverviewModel::updateTimer()

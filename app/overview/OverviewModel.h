@@ -28,6 +28,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -53,6 +54,11 @@ class Preferences;
 // the inspector, the sidebar's days and the todo list, with the navigation between days, the loading
 // and the actions the views start. One per process, on the main thread; QtCore only. Each field has a
 // change signal that fires only when the field's value really changed.
+//
+// A load reads the day's records, its summaries, the sidebar's days and the todos on the background
+// queue and hands them back to the main loop, where only the answer of the latest load is taken in. A
+// day asked for becomes the shown day when its records arrive, in the same turn as they do, so the
+// window never shows one day's title over another day's records, nor an empty day while it waits.
 class OverviewModel final : public QObject {
     Q_OBJECT
 
@@ -73,12 +79,19 @@ public:
     ~OverviewModel() override;
 
     // The application model, once it starts its services: the shown day becomes its today. Without
-    // a host every load does nothing. The host outlives the model or is taken back with nullptr first.
+    // a host every load does nothing. The host outlives the model or is taken back with nullptr first;
+    // a load still running for an earlier host is dropped.
     void setHost(OverviewHost* host);
+    // Runs a job on a thread other than the main one, in the order given. Without it (a model in a test
+    // or a benchmark) loads read on the caller's thread and are taken in at once.
+    using Background = std::function<void(std::function<void()> job)>;
+    // The queue the loads read on; the model's clock outlives the jobs posted to it.
+    void setBackground(Background background);
     OverviewHost* host() const { return m_host; }
     // The zone of the user's calendar, in which the window shows times of day.
     const TimeZone& calendar() const { return m_calendar; }
 
+    // The shown day: the one whose records are loaded, or being loaded for the first time.
     const DayRange& day() const { return m_day; }
     // The loaded day's records, as the aggregator holds them; null before a day is loaded.
     const DayData* data() const { return m_aggregator ? &m_aggregator->data() : nullptr; }
@@ -122,7 +135,7 @@ public:
     // The host's today, or without a host the day of the current time starting at 04:00.
     DayRange today() const;
     bool isToday() const { return m_day == today(); }
-    // The day after the shown one has begun.
+    // The day after the one asked for last (the shown one unless a switch waits for its records) has begun.
     bool canGoForward() const;
     // The private rules of the settings; none without a host or settings.
     PrivateRules privateRules() const;
@@ -133,11 +146,16 @@ public:
     // What the sidebar and the commands call: a future day is ignored; otherwise the todo list gives
     // way and the day is selected.
     void show(const DayRange& day);
-    // Makes the day the shown one (unless it lies in the future), clears the selection and loads it.
+    // Loads the day (unless it lies in the future); once its records are read it becomes the shown one
+    // and the selection is cleared.
     void select(const DayRange& day);
+    // The day before or after the one asked for last, through show(): quick presses add up.
+    void showPreviousDay();
+    void showNextDay();
     void showTodos();
 
-    // Reloads the shown day. The window calls it when it comes on screen and at every data change.
+    // Reloads the shown day, or the day asked for while a switch waits for its records. The window calls
+    // it when it comes on screen and at every data change.
     void load();
     // Runs the 30 s refresh timer while the window is visible and shows today, and stops it otherwise.
     void updateTimer();
@@ -295,11 +313,22 @@ private:
     template <typename T, typename Signal>
     void assign(T& field, T value, Signal signal);
 
-    void loadMeetingDigests(const DayData& data);
+    // What a load asks for, decided on the main thread, and what it reads off it.
+    struct DayAsk;
+    struct DayRead;
+    static DayRead readDay(const DayAsk& ask, const std::shared_ptr<AppDatabase>& db, const AppClock& clock);
+    // Takes in the answer of the latest load; an earlier one is dropped.
+    void takeIn(DayRead read);
+    // The day asked for becomes the shown one without records (there is nothing to read them from).
+    void showAskedDay(const DayRange& day);
+    void clearSelections();
+    // After the day asked for is shown: its refresh timer, and what waited for it.
+    void daySwitched();
+    // Runs `then` once the day asked for is shown: at once when none waits.
+    void whenShown(std::function<void()> then);
+    void takeInMeetingDigests(const DayRead& read);
     void loadClips(const DayData& data);
     bool exists(const OverviewSelection& selection) const;
-    void loadSidebarDays(const std::shared_ptr<AppDatabase>& db, std::int64_t dataVersion);
-    void loadTodos(const std::shared_ptr<AppDatabase>& db, std::int64_t dataVersion);
     // What was loaded for the previous day beside its records goes, and with them (forgetLoadedDay)
     // the records too, so a failed load of another day never shows that day's figures under its title.
     void forgetDerived();
@@ -334,6 +363,7 @@ private:
     void finishRefine(const SearchRunner& runner, const SearchRunner::Config& config,
                       std::optional<SearchResults> refined, std::map<std::int64_t, SearchHitText> texts,
                       std::vector<SearchHit> sources);
+    void showSelectionInDay();
     std::optional<OverviewSelection> selectionFor(const SearchHit& hit) const;
     std::optional<OverviewSelection> spanSelection(const std::vector<std::int64_t>& spanIds) const;
     std::optional<Instant> timeOf(const OverviewSelection& selection) const;
@@ -370,6 +400,12 @@ private:
     bool m_isInspectorShown = true;
     // The day whose records `m_aggregator` holds.
     std::optional<DayRange> m_loadedDay;
+    // The day select() asked for, while its records are read; what runs once it is shown.
+    std::optional<DayRange> m_askedDay;
+    std::vector<std::function<void()>> m_whenShown;
+    Background m_background;
+    // The number of the latest load; a job that sees a later one skips its reads.
+    std::shared_ptr<std::atomic<std::uint64_t>> m_latestLoad = std::make_shared<std::atomic<std::uint64_t>>(0);
     std::optional<std::pair<std::string, std::int64_t>> m_recentLoadedFor;
     // The month interval, day start and data version of the last query of the activity days.
     struct ActivityKey {
@@ -400,5 +436,14 @@ private:
     SearchDictationControl m_searchDictationControl;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+template <typename T, typename Signal>
+void OverviewModel::assign(T& field, T value, Signal signal)
+{
+    if (field == value)
+        return;
+    field = std::move(value);
+    Q_EMIT(this->*signal)();
+}
 
 } // namespace quillmere

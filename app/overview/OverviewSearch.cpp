@@ -448,10 +448,11 @@ void OverviewModel::openHit(const SearchHit& hit)
     const auto day = DayRange::fromKey(hit.dayKey, m_day.startMinutes(), m_day.calendar());
     if (!day)
         return;
-    if (!(*day == m_day))
+    if (!(*day == m_askedDay.value_or(m_day)))
         select(*day);
     setSearchSelectionKey("hit|" + std::to_string(hit.id));
-    setSelection(selectionFor(hit));
+    // A span is found among the day's merged spans, so the selection waits for them.
+    whenShown([this, hit] { setSelection(selectionFor(hit)); });
 }
 
 void OverviewModel::openContact(const Contact& contact)
@@ -459,10 +460,10 @@ void OverviewModel::openContact(const Contact& contact)
     const auto day = DayRange::fromKey(contact.dayKey, m_day.startMinutes(), m_day.calendar());
     if (!day)
         return;
-    if (!(*day == m_day))
+    if (!(*day == m_askedDay.value_or(m_day)))
         select(*day);
     setSearchSelectionKey("contact|" + contact.id());
-    setSelection(OverviewSelection::of(contact));
+    whenShown([this, contact] { setSelection(OverviewSelection::of(contact)); });
 }
 
 void OverviewModel::openSource(std::int64_t number)
@@ -519,6 +520,12 @@ std::optional<Instant> OverviewModel::timeOf(const OverviewSelection& selection)
 }
 
 void OverviewModel::showInDay()
+{
+    // The selection of a result whose day is still being read comes with the day.
+    whenShown([this] { showSelectionInDay(); });
+}
+
+void OverviewModel::showSelectionInDay()
 {
     if (!m_search || !m_selection)
         return;

@@ -161,12 +161,9 @@ OverviewSidebar::OverviewSidebar(OverviewModel& model, QWidget* parent)
     header->addWidget(m_today);
     header->addWidget(m_next);
     column->addLayout(header);
-    connect(m_previous, &QPushButton::clicked, this, [this] { m_model.show(m_model.day().previous()); });
+    connect(m_previous, &QPushButton::clicked, this, [this] { m_model.showPreviousDay(); });
     connect(m_today, &QPushButton::clicked, this, [this] { m_model.show(m_model.today()); });
-    connect(m_next, &QPushButton::clicked, this, [this] {
-        if (m_model.canGoForward())
-            m_model.show(m_model.day().next());
-    });
+    connect(m_next, &QPushButton::clicked, this, [this] { m_model.showNextDay(); });
 
     m_grid = new QGridLayout;
     m_grid->setSpacing(2);

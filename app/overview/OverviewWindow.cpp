@@ -167,11 +167,9 @@ void OverviewWindow::buildMenus()
 
     QMenu* go = menuBar()->addMenu("Go");
     m_previousDay = go->addAction("Previous Day", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), this,
-                                  [this] { m_model.show(m_model.day().previous()); });
-    m_nextDay = go->addAction("Next Day", QKeySequence(Qt::CTRL | Qt::Key_BracketRight), this, [this] {
-        if (m_model.canGoForward())
-            m_model.show(m_model.day().next());
-    });
+                                  [this] { m_model.showPreviousDay(); });
+    m_nextDay = go->addAction("Next Day", QKeySequence(Qt::CTRL | Qt::Key_BracketRight), this,
+                              [this] { m_model.showNextDay(); });
     m_today = go->addAction("Today", QKeySequence(Qt::CTRL | Qt::Key_T), this, [this] { m_model.show(m_model.today()); });
 
     QMenu* view = menuBar()->addMenu("View");

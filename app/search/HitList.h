@@ -5,7 +5,11 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <string>
 #include <vector>
+
+class QPushButton;
+class QVBoxLayout;
 
 namespace quillmere {
 
@@ -21,6 +25,20 @@ public:
     // yet), with "Show 20 more" when `more` of them are left.
     HitList(OverviewModel& model, const SearchState& state, const std::vector<SearchHit>& hits, bool more,
             QWidget* parent);
+
+    // Adds the hits of a further page below the rows shown, which stay as they are, with their texts
+    // from `state`; "Show 20 more" stays below them while `more` are left.
+    void extend(const SearchState& state, const std::vector<SearchHit>& hits, bool more);
+
+private:
+    void addRows(const SearchState& state, const std::vector<SearchHit>& hits);
+    void addShowMore();
+
+    OverviewModel& m_model;
+    QVBoxLayout* m_layout;
+    QPushButton* m_showMore = nullptr; // while more hits are left
+    std::vector<std::string> m_terms;
+    std::string m_lastDayKey; // of the last row, whose day a further row of that day continues
 };
 
 } // namespace quillmere

@@ -19,9 +19,44 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quillmere {
 
 namespace {
+
+// True when the search shows its hits as one plain list: no error, no people, no written answer.
+bool showsPlainList(const SearchState& state)
+{
+    return !state.error && !state.results.isEmpty() && state.results.query.intent != SearchQuery::Intent::when
+        && !(state.answer.kind == SearchAnswerState::Kind::done && state.answer.answer);
+}
+
+// The hits `now` adds below the plain list `built` shows, when nothing else changed: the same search in
+// the same state, the rows shown first and with the same texts. None when the view is to be built again.
+std::optional<std::vector<SearchHit>> addedHits(const SearchState& built, const SearchState& now)
+{
+    const bool same = built.id == now.id && built.input == now.input && built.searching == now.searching
+        && built.refining == now.refining && built.answer == now.answer && built.showMentions == now.showMentions
+        && built.showOtherHits == now.showOtherHits && built.error == now.error
+        && built.results.query == now.results.query;
+    if (!same || now.pages <= built.pages || !showsPlainList(built) || !showsPlainList(now))
+        return std::nullopt;
+    const std::vector<SearchHit> shown = built.results.shownHits(built.pages);
+    std::vector<SearchHit> hits = now.results.shownHits(now.pages);
+    if (hits.size() < shown.size() || !std::equal(shown.begin(), shown.end(), hits.begin()))
+        return std::nullopt;
+    const auto textOf = [](const SearchState& state, std::int64_t id) {
+        const auto found = state.texts.find(id);
+        return found == state.texts.end() ? std::nullopt : std::optional(found->second);
+    };
+    for (const SearchHit& hit : shown) {
+        if (textOf(built, hit.id) != textOf(now, hit.id))
+            return std::nullopt;
+    }
+    hits.erase(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(shown.size()));
+    return hits;
+}
 
 QLabel* chip(const SearchTexts::Chip& chip, QWidget* parent)
 {
@@ -48,7 +83,7 @@ SearchResultsView::SearchResultsView(OverviewModel& model, QWidget* parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(&model, &OverviewModel::searchChanged, this, &SearchResultsView::rebuild);
+    connect(&model, &OverviewModel::searchChanged, this, &SearchResultsView::searchChanged);
     connect(&model, &OverviewModel::searchSelectionKeyChanged, this, &SearchResultsView::showSelection);
     connect(&model, &OverviewModel::dayChanged, this, &SearchResultsView::dayChanged);
     rebuild();
@@ -58,6 +93,19 @@ std::string SearchResultsView::titlesBasis() const
 {
     const DayRange& day = m_model.day();
     return std::to_string(day.startMinutes()) + "|" + day.calendar().id() + "|" + m_model.today().key();
+}
+
+void SearchResultsView::searchChanged()
+{
+    // A further page only adds its rows: the rows shown before stay as they are.
+    if (m_hitList && m_built && m_model.search()) {
+        if (const auto added = addedHits(*m_built, *m_model.search())) {
+            m_built = m_model.search();
+            m_hitList->extend(*m_built, *added, m_built->results.hasMore(m_built->pages));
+            return;
+        }
+    }
+    rebuild();
 }
 
 void SearchResultsView::dayChanged()
@@ -115,6 +163,8 @@ void SearchResultsView::rebuild()
     // The list stays where it was: more hits or their texts arrive below what the user looks at.
     const ScrollKeeper keeper(*this);
     m_titlesBasis = titlesBasis();
+    m_built = m_model.search();
+    m_hitList = nullptr;
     // A group opened from the keyboard keeps the focus in the rebuilt list.
     QString focusedGroup;
     if (const auto* group = qobject_cast<CollapsedGroup*>(QApplication::focusWidget()); group && isAncestorOf(group))
@@ -197,8 +247,9 @@ void SearchResultsView::rebuild()
                                                      others.size() > static_cast<std::size_t>(state.limit()), content));
                 }
             } else {
-                layout->addWidget(new HitList(m_model, state, state.results.shownHits(state.pages),
-                                             state.results.hasMore(state.pages), content));
+                m_hitList = new HitList(m_model, state, state.results.shownHits(state.pages),
+                                        state.results.hasMore(state.pages), content);
+                layout->addWidget(m_hitList);
             }
         }
     }

@@ -1,17 +1,23 @@
 #pragma once
 
+#include "app/overview/SearchState.h"
+
+#include <QPointer>
 #include <QScrollArea>
 
+#include <optional>
 #include <string>
 
 namespace quillmere {
 
+class HitList;
 class OverviewModel;
 
 // The pane the overview shows in place of the day while a search is shown: what was searched, then the
 // people of a question about people, or the answer card with the hits (the answer's numbered sources
 // once it is written). Follows the model's search by itself and is built again when it changes; a
-// changed selection is shown in place, and another day only rebuilds when the days' titles change.
+// further page of the list of hits is added below the rows shown, a changed selection is shown in
+// place, and another day only rebuilds when the days' titles change.
 class SearchResultsView final : public QScrollArea {
     Q_OBJECT
 
@@ -19,6 +25,7 @@ public:
     SearchResultsView(OverviewModel& model, QWidget* parent = nullptr);
 
 private:
+    void searchChanged();
     void rebuild();
     void dayChanged();
     void showSelection();
@@ -28,6 +35,9 @@ private:
 
     OverviewModel& m_model;
     std::string m_titlesBasis;
+    // The search as last built, and its plain list of hits when it shows one.
+    std::optional<SearchState> m_built;
+    QPointer<HitList> m_hitList;
 };
 
 } // namespace quillmere

@@ -6,6 +6,7 @@
 #include "app/shell/AppOverviewHost.h"
 #include "app/shell/OverviewDictationField.h"
 #include "app/shell/SerialQueue.h"
+#include "app/shell/StoredKeyRead.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
@@ -38,6 +39,10 @@ AppModel::AppModel(Platform& platform, Launch launch, QObject* parent)
 {
     m_overview = std::make_unique<OverviewModel>(platform.clock(), platform.mainLoop(), platform.preferences(),
                                                  TimeZone::current(), QLocale().name().toStdString());
+    m_overviewReads = std::make_unique<SerialQueue>();
+    m_overview->setBackground([queue = m_overviewReads.get()](std::function<void()> job) {
+        queue->post(std::move(job), "a read of the overview's day");
+    });
     m_overviewHost = std::make_unique<AppOverviewHost>(*this);
     connect(this, &AppModel::dataVersionChanged, m_overview.get(), [this] { m_overview->dataVersionDidChange(); });
     m_accessibilityGranted = Permissions::accessibility(m_platform.access()) == PermissionState::granted;

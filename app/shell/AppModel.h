@@ -63,6 +63,7 @@ class ScreenshotStore;
 class SerialQueue;
 class SettingsStore;
 class StoppableClient;
+class StoredKeyRead;
 class TrackerActor;
 
 // The hub of the application: opens the data folder, owns every service once it is created, keeps the
@@ -445,6 +446,9 @@ private:
 
     Shell* m_shell = nullptr;
     std::set<MainWindow> m_openMainWindows;
+    // The overview's reads of its day, on a queue of their own: the shared background queue may be busy
+    // for seconds (the hash fill, a retention pass) while the user switches days.
+    std::unique_ptr<SerialQueue> m_overviewReads;
     // Made with the model; handed its host when the services start.
     std::unique_ptr<OverviewModel> m_overview;
     std::unique_ptr<AppOverviewHost> m_overviewHost;
@@ -492,7 +496,7 @@ private:
     Subscription m_permissionTimer;
     std::jthread m_lockWait; // "Quit the Other and Continue"
     // Reads the model server key from the credential store; ends before the settings store it fills.
-    std::jthread m_keyRead;
+    std::unique_ptr<StoredKeyRead> m_keyRead;
 };
 
 } // namespace quillmere

@@ -7,6 +7,7 @@
 #ifdef QUILLMERE_WITH_STALL_PROBE
 #include "app/shell/StallProbe.h"
 #endif
+#include "app/shell/StoredKeyRead.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
@@ -74,7 +75,8 @@ void AppModel::openStorage()
         wait.impatientTimeout = mainThreadWriteWait;
         m_database = AppDatabase::open(m_dataDirectory, {}, wait);
         fillSearchHashes();
-        m_keyRead = {};
+        // A read still waiting for the credential store is left behind, and its answer dropped.
+        m_keyRead.reset();
         m_settingsStore = std::make_unique<SettingsStore>(m_dataDirectory, m_platform.credentials(),
                                                           SettingsStore::KeyRead::later);
         readStoredKey();
@@ -129,16 +131,10 @@ void AppModel::fillSearchHashes()
 // window does not wait for it, and a job that sends the key waits for it on its own thread.
 void AppModel::readStoredKey()
 {
-    SettingsStore* store = m_settingsStore.get();
-    MainLoop& loop = m_platform.mainLoop();
-    QPointer<AppModel> self(this);
-    m_keyRead = std::jthread([store, self, &loop] {
-        const auto key = store->readStoredKey();
-        loop.post([store, self, key] {
-            if (self && self->m_settingsStore.get() == store)
-                store->takeStoredKey(key);
-        });
-    });
+    m_keyRead = std::make_unique<StoredKeyRead>(
+        m_platform.credentials(), m_dataDirectory, m_platform.mainLoop(),
+        // The read is replaced with the store, so the store it answers is still the one in use.
+        [this](const std::optional<std::string>& key) { m_settingsStore->takeStoredKey(key); });
 }
 
 void AppModel::handleStartupFailure(const std::exception& error)

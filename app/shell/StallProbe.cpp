@@ -76,10 +76,11 @@ void StallProbe::buildRoad()
     m_road.push_back({"open a result",
                       [&overview, origin] {
                           const SearchHit hit = overview.search()->results.hits.front();
+                          *origin = DayRange::fromKey(hit.dayKey, overview.day().startMinutes(), overview.day().calendar());
                           overview.openHit(hit);
-                          *origin = overview.day();
                       },
-                      [] { return true; }});
+                      // The result's day is shown once its records are read.
+                      [&overview, origin] { return !*origin || overview.day() == *origin; }});
     m_road.push_back({"a day 45 days away",
                       [&overview, origin, away] {
                           *away = origin->value().adding(-45);

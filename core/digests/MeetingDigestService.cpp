@@ -94,10 +94,20 @@ std::optional<MeetingDigestService::Inspection> MeetingDigestService::inspect(st
                                                                               const PrivateRules& rules,
                                                                               Seconds idleThreshold) const
 {
-    auto loaded = MeetingInput::load(meetingId, m_db, m_clock, rules, idleThreshold, m_calendar);
+    return inspect(m_db, m_clock, m_calendar, meetingId, rules, idleThreshold);
+}
+
+std::optional<MeetingDigestService::Inspection> MeetingDigestService::inspect(const std::shared_ptr<AppDatabase>& db,
+                                                                              const AppClock& clock,
+                                                                              const TimeZone& calendar,
+                                                                              std::int64_t meetingId,
+                                                                              const PrivateRules& rules,
+                                                                              Seconds idleThreshold)
+{
+    auto loaded = MeetingInput::load(meetingId, db, clock, rules, idleThreshold, calendar);
     if (!loaded)
         return std::nullopt;
-    return Inspection{std::move(loaded->meeting), std::move(loaded->input), m_store.latest(meetingId)};
+    return Inspection{std::move(loaded->meeting), std::move(loaded->input), MeetingDigestStore(db).latest(meetingId)};
 }
 
 LogBuilder::Digests MeetingDigestService::digestsForSummary(const DayRange& day, const Progress& progress,

@@ -112,6 +112,13 @@ public:
     // The meeting, its input now and its latest digest; none without a meeting row. Database errors
     // pass on unchanged. An open meeting is inspected like a closed one.
     std::optional<Inspection> inspect(std::int64_t meetingId, const PrivateRules& rules, Seconds idleThreshold) const;
+    // The same without a service, over `db` with the service's `calendar`: a read that may outlive the
+    // service. Any thread; `clock` outlives the call.
+    static std::optional<Inspection> inspect(const std::shared_ptr<AppDatabase>& db, const AppClock& clock,
+                                             const TimeZone& calendar, std::int64_t meetingId,
+                                             const PrivateRules& rules, Seconds idleThreshold);
+    // The calendar the service writes its meetings' times in.
+    const TimeZone& calendar() const { return m_calendar; }
 
     // For the daily summary: generates, one after another and each after a progress report, the
     // digests of the day's meetings that ended at least ten minutes ago and whose digest is missing or

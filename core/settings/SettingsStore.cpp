@@ -137,8 +137,14 @@ SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& c
 
 std::optional<std::string> SettingsStore::readStoredKey() const
 {
+    return readStoredKey(m_credentials, m_directory);
+}
+
+std::optional<std::string> SettingsStore::readStoredKey(CredentialStore& credentials,
+                                                        const std::filesystem::path& directory)
+{
     try {
-        return m_credentials.read(credentialService, credentialAccount());
+        return credentials.read(credentialService, credentialAccount(directory));
     } catch (const CredentialStoreError&) {
         // Nothing can be read back; a key typed now lasts for this run only.
         return std::nullopt;
@@ -372,9 +378,14 @@ void SettingsStore::notify()
 
 std::string SettingsStore::credentialAccount() const
 {
+    return credentialAccount(m_directory);
+}
+
+std::string SettingsStore::credentialAccount(const std::filesystem::path& directory)
+{
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(m_directory, error);
-    std::string account = (error ? m_directory : absolute).lexically_normal().string();
+    const std::filesystem::path absolute = std::filesystem::absolute(directory, error);
+    std::string account = (error ? directory : absolute).lexically_normal().string();
     while (account.size() > 1 && account.back() == '/')
         account.pop_back();
     return account;

@@ -75,6 +75,8 @@ public:
     // Any thread (one that may wait for the credential store): the key the credential store holds for
     // this folder; none when it holds none or cannot be reached.
     std::optional<std::string> readStoredKey() const;
+    // The same for the folder `directory`, without a store: a read that may outlive the store.
+    static std::optional<std::string> readStoredKey(CredentialStore& credentials, const std::filesystem::path& directory);
     // The key readStoredKey() found, for a store made with KeyRead::later; observers are told when it
     // changes the record. A key set in the meantime stays, and only the first call counts.
     void takeStoredKey(const std::optional<std::string>& key);
@@ -112,6 +114,7 @@ private:
     void keepFileAside();
     void notify();
     std::string credentialAccount() const;
+    static std::string credentialAccount(const std::filesystem::path& directory);
 
     std::filesystem::path m_directory;
     std::filesystem::path m_file;

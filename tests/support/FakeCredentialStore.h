@@ -15,6 +15,10 @@ namespace quillmere::test {
 // held until the test lets them go.
 class FakeCredentialStore final : public CredentialStore {
 public:
+    FakeCredentialStore() = default;
+    // Lets held reads go and waits until every read has left: a read nobody joins may still run.
+    ~FakeCredentialStore() override;
+
     void store(std::string_view service, std::string_view account, std::string_view secret) override;
     std::optional<std::string> read(std::string_view service, std::string_view account) override;
     void remove(std::string_view service, std::string_view account) override;
@@ -25,6 +29,8 @@ public:
     void holdReads();
     void releaseReads();
     std::vector<std::thread::id> readThreads() const;
+    // Reads that have begun and not yet returned.
+    int readsRunning() const;
 
 private:
     void check() const;
@@ -32,6 +38,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
     bool m_readsHeld = false;
+    int m_readsRunning = 0;
+    std::condition_variable m_readEnded;
     std::vector<std::thread::id> m_readThreads;
     bool m_reachable = true;
     std::map<std::pair<std::string, std::string>, std::string> m_entries;

@@ -111,6 +111,26 @@ TEST_F(SearchViewsTest, showMoreAddsTwentyRowsUntilAllAreShown)
     }
 }
 
+// A further page adds its rows below those shown, which are not made again (building the whole list
+// again held the window), and rows of the day of the last one go on under its title.
+TEST_F(SearchViewsTest, showMoreAddsTheNextPageBelowTheRowsItKeeps)
+{
+    addBudgetNotes(45);
+    search("budget");
+    const auto before = view->findChildren<ClickableRow*>("hitRow");
+    ASSERT_EQ(before.size(), 20);
+    const std::vector<QPointer<ClickableRow>> kept(before.begin(), before.end());
+
+    QTest::mouseClick(button(*view, "Show 20 more"), Qt::LeftButton);
+    const auto rows = view->findChildren<ClickableRow*>("hitRow");
+    ASSERT_EQ(rows.size(), 40);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(rows[static_cast<qsizetype>(i)], kept[i].data()) << "row " << i;
+    EXPECT_THAT(texts(*view, "dayHeading"), ElementsAre("Wed 12 Mar"));
+    EXPECT_EQ(texts(*view, "hitSnippet").size(), 40);
+    EXPECT_NE(button(*view, "Show 20 more"), nullptr);
+}
+
 // Scrolled down to "Show 20 more": after the click the rows in view stay where they were, with the new
 // ones below them.
 TEST_F(SearchViewsTest, showMoreKeepsTheListWhereItWasWithTheNewRowsBelow)

@@ -12,7 +12,16 @@ namespace {
 using testing::ElementsAre;
 using Window = AppModel::MainWindow;
 
-class AppModelOverviewTest : public AppModelFixture {};
+class AppModelOverviewTest : public AppModelFixture {
+protected:
+    // The overview reads at once on the caller's thread, so that what the app model asks of it, and
+    // what it does not, shows at once; the app's own queue is left for the first test.
+    OverviewModel& readingAtOnce(AppModel& app)
+    {
+        app.overview().setBackground({});
+        return app.overview();
+    }
+};
 
 TEST_F(AppModelOverviewTest, theOverviewShowsTodayOnceTheServicesStart)
 {
@@ -24,14 +33,16 @@ TEST_F(AppModelOverviewTest, theOverviewShowsTodayOnceTheServicesStart)
     app.completeSetup();
     EXPECT_EQ(app.overview().day(), app.today());
     app.overview().load();
-    EXPECT_TRUE(app.overview().data());
+    // Read on the app's queue for the overview, and taken in on the main loop.
+    EXPECT_FALSE(app.overview().data());
+    EXPECT_TRUE(settleUntil([&] { return app.overview().data() != nullptr; }));
 }
 
 TEST_F(AppModelOverviewTest, aStoredTodoReachesTheOverviewWhileItIsOnScreen)
 {
     writeSettingsFile();
     AppModel& app = start();
-    OverviewModel& overview = app.overview();
+    OverviewModel& overview = readingAtOnce(app);
     overview.windowDidAppear();
     const auto version = app.dataVersion();
 
@@ -79,7 +90,7 @@ TEST_F(AppModelOverviewTest, opensTheOverviewOnTodayUnlessItIsOnScreen)
     AppModel& app = start();
     RecordingShell shell;
     app.registerWindowActions(shell);
-    OverviewModel& overview = app.overview();
+    OverviewModel& overview = readingAtOnce(app);
     overview.show(app.today().adding(-3));
     app.openOverview(true);
     EXPECT_EQ(overview.day(), app.today());

@@ -82,6 +82,16 @@ TEST_F(AppModelStoredKeyTest, aDigestAskedForBeforeTheKeyArrivesIsSentWithIt)
     EXPECT_EQ(platform->model->configs().front().apiKey, "sk-stored");
 }
 
+TEST_F(AppModelStoredKeyTest, endsWithoutWaitingForAKeyReadTheCredentialStoreHolds)
+{
+    start();
+    ASSERT_TRUE(settleUntil([&] { return platform->secrets.readsRunning() == 1; }));
+    // The store holds the read for ten seconds; a model that joined it would wait that long.
+    const auto ending = std::chrono::steady_clock::now();
+    model.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - ending, 5s);
+}
+
 TEST_F(AppModelStoredKeyTest, aKeyTypedBeforeTheStoredOneArrivesStays)
 {
     AppModel& app = start();
