@@ -1,5 +1,5 @@
-// The tracker's half-second tick while the same window stays in front: what recording costs
-// when nothing happens, on a database file as the application uses it.
+// The tracker's tick while the same window stays in front: what recording costs when nothing
+// happens, on a database file as the application uses it.
 #include "bench/support/TemporaryFolder.h"
 #include "core/storage/AppDatabase.h"
 #include "core/tracking/TrackerActor.h"
@@ -41,16 +41,17 @@ void trackerTickUnchangedForeground(benchmark::State& state)
         tracker.tick();
 }
 
-// Ticks half a second apart as the loop makes them, so every sixtieth writes the span's heartbeat.
+// Ticks as far apart as the loop makes them: with the foreground unchanged, each writes the span's heartbeat.
 void trackerTickUnchangedForegroundWithHeartbeats(benchmark::State& state)
 {
     TemporaryFolder folder;
     TestClock clock(instantFromEpochSeconds(1'700'000'000));
     TrackerActor tracker(SpanStore(AppDatabase::open(folder.path())), clock, Seconds(5), "de.orvanto.Quillmere");
     recordBrowser(tracker, clock);
+    Seconds wait = tracker.tick();
     for (auto _ : state) {
-        clock.advance(TrackerActor::tickInterval.count());
-        tracker.tick();
+        clock.advance(wait.count());
+        wait = tracker.tick();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/base/LoopThread.h"
 
+#include <chrono>
+
 namespace quillmere {
 
 LoopThread::~LoopThread()
@@ -49,9 +51,9 @@ void LoopThread::run(std::stop_token stop, std::function<Seconds()> step)
 {
     while (!stop.stop_requested()) {
         const Seconds wait = step();
+        const auto end = std::chrono::system_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(wait);
         std::unique_lock lock(m_mutex);
-        m_wake.wait_for(lock, stop, std::chrono::duration_cast<std::chrono::nanoseconds>(wait),
-                        [this] { return m_signalled; });
+        m_wake.wait_until(lock, stop, end, [this] { return m_signalled; });
         m_signalled = false;
     }
 }

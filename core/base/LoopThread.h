@@ -12,6 +12,9 @@ namespace quillmere {
 
 // The loop job of a service: a thread that runs a step, then waits as long as the step asks
 // before running it again. `signal` cuts a wait short; `stop` ends the loop at once.
+// A wait runs on the wall clock, which the steps' deadlines are counted in: a wait across a
+// suspend or a change of the clock ends when the wall clock reaches its end, not after as much
+// time awake.
 class LoopThread {
 public:
     LoopThread() = default;

@@ -2,6 +2,7 @@
 
 #include "core/base/Log.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace quillmere {
@@ -67,21 +68,27 @@ void CaptureScheduler::becameInactive()
 
 void CaptureScheduler::setInterval(Seconds interval)
 {
-    std::lock_guard lock(m_mutex);
-    if (interval == m_interval)
-        return;
-    m_interval = interval;
-    if (!m_isActive)
-        return;
-    const Instant now = m_clock.now();
-    const Instant candidate = m_lastCapture.value_or(now) + interval;
-    m_nextCapture = candidate >= now ? candidate : now;
+    {
+        std::lock_guard lock(m_mutex);
+        if (interval == m_interval)
+            return;
+        m_interval = interval;
+        if (!m_isActive)
+            return;
+        const Instant now = m_clock.now();
+        const Instant candidate = m_lastCapture.value_or(now) + interval;
+        m_nextCapture = candidate >= now ? candidate : now;
+    }
+    m_loop.signal();
 }
 
 Seconds CaptureScheduler::untilNextTick() const
 {
     std::lock_guard lock(m_mutex);
-    return m_isActive ? Seconds(1.0) : inactiveWait;
+    if (!m_isActive || !m_nextCapture)
+        return inactiveWait;
+    const Seconds left = *m_nextCapture - m_clock.now();
+    return std::min(std::max(left, Seconds(0)) + checkMargin, inactiveWait);
 }
 
 bool CaptureScheduler::tick()

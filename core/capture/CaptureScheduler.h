@@ -10,9 +10,9 @@
 
 namespace quillmere {
 
-// Decides when a periodic screenshot is due. Once a second it checks: while active, with no capture
-// running and the next capture time reached, it moves the next time one interval ahead and then,
-// when the permission callback allows, runs the capture callback and waits for it to end.
+// Decides when a periodic screenshot is due. It checks when the next capture time comes: while
+// active, with no capture running and that time reached, it moves the next time one interval ahead
+// and then, when the permission callback allows, runs the capture callback and waits for it to end.
 // A serial context: every operation may be called from any thread.
 class CaptureScheduler {
 public:
@@ -25,11 +25,15 @@ public:
     CaptureScheduler(const CaptureScheduler&) = delete;
     CaptureScheduler& operator=(const CaptureScheduler&) = delete;
 
-    // The loop's wait while inactive: no tick can capture then, and becameActive cuts it short.
+    // The loop's wait while inactive: no tick can capture then, and becameActive cuts it short. Also
+    // the longest wait while active.
     static constexpr Seconds inactiveWait{3600.0};
+    // How far past the next capture time the loop checks, so the check's own reading of the clock
+    // is not just short of it.
+    static constexpr Seconds checkMargin{0.001};
 
-    // Starts the once-a-second loop unless it runs; its first tick comes one second from now. While
-    // inactive the loop waits for becameActive instead.
+    // Starts the loop unless it runs; its first tick comes one second from now, and each later one
+    // when the next capture is due. While inactive the loop waits for becameActive instead.
     void start();
     // Ends the loop; a capture in progress finishes first. Not from inside the capture callback.
     void stop();
@@ -39,12 +43,14 @@ public:
     void becameActive(Instant at);
     // No captures are wanted; the next capture time is forgotten, the last capture kept.
     void becameInactive();
-    // A new interval, counted from the last capture (or now) when active; never due in the past.
+    // A new interval, counted from the last capture (or now) when active; never due in the past. The
+    // loop's wait is cut short so that it checks by the new time.
     void setInterval(Seconds interval);
 
     // One check; true when a capture ran.
     bool tick();
-    // The loop's wait before its next check: 1 s while active, else `inactiveWait`.
+    // The loop's wait before its next check: until just past the next capture time while active (at
+    // most `inactiveWait`), else `inactiveWait`.
     Seconds untilNextTick() const;
 
 private:

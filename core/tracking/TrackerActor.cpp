@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -26,8 +27,7 @@ TrackerActor::~TrackerActor()
 
 void TrackerActor::setDebounce(Seconds debounce)
 {
-    std::lock_guard lock(m_mutex);
-    m_recorder.setDebounce(debounce);
+    changeThenWake([&] { m_recorder.setDebounce(debounce); });
 }
 
 void TrackerActor::recoverFromCrash()
@@ -52,26 +52,26 @@ void TrackerActor::start()
 
 void TrackerActor::observe(const ForegroundState& state, Instant at)
 {
-    std::lock_guard lock(m_mutex);
-    detectSleepGap();
-    apply(m_recorder.observe(state, at));
+    changeThenWake([&] {
+        detectSleepGap();
+        apply(m_recorder.observe(state, at));
+    });
 }
 
 void TrackerActor::becameActive(Instant at)
 {
-    {
-        std::lock_guard lock(m_mutex);
+    changeThenWake([&] {
         detectSleepGap();
         apply(m_recorder.becameActive(at));
-    }
-    m_loop.signal();
+    });
 }
 
 void TrackerActor::becameInactive(Instant at, InactiveReason reason)
 {
-    std::lock_guard lock(m_mutex);
-    detectSleepGap();
-    apply(m_recorder.becameInactive(at, reason));
+    changeThenWake([&] {
+        detectSleepGap();
+        apply(m_recorder.becameInactive(at, reason));
+    });
 }
 
 void TrackerActor::quit()
@@ -98,23 +98,43 @@ Seconds TrackerActor::tick()
             Log::failure("heartbeat", error);
         }
     }
-    return untilNextTick(now);
+    m_nextTick = nextTickAt(now);
+    // Counted from after this tick's writes, which may have taken a while.
+    return std::max(*m_nextTick - m_clock.now(), Seconds(0));
 }
 
-// A change commits at the tick at or after its deadline: on the half-second beat alone it would land
-// up to 0.5 s late, so the wait ends at the deadline when that comes first. The switch delay is at
-// least 1 s, so a beat always comes between the observation and its deadline.
-Seconds TrackerActor::untilNextTick(Instant now) const
+// A tick between these instants would find nothing to do: no change matures, no heartbeat is due.
+Instant TrackerActor::nextTickAt(Instant now) const
 {
-    // While the user is away with every span written, a tick has nothing to do: the loop sleeps until
-    // becameActive wakes it.
+    // While the user is away with every span written, the loop sleeps until becameActive wakes it.
     if (!m_recorder.isActive() && !m_openSpanId && m_unwrittenCloses.empty())
-        return inactiveWait;
-    const std::optional<Instant> deadline = m_recorder.nextDeadline();
-    if (!deadline || *deadline - now >= tickInterval)
-        return tickInterval;
-    // A little past the deadline, so the tick's own reading of the clock is not just short of it.
-    return std::max(*deadline - now, Seconds(0)) + Seconds(0.001);
+        return now + inactiveWait;
+    // While active, a tick at least every heartbeat interval checks for a sleep, and lets recording
+    // resume after one when no span could be opened. With the margin, a heartbeat written now is
+    // next due at the same instant, not just after this one.
+    Instant due = now + heartbeatInterval + tickMargin;
+    if (m_openSpanId && m_lastHeartbeat)
+        due = std::min(due, *m_lastHeartbeat + heartbeatInterval + tickMargin);
+    if (const std::optional<Instant> deadline = m_recorder.nextDeadline())
+        due = std::min(due, *deadline + tickMargin);
+    if (!m_unwrittenCloses.empty())
+        due = std::min(due, now + tickInterval);
+    return std::max(due, now);
+}
+
+void TrackerActor::changeThenWake(const std::function<void()>& change)
+{
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        change();
+        const Instant due = nextTickAt(m_clock.now());
+        wake = !m_nextTick || due < *m_nextTick;
+        if (wake)
+            m_nextTick = due;
+    }
+    if (wake)
+        m_loop.signal();
 }
 
 std::optional<std::int64_t> TrackerActor::openSpanId() const

@@ -205,14 +205,52 @@ TEST_F(CaptureSchedulerTest, theLoopDoesNotTickAtStartAndStopsAtOnce)
     EXPECT_EQ(captures, 0);
 }
 
-// No tick can capture while inactive: the loop waits for the user instead of checking every second.
-TEST_F(CaptureSchedulerTest, checksEverySecondOnlyWhileActive)
+// No check before the next capture time can capture, and none at all while inactive: the loop
+// waits for that time, or for the user.
+TEST_F(CaptureSchedulerTest, checksOnlyWhenTheNextCaptureIsDue)
 {
-    EXPECT_EQ(scheduler.untilNextTick(), CaptureScheduler::inactiveWait);
+    EXPECT_EQ(scheduler.untilNextTick(), CaptureScheduler::inactiveWait) << "never active";
     scheduler.becameActive(t0);
-    EXPECT_EQ(scheduler.untilNextTick(), Seconds(1.0));
+    clock.set(t0 + Seconds(100));
+    const Seconds wait = scheduler.untilNextTick();
+    EXPECT_NEAR(wait.count(), 200.001, 1e-6);
+    clock.advance(wait.count());
+    EXPECT_TRUE(scheduler.tick());
+    EXPECT_NEAR(scheduler.untilNextTick().count(), 300.001, 1e-6) << "one interval after that capture";
+
+    permitted = false;
+    clock.advance(300.001);
+    EXPECT_FALSE(scheduler.tick());
+    EXPECT_NEAR(scheduler.untilNextTick().count(), 300.001, 1e-6) << "a refused capture waits an interval too";
+
+    scheduler.setInterval(Seconds(86'400));
+    EXPECT_EQ(scheduler.untilNextTick(), CaptureScheduler::inactiveWait) << "at most an hour";
     scheduler.becameInactive();
     EXPECT_EQ(scheduler.untilNextTick(), CaptureScheduler::inactiveWait);
+    EXPECT_EQ(captures, 1);
+}
+
+// The loop thread itself: asleep until the next capture, it wakes when a shorter interval makes a
+// capture due now.
+TEST_F(CaptureSchedulerTest, aShorterIntervalWakesTheSleepingLoop)
+{
+    std::promise<void> first;
+    std::promise<void> second;
+    duringCapture = [&] {
+        if (captures == 1)
+            first.set_value();
+        else if (captures == 2)
+            second.set_value();
+    };
+    scheduler.start();
+    scheduler.becameActive(t0 - Seconds(300)); // due now; wakes the loop from its first wait
+    EXPECT_EQ(first.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    // The loop now sleeps until the next capture, 300 s after the first.
+    clock.set(t0 + Seconds(100));
+    scheduler.setInterval(Seconds(60));
+    EXPECT_EQ(second.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    scheduler.stop();
+    EXPECT_EQ(captures, 2);
 }
 
 } // namespace

@@ -8,7 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace quillmere;
@@ -287,23 +291,43 @@ TEST_F(TrackerActorTest, quitWritesACloseThatFailedBefore)
     EXPECT_THAT(spans(), ElementsAre("org.gnome.TextEditor 0-20 lock"));
 }
 
-// On the half-second beat alone a change would commit up to 0.5 s after its deadline.
-TEST_F(TrackerActorTest, waitsHalfASecondBetweenTicksOrOnlyUntilAWaitingChangeMatures)
+// A tick between a change's deadline and the open span's heartbeats would find nothing to do.
+TEST_F(TrackerActorTest, waitsUntilAWaitingChangeMaturesOrTheNextHeartbeatIsDue)
 {
     clock.set(at(0));
     tracker.becameActive(at(0));
-    EXPECT_DOUBLE_EQ(tracker.tick().count(), 0.5) << "nothing waits";
+    EXPECT_NEAR(tracker.tick().count(), 30.001, 1e-6) << "nothing waits: only the check for a sleep";
     tracker.observe(editor, at(0.25));
 
     clock.set(at(4.5));
-    EXPECT_DOUBLE_EQ(tracker.tick().count(), 0.5) << "the deadline at 5.25 s is more than a beat away";
-    clock.set(at(5.0));
-    EXPECT_NEAR(tracker.tick().count(), 0.25, 0.002);
+    EXPECT_NEAR(tracker.tick().count(), 0.751, 1e-6) << "just past the deadline at 5.25 s";
     EXPECT_THAT(spans(), IsEmpty());
 
-    clock.set(at(5.25));
-    EXPECT_DOUBLE_EQ(tracker.tick().count(), 0.5) << "committed: nothing waits";
+    clock.set(at(5.251));
+    EXPECT_NEAR(tracker.tick().count(), 25.0, 1e-6) << "committed: the heartbeat 30 s after the span's start";
     EXPECT_THAT(spans(), ElementsAre("org.gnome.TextEditor 0.25- open, seen 0.25"));
+
+    clock.set(at(20));
+    tracker.observe(browser, at(20));
+    EXPECT_NEAR(tracker.tick().count(), 5.001, 1e-6) << "the switch matures before the heartbeat";
+    clock.set(at(25.001));
+    EXPECT_NEAR(tracker.tick().count(), 25.0, 1e-6) << "the browser's heartbeat, 30 s after its start";
+    EXPECT_THAT(spans(), ElementsAre("org.gnome.TextEditor 0.25-20 switch", "com.google.Chrome 20- open, seen 20"));
+}
+
+// The loop run by hand, each tick after the wait the one before asked for: ticks come only when a
+// change matures or a heartbeat is due, and each of those comes at its time.
+TEST_F(TrackerActorTest, theLoopTicksOnlyWhenSomethingIsDue)
+{
+    tracker.becameActive(at(0));
+    tracker.observe(editor, at(0));
+    std::vector<long> ticks; // milliseconds after t0
+    while (clock.now() <= at(100)) {
+        ticks.push_back(std::lround((clock.now() - t0).count() * 1000));
+        clock.advance(tracker.tick().count());
+    }
+    EXPECT_THAT(ticks, ElementsAre(0, 5'001, 30'001, 60'002, 90'003));
+    EXPECT_THAT(spans(), ElementsAre("org.gnome.TextEditor 0- open, seen 90.003"));
 }
 
 // While the user is away the ticks have nothing to do; becameActive wakes the loop.
@@ -312,10 +336,32 @@ TEST_F(TrackerActorTest, waitsForTheUserOnceInactiveWithTheSpanWritten)
     clock.set(at(0));
     EXPECT_EQ(tracker.tick(), TrackerActor::inactiveWait) << "never active";
     recordEditorFrom(10);
-    EXPECT_DOUBLE_EQ(tracker.tick().count(), 0.5) << "a span is open";
+    EXPECT_LT(tracker.tick(), TrackerActor::heartbeatInterval) << "a span is open";
 
     tracker.becameInactive(at(20), InactiveReason::idle);
     EXPECT_EQ(tracker.tick(), TrackerActor::inactiveWait);
+}
+
+// The loop thread itself: asleep until the open span's heartbeat, it wakes for a switch observed
+// meanwhile whose deadline comes sooner. The switch is dated in the past, so no real wait is needed.
+TEST_F(TrackerActorTest, anObservationWhoseDeadlineComesFirstWakesTheSleepingLoop)
+{
+    const auto waitFor = [](auto done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    tracker.start();
+    tracker.becameActive(at(-10));
+    tracker.observe(editor, at(-10));
+    ASSERT_TRUE(waitFor([this] { return tracker.openSpanId().has_value(); }));
+    const std::int64_t first = *tracker.openSpanId();
+    // The loop now sleeps until the heartbeat at 20 s.
+    tracker.observe(browser, at(-5));
+    EXPECT_TRUE(waitFor([&] { return tracker.openSpanId() != first; }));
+    tracker.quit();
+    EXPECT_THAT(spans(), ElementsAre("org.gnome.TextEditor -10--5 switch", "com.google.Chrome -5-0 quit"));
 }
 
 TEST_F(TrackerActorTest, keepsTickingWhileInactiveUntilAFailedCloseIsWritten)
