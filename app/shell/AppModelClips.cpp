@@ -8,6 +8,7 @@
 #include "core/digests/PageDigestService.h"
 #include "core/digests/PageDigestStore.h"
 #include "core/digests/SummaryRunLog.h"
+#include "core/llm/StoppableClient.h"
 #include "core/notes/ClipStore.h"
 #include "core/notes/ExtensionCopy.h"
 #include "core/platform/AppIdentity.h"

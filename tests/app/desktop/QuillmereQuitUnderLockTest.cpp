@@ -89,6 +89,8 @@ TEST_P(QuillmereQuitUnderLockTest, endsInTimeAndItsNextStartStoresTheTextTypedUn
     auto next = start({"--login-item"});
     EXPECT_TRUE(waitUntil([&] { return (titles = noteTitles(dataFolder())) == "Quit test under the lock\n"; }))
         << titles << next->output();
+    // Its signal handlers are in place once its loop runs.
+    ASSERT_TRUE(next->waitForLine("Quillmere: Teams microphone off")) << next->output();
     next->sendSignal(SIGTERM);
     EXPECT_EQ(next->waitForExit(), 0);
 }
