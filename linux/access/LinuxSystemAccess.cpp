@@ -6,6 +6,7 @@
 #include "linux/x11/X11Error.h"
 #include "linux/x11/XcbConnection.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
