@@ -4,6 +4,11 @@
 
 namespace quillmere {
 
+Subscription AppClock::onJump(std::function<void()>) const
+{
+    return {};
+}
+
 Instant SystemClock::now() const
 {
     return std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/base/Subscription.h"
 #include "core/base/Time.h"
+
+#include <functional>
 
 namespace quillmere {
 
@@ -11,6 +14,10 @@ public:
     virtual ~AppClock() = default;
     virtual Instant now() const = 0;
     virtual double uptime() const = 0;
+    // Calls `jumped` after every move of the clock that a wait on the wall clock does not follow,
+    // until the subscription ends; a call in progress ends first. The system clock has none: a wait
+    // on the wall clock follows it.
+    virtual Subscription onJump(std::function<void()> jumped) const;
 };
 
 // The system's clocks; uptime is CLOCK_MONOTONIC, which does not count suspend.

@@ -4,6 +4,11 @@
 
 namespace quillmere {
 
+LoopThread::LoopThread(const AppClock& clock)
+    : m_jumps(clock.onJump([this] { signal(); }))
+{
+}
+
 LoopThread::~LoopThread()
 {
     stop();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/AppClock.h"
+#include "core/base/Subscription.h"
 #include "core/base/Time.h"
 
 #include <condition_variable>
@@ -18,6 +20,8 @@ namespace quillmere {
 class LoopThread {
 public:
     LoopThread() = default;
+    // A loop whose steps count on `clock` (which outlives it): a jump of that clock cuts a wait short.
+    explicit LoopThread(const AppClock& clock);
     LoopThread(const LoopThread&) = delete;
     LoopThread& operator=(const LoopThread&) = delete;
     ~LoopThread();
@@ -36,6 +40,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable_any m_wake;
     bool m_signalled = false;
+    Subscription m_jumps; // after what `signal` uses, so it ends first
     std::jthread m_thread;
 };
 

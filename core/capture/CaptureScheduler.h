@@ -65,7 +65,7 @@ private:
     std::optional<Instant> m_nextCapture;  // none while inactive
     bool m_capturing = false;              // also set while the permission is asked
 
-    LoopThread m_loop;
+    LoopThread m_loop{m_clock};
 };
 
 } // namespace quillmere

@@ -98,7 +98,7 @@ private:
     std::vector<UnwrittenClose> m_unwrittenCloses;
     std::optional<Instant> m_nextTick; // when the loop will tick; none before the first tick
 
-    LoopThread m_loop; // last, so it stops before the state it ticks goes
+    LoopThread m_loop{m_clock}; // last, so it stops before the state it ticks goes
 };
 
 } // namespace quillmere

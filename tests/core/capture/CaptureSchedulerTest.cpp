@@ -230,27 +230,41 @@ TEST_F(CaptureSchedulerTest, checksOnlyWhenTheNextCaptureIsDue)
     EXPECT_EQ(captures, 1);
 }
 
+// The test's clock, without telling the loop of its moves: only the scheduler's own calls wake it.
+class UnannouncedClock final : public AppClock {
+public:
+    explicit UnannouncedClock(const TestClock& clock)
+        : m_clock(clock)
+    {
+    }
+    Instant now() const override { return m_clock.now(); }
+    double uptime() const override { return m_clock.uptime(); }
+
+private:
+    const TestClock& m_clock;
+};
+
 // The loop thread itself: asleep until the next capture, it wakes when a shorter interval makes a
 // capture due now.
 TEST_F(CaptureSchedulerTest, aShorterIntervalWakesTheSleepingLoop)
 {
+    UnannouncedClock unannounced(clock);
     std::promise<void> first;
     std::promise<void> second;
-    duringCapture = [&] {
-        if (captures == 1)
+    CaptureScheduler looping(Seconds(300), unannounced, [] { return true; }, [&, captured = 0]() mutable {
+        if (++captured == 1)
             first.set_value();
-        else if (captures == 2)
+        else if (captured == 2)
             second.set_value();
-    };
-    scheduler.start();
-    scheduler.becameActive(t0 - Seconds(300)); // due now; wakes the loop from its first wait
+    });
+    looping.start();
+    looping.becameActive(t0 - Seconds(300)); // due now; wakes the loop from its first wait
     EXPECT_EQ(first.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     // The loop now sleeps until the next capture, 300 s after the first.
     clock.set(t0 + Seconds(100));
-    scheduler.setInterval(Seconds(60));
+    looping.setInterval(Seconds(60));
     EXPECT_EQ(second.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    scheduler.stop();
-    EXPECT_EQ(captures, 2);
+    looping.stop();
 }
 
 } // namespace
