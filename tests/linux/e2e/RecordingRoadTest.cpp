@@ -211,7 +211,9 @@ TEST_F(RecordingRoadTest, theWindowInFrontBecomesSpansAndADescribedSearchableScr
         << statuses().size() << " screenshots";
     const auto gapMs = queryInt(*db, "SELECT max(taken_at) - min(taken_at) FROM (SELECT taken_at FROM screenshots "
                                      "ORDER BY id LIMIT 2)");
-    EXPECT_GE(gapMs, 2000);
+    // The checks that capture come one interval apart; each shot reads its own time a moment after
+    // its check, and the first shot's moment is the longer one, so the times may fall a little short.
+    EXPECT_GE(gapMs, 1900);
     EXPECT_LT(gapMs, 5000);
 
     const auto shot = queryRows(*db, "SELECT bundle_id, app_name, window_title, scope, path, width, height, "
