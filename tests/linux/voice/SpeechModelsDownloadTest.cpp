@@ -221,8 +221,10 @@ TEST_F(SpeechModelsDownloadTest, aDictationFinishedWhileItsModelDownloadsIsTrans
     recording->close();
     ASSERT_TRUE(test::waitUntil([&] { return downloading.load(); }));
 
-    auto text = std::async(std::launch::async, [&] { return live.finish(Seconds(0.2)); });
-    EXPECT_EQ(text.wait_for(500ms), std::future_status::timeout);
+    // The limit counts from the recogniser's start, not from the call: a download that outlasts it is
+    // no timeout. The limit still leaves a loaded machine's sanitised recogniser time to run.
+    auto text = std::async(std::launch::async, [&] { return live.finish(Seconds(1)); });
+    EXPECT_EQ(text.wait_for(1500ms), std::future_status::timeout);
     std::ofstream(served, std::ios::binary) << bytes;
     EXPECT_EQ(text.get(), "la la");
 }

@@ -287,13 +287,14 @@ TEST_F(EditorDictation, aMessageStaysItsTimeAndANewDictationRemovesItAtOnce)
 TEST_F(EditorDictation, anEarlierMessageTimeDoesNotClearALaterMessage)
 {
     NoteEditorController editor{QString(), QString()};
-    editor.setMessageDuration(std::chrono::milliseconds(30));
+    // Margins of a few hundred milliseconds, so a loaded machine's late timer does not decide the outcome.
+    editor.setMessageDuration(std::chrono::milliseconds(400));
     editor.startDictation(recording());
     editor.cancelDictation(QStringLiteral("first"));
-    spin(20);
+    spin(250);
     editor.startDictation(recording());
     editor.cancelDictation(QStringLiteral("second"));
-    spin(20); // past the first message's time
+    spin(250); // past the first message's time, well inside the second's
     EXPECT_EQ(editor.dictationStatus().message(), QStringLiteral("second"));
 }
 
