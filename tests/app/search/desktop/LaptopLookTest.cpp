@@ -3,14 +3,13 @@
 // picture is checked for the texts it is there to show: drawn whole, none cut at an edge.
 #include "app/overview/DetailListView.h"
 #include "app/overview/OverviewWindow.h"
-#include "app/overview/ThumbnailCache.h"
-#include "app/overview/ThumbnailImage.h"
 #include "app/overview/TimelineChart.h"
 #include "app/overview/TimelineTooltipView.h"
 #include "app/widgets/MiddleElidedLabel.h"
 #include "app/widgets/TextFit.h"
 #include "tests/app/search/OverviewWindowParts.h"
 #include "tests/app/search/desktop/LoopbackSearchFixture.h"
+#include "tests/app/search/desktop/OverviewPicture.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/DefaultLocale.h"
 
@@ -22,8 +21,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <cstdio>
-#include <filesystem>
 
 namespace quillmere::test {
 namespace {
@@ -71,16 +68,7 @@ protected:
 
     void save(const char* name)
     {
-        ThumbnailCache::shared().waitForDone();
-        for (auto* thumbnail : window->findChildren<ThumbnailImage*>())
-            thumbnail->repaint();
-        QTest::qWait(150);
-        settle();
-        const std::filesystem::path folder(QUILLMERE_SCREENSHOTS);
-        std::filesystem::create_directories(folder);
-        const auto file = folder / name;
-        ASSERT_TRUE(window->grab().save(QString::fromStdString(file.string()), "PNG"));
-        std::printf("saved %s\n", file.c_str());
+        saveOverviewPicture(*window, name, [this] { settle(); });
     }
 
     // Moves the pointer over the timeline's activity row at a time, as a person's mouse does.

@@ -1,12 +1,11 @@
 // The whole overview window with its real views on the busy fixture day, drawn by the session's X
 // server and saved as pictures to look at (build/screenshots). Nothing is asserted about pixels.
 #include "app/overview/OverviewWindow.h"
-#include "app/overview/ThumbnailCache.h"
-#include "app/overview/ThumbnailImage.h"
 #include "app/voice/VoiceRecordingModel.h"
 #include "core/notes/NoteStore.h"
 #include "tests/app/search/OverviewWindowParts.h"
 #include "tests/app/search/desktop/LoopbackSearchFixture.h"
+#include "tests/app/search/desktop/OverviewPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,16 +54,7 @@ protected:
 
     void save(const char* name)
     {
-        ThumbnailCache::shared().waitForDone();
-        for (auto* thumbnail : window->findChildren<ThumbnailImage*>())
-            thumbnail->repaint();
-        QTest::qWait(150);
-        settle();
-        const std::filesystem::path folder(QUILLMERE_SCREENSHOTS);
-        std::filesystem::create_directories(folder);
-        const auto file = folder / name;
-        ASSERT_TRUE(window->grab().save(QString::fromStdString(file.string()), "PNG"));
-        std::printf("saved %s\n", file.c_str());
+        saveOverviewPicture(*window, name, [this] { settle(); });
     }
 
     std::unique_ptr<OverviewWindow> window;
