@@ -1,6 +1,7 @@
-// What the overview does on the main thread when the user switches to a busy day of a year-size
-// database: load the day with everything the window shows for it, aggregate it, and lay out the
-// entry list and the timeline.
+// What the overview does when the user switches to a busy day of a year-size database: load the day
+// with everything the window shows for it and aggregate it (in the application on the overview's
+// queue, here at once on the caller's thread), and lay out the entry list and the timeline (on the
+// main thread).
 #include "app/overview/DayEntryList.h"
 #include "app/overview/MonthGrid.h"
 #include "app/overview/OverviewHost.h"
