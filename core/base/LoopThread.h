@@ -40,7 +40,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable_any m_wake;
     bool m_signalled = false;
-    Subscription m_jumps; // after what `signal` uses, so it ends first
+    Subscription m_jumps; // declared after what `signal` uses, so it ends before they go
     std::jthread m_thread;
 };
 
