@@ -27,10 +27,10 @@ struct OverviewModel::DayAsk {
     // there is a digest service.
     std::optional<TimeZone> digestCalendar;
     PrivateRules rules;
-    // The sidebar's month, read only when it is not known for this data version.
+    // The sidebar's month, read again only for another month or data version, or while today lacks its mark.
     ActivityKey month;
     bool readsMonth = false;
-    // The recent days up to today, read only when they are not known for this data version.
+    // The recent days up to today, read again only for another today or data version, or while today heads them.
     DayRange today;
     bool readsRecent = false;
     std::int64_t dataVersion = 0;

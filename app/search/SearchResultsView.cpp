@@ -32,15 +32,16 @@ bool showsPlainList(const SearchState& state)
         && !(state.answer.kind == SearchAnswerState::Kind::done && state.answer.answer);
 }
 
-// The hits `now` adds below the plain list `built` shows, when nothing else changed: the same search in
-// the same state, the rows shown first and with the same texts. None when the view is to be built again.
+// The hits `now` adds below the plain list `built` shows (none when only the count of all hits came),
+// when nothing else changed: the same search in the same state, the rows shown first and with the same
+// texts. Nothing when the view is to be built again.
 std::optional<std::vector<SearchHit>> addedHits(const SearchState& built, const SearchState& now)
 {
     const bool same = built.id == now.id && built.input == now.input && built.searching == now.searching
         && built.refining == now.refining && built.answer == now.answer && built.showMentions == now.showMentions
         && built.showOtherHits == now.showOtherHits && built.error == now.error
         && built.results.query == now.results.query;
-    if (!same || now.pages <= built.pages || !showsPlainList(built) || !showsPlainList(now))
+    if (!same || now.pages < built.pages || !showsPlainList(built) || !showsPlainList(now))
         return std::nullopt;
     const std::vector<SearchHit> shown = built.results.shownHits(built.pages);
     std::vector<SearchHit> hits = now.results.shownHits(now.pages);
@@ -97,7 +98,8 @@ std::string SearchResultsView::titlesBasis() const
 
 void SearchResultsView::searchChanged()
 {
-    // A further page only adds its rows: the rows shown before stay as they are.
+    // A further page only adds its rows, and the count of all hits only shows or hides "Show 20 more":
+    // the rows shown before stay as they are.
     if (m_hitList && m_built && m_model.search()) {
         if (const auto added = addedHits(*m_built, *m_model.search())) {
             m_built = m_model.search();

@@ -16,8 +16,9 @@ class OverviewModel;
 // The pane the overview shows in place of the day while a search is shown: what was searched, then the
 // people of a question about people, or the answer card with the hits (the answer's numbered sources
 // once it is written). Follows the model's search by itself and is built again when it changes; a
-// further page of the list of hits is added below the rows shown, a changed selection is shown in
-// place, and another day only rebuilds when the days' titles change.
+// further page of the list of hits is added below the rows shown (a count of them that comes later
+// changes only "Show 20 more"), a changed selection is shown in place, and another day only rebuilds
+// when the days' titles change.
 class SearchResultsView final : public QScrollArea {
     Q_OBJECT
 

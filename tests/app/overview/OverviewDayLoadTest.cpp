@@ -61,9 +61,11 @@ TEST_F(OverviewDayLoadTest, readsTheDayOnTheQueueAndTakesItInOnTheMainLoop)
 
 TEST_F(OverviewDayLoadTest, aReadOnAnotherThreadReachesTheMainLoop)
 {
-    model->setBackground([](std::function<void()> job) { std::thread(std::move(job)).detach(); });
+    std::jthread reader;
+    model->setBackground([&reader](std::function<void()> job) { reader = std::jthread(std::move(job)); });
     model->load();
     ASSERT_TRUE(waitUntil([&] { return loop.pendingCount() > 0; }));
+    reader.join();
     loop.runPending();
     ASSERT_TRUE(model->data());
     EXPECT_EQ(model->data()->spans.size(), 12u);

@@ -131,6 +131,26 @@ TEST_F(SearchViewsTest, showMoreAddsTheNextPageBelowTheRowsItKeeps)
     EXPECT_NE(button(*view, "Show 20 more"), nullptr);
 }
 
+// The count of a long list comes after its first page, and leaves the rows as they are.
+TEST_F(SearchViewsTest, theCountOfAllHitsComingLaterKeepsTheRowsShown)
+{
+    addBudgetNotes(100);
+    startSearch("budget");
+    ASSERT_TRUE(resumeJob());
+    ASSERT_FALSE(model->search()->results.counts());
+    const auto before = view->findChildren<ClickableRow*>("hitRow");
+    ASSERT_EQ(before.size(), 20);
+    const std::vector<QPointer<ClickableRow>> kept(before.begin(), before.end());
+
+    ASSERT_TRUE(resumeJob());
+    ASSERT_TRUE(model->search()->results.counts());
+    const auto rows = view->findChildren<ClickableRow*>("hitRow");
+    ASSERT_EQ(rows.size(), 20);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(rows[static_cast<qsizetype>(i)], kept[i].data()) << "row " << i;
+    EXPECT_NE(button(*view, "Show 20 more"), nullptr);
+}
+
 // Scrolled down to "Show 20 more": after the click the rows in view stay where they were, with the new
 // ones below them.
 TEST_F(SearchViewsTest, showMoreKeepsTheListWhereItWasWithTheNewRowsBelow)
