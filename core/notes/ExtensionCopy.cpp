@@ -133,7 +133,8 @@ bool sync(const std::filesystem::path& source, const std::filesystem::path& dest
     }
     const std::filesystem::path parent = destination.parent_path();
     createFolders(parent, 0700);
-    const std::filesystem::path temporary = parent / ("." + std::string(folderName) + "-" + Uuid::random().text());
+    const std::filesystem::path temporary =
+        parent / std::string(".").append(folderName).append("-").append(Uuid::random().text());
     try {
         copyInto(listing, temporary);
     } catch (...) {

@@ -2,6 +2,10 @@
 
 #include "core/storage/FrozenSearchSql.h"
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
 namespace quillmere {
 
 namespace {
@@ -305,6 +309,18 @@ ON CONFLICT (block) DO UPDATE SET newest = max(newest, excluded.newest);
 END;
 )sql";
 
+// A migration made of several texts: each on its own line, in order.
+std::string lines(std::initializer_list<std::string_view> texts)
+{
+    std::string all;
+    for (const std::string_view& text : texts) {
+        if (&text != texts.begin())
+            all += '\n';
+        all += text;
+    }
+    return all;
+}
+
 std::vector<Migration> build()
 {
     return {
@@ -321,13 +337,11 @@ std::vector<Migration> build()
         {"v11", v11},
         // The three texts run as one batch each in the migration's one transaction; the back-fill
         // therefore also fills the full-text index through search_docs_ai.
-        {"v12",
-         std::string(v12Tables) + "\n" + std::string(FrozenSearchSql::v12Triggers) + "\n"
-             + std::string(FrozenSearchSql::v12Backfill)},
-        {"v13", std::string(v13Tables) + "\n" + std::string(FrozenSearchSql::v13ClipTriggers)},
+        {"v12", lines({v12Tables, FrozenSearchSql::v12Triggers, FrozenSearchSql::v12Backfill})},
+        {"v13", lines({v13Tables, FrozenSearchSql::v13ClipTriggers})},
         {"v14", v14},
         {"v15", v15},
-        {"v16", std::string(v16Drops) + "\n" + std::string(FrozenSearchSql::v16ClipTriggers)},
+        {"v16", lines({v16Drops, FrozenSearchSql::v16ClipTriggers})},
         {"v17", v17},
         {"v18", v18},
     };

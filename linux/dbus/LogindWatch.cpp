@@ -29,10 +29,10 @@ void LogindWatch::subscribe(sd_bus* bus)
 {
     // Owner changes are followed before the owner is asked for, so a restart in between is not missed.
     sd_bus_slot* slot = nullptr;
-    const std::string ownerRule = std::string("type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
-                                              "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='")
-        + logind + "'";
-    if (int r = sd_bus_add_match(bus, &slot, ownerRule.c_str(), onOwnerChanged, this); r < 0) {
+    const char* const ownerRule = "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+                                  "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                                  "arg0='org.freedesktop.login1'";
+    if (int r = sd_bus_add_match(bus, &slot, ownerRule, onOwnerChanged, this); r < 0) {
         Log::failure("session events", std::string("following logind: ") + std::strerror(-r));
         return;
     }
