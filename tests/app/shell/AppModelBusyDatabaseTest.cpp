@@ -5,6 +5,7 @@
 #include "core/notes/TodoParser.h"
 #include "core/notes/TodoSource.h"
 #include "core/notes/UnsavedNotes.h"
+#include "core/storage/DataDirectorySocket.h"
 #include "core/tracking/MeetingStore.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/ForeignWrite.h"
@@ -17,7 +18,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -248,6 +252,37 @@ TEST_F(AppModelBusyDatabaseTest, aQuitUnderAnotherProgramsLockKeepsWhatThePerson
     })) << ::testing::PrintToString(rows("SELECT title, notes FROM meetings"));
     EXPECT_GE(queryInt(*db, "SELECT ended_at FROM meetings"), epochMillis(silent));
     EXPECT_THAT(keptNotes(data), ::testing::IsEmpty());
+}
+
+TEST_F(AppModelBusyDatabaseTest, whenTheDisplayGoesUnderAnotherProgramsLockWhatIsUnsavedIsKeptAndTheSessionPutBack)
+{
+    platform->offersNoteWindows = true;
+    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
+    AppModel& app = start();
+    ASSERT_TRUE(platform->systemAccess.accessibility);
+    ASSERT_TRUE(std::filesystem::exists(data / DataDirectorySocket::fileName));
+    ForeignWrite foreign(data);
+    const std::jthread safetyNet = foreign.releaseAfter(60s);
+    ASSERT_TRUE(platform->shortcuts.press(std::string(AppModel::markMomentShortcut)));
+    ASSERT_TRUE(settleUntil([&] { return platform->noteWindows->panelOpen(); }));
+    platform->noteWindows->panelText = "Why it matters";
+    const UnsavedNotes::Note typed{platform->testClock.now(), u"Plan", u"Typed before the display went"};
+    platform->noteWindows->refused = {typed};
+
+    const auto lost = std::chrono::steady_clock::now();
+    app.keepForLostDisplay();
+    EXPECT_LT(std::chrono::steady_clock::now() - lost, 1s);
+    // Nothing was closed or drawn: the windows were only read.
+    EXPECT_THAT(platform->noteWindows->calls, ElementsAre("unsaved without display"));
+    EXPECT_FALSE(platform->systemAccess.accessibility);
+    EXPECT_FALSE(std::filesystem::exists(data / DataDirectorySocket::fileName));
+    const std::string kept = [&] {
+        std::ifstream in(data / UnsavedNotes::fileName);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_THAT(kept, HasSubstr("\"kind\": \"markedMoment\""));
+    EXPECT_THAT(kept, HasSubstr("\"note\": \"Why it matters\""));
+    EXPECT_THAT(kept, HasSubstr("Typed before the display went"));
 }
 
 using AppModelStartHashesTest = AppModelFixture;
