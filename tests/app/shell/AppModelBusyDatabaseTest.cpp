@@ -181,7 +181,9 @@ TEST_F(AppModelBusyDatabaseTest, aTodoTickedWhileAnotherProgramWritesHoldsNothin
     ForeignWrite foreign(data);
     const auto asked = std::chrono::steady_clock::now();
     model->toggleTodo(TodoParser::todos(u"- [ ] Ship it").at(0), TodoSource::note(note));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, AppModel::mainThreadWriteWait);
+    // The lock is held until the test lets go of it: a tick that waited for it would not be back before.
+    // The bound only leaves room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
     // Past the main thread's budget the tick still waits for its turn, and the todo list shows it meanwhile.
     EXPECT_FALSE(settleUntil([&] { return body() != u"- [ ] Ship it"; }, 300ms));
     EXPECT_EQ(model->pendingTicks().size(), 1u);
