@@ -151,7 +151,7 @@ DesktopNoteWindows::~DesktopNoteWindows()
     m_meetings->flushAll();
 }
 
-std::vector<UnsavedNotes::Note> DesktopNoteWindows::closeAll()
+NoteWindowing::Unsaved DesktopNoteWindows::closeAll()
 {
     // A marked moment's note typed so far is its note, as when the next moment is marked.
     finishNotePanel();
@@ -159,21 +159,34 @@ std::vector<UnsavedNotes::Note> DesktopNoteWindows::closeAll()
     m_notes->closeAll();
     // What is still open could not store its text: the caller keeps the text, and the window goes
     // without trying again.
-    std::vector<UnsavedNotes::Note> unsaved;
+    Unsaved unsaved = unsavedTexts();
     for (MeetingNotesWindow* window : m_meetings->windows()) {
-        MeetingNotesSession& session = window->session();
-        unsaved.push_back({session.start(), toU16(session.editor().title()), toU16(session.editor().committedBody())});
-        session.discard();
+        window->session().discard();
         window->close();
     }
     for (NoteWindow* window : std::vector<NoteWindow*>(m_notes->windows())) {
-        NoteSession& session = window->session();
-        if (!session.isBlank())
-            unsaved.push_back({session.createdAt(), toU16(session.editor().title()),
-                               toU16(session.editor().committedBody()), session.noteId()});
-        session.discard();
+        window->session().discard();
         window->close();
     }
+    return unsaved;
+}
+
+NoteWindowing::Unsaved DesktopNoteWindows::unsavedWithoutDisplay()
+{
+    if (notePanel())
+        m_panel->saveWithoutDisplay();
+    return unsavedTexts();
+}
+
+NoteWindowing::Unsaved DesktopNoteWindows::unsavedTexts() const
+{
+    Unsaved unsaved;
+    for (MeetingNotesWindow* window : m_meetings->windows())
+        if (auto text = window->session().unsavedText())
+            unsaved.meetings.push_back(std::move(*text));
+    for (NoteWindow* window : m_notes->windows())
+        if (auto text = window->session().unsavedText())
+            unsaved.notes.push_back(std::move(*text));
     return unsaved;
 }
 
@@ -295,9 +308,9 @@ void DesktopNoteWindows::refreshMeetingNotes(std::int64_t meetingId)
     m_meetings->refresh(meetingId);
 }
 
-void DesktopNoteWindows::updateMeetingTitle(std::int64_t meetingId, const std::string& to, const std::string& ifCurrent)
+bool DesktopNoteWindows::updateMeetingTitle(std::int64_t meetingId, const std::string& to, const std::string& ifCurrent)
 {
-    m_meetings->updateTitle(meetingId, QString::fromStdString(to), QString::fromStdString(ifCurrent));
+    return m_meetings->updateTitle(meetingId, QString::fromStdString(to), QString::fromStdString(ifCurrent));
 }
 
 bool DesktopNoteWindows::meetingNotesOpen(std::int64_t meetingId) const

@@ -64,7 +64,7 @@ public:
     void setMeetingNotesReturnWindow(std::int64_t meetingId, std::optional<WindowSystem::WindowId> window) override;
     void moveMeetingNotesCursorToEnd(std::int64_t meetingId) override;
     void refreshMeetingNotes(std::int64_t meetingId) override;
-    void updateMeetingTitle(std::int64_t meetingId, const std::string& to, const std::string& ifCurrent) override;
+    bool updateMeetingTitle(std::int64_t meetingId, const std::string& to, const std::string& ifCurrent) override;
     bool meetingNotesOpen(std::int64_t meetingId) const override;
     std::optional<bool> toggleNoteTodo(std::int64_t noteId, std::int32_t line, const std::u16string& text,
                                        bool done) override;
@@ -74,7 +74,8 @@ public:
     bool isDictatingInNote(std::int64_t noteId) const override;
     void applyToNote(std::int64_t noteId, const TextEdit& edit, const std::string& actionName) override;
     void discardNote(std::int64_t noteId) override;
-    std::vector<UnsavedNotes::Note> closeAll() override;
+    Unsaved closeAll() override;
+    Unsaved unsavedWithoutDisplay() override;
 
     // A new note window with its body focused, for a spoken note.
     std::shared_ptr<DictationWindow> openNewNote() override;
@@ -84,6 +85,8 @@ private:
     void wire(NoteWindow& window, std::optional<WindowSystem::WindowId> previousApp);
     void wire(MeetingNotesWindow& window);
     void giveActions(const std::shared_ptr<NoteDictationWindow>& window);
+    // What the open windows hold and the store has not taken.
+    Unsaved unsavedTexts() const;
     // A window is going: a dictation still running into it is cancelled.
     void release(QWidget* window);
     NoteWindow* activeNoteWindow() const;

@@ -52,12 +52,9 @@ bool MeetingNotesSession::flush()
     const QString notes = m_editor.committedBody();
     if (title == m_savedTitle && notes == m_savedNotes)
         return true;
-    const QString trimmed = title.trimmed();
-    const std::string storedTitle =
-        trimmed.isEmpty() ? MeetingTracker::defaultTitle(m_start, TimeZone::current()) : trimmed.toStdString();
     bool stored = true;
     try {
-        m_records.update(m_meetingId, storedTitle, notes.toStdString());
+        m_records.update(m_meetingId, storedTitle(title), notes.toStdString());
         m_savedTitle = title;
         m_savedNotes = notes;
         m_failures.clear();
@@ -87,6 +84,21 @@ void MeetingNotesSession::discard()
 {
     m_discarded = true;
     m_saveTimer.stop();
+}
+
+std::optional<UserWrite::MeetingNotes> MeetingNotesSession::unsavedText() const
+{
+    const QString title = m_editor.title();
+    const QString notes = m_editor.committedBody();
+    if (m_discarded || (title == m_savedTitle && notes == m_savedNotes))
+        return std::nullopt;
+    return UserWrite::MeetingNotes{m_meetingId, m_start, storedTitle(title), notes.toStdString()};
+}
+
+std::string MeetingNotesSession::storedTitle(const QString& title) const
+{
+    const QString trimmed = title.trimmed();
+    return trimmed.isEmpty() ? MeetingTracker::defaultTitle(m_start, TimeZone::current()) : trimmed.toStdString();
 }
 
 bool MeetingNotesSession::replaceTitle(const QString& title, const QString& ifCurrent)

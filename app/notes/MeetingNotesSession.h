@@ -3,6 +3,7 @@
 #include "app/notes/MeetingRecords.h"
 #include "app/notes/NoteEditorController.h"
 #include "app/notes/SaveFailures.h"
+#include "app/shell/UserWrite.h"
 #include "core/base/Time.h"
 #include "core/digests/MeetingDigest.h"
 #include "core/digests/MeetingDigestState.h"
@@ -53,6 +54,9 @@ public:
     bool prepareClose();
     // The unsaved text was kept elsewhere: nothing of it is saved any more.
     void discard();
+    // Title and notes as a save would store them, with the meeting they belong to, unless they are
+    // stored already or discarded.
+    std::optional<UserWrite::MeetingNotes> unsavedText() const;
     // A title found later replaces the title field's text only while that is still `ifCurrent`;
     // the new title is then stored. True when it replaced it.
     bool replaceTitle(const QString& title, const QString& ifCurrent);
@@ -63,6 +67,8 @@ Q_SIGNALS:
 private:
     void scheduleSave();
     void setSaveError(const QString& error);
+    // A blank title is stored as the meeting's default title.
+    std::string storedTitle(const QString& title) const;
 
     MeetingRecords& m_records;
     std::int64_t m_meetingId;

@@ -115,34 +115,13 @@ void MeetingNotesWindows::refresh(std::int64_t meetingId)
                               info->state, info->digest);
 }
 
-void MeetingNotesWindows::updateTitle(std::int64_t meetingId, const QString& title, const QString& ifCurrent)
+bool MeetingNotesWindows::updateTitle(std::int64_t meetingId, const QString& title, const QString& ifCurrent)
 {
-    updateTitle(meetingId, title, ifCurrent, false);
-}
-
-void MeetingNotesWindows::updateTitle(std::int64_t meetingId, const QString& title, const QString& ifCurrent,
-                                      bool retrying)
-{
-    if (MeetingNotesWindow* open = window(meetingId)) {
-        open->session().replaceTitle(title, ifCurrent);
-        return;
-    }
-    try {
-        m_records->updateTitle(meetingId, title.toStdString(), ifCurrent.toStdString());
-    } catch (const std::exception& error) {
-        // Most likely another program writes to the database: tried again a little later, through the
-        // window if one opened meanwhile, until it lands. Told once.
-        if (!retrying) {
-            Log::failure("saving meeting title", error);
-            if (m_callbacks.didSave)
-                m_callbacks.didSave();
-        }
-        QTimer::singleShot(m_retryDelay, this,
-                           [this, meetingId, title, ifCurrent] { updateTitle(meetingId, title, ifCurrent, true); });
-        return;
-    }
-    if (m_callbacks.didSave)
-        m_callbacks.didSave();
+    MeetingNotesWindow* open = window(meetingId);
+    if (!open)
+        return false;
+    open->session().replaceTitle(title, ifCurrent);
+    return true;
 }
 
 std::vector<MeetingNotesWindow*> MeetingNotesWindows::windows() const

@@ -57,11 +57,9 @@ public:
     std::vector<MeetingNotesWindow*> windows() const;
     // Brings the open window's status up to date with `digestInfo`.
     void refresh(std::int64_t meetingId);
-    // A title found later replaces `ifCurrent` (the default title) in the open window, or in the row; a
-    // row the store refuses to change now is tried again after the retry delay until it lands.
-    void updateTitle(std::int64_t meetingId, const QString& title, const QString& ifCurrent);
-    // Tests shorten the wait before a refused title is tried again.
-    void setRetryDelay(std::chrono::milliseconds delay) { m_retryDelay = delay; }
+    // A title found later replaces `ifCurrent` (the default title) in the open window, which saves it;
+    // false without a window, and nothing is written then.
+    bool updateTitle(std::int64_t meetingId, const QString& title, const QString& ifCurrent);
     // Closes every window, each saving as it closes; false when one could not store its text and stays open.
     bool closeAll();
     // Saves every window now; false when any save failed.
@@ -73,13 +71,11 @@ Q_SIGNALS:
 
 private:
     void windowClosed(std::int64_t meetingId);
-    void updateTitle(std::int64_t meetingId, const QString& title, const QString& ifCurrent, bool retrying);
 
     std::unique_ptr<MeetingRecords> m_records;
     Callbacks m_callbacks;
     std::function<Instant()> m_clock;
     std::map<std::int64_t, MeetingNotesWindow*> m_windows;
-    std::chrono::milliseconds m_retryDelay{1000};
 };
 
 } // namespace quillmere

@@ -84,13 +84,19 @@ bool NotePanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void NotePanel::finish(std::optional<QString> text)
+void NotePanel::saveWithoutDisplay()
+{
+    finish(m_field->text(), false);
+}
+
+void NotePanel::finish(std::optional<QString> text, bool hiding)
 {
     if (!m_onFinish)
         return;
     auto onFinish = std::move(m_onFinish);
     m_onFinish = nullptr;
-    hide();
+    if (hiding)
+        hide();
     onFinish(std::move(text));
 }
 

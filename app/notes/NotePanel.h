@@ -32,6 +32,8 @@ public:
     void save();
     // Finishes with no text.
     void skip();
+    // Finishes with the field's text as save() does, leaving the window as it is: the display is gone.
+    void saveWithoutDisplay();
     bool isFinished() const { return !m_onFinish; }
 
 protected:
@@ -39,7 +41,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void finish(std::optional<QString> text);
+    void finish(std::optional<QString> text, bool hiding = true);
 
     std::function<void(std::optional<QString>)> m_onFinish;
     QLineEdit* m_field;

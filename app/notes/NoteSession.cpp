@@ -97,6 +97,17 @@ void NoteSession::discard()
     m_saveTimer.stop();
 }
 
+std::optional<UnsavedNotes::Note> NoteSession::unsavedText() const
+{
+    if (m_discarded || isBlank())
+        return std::nullopt;
+    const QString title = m_editor.title();
+    const QString body = m_editor.committedBody();
+    if (m_noteId && title == m_savedTitle && body == m_savedBody)
+        return std::nullopt;
+    return UnsavedNotes::Note{m_createdAt, toU16(title), toU16(body), m_noteId};
+}
+
 bool NoteSession::save(const QString& title, const QString& body, bool closing)
 {
     const bool blank = isBlankText(title) && isBlankText(body);

@@ -5,6 +5,7 @@
 #include "app/notes/SaveFailures.h"
 #include "core/base/Time.h"
 #include "core/day/DayMeeting.h"
+#include "core/notes/UnsavedNotes.h"
 
 #include <QObject>
 #include <QString>
@@ -58,6 +59,9 @@ public:
     bool prepareClose();
     // The note was deleted elsewhere: nothing of it is saved any more.
     void discard();
+    // The text on screen as the unsaved-notes file keeps it (a stored note's with its id), unless it
+    // is stored already, blank or discarded.
+    std::optional<UnsavedNotes::Note> unsavedText() const;
 
 Q_SIGNALS:
     // createdAt, updatedAt, meeting or the save error changed.

@@ -228,11 +228,32 @@ void OverviewModel::takeIn(DayRead read)
         assign(m_recentDays, read.recentDays.value_or(std::vector<RecentDay>()), &OverviewModel::recentDaysChanged);
     }
     if (read.todos) {
-        assign(m_todoList, std::move(*read.todos), &OverviewModel::todoListChanged);
+        assign(m_todoList, withPendingTicks(std::move(*read.todos)), &OverviewModel::todoListChanged);
         m_todosLoadedFor = read.ask.dataVersion;
     }
     if (switching)
         daySwitched();
+}
+
+TodoList OverviewModel::withPendingTicks(TodoList todos) const
+{
+    const auto ticks = m_host ? m_host->pendingTicks() : std::vector<std::pair<TodoSource, Todo>>();
+    if (ticks.empty())
+        return todos;
+    std::vector<TodoGroup> groups = todos.groups();
+    for (const auto& tick : ticks) {
+        const Todo& ticked = tick.second;
+        for (TodoGroup& group : groups) {
+            if (group.source != tick.first)
+                continue;
+            const auto todo = std::find_if(group.todos.begin(), group.todos.end(), [&ticked](const Todo& each) {
+                return each.line == ticked.line && each.text == ticked.text && each.done == ticked.done;
+            });
+            if (todo != group.todos.end())
+                todo->done = !todo->done;
+        }
+    }
+    return TodoList(std::move(groups));
 }
 
 void OverviewModel::showAskedDay(const DayRange& day)

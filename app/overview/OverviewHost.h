@@ -53,12 +53,12 @@ public:
     // For each clip, its page digest state and newest page digest; empty without a database.
     virtual std::map<std::int64_t, PageDigestEntry> pageDigestStates(const std::vector<Clip>& clips) const = 0;
 
-    // Each deletes first and reports whether the row is gone; a failure is logged and nothing else
-    // changes. Only after a successful deletion of a note is its open window discarded. The data
-    // version is incremented either way.
+    // Each deletes the row on the way of the person's writes, which never waits for the database, and
+    // reports whether it is on its way (false when the row is not found); the note's open window is
+    // discarded at once. The data version is incremented once it is gone.
     virtual bool deleteNote(std::int64_t id) = 0;
     virtual bool deleteClip(std::int64_t id) = 0;
-    // Appends a todo to today's todos note; true when stored.
+    // Appends a todo to today's todos note; true when it is added (or on its way), false for a blank text.
     virtual bool addTodo(std::string_view text) = 0;
     // Stores a marked moment's note (trimmed; cleared when blank), puts the moment back into the
     // analysis queue and increments the data version; logs its own failure.
@@ -75,8 +75,11 @@ public:
     virtual bool summarize(const DayRange& day) = 0;
     // The clip, unless it is missing, private or unreadable.
     virtual std::optional<Clip> clip(std::int64_t id) const = 0;
-    // Ticks or unticks the todo where it still stands; the data version is incremented either way.
+    // Ticks or unticks the todo where it still stands; the data version is incremented at once and
+    // again once the tick landed.
     virtual void toggleTodo(const Todo& todo, const TodoSource& source) = 0;
+    // The ticks that have not landed yet, in the order made: the todo list shows them meanwhile.
+    virtual std::vector<std::pair<TodoSource, Todo>> pendingTicks() const { return {}; }
     // Calls `changed` after every change of the data version, the settings or the summary state, until
     // the subscription ends.
     virtual Subscription observe(std::function<void()> changed) = 0;

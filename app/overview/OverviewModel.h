@@ -319,6 +319,9 @@ private:
     static DayRead readDay(const DayAsk& ask, const std::shared_ptr<AppDatabase>& db, const AppClock& clock);
     // Takes in the answer of the latest load; an earlier one is dropped.
     void takeIn(DayRead read);
+    // The todos as read, with the ticks still on their way to the store applied: a reload while a
+    // tick waits for the database shows it ticked, as the click did.
+    TodoList withPendingTicks(TodoList todos) const;
     // The day asked for becomes the shown one without records (there is nothing to read them from).
     void showAskedDay(const DayRange& day);
     void clearSelections();

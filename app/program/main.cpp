@@ -14,6 +14,7 @@
 #include "app/overview/OverviewWindow.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/SerialQueue.h"
+#include "app/program/DisplayLoss.h"
 #include "app/program/LinuxPlatform.h"
 #include "app/program/QuitSignals.h"
 #include "app/program/TrayIcon.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
     if (model.handedOverToRunningCopy())
         return EXIT_SUCCESS;
 
+    // The display going away keeps what a quit keeps.
+    DisplayLoss::install([&model] { model.keepForLostDisplay(); });
     // No window can cancel it; the windows close after the loop, keeping what the store refuses.
     QObject::connect(&model, &AppModel::terminateRequested, &application, &ProgramQuit::endEventLoop,
                      Qt::QueuedConnection);

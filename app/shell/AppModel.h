@@ -5,6 +5,7 @@
 #include "app/shell/MenuContent.h"
 #include "app/shell/Platform.h"
 #include "app/shell/Shell.h"
+#include "app/shell/UserWrite.h"
 #include "app/voice/DictationController.h"
 #include "core/base/DayRange.h"
 #include "core/base/Subscription.h"
@@ -15,6 +16,7 @@
 #include "core/notes/Clip.h"
 #include "core/notes/Todo.h"
 #include "core/notes/TodoSource.h"
+#include "core/notes/UnsavedNotes.h"
 #include "core/settings/PrivateRule.h"
 #include "core/settings/Hotkey.h"
 #include "core/settings/PrivateRules.h"
@@ -65,6 +67,7 @@ class SettingsStore;
 class StoppableClient;
 class StoredKeyRead;
 class TrackerActor;
+class UserWrites;
 
 // The hub of the application: opens the data folder, owns every service once it is created, keeps the
 // state the tray menu and the windows show, and carries the change counter through which views of
@@ -179,7 +182,8 @@ public:
     std::map<std::int64_t, PageDigestState> pageDigestStates(const std::vector<Clip>& clips) const;
     // The clip, unless it is missing, private or unreadable.
     std::optional<Clip> clip(std::int64_t id) const;
-    // Removes the clip with its digests and reports whether it is gone; views reload either way.
+    // Removes the clip with its digests through the writes' road; false when it is not found. Views
+    // reload once it is gone.
     bool deleteClip(std::int64_t id);
     // The windows of one note, one meeting's notes and one clip, brought to the front or opened.
     void openNote(std::int64_t id);
@@ -227,11 +231,16 @@ public:
     // the model's calls (one in progress is cancelled), stops the database's writes from waiting past
     // their timeout and asks the application to end (terminateRequested).
     void requestQuit();
-    // The way out: stops capturing, the model's calls and the database's waits as requestQuit does,
-    // stops a note dictation, closes every note and meeting-notes window (which saves it; a text the
-    // store refuses is kept for the next start), ends a running meeting and waits at most 2 s for the
-    // span tracker to close the open span with "quit". False when that wait ran out.
+    // The way out: stops capturing, the model's calls, the database's waits and the person's writes as
+    // requestQuit does, stops a note dictation, closes every note and meeting-notes window (which saves
+    // it), ends a running meeting, keeps what has not landed (window texts the store refused, writes
+    // still on their way) for the next start, and waits at most 2 s for the span tracker to close the
+    // open span with "quit". False when that wait ran out.
     bool shutDown();
+    // The display has gone away: keeps what shutDown keeps without touching the display or waiting for
+    // the database (what the windows hold is read, not saved), switches the session's accessibility
+    // back and removes the data folder's socket. The process ends right after.
+    void keepForLostDisplay();
     // Starts the relaunch script and quits; a failure is kept in restartError().
     void relaunch();
     // The texts of what a relaunch would lose now.
@@ -269,8 +278,6 @@ public:
     // The mark-a-moment shortcut: finishes an open note panel with its text, then takes a screenshot of
     // the front window that waits for its note, and asks for the note on the monitor it shows.
     void markMoment();
-    // The note panel's answer: stores the note (none: skipped) and releases the moment for analysis.
-    void setScreenshotNote(std::int64_t id, const std::optional<std::string>& note);
     // A later edit of a marked moment's note, trimmed (cleared when nothing is left), which analyses
     // the moment again; the failure is logged.
     void updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note);
@@ -296,13 +303,17 @@ public:
 
     // --- Todos and notes ---
     // Flips the todo's box where it still stands with its text and state: in the window that shows
-    // its note or meeting, else in the stored text. Views reload either way.
+    // its note or meeting, else in the stored text through the writes' road, the todo list showing it
+    // ticked meanwhile. Views reload either way.
     void toggleTodo(const Todo& todo, const TodoSource& source);
-    // Adds a todo to today's "Todos" note, creating it; false when the text is blank, the note is
-    // being dictated into, or the write failed.
+    // The ticks on their way to the stored texts, in the order made.
+    const std::vector<std::pair<TodoSource, Todo>>& pendingTicks() const { return m_pendingTicks; }
+    // Adds a todo to today's "Todos" note, creating it: in its open window, else through the writes'
+    // road, the views following once it landed. False when the text is blank, the note is being
+    // dictated into, or the Todos note cannot be looked up.
     bool addTodo(const std::u16string& text);
-    // Deletes the note and reports whether it is gone; only then is its window closed without saving.
-    // Views reload either way.
+    // Deletes the note through the writes' road, closing its window without saving; false when the note
+    // is not found. Views reload once it is gone.
     bool deleteNote(std::int64_t id);
     // A notes window of the meeting closed: its digest is queued once no notes of it are open and its
     // grace period is over.
@@ -367,25 +378,26 @@ private:
     void convertVoiceNotes();
     // Closes the note windows; what they could not store goes to a file the next start reads.
     void closeNoteWindows();
-    // Stores the notes an earlier quit could not (from the data and the state folder), off the main thread.
+    // Stores what an earlier run kept (from the data and the state folder) where it belongs, on the
+    // writes' road ahead of this run's writes.
     void restoreUnsavedNotes();
     // No capture, no model call and no long wait for the database from now on.
     void stopForQuit();
-    // Runs a write the user asked for (a todo ticked in a stored text, a marked moment's note) on a
-    // thread of its own, where it waits for another program's write as the recorder's writes do;
-    // `then` runs on the main thread afterwards, whether it landed or not. Its failure is logged by it.
-    void writeInBackground(std::function<void()> write, std::function<void(AppModel&)> then, std::string what);
+    // Puts a write the person made on its road (UserWrites); `then` runs on the main thread once it
+    // landed or failed (logged), not when it is kept at the quit.
+    void writeInBackground(UserWrite write, std::function<void(AppModel&)> then);
+    // Keeps the texts and writes for the next start, in the data folder or else the state folder.
+    void keepUnsaved(const std::vector<UnsavedNotes::Note>& notes, const std::vector<UserWrite>& writes);
     // Writes the value and reports a change only when it differs.
     template <typename T>
     void assign(T& field, T value);
 
     // Marked moments, shortcuts and notes.
-    void markedMomentCaptured(const std::optional<Screenshot>& shot, const std::optional<std::string>& error);
-    void showNotePanel(const Screenshot& shot);
+    void markedMomentTaken(const std::optional<NewScreenshot>& shot, const std::optional<std::string>& error);
+    void showNotePanel(const UserWrite::MarkedMoment& moment);
     void signalAnalysis();
-    // One change of a screenshot's note, written in the background and logged as `work` when it fails;
-    // the views and the analysis follow.
-    void changeScreenshotNote(std::string_view work, std::function<void(ScreenshotStore&)> change);
+    // One change of a marked moment's note on the writes' road; the views and the analysis follow.
+    void changeScreenshotNote(UserWrite::MomentNote note);
     void registerHotkeys();
     // The shortcut the name holds while it is registered.
     std::optional<Hotkey> registeredShortcut(std::string_view name) const;
@@ -476,7 +488,10 @@ private:
     std::unique_ptr<ForegroundProbe> m_probe;
     std::unique_ptr<SerialQueue> m_background; // hash fill, meetings at start, re-queueing, retention
     std::unique_ptr<SerialQueue> m_conversion; // the voice notes left from earlier runs
-    std::unique_ptr<SerialQueue> m_userWrites; // see writeInBackground; made on first use
+    // The person's writes; made with the database, stopped when the quit is asked for.
+    std::unique_ptr<UserWrites> m_userWrites;
+    // Todos ticked whose write has not landed: the todo list shows them ticked meanwhile.
+    std::vector<std::pair<TodoSource, Todo>> m_pendingTicks;
     std::unique_ptr<DictationController> m_dictations;
 
     std::optional<IconFlash> m_iconFlash;

@@ -5,7 +5,6 @@
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
-#include "core/capture/CaptureError.h"
 #include "core/capture/ScreenCapturer.h"
 #include "core/capture/ScreenshotStore.h"
 #include "core/tracking/Permissions.h"
@@ -35,23 +34,21 @@ void AppModel::markMoment()
     MainLoop& loop = m_platform.mainLoop();
     QPointer<AppModel> self(this);
     m_markedCaptures->post([capturer, window, self, &loop] {
-        std::optional<Screenshot> shot;
+        std::optional<NewScreenshot> shot;
         std::optional<std::string> error;
         try {
-            shot = capturer->captureMarked(ScreenCapturer::markedMaxEdge, window, TimeZone::current());
-            if (!shot)
-                error = CaptureError(CaptureError::Kind::noDisplay).what();
+            shot = capturer->takeMarked(ScreenCapturer::markedMaxEdge, window, TimeZone::current());
         } catch (const std::exception& failure) {
             error = failure.what();
         }
         loop.post([self, shot, error] {
             if (self)
-                self->markedMomentCaptured(shot, error);
+                self->markedMomentTaken(shot, error);
         });
     }, "a marked capture");
 }
 
-void AppModel::markedMomentCaptured(const std::optional<Screenshot>& shot, const std::optional<std::string>& error)
+void AppModel::markedMomentTaken(const std::optional<NewScreenshot>& shot, const std::optional<std::string>& error)
 {
     if (error || !shot) {
         Log::failure("marked capture", error.value_or(""));
@@ -59,36 +56,33 @@ void AppModel::markedMomentCaptured(const std::optional<Screenshot>& shot, const
         return;
     }
     flash(IconFlash::star, markedFlash);
-    bumpDataVersion();
-    showNotePanel(*shot);
+    // The panel asks for the note at once; the row lands when the database lets it, and the note after it.
+    const UserWrite::MarkedMoment moment{*shot};
+    writeInBackground(UserWrite{moment}, [](AppModel& app) { app.bumpDataVersion(); });
+    showNotePanel(moment);
 }
 
-void AppModel::showNotePanel(const Screenshot& shot)
+void AppModel::showNotePanel(const UserWrite::MarkedMoment& moment)
 {
     if (!m_noteWindows) {
         // Nobody can ask for the note: the moment goes to analysis as if the note had been skipped.
-        setScreenshotNote(shot.id, std::nullopt);
+        changeScreenshotNote({std::nullopt, moment, std::nullopt});
         return;
     }
     std::optional<Rect> monitor;
     if (m_desktop) {
         for (const Screen& screen : m_desktop->windows().screens()) {
-            if (screen.id == shot.displayId) {
+            if (screen.id == moment.shot.displayId) {
                 monitor = screen.frame;
                 break;
             }
         }
     }
     QPointer<AppModel> self(this);
-    m_noteWindows->openNotePanel(monitor, [self, id = shot.id](std::optional<std::string> note) {
+    m_noteWindows->openNotePanel(monitor, [self, moment](std::optional<std::string> note) {
         if (self)
-            self->setScreenshotNote(id, note);
+            self->changeScreenshotNote({std::nullopt, moment, std::move(note)});
     });
-}
-
-void AppModel::setScreenshotNote(std::int64_t id, const std::optional<std::string>& note)
-{
-    changeScreenshotNote("saving note", [id, note](ScreenshotStore& store) { store.setNote(id, note); });
 }
 
 void AppModel::updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note)
@@ -99,30 +93,21 @@ void AppModel::updateScreenshotNote(std::int64_t id, const std::optional<std::st
         if (!text.isEmpty())
             trimmed = text.toStdString();
     }
-    changeScreenshotNote("updating note", [id, trimmed](ScreenshotStore& store) { store.updateNote(id, trimmed); });
+    changeScreenshotNote({id, std::nullopt, trimmed});
 }
 
-void AppModel::changeScreenshotNote(std::string_view work, std::function<void(ScreenshotStore&)> change)
+void AppModel::changeScreenshotNote(UserWrite::MomentNote note)
 {
     const auto afterwards = [](AppModel& app) {
         app.refreshCounts();
         app.bumpDataVersion();
         app.signalAnalysis();
     };
-    if (!m_screenshotStore) {
+    if (!m_userWrites) {
         afterwards(*this);
         return;
     }
-    writeInBackground(
-        [database = m_database, work = std::string(work), change = std::move(change)] {
-            try {
-                ScreenshotStore store(database);
-                change(store);
-            } catch (const std::exception& error) {
-                Log::failure(work, error);
-            }
-        },
-        afterwards, "a marked moment's note");
+    writeInBackground(UserWrite{std::move(note)}, afterwards);
 }
 
 void AppModel::signalAnalysis()

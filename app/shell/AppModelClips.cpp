@@ -195,17 +195,19 @@ std::optional<Clip> AppModel::clip(std::int64_t id) const
 
 bool AppModel::deleteClip(std::int64_t id)
 {
-    bool deleted = false;
-    if (m_database) {
-        try {
-            ClipStore(m_database).remove(id);
-            deleted = true;
-        } catch (const std::exception& error) {
-            Log::failure("deleting clip", error);
-        }
+    if (!m_database || !m_userWrites)
+        return false;
+    std::optional<Clip> clip;
+    try {
+        clip = ClipStore(m_database).clip(id, PrivateRules());
+    } catch (const std::exception& error) {
+        Log::failure("deleting clip", error);
     }
-    bumpDataVersion();
-    return deleted;
+    if (!clip)
+        return false;
+    writeInBackground(UserWrite{UserWrite::ClipDeletion{id, clip->firstClippedAt}},
+                      [](AppModel& app) { app.bumpDataVersion(); });
+    return true;
 }
 
 void AppModel::openClipWindow(std::int64_t clipId)

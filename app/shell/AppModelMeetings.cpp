@@ -191,7 +191,7 @@ void AppModel::queueMeetingDigest(std::int64_t meetingId)
 
 void AppModel::meetingTitled(std::int64_t id, const std::string& title)
 {
-    if (!m_noteWindows || !m_database)
+    if (!m_database || !m_userWrites)
         return;
     std::optional<Meeting> meeting;
     try {
@@ -201,7 +201,11 @@ void AppModel::meetingTitled(std::int64_t id, const std::string& title)
     }
     if (!meeting)
         return;
-    m_noteWindows->updateMeetingTitle(id, title, MeetingTracker::defaultTitle(meeting->startedAt, TimeZone::current()));
+    // A title the person typed stays: the found one replaces only the default.
+    const std::string ifCurrent = MeetingTracker::defaultTitle(meeting->startedAt, TimeZone::current());
+    if (m_noteWindows && m_noteWindows->updateMeetingTitle(id, title, ifCurrent))
+        return;
+    writeInBackground(UserWrite{UserWrite::MeetingTitle{id, title, ifCurrent}}, [](AppModel& app) { app.bumpDataVersion(); });
 }
 
 bool AppModel::meetingNotesOpen(std::int64_t meetingId) const

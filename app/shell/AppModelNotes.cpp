@@ -5,39 +5,14 @@
 #include "core/base/TimeZone.h"
 #include "core/notes/NoteStore.h"
 #include "core/notes/TodoAppend.h"
-#include "core/notes/TodoToggle.h"
-#include "core/notes/Utf16.h"
 #include "core/storage/AppDatabase.h"
-#include "core/tracking/MeetingStore.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace quillmere {
 
-namespace {
-
-// Ticks the todo where it still stands with its text and state; nothing when it does not.
-void toggleInStoredNote(const std::shared_ptr<AppDatabase>& database, std::int64_t id, const Todo& todo, Instant now)
-{
-    NoteStore notes(database);
-    const std::optional<WrittenNote> note = notes.get(id);
-    if (!note)
-        return;
-    if (const auto body = TodoToggle::apply(note->body, todo.line, todo.text, todo.done))
-        notes.update(note->id, note->title, *body, now);
-}
-
-void toggleInStoredMeeting(const std::shared_ptr<AppDatabase>& database, std::int64_t id, const Todo& todo)
-{
-    MeetingStore meetings(database);
-    const std::optional<Meeting> meeting = meetings.get(id);
-    if (!meeting)
-        return;
-    if (const auto notes = TodoToggle::apply(Utf16::fromUtf8(meeting->notes), todo.line, todo.text, todo.done))
-        meetings.update(meeting->id, meeting->title, Utf16::toUtf8(*notes));
-}
-
-} // namespace
 
 std::optional<WindowSystem::WindowId> AppModel::frontmostApp() const
 {
@@ -121,37 +96,33 @@ void AppModel::toggleTodo(const Todo& todo, const TodoSource& source)
     if (m_noteWindows)
         inWindow = inNote ? m_noteWindows->toggleNoteTodo(source.id, todo.line, todo.text, todo.done)
                           : m_noteWindows->toggleMeetingTodo(source.id, todo.line, todo.text, todo.done);
-    if (inWindow || !m_database) {
+    if (inWindow || !m_userWrites) {
         bumpDataVersion();
         return;
     }
-    // The stored text is read and written where a wait for another program's write holds up no window.
-    writeInBackground(
-        [database = m_database, todo, inNote, id = source.id, now = m_platform.clock().now()] {
-            try {
-                if (inNote)
-                    toggleInStoredNote(database, id, todo, now);
-                else
-                    toggleInStoredMeeting(database, id, todo);
-            } catch (const std::exception& error) {
-                Log::failure("saving todo", error);
-            }
-        },
-        [](AppModel& app) { app.bumpDataVersion(); }, "a todo's tick");
+    m_pendingTicks.emplace_back(source, todo);
+    writeInBackground(UserWrite{UserWrite::TodoTick{source, todo.line, todo.text, todo.done, m_platform.clock().now()}},
+                      [source, todo](AppModel& app) {
+                          auto& ticks = app.m_pendingTicks;
+                          const auto landed = std::find(ticks.begin(), ticks.end(), std::pair(source, todo));
+                          if (landed != ticks.end())
+                              ticks.erase(landed);
+                          app.bumpDataVersion();
+                      });
+    bumpDataVersion();
 }
 
 bool AppModel::addTodo(const std::u16string& text)
 {
-    if (!m_database)
+    if (!m_database || !m_userWrites)
         return false;
     const DayRange day = today();
     const InstantRange dayRange{day.start(), day.end()};
-    NoteStore notes(m_database);
     if (m_noteWindows) {
         // An open window of the day's Todos note takes the todo into its editor, as one undoable step.
         std::optional<WrittenNote> todoNote;
         try {
-            todoNote = notes.latest(std::u16string(TodoAppend::noteTitle), dayRange);
+            todoNote = NoteStore(m_database).latest(std::u16string(TodoAppend::noteTitle), dayRange);
         } catch (const std::exception& error) {
             Log::failure("finding the Todos note", error);
             return false;
@@ -169,32 +140,29 @@ bool AppModel::addTodo(const std::u16string& text)
             }
         }
     }
-    try {
-        if (!notes.appendTodo(text, dayRange, m_platform.clock().now(), TimeZone::current()))
-            return false;
-    } catch (const std::exception& error) {
-        Log::failure("adding todo", error);
+    if (!TodoAppend::edit(u"", text))
         return false;
-    }
-    bumpDataVersion();
+    writeInBackground(UserWrite{UserWrite::NewTodo{text, dayRange, m_platform.clock().now()}},
+                      [](AppModel& app) { app.bumpDataVersion(); });
     return true;
 }
 
 bool AppModel::deleteNote(std::int64_t id)
 {
-    bool deleted = false;
-    if (m_database) {
-        try {
-            NoteStore(m_database).remove(id);
-            deleted = true;
-        } catch (const std::exception& error) {
-            Log::failure("deleting note", error);
-        }
+    if (!m_database || !m_userWrites)
+        return false;
+    std::optional<WrittenNote> note;
+    try {
+        note = NoteStore(m_database).get(id);
+    } catch (const std::exception& error) {
+        Log::failure("deleting note", error);
     }
-    if (deleted && m_noteWindows)
+    if (!note)
+        return false;
+    if (m_noteWindows)
         m_noteWindows->discardNote(id);
-    bumpDataVersion();
-    return deleted;
+    writeInBackground(UserWrite{UserWrite::NoteDeletion{id, note->createdAt}}, [](AppModel& app) { app.bumpDataVersion(); });
+    return true;
 }
 
 } // namespace quillmere

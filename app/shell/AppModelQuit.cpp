@@ -2,6 +2,7 @@
 
 #include "app/shell/AppModelInternals.h"
 #include "app/shell/SerialQueue.h"
+#include "app/shell/UserWrites.h"
 #include "core/base/Folders.h"
 #include "core/base/Log.h"
 #include "core/storage/AppDatabase.h"
@@ -33,11 +34,22 @@ void AppModel::closeNoteWindows()
 {
     if (!m_noteWindows)
         return;
-    const std::vector<UnsavedNotes::Note> unsaved = m_noteWindows->closeAll();
-    if (unsaved.empty())
+    NoteWindowing::Unsaved unsaved = m_noteWindows->closeAll();
+    // A meeting's notes go back into their meeting: on the road, which keeps them at the quit.
+    for (UserWrite::MeetingNotes& meeting : unsaved.meetings)
+        writeInBackground(UserWrite{std::move(meeting)}, [](AppModel& app) { app.bumpDataVersion(); });
+    keepUnsaved(unsaved.notes, {});
+}
+
+void AppModel::keepUnsaved(const std::vector<UnsavedNotes::Note>& notes, const std::vector<UserWrite>& writes)
+{
+    if (notes.empty() && writes.empty())
         return;
+    std::vector<UnsavedNotes::Write> entries;
+    for (const UserWrite& write : writes)
+        entries.push_back(write.toJson());
     try {
-        UnsavedNotes::keep(m_dataDirectory, unsaved);
+        UnsavedNotes::keep(m_dataDirectory, notes, entries);
         return;
     } catch (const std::exception& error) {
         Log::failure("keeping unsaved notes", error);
@@ -47,7 +59,7 @@ void AppModel::closeNoteWindows()
     try {
         const std::filesystem::path state = m_platform.stateFolder();
         createFolders(state, 0700);
-        UnsavedNotes::keep(state, unsaved);
+        UnsavedNotes::keep(state, notes, entries);
     } catch (const std::exception& error) {
         Log::failure("keeping unsaved notes in the state folder", error);
     }
@@ -62,6 +74,9 @@ void AppModel::stopForQuit()
     // program gives up after its timeout instead of holding the writer's turn through the quit.
     if (m_database)
         m_database->stopWaiting();
+    // The person's writes stop at once; what has not landed is kept as the quit ends.
+    if (m_userWrites)
+        m_userWrites->stop();
 }
 
 void AppModel::requestQuit()
@@ -79,6 +94,8 @@ bool AppModel::shutDown()
     closeNoteWindows();
     if (m_meetingTracker)
         m_meetingTracker->quit();
+    if (m_userWrites)
+        keepUnsaved({}, m_userWrites->pending());
     if (!m_tracker || !m_events)
         return true;
     // Behind the events already queued, on the queue's thread: the main thread only waits.
@@ -93,6 +110,23 @@ bool AppModel::shutDown()
     if (!inTime)
         Log::line("Quillmere: the span tracker did not close its span in time");
     return inTime;
+}
+
+void AppModel::keepForLostDisplay()
+{
+    Log::line("Quillmere: the display went away; keeping what is not stored yet");
+    stopForQuit();
+    std::vector<UnsavedNotes::Note> notes;
+    if (m_noteWindows) {
+        // The panel's note reaches the road through its callback.
+        NoteWindowing::Unsaved unsaved = m_noteWindows->unsavedWithoutDisplay();
+        for (UserWrite::MeetingNotes& meeting : unsaved.meetings)
+            writeInBackground(UserWrite{std::move(meeting)}, [](AppModel&) {});
+        notes = std::move(unsaved.notes);
+    }
+    keepUnsaved(notes, m_userWrites ? m_userWrites->pending() : std::vector<UserWrite>());
+    m_listener.reset();
+    m_accessibility.cancel();
 }
 
 void AppModel::relaunch()

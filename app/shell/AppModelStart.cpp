@@ -8,6 +8,7 @@
 #include "app/shell/StallProbe.h"
 #endif
 #include "app/shell/StoredKeyRead.h"
+#include "app/shell/UserWrites.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
@@ -74,6 +75,7 @@ void AppModel::openStorage()
         wait.impatientThread = std::this_thread::get_id();
         wait.impatientTimeout = mainThreadWriteWait;
         m_database = AppDatabase::open(m_dataDirectory, {}, wait);
+        m_userWrites = std::make_unique<UserWrites>(m_database, m_platform.mainLoop());
         fillSearchHashes();
         // A read still waiting for the credential store is left behind, and its answer dropped.
         m_keyRead.reset();
@@ -99,19 +101,13 @@ SerialQueue& AppModel::background()
     return *m_background;
 }
 
-void AppModel::writeInBackground(std::function<void()> write, std::function<void(AppModel&)> then, std::string what)
+void AppModel::writeInBackground(UserWrite write, std::function<void(AppModel&)> then)
 {
-    if (!m_userWrites)
-        m_userWrites = std::make_unique<SerialQueue>();
-    MainLoop& loop = m_platform.mainLoop();
     QPointer<AppModel> self(this);
-    m_userWrites->post([write = std::move(write), then = std::move(then), self, &loop] {
-        write();
-        loop.post([self, then] {
-            if (self)
-                then(*self);
-        });
-    }, std::move(what));
+    m_userWrites->post(std::move(write), [self, then = std::move(then)] {
+        if (self)
+            then(*self);
+    });
 }
 
 // A folder with many documents written since the last run takes seconds to hash: the fill runs in the
@@ -202,7 +198,11 @@ void AppModel::startServices()
     m_tracker = std::make_shared<TrackerActor>(SpanStore(m_database), clock, settings->switchDelay(), ownBundleId);
 
     m_screenshotStore = std::make_unique<ScreenshotStore>(m_database);
-    m_screenshotStore->releaseAwaitingNote();
+    // What the last run kept goes back where it belongs first, a moment's note included; then the
+    // moments still waiting for a note go to analysis without one.
+    restoreUnsavedNotes();
+    m_userWrites->postWork([](const std::shared_ptr<AppDatabase>& database) { ScreenshotStore(database).releaseAwaitingNote(); },
+                           "releasing the marked moments left without a note");
 
     m_capturer = std::make_unique<ScreenCapturer>(m_dataDirectory, *m_screenshotStore, desktop.windows(),
                                                   desktop.grabber(), clock, ownBundleId);
@@ -285,6 +285,10 @@ void AppModel::startServices()
             if (self)
                 self->meetingTitled(id, title);
         },
+        // The meeting's length is right as soon as the database lets its end land.
+        [this](std::int64_t id, Instant at) {
+            writeInBackground(UserWrite{UserWrite::MeetingEnd{id, at}}, [](AppModel& app) { app.bumpDataVersion(); });
+        },
     });
     m_meetingTracker->recoverFromCrash();
     resumeMeetingFollowUps();
@@ -301,7 +305,6 @@ void AppModel::startServices()
                                                 [this](const ForegroundState& state, Instant at) {
                                                     deliverForeground(state, at);
                                                 });
-    restoreUnsavedNotes();
 
     // The start job: the tracker first (after closing what a crash left open), then the scheduler, then
     // the main-thread monitors and the probe, and the analysis worker last.
@@ -340,26 +343,35 @@ void AppModel::startServices()
 
 void AppModel::restoreUnsavedNotes()
 {
-    // The files may be large and the database busy: the reading and storing happen off the main
-    // thread, which only hears that notes came back.
+    // The files may be large and the database busy: the reading and storing happen on the writes' road,
+    // before the writes of this run, and the main thread only hears that notes came back. A restore the
+    // quit cuts short leaves what it did not store in its file.
     MainLoop& loop = m_platform.mainLoop();
     QPointer<AppModel> self(this);
-    background().post([database = m_database, folders = std::array{m_dataDirectory, m_platform.stateFolder()},
-                        now = m_platform.clock().now(), self, &loop] {
-        int restored = 0;
-        for (const auto& folder : folders) {
-            try {
-                restored += UnsavedNotes::restore(folder, database, now);
-            } catch (const std::exception& error) {
-                Log::failure("storing the notes kept at the last quit", error);
+    m_userWrites->postWork(
+        [folders = std::array{m_dataDirectory, m_platform.stateFolder()}, now = m_platform.clock().now(), self,
+         &loop](const std::shared_ptr<AppDatabase>& database) {
+            int restored = 0;
+            for (const auto& folder : folders) {
+                try {
+                    restored += UnsavedNotes::restore(folder, database, now, [&database](const UnsavedNotes::Write& entry) {
+                        const auto write = UserWrite::fromJson(entry);
+                        if (!write)
+                            return false;
+                        write->store(database, true);
+                        return true;
+                    });
+                } catch (const std::exception& error) {
+                    Log::failure("storing the notes kept at the last quit", error);
+                }
             }
-        }
-        if (restored > 0)
-            loop.post([self] {
-                if (self)
-                    self->bumpDataVersion();
-            });
-    });
+            if (restored > 0)
+                loop.post([self] {
+                    if (self)
+                        self->bumpDataVersion();
+                });
+        },
+        "storing what the last run kept");
 }
 
 void AppModel::convertVoiceNotes()

@@ -135,6 +135,11 @@ void AppOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source)
     m_app.toggleTodo(todo, source);
 }
 
+std::vector<std::pair<TodoSource, Todo>> AppOverviewHost::pendingTicks() const
+{
+    return m_app.pendingTicks();
+}
+
 Subscription AppOverviewHost::observe(std::function<void()> changed)
 {
     // Settings changes reach the views through the data version the application bumps for them.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/UserWrite.h"
 #include "core/day/DayMeeting.h"
 #include "core/digests/MeetingDigest.h"
 #include "core/digests/MeetingDigestState.h"
@@ -40,6 +41,13 @@ public:
         std::function<std::optional<DigestInfo>(std::int64_t meetingId)> digestInfo;
         // The active window when it belongs to another application: where a new note came from.
         std::function<std::optional<WindowSystem::WindowId>()> frontmostApp;
+    };
+
+    // What the windows hold that the store has not taken: note texts (a stored note's with its id) and
+    // meetings' notes with their meeting.
+    struct Unsaved {
+        std::vector<UnsavedNotes::Note> notes;
+        std::vector<UserWrite::MeetingNotes> meetings;
     };
 
     // The kind of window that has the keyboard focus while this application is active.
@@ -85,9 +93,9 @@ public:
     virtual void moveMeetingNotesCursorToEnd(std::int64_t meetingId) = 0;
     // Shows the end of the meeting and its digest state anew in its open notes window, if any.
     virtual void refreshMeetingNotes(std::int64_t meetingId) = 0;
-    // Gives the meeting the new title where its title is still `ifCurrent` (in its open window, else
-    // the stored one).
-    virtual void updateMeetingTitle(std::int64_t meetingId, const std::string& to, const std::string& ifCurrent) = 0;
+    // Gives the meeting the new title in its open notes window where that still shows `ifCurrent`;
+    // false when no notes window of the meeting is open, and the caller stores the title.
+    virtual bool updateMeetingTitle(std::int64_t meetingId, const std::string& to, const std::string& ifCurrent) = 0;
     // True while the meeting's notes window is open, or a note window whose note belongs to the meeting.
     virtual bool meetingNotesOpen(std::int64_t meetingId) const = 0;
 
@@ -109,8 +117,12 @@ public:
     virtual void discardNote(std::int64_t noteId) = 0;
     // Finishes an open marked-moment panel with what was typed, then closes every meeting-notes and note
     // window, each saving as it closes (an emptied stored note loses its row). Returns the texts the
-    // store refused, a stored note's with its id; their windows close too, saving nothing more.
-    virtual std::vector<UnsavedNotes::Note> closeAll() = 0;
+    // store refused; their windows close too, saving nothing more.
+    virtual Unsaved closeAll() = 0;
+    // The texts the open windows hold and the store has not taken, and the note typed so far into an
+    // open marked-moment panel (given to the panel's callback as Enter would): read without saving,
+    // closing or drawing anything, for when the display has gone away.
+    virtual Unsaved unsavedWithoutDisplay() = 0;
 };
 
 } // namespace quillmere

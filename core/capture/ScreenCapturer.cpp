@@ -88,14 +88,20 @@ std::optional<Screenshot> ScreenCapturer::capture(int maxEdge, bool windowOnly,
                                                   const TimeZone& timeZone)
 {
     const Options options{ScreenshotKind::periodic, ScreenshotFiles::folder, windowOnly, true, minWindowAreaFraction};
-    return run(options, maxEdge, window, timeZone);
+    return store(take(options, maxEdge, window, timeZone));
 }
 
 std::optional<Screenshot> ScreenCapturer::captureMarked(int maxEdge, const std::optional<ForegroundState>& window,
                                                         const TimeZone& timeZone)
 {
+    return store(takeMarked(maxEdge, window, timeZone));
+}
+
+NewScreenshot ScreenCapturer::takeMarked(int maxEdge, const std::optional<ForegroundState>& window,
+                                         const TimeZone& timeZone)
+{
     const Options options{ScreenshotKind::marked, ScreenshotFiles::markedFolder, true, false, std::nullopt};
-    return run(options, maxEdge, window, timeZone);
+    return take(options, maxEdge, window, timeZone);
 }
 
 ScreenCapturer::Size ScreenCapturer::targetSize(Size native, int maxEdge)
@@ -113,8 +119,8 @@ ScreenCapturer::Size ScreenCapturer::targetSize(Size native, int maxEdge)
     return {scaled(width), scaled(height)};
 }
 
-std::optional<Screenshot> ScreenCapturer::run(const Options& options, int maxEdge,
-                                              const std::optional<ForegroundState>& window, const TimeZone& timeZone)
+NewScreenshot ScreenCapturer::take(const Options& options, int maxEdge, const std::optional<ForegroundState>& window,
+                                   const TimeZone& timeZone)
 {
     const Instant takenAt = m_clock.now();
 
@@ -171,13 +177,18 @@ std::optional<Screenshot> ScreenCapturer::run(const Options& options, int maxEdg
         .kind = options.kind,
         .scope = shot->scope,
     };
+    return row;
+}
+
+std::optional<Screenshot> ScreenCapturer::store(const NewScreenshot& row)
+{
     std::int64_t id = 0;
     try {
         id = m_store.insert(row);
     } catch (...) {
         // Only an image without a row is orphaned; once the row exists it refers to the file.
         std::error_code ignored;
-        std::filesystem::remove(m_dataDirectory / path, ignored);
+        std::filesystem::remove(m_dataDirectory / row.path, ignored);
         throw;
     }
     return m_store.get(id);

@@ -49,6 +49,10 @@ public:
     // A marked moment: the front window whenever it qualifies (this application's included), into "marked".
     std::optional<Screenshot> captureMarked(int maxEdge, const std::optional<ForegroundState>& window,
                                             const TimeZone& timeZone);
+    // The picture of a marked moment as captureMarked takes it, written to its file, without its row:
+    // the caller stores the row (ScreenshotStore::insertOnce) when the database lets it. Fails as
+    // capture does, the database aside.
+    NewScreenshot takeMarked(int maxEdge, const std::optional<ForegroundState>& window, const TimeZone& timeZone);
 
     // The output size for a native size: the longest side at most `maxEdge` (below 1 counts as 1),
     // the aspect kept, sides rounded half away from zero and at least 1; never enlarged.
@@ -57,8 +61,10 @@ public:
 private:
     struct Options;
 
-    std::optional<Screenshot> run(const Options& options, int maxEdge, const std::optional<ForegroundState>& window,
-                                  const TimeZone& timeZone);
+    NewScreenshot take(const Options& options, int maxEdge, const std::optional<ForegroundState>& window,
+                       const TimeZone& timeZone);
+    // Inserts the row; the image is removed when it cannot be stored.
+    std::optional<Screenshot> store(const NewScreenshot& row);
 
     const std::filesystem::path m_dataDirectory;
     ScreenshotStore m_store;

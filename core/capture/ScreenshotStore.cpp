@@ -54,6 +54,57 @@ void requeue(SQLite::Database& connection, const std::vector<std::int64_t>& ids)
     }
 }
 
+std::int64_t insertRow(SQLite::Database& connection, const NewScreenshot& shot)
+{
+    SQLite::Statement insert(connection,
+                             "INSERT INTO screenshots (taken_at, tz_offset, display_id, path, width, height,\n"
+                             "                         bundle_id, app_name, window_title, url, status, kind, scope)\n"
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    sql::bind(insert, 1, shot.takenAt);
+    insert.bind(2, shot.tzOffset);
+    insert.bind(3, static_cast<std::int64_t>(shot.displayId));
+    insert.bind(4, shot.path);
+    insert.bind(5, shot.width);
+    insert.bind(6, shot.height);
+    const ForegroundState* window = shot.window ? &*shot.window : nullptr;
+    sql::bind(insert, 7, window ? std::optional(window->bundleId) : std::nullopt);
+    sql::bind(insert, 8, window ? std::optional(window->appName) : std::nullopt);
+    sql::bind(insert, 9, window ? window->title : std::nullopt);
+    sql::bind(insert, 10, window ? window->url : std::nullopt);
+    const ScreenshotStatus status =
+        shot.kind == ScreenshotKind::marked ? ScreenshotStatus::awaitingNote : ScreenshotStatus::pending;
+    insert.bind(11, std::string(screenshotStatusText(status)));
+    insert.bind(12, std::string(screenshotKindText(shot.kind)));
+    insert.bind(13, std::string(screenshotScopeText(shot.scope)));
+    insert.exec();
+    return connection.getLastInsertRowid();
+}
+
+std::optional<std::int64_t> findRow(SQLite::Database& connection, Instant takenAt, const std::string& path)
+{
+    SQLite::Statement query(connection, "SELECT id FROM screenshots WHERE taken_at = ? AND path = ?");
+    sql::bind(query, 1, takenAt);
+    query.bind(2, path);
+    if (!query.executeStep())
+        return std::nullopt;
+    return query.getColumn(0).getInt64();
+}
+
+void replaceNote(SQLite::Database& connection, std::int64_t id, const std::optional<std::string>& note, bool once)
+{
+    SQLite::Statement update(connection,
+                             std::string("UPDATE screenshots SET note = ?,\n"
+                                         "  status          = CASE WHEN path IS NULL THEN status ELSE 'pending' END,\n"
+                                         "  attempts        = CASE WHEN path IS NULL THEN attempts ELSE 0 END,\n"
+                                         "  next_attempt_at = CASE WHEN path IS NULL THEN next_attempt_at ELSE NULL END,\n"
+                                         "  last_error      = CASE WHEN path IS NULL THEN last_error ELSE NULL END\n"
+                                         "WHERE id = ? AND kind = 'marked'")
+                                 + (once ? " AND (status = 'awaiting_note' OR note IS NOT ?1)" : ""));
+    sql::bind(update, 1, cleanedNote(note));
+    update.bind(2, id);
+    update.exec();
+}
+
 } // namespace
 
 ScreenshotStore::ScreenshotStore(std::shared_ptr<AppDatabase> db)
@@ -63,30 +114,21 @@ ScreenshotStore::ScreenshotStore(std::shared_ptr<AppDatabase> db)
 
 std::int64_t ScreenshotStore::insert(const NewScreenshot& shot)
 {
+    return m_db->write([&](SQLite::Database& connection) { return insertRow(connection, shot); });
+}
+
+std::int64_t ScreenshotStore::insertOnce(const NewScreenshot& shot)
+{
     return m_db->write([&](SQLite::Database& connection) {
-        SQLite::Statement insert(connection,
-                                 "INSERT INTO screenshots (taken_at, tz_offset, display_id, path, width, height,\n"
-                                 "                         bundle_id, app_name, window_title, url, status, kind, scope)\n"
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        sql::bind(insert, 1, shot.takenAt);
-        insert.bind(2, shot.tzOffset);
-        insert.bind(3, static_cast<std::int64_t>(shot.displayId));
-        insert.bind(4, shot.path);
-        insert.bind(5, shot.width);
-        insert.bind(6, shot.height);
-        const ForegroundState* window = shot.window ? &*shot.window : nullptr;
-        sql::bind(insert, 7, window ? std::optional(window->bundleId) : std::nullopt);
-        sql::bind(insert, 8, window ? std::optional(window->appName) : std::nullopt);
-        sql::bind(insert, 9, window ? window->title : std::nullopt);
-        sql::bind(insert, 10, window ? window->url : std::nullopt);
-        const ScreenshotStatus status =
-            shot.kind == ScreenshotKind::marked ? ScreenshotStatus::awaitingNote : ScreenshotStatus::pending;
-        insert.bind(11, std::string(screenshotStatusText(status)));
-        insert.bind(12, std::string(screenshotKindText(shot.kind)));
-        insert.bind(13, std::string(screenshotScopeText(shot.scope)));
-        insert.exec();
-        return connection.getLastInsertRowid();
+        if (const auto id = findRow(connection, shot.takenAt, shot.path))
+            return *id;
+        return insertRow(connection, shot);
     });
+}
+
+std::optional<std::int64_t> ScreenshotStore::idOf(Instant takenAt, const std::string& path)
+{
+    return m_db->read([&](SQLite::Database& connection) { return findRow(connection, takenAt, path); });
 }
 
 std::int64_t ScreenshotStore::markDone(const Analysis& analysis)
@@ -167,18 +209,12 @@ int ScreenshotStore::releaseAwaitingNote()
 
 void ScreenshotStore::updateNote(std::int64_t id, const std::optional<std::string>& note)
 {
-    m_db->write([&](SQLite::Database& connection) {
-        SQLite::Statement update(connection,
-                                 "UPDATE screenshots SET note = ?,\n"
-                                 "  status          = CASE WHEN path IS NULL THEN status ELSE 'pending' END,\n"
-                                 "  attempts        = CASE WHEN path IS NULL THEN attempts ELSE 0 END,\n"
-                                 "  next_attempt_at = CASE WHEN path IS NULL THEN next_attempt_at ELSE NULL END,\n"
-                                 "  last_error      = CASE WHEN path IS NULL THEN last_error ELSE NULL END\n"
-                                 "WHERE id = ? AND kind = 'marked'");
-        sql::bind(update, 1, cleanedNote(note));
-        update.bind(2, id);
-        update.exec();
-    });
+    m_db->write([&](SQLite::Database& connection) { replaceNote(connection, id, note, false); });
+}
+
+void ScreenshotStore::updateNoteOnce(std::int64_t id, const std::optional<std::string>& note)
+{
+    m_db->write([&](SQLite::Database& connection) { replaceNote(connection, id, note, true); });
 }
 
 int ScreenshotStore::requeueSkipped(const PrivateRules& keeping)

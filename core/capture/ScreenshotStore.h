@@ -32,6 +32,11 @@ public:
 
     // Stores a new row: "awaiting_note" for a marked moment, else "pending". Returns its id.
     std::int64_t insert(const NewScreenshot& shot);
+    // The same, unless a row of this time and image is stored already: then its id, and nothing is
+    // written. One write transaction, so storing a shot again after an interruption adds nothing.
+    std::int64_t insertOnce(const NewScreenshot& shot);
+    // The id of the row of this time and image, if any.
+    std::optional<std::int64_t> idOf(Instant takenAt, const std::string& path);
     // Stores the analysis and marks its screenshot done; returns the analysis row's id.
     std::int64_t markDone(const Analysis& analysis);
     // Counts an attempt and puts the row back until `at`.
@@ -44,6 +49,9 @@ public:
     int releaseAwaitingNote();
     // Replaces a marked moment's note and, while its image exists, queues it afresh.
     void updateNote(std::int64_t id, const std::optional<std::string>& note);
+    // The same for a moment that waits for its note or holds another one; nothing for one that holds
+    // this note already, so that storing a note twice queues the moment once.
+    void updateNoteOnce(std::int64_t id, const std::optional<std::string>& note);
     // Queues afresh every skipped row with an image whose window `keeping` no longer matches
     // (rows without a window included); returns how many.
     int requeueSkipped(const PrivateRules& keeping);

@@ -52,10 +52,18 @@ std::vector<std::filesystem::path> leftoversIn(const std::filesystem::path& fold
     return found;
 }
 
+bool isWrite(const Json::Value& entry)
+{
+    const auto kind = entry.find("kind");
+    return kind != entry.end() && kind->is_string();
+}
+
 bool isWellFormed(const Json::Value& entry)
 {
     if (!entry.is_object())
         return false;
+    if (isWrite(entry))
+        return true;
     const auto createdAt = entry.find("createdAt");
     const auto title = entry.find("title");
     const auto body = entry.find("body");
@@ -141,20 +149,27 @@ void removeAll(const std::vector<std::filesystem::path>& files)
 
 } // namespace
 
-void keep(const std::filesystem::path& folder, const std::vector<Note>& notes)
+void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, const std::vector<Write>& writes)
 {
-    if (notes.empty())
+    if (notes.empty() && writes.empty())
         return;
     const std::lock_guard lock(fileMutex());
     Json::Value list = readOrSetAside(fileIn(folder), folder).value_or(Json::Value::array());
+    for (const Write& write : writes)
+        list.push_back(write);
     for (const Note& note : notes)
         list.push_back(entryOf(note));
     OwnFile::replace(fileIn(folder), Json::pretty(list), 0600);
-    Log::line("Quillmere: kept " + std::to_string(notes.size()) + (notes.size() == 1 ? " note" : " notes")
-              + " the store refused in " + fileIn(folder).string());
+    if (!writes.empty())
+        Log::line("Quillmere: kept " + std::to_string(writes.size()) + (writes.size() == 1 ? " write" : " writes")
+                  + " that had not landed in " + fileIn(folder).string());
+    if (!notes.empty())
+        Log::line("Quillmere: kept " + std::to_string(notes.size()) + (notes.size() == 1 ? " note" : " notes")
+                  + " the store refused in " + fileIn(folder).string());
 }
 
-int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now)
+int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now,
+            const Replay& replay)
 {
     const std::lock_guard lock(fileMutex());
     std::vector<std::filesystem::path> read;
@@ -178,12 +193,22 @@ int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> da
     Json::Value refused = Json::Value::array();
     int stored = 0;
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-        const std::optional<Note> note = noteOf(*entry);
-        if (!note) {
+        const std::optional<Note> note = isWrite(*entry) ? std::nullopt : noteOf(*entry);
+        if (!note && !(isWrite(*entry) && replay)) {
             refused.push_back(*entry);
             continue;
         }
         try {
+            if (!note) {
+                if (replay(*entry)) {
+                    ++stored;
+                    Log::line("Quillmere: stored a " + entry->at("kind").get<std::string>()
+                              + " kept at the last quit");
+                } else {
+                    refused.push_back(*entry);
+                }
+                continue;
+            }
             const auto id = store.storeOnce(note->id, note->createdAt, note->title, note->body, now, TimeZone::current());
             if (id) {
                 ++stored;
@@ -207,8 +232,8 @@ int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> da
     if (!refused.empty()) {
         const auto aside = OwnFile::keepAside(fileIn(folder), Json::pretty(refused));
         Log::line("Quillmere: set " + std::to_string(refused.size())
-                  + (refused.size() == 1 ? " unsaved note" : " unsaved notes")
-                  + " with a creation date out of range aside in " + aside.string());
+                  + (refused.size() == 1 ? " kept entry" : " kept entries")
+                  + " that cannot be stored aside in " + aside.string());
     }
     removeAll(read);
     return stored;

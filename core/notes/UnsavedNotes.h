@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/base/Json.h"
 #include "core/base/Time.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,9 +17,9 @@ namespace quillmere {
 
 class AppDatabase;
 
-// Note texts the store refused when the program quit, kept in a file of the data folder (or of the
-// state folder, when the data folder refuses too) until the next start stores them: nothing typed is
-// lost to a failing database. The file is a file of ours (see OwnFile): read without following links,
+// Note texts the store refused when the program quit, and the other writes a person made that had not
+// landed then, kept in a file of the data folder (or of the state folder, when the data folder refuses
+// too) until the next start stores them where they belong: nothing typed is lost to a failing database. The file is a file of ours (see OwnFile): read without following links,
 // only when it is a regular file of a sane size, replaced by name, set aside when it cannot be used.
 // Keeping and restoring in one process run one at a time.
 namespace UnsavedNotes {
@@ -36,20 +38,31 @@ struct Note {
     bool operator==(const Note&) const = default;
 };
 
-// Adds the notes to the file in `folder`, after those still kept there, and logs where they are. What
-// has the name and is not a readable list of notes is first set aside ("unsaved-notes.json.unreadable",
-// then ".unreadable.2", …). Fails with std::system_error when the file cannot be written or what is
-// there cannot be set aside; nothing there is then lost.
-void keep(const std::filesystem::path& folder, const std::vector<Note>& notes);
+// A kept write other than a note's text, as the program that made it describes it: a JSON object whose
+// "kind" (a string) names what it is, with fields that say where it belongs. A note's entry has no kind,
+// as in the files of earlier versions.
+using Write = Json::Value;
+// Stores one kept write again at the next start; it may have landed before the quit, so storing it
+// twice must do no harm. True when it is stored (or nothing was left to do), false when it cannot be
+// read, and it is then set aside. Throws when the store refuses it.
+using Replay = std::function<bool(const Write& write)>;
 
-// Stores the notes kept in `folder`, those of the file and those of the temporary files a keep cut
-// short left beside it, each at most once (see NoteStore::storeOnce: a restore cut short and run again
-// stores nothing twice); a stored note gets its text back, any other becomes a new note created at its
-// own time, all saved `now`. Logs each, then removes those files. A note created outside the dates the
-// views can show is set aside instead, and so is a file that cannot be read. Returns how many notes
-// were written. When the store refuses a note, the notes not stored yet stay in the file for the next
-// start and the error passes on.
-int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now);
+// Adds the writes and then the notes to the file in `folder`, after those still kept there, and logs
+// where they are. What has the name and is not a readable list is first set aside
+// ("unsaved-notes.json.unreadable", then ".unreadable.2", …). Fails with std::system_error when the file
+// cannot be written or what is there cannot be set aside; nothing there is then lost.
+void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, const std::vector<Write>& writes = {});
+
+// Stores what is kept in `folder`, in the order kept, from the file and from the temporary files a keep
+// cut short left beside it: each note at most once (see NoteStore::storeOnce: a restore cut short and
+// run again stores nothing twice), a stored note getting its text back and any other becoming a new
+// note created at its own time, all saved `now`; each other write through `replay`. Logs each, then
+// removes those files. A note created outside the dates the views can show is set aside instead, and
+// so is a write `replay` cannot read (every write without one), and a file that cannot be read.
+// Returns how many entries were stored. When the store refuses one, those not stored yet stay in the
+// file for the next start and the error passes on.
+int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now,
+            const Replay& replay = {});
 
 } // namespace UnsavedNotes
 

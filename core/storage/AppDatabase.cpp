@@ -35,6 +35,17 @@ constexpr std::int64_t readerMapBytes = std::int64_t{1} << 31;
 // pays: about a dozen clips go between two emptyings.
 constexpr int briefWriterLogFrames = 250;
 
+// How often a write that gives up on a stop looks at it while it waits for its turn.
+constexpr std::chrono::milliseconds turnWaitStep{20};
+
+// The stop the calling thread's writes give up on (AppDatabase::GiveUpOnStop); none for most threads.
+thread_local const std::stop_token* givingUpOn = nullptr;
+
+bool givesUpNow()
+{
+    return givingUpOn && givingUpOn->stop_requested();
+}
+
 // SQLite creates files 0644 less the umask, and gives its -wal and -shm files the database file's
 // mode; creating the empty file first keeps all three private.
 void createPrivately(const std::filesystem::path& file)
@@ -107,6 +118,9 @@ struct AppDatabase::BusyWait {
 
     bool keepWaiting(int count)
     {
+        // SQLite calls it on the thread of the write.
+        if (givesUpNow())
+            return false;
         const auto now = std::chrono::steady_clock::now();
         std::unique_lock lock(mutex);
         const bool impatient = isImpatient();
@@ -258,6 +272,17 @@ AppDatabase::AppDatabase(std::unique_ptr<Connections> connections)
 
 AppDatabase::~AppDatabase() = default;
 
+AppDatabase::GiveUpOnStop::GiveUpOnStop(std::stop_token stop)
+    : m_stop(std::move(stop))
+    , m_outer(std::exchange(givingUpOn, &m_stop))
+{
+}
+
+AppDatabase::GiveUpOnStop::~GiveUpOnStop()
+{
+    givingUpOn = m_outer;
+}
+
 void AppDatabase::stopWaiting()
 {
     if (m_connections->busyWait)
@@ -274,6 +299,11 @@ void AppDatabase::runWrite(const std::function<void(SQLite::Database&)>& job)
         // interface's thread gives up after its timeout, in the queue as at the lock.
         if (!lock.try_lock_until(started + busyWait->wait.impatientTimeout))
             throw SQLite::Exception("database is locked (another write of this program waits for it)", SQLITE_BUSY);
+    } else if (givingUpOn) {
+        while (!lock.try_lock_until(WriterTurns::Clock::now() + turnWaitStep)) {
+            if (givesUpNow())
+                throw SQLite::Exception("database is locked (the write was given up for the quit)", SQLITE_BUSY);
+        }
     } else {
         lock.lock();
     }

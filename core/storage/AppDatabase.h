@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -76,6 +77,21 @@ public:
     // the start of its wait (a wait already that long ends at once): a quit ends within its limits.
     // Any thread.
     void stopWaiting();
+
+    // While it lives, the writes of the thread that made it give up at once, failing with SQLITE_BUSY,
+    // when `stop` is requested as they wait for their turn or for another program's write: a writer with
+    // full patience that the quit ends without waiting for it.
+    class GiveUpOnStop {
+    public:
+        explicit GiveUpOnStop(std::stop_token stop);
+        ~GiveUpOnStop();
+        GiveUpOnStop(const GiveUpOnStop&) = delete;
+        GiveUpOnStop& operator=(const GiveUpOnStop&) = delete;
+
+    private:
+        std::stop_token m_stop;
+        const std::stop_token* m_outer;
+    };
 
     // Runs `job(connection)` on a reader connection inside one read transaction, so the job sees one
     // committed state throughout; runs beside writes and other reads. A job must not call read or write.

@@ -115,10 +115,14 @@ void MeetingTracker::handle(const MeetingDetector::Event& event, const std::opti
     m_foundTitle.reset();
     m_lastFoundTitleSeen.reset();
     m_candidate.reset();
-    try {
-        m_store.end(id, event.at);
-    } catch (const std::exception& error) {
-        Log::failure("ending meeting", error);
+    if (m_handlers.writeEnd) {
+        m_handlers.writeEnd(id, event.at);
+    } else {
+        try {
+            m_store.end(id, event.at);
+        } catch (const std::exception& error) {
+            Log::failure("ending meeting", error);
+        }
     }
     if (m_handlers.ended)
         m_handlers.ended(id, event.at);

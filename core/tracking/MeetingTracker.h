@@ -21,7 +21,8 @@ namespace quillmere {
 // meeting title shown in two reads in a row during one continuous call splits it into two meetings.
 // A main-thread object: operations, title reads, database writes and handler calls all happen on the
 // caller's thread. No operation fails: store errors go to the system log and recording goes on; a
-// meeting whose row the store refuses is tried again at every sample while its call goes on.
+// meeting whose row the store refuses is tried again at every sample while its call goes on, and its
+// end goes to `writeEnd` when there is one.
 class MeetingTracker {
 public:
     // An empty handler is not called.
@@ -30,6 +31,9 @@ public:
         std::function<void(std::int64_t id, Instant at)> ended;
         // A meeting title found in the Teams windows; the tracker never writes it into the row.
         std::function<void(std::int64_t id, const std::string& title)> titled;
+        // Writes a meeting's end where it lands whatever the database is doing; without it the tracker
+        // writes the end itself, and a refused end is logged.
+        std::function<void(std::int64_t id, Instant at)> writeEnd;
     };
     // The titles of the Teams windows, read on the main thread.
     using TitleSource = std::function<std::vector<std::string>()>;

@@ -90,7 +90,7 @@ TEST_F(TodosViewTest, anEmptyFilterSaysSoUnderTheAddField)
     EXPECT_THAT(labelNamed(view, "emptyTodos")->text().toStdString(), ::testing::EndsWith("No todos"));
 }
 
-TEST_F(TodosViewTest, tickingATodoAsksTheApplicationAndLeavesTheBoxAsStored)
+TEST_F(TodosViewTest, tickingATodoAsksTheApplicationAndShowsTheTickAtOnce)
 {
     TodosView view(*model);
     QCheckBox* box = view.findChildren<QCheckBox*>("todo").at(1);
@@ -100,7 +100,7 @@ TEST_F(TodosViewTest, tickingATodoAsksTheApplicationAndLeavesTheBoxAsStored)
     ASSERT_EQ(host->toggledTodos.size(), 1u);
     EXPECT_EQ(host->toggledTodos.front().first, u"one");
     EXPECT_EQ(host->toggledTodos.front().second.kind, TodoSource::Kind::note);
-    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(box->isChecked());
 }
 
 TEST_F(TodosViewTest, anAddedTodoEmptiesTheFieldAndARefusedOneStays)

@@ -1,4 +1,5 @@
 #include "core/notes/NoteStore.h"
+#include "core/notes/TodoToggle.h"
 #include "core/notes/Utf16.h"
 #include "tests/app/overview/OverviewModelFixture.h"
 
@@ -520,6 +521,26 @@ TEST_F(OverviewModelTest, readsTheTodosAgainOnlyAfterADataChange)
     ++host->version;
     model->load();
     EXPECT_EQ(model->todoList().openCount(), open + 1);
+}
+
+TEST_F(OverviewModelTest, aReloadWhileATickIsOnItsWayShowsItTickedUntilItLanded)
+{
+    makeModel();
+    model->select(fixtureDay());
+    const TodoGroup group = model->todoList().groups().front();
+    const Todo todo = group.todos.front();
+    host->ticksOnTheirWay = {{group.source, todo}};
+    ++host->version;
+    model->load();
+    EXPECT_EQ(model->todoList().groups().front().todos.front().done, !todo.done);
+    // Landed: what is stored shows, once.
+    host->ticksOnTheirWay.clear();
+    NoteStore notes(host->db);
+    const WrittenNote note = notes.get(group.source.id).value();
+    notes.update(note.id, note.title, TodoToggle::apply(note.body, todo.line, todo.text, todo.done).value(), at(18, 0));
+    ++host->version;
+    model->load();
+    EXPECT_EQ(model->todoList().groups().front().todos.front().done, !todo.done);
 }
 
 } // namespace

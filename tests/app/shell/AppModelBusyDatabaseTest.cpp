@@ -5,6 +5,8 @@
 #include "core/notes/TodoParser.h"
 #include "core/notes/TodoSource.h"
 #include "core/notes/UnsavedNotes.h"
+#include "core/storage/DataDirectorySocket.h"
+#include "core/tracking/MeetingStore.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/ForeignWrite.h"
 #include "tests/support/KeptNotes.h"
@@ -16,6 +18,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -164,20 +170,121 @@ TEST_F(AppModelBusyDatabaseTest, aWriteOfTheMainThreadGivesUpWithinTheLoopsBudge
 
 TEST_F(AppModelBusyDatabaseTest, aTodoTickedWhileAnotherProgramWritesHoldsNothingUpAndLandsOnceThatWriteEnds)
 {
+    // Stored before the start: a write on the test's main thread would meet the start's own writes.
+    std::int64_t note = 0;
+    {
+        const auto db = AppDatabase::open(data);
+        note = NoteStore(db).insert(platform->testClock.now(), u"Plan", u"- [ ] Ship it", std::nullopt, TimeZone::fixed(0));
+    }
     start();
-    const std::int64_t note = NoteStore(model->database())
-                                  .insert(platform->testClock.now(), u"Plan", u"- [ ] Ship it", std::nullopt,
-                                          TimeZone::fixed(0));
     const auto body = [&] { return NoteStore(model->database()).get(note).value().body; };
     ForeignWrite foreign(data);
     const auto asked = std::chrono::steady_clock::now();
     model->toggleTodo(TodoParser::todos(u"- [ ] Ship it").at(0), TodoSource::note(note));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, AppModel::mainThreadWriteWait);
-    // Past the main thread's budget the tick still waits for its turn.
+    // The lock is held until the test lets go of it: a tick that waited for it would not be back before.
+    // The bound only leaves room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    // Past the main thread's budget the tick still waits for its turn, and the todo list shows it meanwhile.
     EXPECT_FALSE(settleUntil([&] { return body() != u"- [ ] Ship it"; }, 300ms));
+    EXPECT_EQ(model->pendingTicks().size(), 1u);
 
     foreign.release();
-    EXPECT_TRUE(settleUntil([&] { return body() == u"- [x] Ship it"; }));
+    EXPECT_TRUE(settleUntil([&] { return body() == u"- [x] Ship it" && model->pendingTicks().empty(); }));
+}
+
+TEST_F(AppModelBusyDatabaseTest, aQuitUnderAnotherProgramsLockKeepsWhatThePersonDidAndTheNextStartPutsItWhereItBelongs)
+{
+    platform->offersNoteWindows = true;
+    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
+    std::int64_t plan = 0;
+    std::int64_t old = 0;
+    {
+        const auto db = AppDatabase::open(data);
+        plan = NoteStore(db).insert(platform->testClock.now(), u"Plan", u"- [ ] Ship it", std::nullopt, TimeZone::fixed(0));
+        old = NoteStore(db).insert(platform->testClock.now(), u"Old", u"gone", std::nullopt, TimeZone::fixed(0));
+    }
+    AppModel& app = start();
+    const auto advanceUntil = [&](const std::function<bool()>& done) {
+        return settleUntil([&] {
+            platform->loop.advance(1.0);
+            return done();
+        });
+    };
+    platform->desktop.audio.set({{"com.microsoft.teams2", true}});
+    ASSERT_TRUE(advanceUntil([&] { return app.currentMeetingId().has_value(); }));
+    const Meeting meeting = MeetingStore(app.database()).get(*app.currentMeetingId()).value();
+
+    ForeignWrite foreign(data);
+    // Ends the other program's write after a while, so that a quit that waits on cannot hang the test.
+    const std::jthread safetyNet = foreign.releaseAfter(60s);
+    ASSERT_TRUE(platform->shortcuts.press(std::string(AppModel::markMomentShortcut)));
+    // The panel does not wait for the moment's row.
+    ASSERT_TRUE(settleUntil([&] { return platform->noteWindows->panelOpen(); }));
+    platform->noteWindows->panelText = "Why it matters";
+    app.toggleTodo(TodoParser::todos(u"- [ ] Ship it").at(0), TodoSource::note(plan));
+    EXPECT_TRUE(app.addTodo(u"Call Anna"));
+    EXPECT_TRUE(app.deleteNote(old));
+    const Instant silent = platform->testClock.now();
+    platform->desktop.audio.set({});
+    ASSERT_TRUE(advanceUntil([&] { return !app.currentMeetingId().has_value(); }));
+    platform->noteWindows->refusedMeetings = {{meeting.id, meeting.startedAt, "Design review", "- decided on B"}};
+
+    const auto quitStarted = std::chrono::steady_clock::now();
+    app.requestQuit();
+    app.closeAllWindows();
+    app.shutDown();
+    // The writes did not wait for the database: only the span tracker's 2 s can hold the quit up.
+    EXPECT_LT(std::chrono::steady_clock::now() - quitStarted, AppModel::shutDownWait + 1s);
+    model.reset();
+    foreign.release();
+
+    AppModel& next = start();
+    const auto db = next.database();
+    const auto rows = [&](const std::string& sql) { return queryRows(*db, sql); };
+    EXPECT_TRUE(settleUntil([&] {
+        return rows("SELECT title, body FROM notes ORDER BY id")
+            == std::vector<Row>{{"Plan", "- [x] Ship it"}, {"Todos", "- [ ] Call Anna"}};
+    })) << ::testing::PrintToString(rows("SELECT title, body FROM notes ORDER BY id"));
+    EXPECT_TRUE(settleUntil([&] {
+        return rows("SELECT kind, status, ifnull(note, 'NULL') FROM screenshots")
+            == std::vector<Row>{{"marked", "pending", "Why it matters"}};
+    })) << ::testing::PrintToString(rows("SELECT kind, status, ifnull(note, 'NULL') FROM screenshots"));
+    EXPECT_TRUE(settleUntil([&] {
+        return rows("SELECT title, notes FROM meetings") == std::vector<Row>{{"Design review", "- decided on B"}};
+    })) << ::testing::PrintToString(rows("SELECT title, notes FROM meetings"));
+    EXPECT_GE(queryInt(*db, "SELECT ended_at FROM meetings"), epochMillis(silent));
+    EXPECT_THAT(keptNotes(data), ::testing::IsEmpty());
+}
+
+TEST_F(AppModelBusyDatabaseTest, whenTheDisplayGoesUnderAnotherProgramsLockWhatIsUnsavedIsKeptAndTheSessionPutBack)
+{
+    platform->offersNoteWindows = true;
+    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
+    AppModel& app = start();
+    ASSERT_TRUE(platform->systemAccess.accessibility);
+    ASSERT_TRUE(std::filesystem::exists(data / DataDirectorySocket::fileName));
+    ForeignWrite foreign(data);
+    const std::jthread safetyNet = foreign.releaseAfter(60s);
+    ASSERT_TRUE(platform->shortcuts.press(std::string(AppModel::markMomentShortcut)));
+    ASSERT_TRUE(settleUntil([&] { return platform->noteWindows->panelOpen(); }));
+    platform->noteWindows->panelText = "Why it matters";
+    const UnsavedNotes::Note typed{platform->testClock.now(), u"Plan", u"Typed before the display went"};
+    platform->noteWindows->refused = {typed};
+
+    const auto lost = std::chrono::steady_clock::now();
+    app.keepForLostDisplay();
+    EXPECT_LT(std::chrono::steady_clock::now() - lost, 1s);
+    // Nothing was closed or drawn: the windows were only read.
+    EXPECT_THAT(platform->noteWindows->calls, ElementsAre("unsaved without display"));
+    EXPECT_FALSE(platform->systemAccess.accessibility);
+    EXPECT_FALSE(std::filesystem::exists(data / DataDirectorySocket::fileName));
+    const std::string kept = [&] {
+        std::ifstream in(data / UnsavedNotes::fileName);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    EXPECT_THAT(kept, HasSubstr("\"kind\": \"markedMoment\""));
+    EXPECT_THAT(kept, HasSubstr("\"note\": \"Why it matters\""));
+    EXPECT_THAT(kept, HasSubstr("Typed before the display went"));
 }
 
 using AppModelStartHashesTest = AppModelFixture;

@@ -1,6 +1,7 @@
 #include "app/shell/AppModel.h"
 
 #include "tests/app/shell/AppModelFixture.h"
+#include "tests/support/ForeignWrite.h"
 #include "tests/support/DatabaseQueries.h"
 
 #include <gmock/gmock.h>
@@ -168,10 +169,11 @@ TEST_F(AppModelMarkedMomentTest, aMarkedMomentWaitsForItsNoteOnTheMonitorItShows
     AppModel& app = startRecordingFlashes();
     const auto version = app.dataVersion();
     ASSERT_TRUE(markAMoment());
-    EXPECT_EQ(screenshots(), (std::vector<Row>{{"marked", "awaiting_note", "NULL"}}));
     EXPECT_EQ(platform->noteWindows->panelMonitor, (Rect{0, 0, 1920, 1080}));
     EXPECT_EQ(app.iconFlash(), Flash::star);
-    EXPECT_GT(app.dataVersion(), version);
+    // The panel does not wait for the row, which the views hear of once it landed.
+    ASSERT_TRUE(settleUntil([&] { return app.dataVersion() > version; }));
+    EXPECT_EQ(screenshots(), (std::vector<Row>{{"marked", "awaiting_note", "NULL"}}));
     EXPECT_EQ(app.pendingAnalyses(), 0);
 }
 
@@ -186,7 +188,10 @@ class AppModelNoteTest : public AppModelMarkedMomentTest, public ::testing::With
 TEST_P(AppModelNoteTest, theNoteOrSkippingItReleasesTheMomentForAnalysis)
 {
     AppModel& app = start();
+    const auto marked = app.dataVersion();
     ASSERT_TRUE(markAMoment());
+    // The moment's row landed.
+    ASSERT_TRUE(settleUntil([&] { return app.dataVersion() > marked; }));
     const auto version = app.dataVersion();
     platform->noteWindows->panelText = "Found the cause";
     if (GetParam().skip)
@@ -211,21 +216,36 @@ TEST_F(AppModelMarkedMomentTest, markingAgainKeepsWhatWasTypedAsTheEarlierMoment
     ASSERT_TRUE(markAMoment());
     platform->noteWindows->panelText = "half a thought";
     ASSERT_TRUE(markAMoment());
-    EXPECT_EQ(screenshots(), (std::vector<Row>{{"marked", "pending", "half a thought"},
-                                               {"marked", "awaiting_note", "NULL"}}));
+    const std::vector<Row> expected{{"marked", "pending", "half a thought"}, {"marked", "awaiting_note", "NULL"}};
+    EXPECT_TRUE(settleUntil([&] { return screenshots() == expected; })) << ::testing::PrintToString(screenshots());
 }
 
 TEST_F(AppModelMarkedMomentTest, opensThePanelOnThePrimaryMonitorWhenTheMomentsMonitorIsGone)
 {
     start();
     ASSERT_TRUE(platform->shortcuts.press(std::string(AppModel::markMomentShortcut)));
-    // The capture is stored before the main loop hears of it: unplug the monitor meanwhile.
-    for (int tries = 0; tries < 2000 && screenshots().empty(); ++tries)
+    // The picture is taken before the main loop hears of it: unplug the monitor meanwhile.
+    for (int tries = 0; tries < 2000 && platform->desktop.grabber.grabs().empty(); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_EQ(screenshots().size(), 1u);
+    ASSERT_EQ(platform->desktop.grabber.grabs().size(), 1u);
     platform->desktop.windows.setScreens({{8, {1920, 0, 1280, 1024}}});
     ASSERT_TRUE(settleUntil([&] { return platform->noteWindows->panelsOpened == 1; }));
     EXPECT_EQ(platform->noteWindows->panelMonitor, std::nullopt);
+}
+
+TEST_F(AppModelMarkedMomentTest, underAnotherProgramsWriteThePanelOpensAtOnceAndItsNoteLandsAfterTheRelease)
+{
+    start();
+    ForeignWrite foreign(data);
+    // Ends the other program's write after a while, so that a panel that waits for it cannot hang the test.
+    const std::jthread safetyNet = foreign.releaseAfter(std::chrono::seconds(60));
+    ASSERT_TRUE(markAMoment());
+    platform->noteWindows->panelText = "Found the cause";
+    platform->noteWindows->finishNotePanel();
+    EXPECT_THAT(screenshots(), IsEmpty());
+    foreign.release();
+    const std::vector<Row> stored{{"marked", "pending", "Found the cause"}};
+    EXPECT_TRUE(settleUntil([&] { return screenshots() == stored; })) << ::testing::PrintToString(screenshots());
 }
 
 TEST_F(AppModelMarkedMomentTest, withoutScreenRecordingMarkingWarnsForTwoSecondsAndStoresNothing)
@@ -268,7 +288,7 @@ TEST_F(AppModelMarkedMomentTest, editingANoteLaterAnalysesTheMomentAgain)
     AppModel& app = start();
     ASSERT_TRUE(markAMoment());
     platform->noteWindows->finishNotePanel();
-    ASSERT_TRUE(settleUntil([&] { return screenshots().front().at(1) == "pending"; }));
+    ASSERT_TRUE(settleUntil([&] { return !screenshots().empty() && screenshots().front().at(1) == "pending"; }));
     model->database()->write([](SQLite::Database& db) { db.exec("UPDATE screenshots SET status = 'done'"); });
     const auto version = app.dataVersion();
     app.updateScreenshotNote(1, std::string("The real cause"));

@@ -145,10 +145,11 @@ TEST_F(AppModelDigestTest, showsEachClipsDigestStateAndHidesPrivateClips)
     EXPECT_EQ(app.pageDigestStates({*app.clip(failing)}).at(failing).kind, PageDigestState::Kind::ready);
 
     const auto version = app.dataVersion();
-    app.deleteClip(failing);
-    app.deleteClip(failing); // gone already: still a change to reload for
-    EXPECT_EQ(app.dataVersion(), version + 2);
+    EXPECT_TRUE(app.deleteClip(failing));
+    // Written off the main thread; the views reload once it is gone.
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 1; }));
     EXPECT_EQ(app.clip(failing), std::nullopt);
+    EXPECT_FALSE(app.deleteClip(failing)); // gone already
 }
 
 TEST_F(AppModelDigestTest, copiesTheExtensionAndRewritesAManifestNamingAHostThatIsGoneAtStart)

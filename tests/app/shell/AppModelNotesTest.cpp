@@ -97,8 +97,9 @@ TEST_F(AppModelNotesTest, addsTodaysTodosToOneNoteThatTheFirstTodoCreates)
     const auto version = app.dataVersion();
     EXPECT_TRUE(app.addTodo(u"  Call the printer shop "));
     EXPECT_TRUE(app.addTodo(u"Book the room"));
+    // Written off the main thread, in order; the views reload after each.
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 2; }));
     EXPECT_EQ(todoNotes(), std::vector<Row>{Row{"- [ ] Call the printer shop\n- [ ] Book the room"}});
-    EXPECT_EQ(app.dataVersion(), version + 2);
 }
 
 TEST_F(AppModelNotesTest, aBlankTodoIsRefusedAndWritesNothing)
@@ -116,6 +117,7 @@ TEST_F(AppModelNotesTest, aTodoAddedAfterTheDayStartGoesIntoANewNoteOfTheNewDay)
     ASSERT_TRUE(app.addTodo(u"Yesterday's"));
     platform->testClock.advance((app.today().end() - now()).count() + 1);
     ASSERT_TRUE(app.addTodo(u"Today's"));
+    EXPECT_TRUE(settleUntil([&] { return todoNotes().size() == 2; }));
     EXPECT_EQ(todoNotes(), (std::vector<Row>{{"- [ ] Yesterday's"}, {"- [ ] Today's"}}));
 }
 
@@ -123,6 +125,7 @@ TEST_F(AppModelNotesTest, aTodoForTheOpenTodoNoteGoesInThroughItsEditor)
 {
     AppModel& app = start();
     ASSERT_TRUE(app.addTodo(u"First"));
+    ASSERT_TRUE(settleUntil([&] { return !todoNotes().empty(); }));
     const std::int64_t id = queryInt(*app.database(), "SELECT id FROM notes");
     windows().notes[id] = u"- [ ] First\n- [ ] Typed in the window";
     const auto version = app.dataVersion();
@@ -160,7 +163,8 @@ TEST_F(AppModelNotesTest, aTodoChangedSinceTheListWasLoadedStaysButTheViewsReloa
     const auto version = app.dataVersion();
     app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(note));
     app.toggleTodo(todoOf(u"- [x] Ship it today"), TodoSource::note(note));
-    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 2; }));
+    // Each tick reloads the views as it is made and once it landed.
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 4; }));
     EXPECT_EQ(storedBody(note), u"- [ ] Ship it today");
 }
 
@@ -187,10 +191,11 @@ TEST_F(AppModelNotesTest, deletingANoteClosesItsWindowWithoutSavingAndRemovesIt)
     const std::int64_t note = storeNote(u"Draft", u"text");
     windows().notes[note] = u"text";
     const auto version = app.dataVersion();
-    app.deleteNote(note);
+    EXPECT_TRUE(app.deleteNote(note));
     EXPECT_THAT(windows().calls, ElementsAre("discard note " + std::to_string(note)));
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 1; }));
     EXPECT_EQ(queryInt(*app.database(), "SELECT count(*) FROM notes"), 0);
-    EXPECT_EQ(app.dataVersion(), version + 1);
+    EXPECT_FALSE(app.deleteNote(note));
 }
 
 TEST_F(AppModelNotesTest, closingTheNotesOfAMeetingQueuesItsDigestOnlyAfterTheGracePeriod)

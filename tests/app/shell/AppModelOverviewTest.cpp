@@ -47,11 +47,13 @@ TEST_F(AppModelOverviewTest, aStoredTodoReachesTheOverviewWhileItIsOnScreen)
     const auto version = app.dataVersion();
 
     EXPECT_TRUE(app.addTodo(u"Buy milk"));
-    EXPECT_EQ(app.dataVersion(), version + 1);
+    // Written off the main thread; the views reload once it landed.
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 1; }));
     EXPECT_EQ(overview.todoList().openCount(), 1);
 
     overview.windowDidDisappear();
     EXPECT_TRUE(app.addTodo(u"Call Ana"));
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 2; }));
     EXPECT_EQ(overview.todoList().openCount(), 1);
     overview.windowDidAppear();
     EXPECT_EQ(overview.todoList().openCount(), 2);
@@ -78,10 +80,10 @@ TEST_F(AppModelOverviewTest, deletingANoteThroughTheOverviewRemovesItAndReloads)
     overview.setSelection(OverviewSelection::note(id));
     const auto version = app.dataVersion();
 
-    overview.deleteNote(id);
-    EXPECT_FALSE(notes.get(id));
-    EXPECT_EQ(app.dataVersion(), version + 1);
+    EXPECT_TRUE(overview.deleteNote(id));
     EXPECT_FALSE(overview.selection());
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 1; }));
+    EXPECT_FALSE(notes.get(id));
 }
 
 TEST_F(AppModelOverviewTest, opensTheOverviewOnTodayUnlessItIsOnScreen)

@@ -80,9 +80,12 @@ public:
         calls.push_back("refresh meeting " + std::to_string(meetingId));
     }
 
-    void updateMeetingTitle(std::int64_t meetingId, const std::string& to, const std::string& ifCurrent) override
+    bool updateMeetingTitle(std::int64_t meetingId, const std::string& to, const std::string& ifCurrent) override
     {
+        if (!meetingWindows.contains(meetingId))
+            return false;
         calls.push_back("title of meeting " + std::to_string(meetingId) + " to " + to + " if " + ifCurrent);
+        return true;
     }
 
     bool meetingNotesOpen(std::int64_t meetingId) const override
@@ -129,8 +132,8 @@ public:
     }
 
     // The panel finishes with what was typed, every window closes; those whose text the store refuses
-    // (`refused`) hand it back.
-    std::vector<UnsavedNotes::Note> closeAll() override
+    // (`refused`, `refusedMeetings`) hand it back.
+    Unsaved closeAll() override
     {
         finishNotePanel();
         calls.push_back("close all");
@@ -139,7 +142,15 @@ public:
         notes.clear();
         meetingWindows.clear();
         meetingTexts.clear();
-        return std::exchange(refused, {});
+        return {std::exchange(refused, {}), std::exchange(refusedMeetings, {})};
+    }
+
+    // The display went: the panel hands over what was typed, the windows what they hold unstored.
+    Unsaved unsavedWithoutDisplay() override
+    {
+        calls.push_back("unsaved without display");
+        finishNotePanel();
+        return {refused, refusedMeetings};
     }
 
     // The user closes the meeting's notes window.
@@ -161,6 +172,7 @@ public:
     std::map<std::int64_t, std::u16string> meetingTexts; // open meeting-notes editors
     std::set<std::int64_t> dictatingNotes;
     std::vector<UnsavedNotes::Note> refused;
+    std::vector<UserWrite::MeetingNotes> refusedMeetings;
     std::function<void()> onCloseAll;
     std::vector<std::string> calls;
 

@@ -337,5 +337,42 @@ TEST_F(UnsavedNotesTest, aNoteCreatedOutsideTheDatesTheViewsShowIsSetAsideNotSto
     }
 }
 
+TEST_F(UnsavedNotesTest, keepsOtherWritesWithWhatTheyBelongToAndReplaysThemInOrderBeforeTheNotes)
+{
+    const Json::Value tick = {{"kind", "todoTick"}, {"noteId", 4}};
+    const Json::Value end = {{"kind", "meetingEnd"}, {"meetingId", 2}};
+    UnsavedNotes::keep(sandbox(), {{created, u"", u"typed"}}, {tick, end});
+    std::vector<Json::Value> replayed;
+    const auto replay = [&](const UnsavedNotes::Write& write) {
+        replayed.push_back(write);
+        EXPECT_TRUE(stored().empty()); // the writes come first
+        return true;
+    };
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart, replay), 3);
+    EXPECT_THAT(replayed, ElementsAre(tick, end));
+    EXPECT_THAT(storedBodies(), ElementsAre(u"typed"));
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(UnsavedNotesTest, aWriteTheReplayCannotReadIsSetAsideAndOneTheStoreRefusesStaysWithWhatFollows)
+{
+    const Json::Value unknown = {{"kind", "fromAFutureVersion"}};
+    const Json::Value refused = {{"kind", "meetingEnd"}, {"meetingId", 2}};
+    const Json::Value after = {{"kind", "meetingEnd"}, {"meetingId", 3}};
+    UnsavedNotes::keep(sandbox(), {{created, u"", u"typed"}}, {unknown, refused, after});
+    const auto replay = [&](const UnsavedNotes::Write& write) {
+        if (write == refused)
+            throw std::runtime_error("database is locked");
+        return write != unknown;
+    };
+    EXPECT_THROW(UnsavedNotes::restore(sandbox(), db, nextStart, replay), std::runtime_error);
+    EXPECT_EQ(Json::parse(read(file())), (Json::Value{unknown, refused, after, {{"createdAt", epochMillis(created)},
+                                                                               {"title", ""}, {"body", "typed"}}}));
+    // The next start stores the rest and sets aside what no replay reads.
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart, [&](const UnsavedNotes::Write& write) { return write != unknown; }), 3);
+    EXPECT_EQ(Json::parse(read(sandbox() / "unsaved-notes.json.unreadable")), Json::Value::array({unknown}));
+    EXPECT_THAT(storedBodies(), ElementsAre(u"typed"));
+}
+
 } // namespace
 } // namespace quillmere

@@ -57,6 +57,7 @@ protected:
             [this](std::int64_t id, const std::string& title) {
                 reports.push_back("titled " + std::to_string(id) + " " + title);
             },
+            {},
         });
         monitor.start([this](bool micOn) { tracker.sample(micOn); });
     }
@@ -160,6 +161,21 @@ TEST_F(MeetingTrackerTest, aShortSilenceKeepsTheMeetingAndALongOneEndsItWhereItB
     runUntil(1915);
     EXPECT_THAT(reports, ElementsAre("started 1 0 seen 10 Teams meeting 09:00", "ended 1 1900"));
     EXPECT_THAT(meetings(), ElementsAre("1 0-1900 Teams meeting 09:00"));
+}
+
+TEST_F(MeetingTrackerTest, anEndWriterWritesTheEndInsteadOfTheTracker)
+{
+    std::vector<std::pair<std::int64_t, Instant>> ends;
+    tracker.setHandlers({{}, [this](std::int64_t id, Instant end) { reports.push_back("ended " + std::to_string(id) + " " + secondsOf(end)); },
+                         {}, [&ends](std::int64_t id, Instant at) { ends.emplace_back(id, at); }});
+    micOn(true);
+    runUntil(60);
+    micOn(false);
+    runUntil(80);
+    // The microphone fell silent at the sample of 61 s; the row stays as the heartbeat left it.
+    EXPECT_THAT(ends, ElementsAre(std::pair<std::int64_t, Instant>(1, at(61))));
+    EXPECT_THAT(reports, ElementsAre("ended 1 61"));
+    EXPECT_THAT(meetings(), ElementsAre("1 0- seen 70 Teams meeting 09:00"));
 }
 
 TEST_F(MeetingTrackerTest, anotherMeetingTitleShownInTwoReadsSplitsTheCallWhereItWasFirstSeen)

@@ -12,6 +12,7 @@
 #include "core/base/TimeZone.h"
 #include "core/notes/NoteStore.h"
 #include "core/notes/UnsavedNotes.h"
+#include "core/tracking/MeetingStore.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/DigestRecords.h"
 #include "tests/support/ForeignWrite.h"
@@ -173,7 +174,7 @@ TEST_F(WindowsOverABusyDatabaseTest, aNoteTypedWhileAnotherProgramHoldsTheLockKe
     EXPECT_EQ(window.session().saveError(), QString());
 }
 
-TEST_F(WindowsOverABusyDatabaseTest, aQuitUnderAnotherProgramsLockEndsInTimeTakesNoCaptureAndTheNextStartStoresBothTexts)
+TEST_F(WindowsOverABusyDatabaseTest, aQuitUnderAnotherProgramsLockEndsInTimeTakesNoCaptureAndTheNextStartStoresBothTextsWhereTheyBelong)
 {
     startWithANoteAndAMeeting();
     ASSERT_TRUE(recordFirstSpan());
@@ -220,17 +221,19 @@ TEST_F(WindowsOverABusyDatabaseTest, aQuitUnderAnotherProgramsLockEndsInTimeTake
     EXPECT_LT(quitTook, AppModel::shutDownWait + 1500ms);
     EXPECT_EQ(platform->desktop.grabber.grabs().size(), grabs);
     EXPECT_EQ(platform->model->callCount(), calls);
-    EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: kept 2 notes the store refused in ")));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: kept 1 note the store refused in ")));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: kept 1 write that had not landed in ")));
 
     foreign.release();
     model.reset();
     AppModel& next = start();
     ASSERT_TRUE(settleUntil([&] { return !std::filesystem::exists(data / UnsavedNotes::fileName); }));
     EXPECT_EQ(NoteStore(next.database()).get(noteId).value().body, u"Saved earlier and typed at the quit");
-    const auto fromMeeting = NoteStore(next.database()).notes({meetingStart, meetingStart + Seconds(1)});
-    ASSERT_EQ(fromMeeting.size(), 1u);
-    EXPECT_EQ(fromMeeting[0].title, u"Weekly sync");
-    EXPECT_EQ(fromMeeting[0].body, u"Agenda decided");
+    // The meeting's notes go back into their meeting, not into a note of their own.
+    const Meeting stored = MeetingStore(next.database()).get(meetingId).value();
+    EXPECT_EQ(stored.title, "Weekly sync");
+    EXPECT_EQ(stored.notes, "Agenda decided");
+    EXPECT_TRUE(NoteStore(next.database()).notes({meetingStart, meetingStart + Seconds(1)}).empty());
 }
 
 } // namespace

@@ -389,7 +389,8 @@ TEST_F(DesktopNoteWindowsTest, closingAllStoresTextTypedAMomentAgo)
     ASSERT_TRUE(window->session().isSavePending());
     ASSERT_TRUE(noteRecords->rows.empty());
 
-    EXPECT_TRUE(windows->closeAll().empty());
+    const auto unsaved = windows->closeAll();
+    EXPECT_TRUE(unsaved.notes.empty() && unsaved.meetings.empty());
     ASSERT_EQ(noteRecords->rows.size(), 1u);
     EXPECT_EQ(noteRecords->rows.begin()->second.body, u"Call Anna");
     EXPECT_TRUE(windows->noteWindows().windows().empty());
@@ -406,7 +407,8 @@ TEST_F(DesktopNoteWindowsTest, closingAllDeletesAStoredNoteTheUserEmptied)
     QTest::keyClick(window->editorView().body(), Qt::Key_Delete);
     ASSERT_TRUE(window->session().isBlank());
 
-    EXPECT_TRUE(windows->closeAll().empty());
+    const auto unsaved = windows->closeAll();
+    EXPECT_TRUE(unsaved.notes.empty() && unsaved.meetings.empty());
     EXPECT_FALSE(noteRecords->rows.contains(id));
 }
 
@@ -428,8 +430,10 @@ TEST_F(DesktopNoteWindowsTest, closingAllHandsBackWhatTheStoreRefusedAndClosesTh
 
     const auto unsaved = windows->closeAll();
 
-    EXPECT_THAT(unsaved, ElementsAre(UnsavedNotes::Note{meetingStart, u"Teams meeting 14:05", u"- [ ] agenda today"},
-                                     UnsavedNotes::Note{noteCreated, u"Idea", u""}));
+    // The meeting's notes say which meeting they belong to.
+    EXPECT_THAT(unsaved.meetings,
+                ElementsAre(UserWrite::MeetingNotes{5, meetingStart, "Teams meeting 14:05", "- [ ] agenda today"}));
+    EXPECT_THAT(unsaved.notes, ElementsAre(UnsavedNotes::Note{noteCreated, u"Idea", u""}));
     EXPECT_TRUE(windows->noteWindows().windows().empty());
     EXPECT_TRUE(windows->meetingNotesWindows().windows().empty());
     // Their windows save nothing more, even once the store works again.
@@ -450,7 +454,29 @@ TEST_F(DesktopNoteWindowsTest, closingAllHandsBackAStoredNoteTheStoreRefusedWith
     QTest::keyClicks(window->editorView().body(), QStringLiteral(" and eggs"));
     noteRecords->failing = true;
 
-    EXPECT_THAT(windows->closeAll(), ElementsAre(UnsavedNotes::Note{meetingStart, u"Groceries", u"buy milk and eggs", id}));
+    EXPECT_THAT(windows->closeAll().notes, ElementsAre(UnsavedNotes::Note{meetingStart, u"Groceries", u"buy milk and eggs", id}));
+}
+
+TEST_F(DesktopNoteWindowsTest, withoutTheDisplayWhatIsUnsavedIsReadAndThePanelHandsOverItsNoteWithoutClosingAnything)
+{
+    ASSERT_TRUE(windows->openMeetingNotes(5, true));
+    MeetingNotesWindow* meeting = windows->meetingNotesWindows().window(5);
+    activate(*meeting);
+    windows->moveMeetingNotesCursorToEnd(5);
+    QTest::keyClicks(meeting->editorView().body(), QStringLiteral(" today"));
+    const std::int64_t id = storedNote(u"buy milk");
+    windows->openNote(id); // stored as shown: nothing to keep
+    std::vector<std::optional<std::string>> notes;
+    windows->openNotePanel(std::nullopt, [&notes](std::optional<std::string> note) { notes.push_back(std::move(note)); });
+    QTest::keyClicks(windows->notePanel()->field(), QStringLiteral("Why"));
+
+    const auto unsaved = windows->unsavedWithoutDisplay();
+    EXPECT_THAT(unsaved.meetings,
+                ElementsAre(UserWrite::MeetingNotes{5, meetingStart, "Teams meeting 14:05", "- [ ] agenda today"}));
+    EXPECT_TRUE(unsaved.notes.empty());
+    EXPECT_THAT(notes, ElementsAre(std::optional<std::string>("Why")));
+    EXPECT_EQ(windows->meetingNotesWindows().windows().size(), 1u);
+    EXPECT_EQ(windows->noteWindows().windows().size(), 1u);
 }
 
 TEST_F(DesktopNoteWindowsTest, closingAllFinishesAnOpenPanelWithWhatWasTyped)

@@ -112,25 +112,17 @@ TEST_F(MeetingNotesWindowsTest, aBlankTitleIsShownAsMeetingNotesAndStoredAsTheDe
 TEST_F(MeetingNotesWindowsTest, aFoundTitleReplacesTheDefaultInTheOpenWindow)
 {
     MeetingNotesWindow* window = windows->open(5, false);
-    windows->updateTitle(5, QStringLiteral("Design review"), QStringLiteral("Teams meeting 14:05"));
+    EXPECT_TRUE(windows->updateTitle(5, QStringLiteral("Design review"), QStringLiteral("Teams meeting 14:05")));
     EXPECT_EQ(window->editorView().titleField()->text(), QStringLiteral("Design review"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Design review"));
     EXPECT_EQ(records->rows[5].title, "Design review");
 }
 
-TEST_F(MeetingNotesWindowsTest, aFoundTitleTheStoreRefusesWithoutAWindowIsTriedAgainUntilItLands)
+TEST_F(MeetingNotesWindowsTest, aFoundTitleWithoutAWindowIsLeftToTheCaller)
 {
-    windows->setRetryDelay(std::chrono::milliseconds(1));
-    records->failing = true;
-    windows->updateTitle(5, QStringLiteral("Design review"), QStringLiteral("Teams meeting 14:05"));
-    QTest::qWait(20); // a few refused tries
+    EXPECT_FALSE(windows->updateTitle(5, QStringLiteral("Design review"), QStringLiteral("Teams meeting 14:05")));
     EXPECT_EQ(records->rows[5].title, "Teams meeting 14:05");
-
-    records->failing = false;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return records->rows[5].title == "Design review"; }, 2000));
-    // Told once, and the views hear of the first try and of the one that landed.
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"Quillmere: saving meeting title failed: disk I/O error"});
-    EXPECT_EQ(didSave, 2);
+    EXPECT_EQ(didSave, 0);
 }
 
 TEST_F(MeetingNotesWindowsTest, ctrlWStoresTheNotesAndClosesTheWindow)
