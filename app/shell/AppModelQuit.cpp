@@ -46,7 +46,7 @@ void AppModel::closeNoteWindows()
     // start looks there as well.
     try {
         const std::filesystem::path state = m_platform.stateFolder();
-        createFolders(state, 0700);
+        createOwnFolders(state.parent_path(), state, 0700);
         UnsavedNotes::keep(state, unsaved);
     } catch (const std::exception& error) {
         Log::failure("keeping unsaved notes in the state folder", error);
