@@ -51,11 +51,14 @@ protected:
     // An installation that has been through setup, with these settings.
     void writeSettings(const std::string& json) const { std::ofstream(dataFolder() / "settings.json") << json; }
 
-    // Started as at login, so that no overview window opens and takes the front from the terminal.
-    std::unique_ptr<QuillmereProcess> start() const
+    // Started as at login unless told otherwise, so that no overview window opens and takes the front
+    // from the terminal.
+    std::unique_ptr<QuillmereProcess> start(const std::vector<std::string>& flags = {"--login-item"}) const
     {
+        std::vector<std::string> arguments{QUILLMERE_PROGRAM};
+        arguments.insert(arguments.end(), flags.begin(), flags.end());
         return std::make_unique<QuillmereProcess>(
-            std::vector<std::string>{QUILLMERE_PROGRAM, "--login-item"},
+            arguments,
             std::vector<std::string>{"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
                                      "XDG_DATA_HOME=" + (home / ".local/share").string(),
                                      "XDG_STATE_HOME=" + (home / ".local/state").string(),
@@ -111,6 +114,34 @@ TEST_F(QuillmereShortcutTest, theMarkMomentShortcutStoresAMarkedScreenshotOfTheW
         return !(marked = rows("SELECT kind, window_title FROM screenshots WHERE kind = 'marked'")).empty();
     })) << program->output();
     EXPECT_EQ(marked, std::vector<std::string>{"marked|diary marked shell"});
+}
+
+// Nothing of ours reaches the model: a moment marked over the overview takes the display, where the
+// overview is painted over, and the terminal that was in front before is not named for it.
+TEST_F(QuillmereShortcutTest, theMarkMomentShortcutOverTheOverviewTakesTheDisplayWithoutNamingAnotherProgram)
+{
+    writeSettings("{}");
+    auto program = start();
+    ASSERT_TRUE(waitUntilListening(*program)) << program->output();
+    XTerm xterm(*connection, "diary earlier shell", "80x24+100+100");
+    ASSERT_TRUE(activate(*connection, xterm.window()));
+    ASSERT_TRUE(waitUntil([&] { return !rows("SELECT id FROM focus_spans WHERE window_title = 'diary earlier shell'").empty(); }))
+        << program->output();
+    // A second start asks the running copy to open its overview.
+    EXPECT_EQ(start({})->waitForExit(), 0);
+    xcb_window_t overview = XCB_NONE;
+    ASSERT_TRUE(waitUntil([&] { return (overview = windowOfProcess(*connection, program->pid())) != XCB_NONE; }))
+        << program->output();
+    ASSERT_TRUE(activate(*connection, overview));
+
+    ASSERT_EQ(std::system("xdotool key super+alt+ctrl+m"), 0);
+    std::vector<std::string> marked;
+    EXPECT_TRUE(waitUntil([&] {
+        return !(marked = rows("SELECT scope, coalesce(app_name, 'none'), coalesce(window_title, 'none') FROM screenshots "
+                               "WHERE kind = 'marked'"))
+                    .empty();
+    })) << program->output();
+    EXPECT_EQ(marked, std::vector<std::string>{"display|none|none"});
 }
 
 xcb_window_t inputFocus(XcbConnection& connection)
