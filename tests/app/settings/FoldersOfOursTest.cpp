@@ -13,13 +13,13 @@
 #include "core/settings/SettingsStore.h"
 #include "core/voice/VoiceFiles.h"
 #include "core/voice/VoiceRecording.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/FakeCredentialStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
 
 #include <gmock/gmock.h>
 
-#include <cctype>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -182,17 +182,8 @@ TEST_P(FoldersOfOursTest, aLinkInItsPlaceIsRefusedByNameAndNothingIsWrittenWhere
     EXPECT_TRUE(fs::is_symlink(folder));
 }
 
-std::string nameOf(const testing::TestParamInfo<std::tuple<Writer, Tampering>>& info)
-{
-    std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    }
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Table, FoldersOfOursTest,
-                         testing::Combine(testing::ValuesIn(writers), testing::ValuesIn(tamperings)), nameOf);
+                         testing::Combine(testing::ValuesIn(writers), testing::ValuesIn(tamperings)),
+                         (test::nameOfCombination<Writer, Tampering>));
 
 } // namespace
