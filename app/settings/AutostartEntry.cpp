@@ -83,7 +83,7 @@ bool AutostartEntry::isEnabled() const
 void AutostartEntry::enable() const
 {
     const std::string bytes = text();
-    createFolders(file().parent_path(), 0700);
+    createOwnFolders(m_configFolder, file().parent_path(), 0700);
     OwnFile::replace(file(), bytes, 0600);
 }
 

@@ -27,8 +27,9 @@ public:
     // and with std::system_error when it cannot be read.
     bool isEnabled() const;
     // Writes the entry (folder 0700, file 0600), replacing whatever had its name (OwnFile::replace);
-    // fails with std::system_error, or std::invalid_argument, with a text for the user, for an
-    // executable path that cannot stand in one line or is not UTF-8.
+    // fails with std::system_error, with OwnFile::Refused when the autostart folder is a link, or with
+    // std::invalid_argument, with a text for the user, for an executable path that cannot stand in one
+    // line or is not UTF-8.
     void enable() const;
     // Removes the entry; a missing one is no error. Fails with std::filesystem::filesystem_error.
     void disable() const;

@@ -58,7 +58,7 @@ void AppModel::keepUnsaved(const std::vector<UnsavedNotes::Note>& notes, const s
     // start looks there as well.
     try {
         const std::filesystem::path state = m_platform.stateFolder();
-        createFolders(state, 0700);
+        createOwnFolders(state.parent_path(), state, 0700);
         UnsavedNotes::keep(state, notes, entries);
     } catch (const std::exception& error) {
         Log::failure("keeping unsaved notes in the state folder", error);

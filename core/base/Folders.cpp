@@ -1,11 +1,31 @@
 #include "core/base/Folders.h"
 
+#include "core/base/OwnFile.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <system_error>
 
 namespace quillmere {
+
+namespace {
+
+// Makes the folder unless it is there; `existing` tells whether what is there already will do.
+template <typename Existing>
+void makeFolder(const std::filesystem::path& folder, mode_t mode, Existing existing)
+{
+    if (::mkdir(folder.c_str(), mode) == 0)
+        return;
+    const int error = errno;
+    if (error == EEXIST && existing(folder))
+        return;
+    throw std::system_error(error == EEXIST ? ENOTDIR : error, std::generic_category(),
+                            "cannot create " + folder.string());
+}
+
+} // namespace
 
 void createFolders(const std::filesystem::path& folder, mode_t mode)
 {
@@ -14,14 +34,32 @@ void createFolders(const std::filesystem::path& folder, mode_t mode)
         partial /= component;
         if (component.empty() || partial == partial.root_path())
             continue;
-        if (::mkdir(partial.c_str(), mode) == 0)
+        makeFolder(partial, mode, [](const std::filesystem::path& path) {
+            struct stat info{};
+            return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        });
+    }
+}
+
+void createOwnFolders(const std::filesystem::path& root, const std::filesystem::path& folder, mode_t mode)
+{
+    const std::filesystem::path below = folder.lexically_normal().lexically_relative(root.lexically_normal());
+    if (below.empty() || *below.begin() == "..")
+        throw std::invalid_argument(folder.string() + " does not lie below " + root.string());
+    createFolders(root, mode);
+    std::filesystem::path partial = root;
+    for (const auto& component : below) {
+        if (component.empty() || component == ".")
             continue;
-        const int error = errno;
-        struct stat info{};
-        if (error == EEXIST && ::stat(partial.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            continue;
-        throw std::system_error(error == EEXIST ? ENOTDIR : error, std::generic_category(),
-                                "cannot create " + partial.string());
+        partial /= component;
+        makeFolder(partial, mode, [](const std::filesystem::path& path) {
+            struct stat info{};
+            if (::lstat(path.c_str(), &info) != 0)
+                return false;
+            if (S_ISLNK(info.st_mode))
+                throw OwnFile::Refused(OwnFile::Refused::Reason::link, path, "a symbolic link");
+            return S_ISDIR(info.st_mode);
+        });
     }
 }
 

@@ -48,15 +48,14 @@ void paint(std::uint8_t* row, int from, int to)
 } // namespace
 
 void OwnWindowMask::apply(Bitmap& image, int originX, int originY, const std::vector<WindowInfo>& windows,
-                          std::int32_t ownPid, std::optional<std::uint32_t> keep)
+                          std::int32_t ownPid)
 {
-    for (const Span& span : spans(image.width, image.height, originX, originY, windows, ownPid, keep))
+    for (const Span& span : spans(image.width, image.height, originX, originY, windows, ownPid))
         paint(image.pixel(0, span.y), span.from, span.to);
 }
 
 std::vector<OwnWindowMask::Span> OwnWindowMask::spans(int width, int height, int originX, int originY,
-                                                      const std::vector<WindowInfo>& windows, std::int32_t ownPid,
-                                                      std::optional<std::uint32_t> keep)
+                                                      const std::vector<WindowInfo>& windows, std::int32_t ownPid)
 {
     const Box whole{0, 0, width, height};
     std::vector<Span> result;
@@ -64,7 +63,7 @@ std::vector<OwnWindowMask::Span> OwnWindowMask::spans(int width, int height, int
     std::vector<std::pair<int, int>> covered;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const WindowInfo& window = windows[i];
-        if (window.pid != ownPid || window.id == keep)
+        if (window.pid != ownPid)
             continue;
         const Box box = boxOf(window.bounds, originX, originY, whole);
         if (box.isEmpty())

@@ -4,7 +4,6 @@
 #include "core/platform/WindowInfo.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace quillmere {
@@ -24,15 +23,14 @@ public:
     };
 
     // `image` shows the root area whose top left corner is (originX, originY); `windows` are the on-screen
-    // windows front to back. Paints the windows of `ownPid` except `keep` (a window captured on purpose).
+    // windows front to back. Paints the windows of `ownPid`.
     static void apply(Bitmap& image, int originX, int originY, const std::vector<WindowInfo>& windows,
-                      std::int32_t ownPid, std::optional<std::uint32_t> keep = std::nullopt);
+                      std::int32_t ownPid);
 
     // What apply() paints in an image of `width` × `height`, by rows top to bottom, for painting the
     // rows one at a time with paintRow().
     static std::vector<Span> spans(int width, int height, int originX, int originY,
-                                   const std::vector<WindowInfo>& windows, std::int32_t ownPid,
-                                   std::optional<std::uint32_t> keep = std::nullopt);
+                                   const std::vector<WindowInfo>& windows, std::int32_t ownPid);
     // Paints the spans of row `y` over that row's pixels: every byte of them, so that the grey is the
     // same in any order of colours.
     static void paintRow(std::uint8_t* row, int y, const std::vector<Span>& spans);

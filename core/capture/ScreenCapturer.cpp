@@ -22,7 +22,6 @@ struct ScreenCapturer::Options {
     ScreenshotKind kind;
     std::string_view folder;
     bool windowOnly;
-    bool selfInFrontPreventsWindow;
     std::optional<double> minAreaFraction;
 };
 
@@ -33,7 +32,6 @@ struct Shot {
     ScreenGrabber::Area area;
     ScreenshotScope scope = ScreenshotScope::display;
     std::uint32_t displayId = 0;
-    std::optional<std::uint32_t> window; // the window captured, for a window capture
 };
 
 // The whole pixels of a rectangle of root coordinates; empty when it has none (or a side is not a number).
@@ -67,7 +65,7 @@ std::optional<Shot> windowShot(const CaptureTarget& target, const std::vector<Wi
     const ScreenGrabber::Area area = pixelArea(visible);
     if (area.width == 0)
         return std::nullopt;
-    return Shot{area, ScreenshotScope::window, target.display, target.window};
+    return Shot{area, ScreenshotScope::window, target.display};
 }
 
 } // namespace
@@ -87,7 +85,7 @@ std::optional<Screenshot> ScreenCapturer::capture(int maxEdge, bool windowOnly,
                                                   const std::optional<ForegroundState>& window,
                                                   const TimeZone& timeZone)
 {
-    const Options options{ScreenshotKind::periodic, ScreenshotFiles::folder, windowOnly, true, minWindowAreaFraction};
+    const Options options{ScreenshotKind::periodic, ScreenshotFiles::folder, windowOnly, minWindowAreaFraction};
     return store(take(options, maxEdge, window, timeZone));
 }
 
@@ -100,7 +98,7 @@ std::optional<Screenshot> ScreenCapturer::captureMarked(int maxEdge, const std::
 NewScreenshot ScreenCapturer::takeMarked(int maxEdge, const std::optional<ForegroundState>& window,
                                          const TimeZone& timeZone)
 {
-    const Options options{ScreenshotKind::marked, ScreenshotFiles::markedFolder, true, false, std::nullopt};
+    const Options options{ScreenshotKind::marked, ScreenshotFiles::markedFolder, true, std::nullopt};
     return take(options, maxEdge, window, timeZone);
 }
 
@@ -125,17 +123,17 @@ NewScreenshot ScreenCapturer::take(const Options& options, int maxEdge, const st
     const Instant takenAt = m_clock.now();
 
     const auto front = m_windows.frontWindow();
+    // With this application in front no window is taken: the display is, with ours painted over.
     const bool selfInFront = m_ownBundleId && front && front->app && front->app->bundleId == *m_ownBundleId;
-    const bool frontmostIsSelf = options.selfInFrontPreventsWindow && selfInFront;
     const std::vector<Screen> screens = m_windows.screens();
     // Read even for a display capture: this application's windows are painted over in every image.
     const std::vector<WindowInfo> onScreen = m_windows.onScreenWindows();
 
     std::optional<WindowInfo> frontWindow;
-    if (options.windowOnly && !frontmostIsSelf && front && front->pid != 0)
+    if (options.windowOnly && !selfInFront && front && front->pid != 0)
         frontWindow = WindowSelector::frontmost(front->pid, onScreen);
     const CaptureTarget target =
-        CaptureTarget::choose(options.windowOnly, frontmostIsSelf, frontWindow, screens, options.minAreaFraction);
+        CaptureTarget::choose(options.windowOnly, selfInFront, frontWindow, screens, options.minAreaFraction);
 
     std::optional<Shot> shot;
     if (target.kind == CaptureTarget::Kind::window)
@@ -149,7 +147,7 @@ NewScreenshot ScreenCapturer::take(const Options& options, int maxEdge, const st
         const ScreenGrabber::Area area = screen == screens.end() ? ScreenGrabber::Area{} : pixelArea(screen->frame);
         if (area.width == 0)
             throw CaptureError(CaptureError::Kind::noDisplay);
-        shot = Shot{area, ScreenshotScope::display, screen->id, std::nullopt};
+        shot = Shot{area, ScreenshotScope::display, screen->id};
     }
 
     // This application's windows are painted over as the downscale reads the grabber's pixels: the
@@ -159,7 +157,7 @@ NewScreenshot ScreenCapturer::take(const Options& options, int maxEdge, const st
     m_grabber.read(shot->area, [&](const ScreenGrabber::Pixels& pixels) {
         const std::vector<OwnWindowMask::Span> grey =
             OwnWindowMask::spans(pixels.width, pixels.height, shot->area.x, shot->area.y, onScreen,
-                                 static_cast<std::int32_t>(::getpid()), shot->window);
+                                 static_cast<std::int32_t>(::getpid()));
         size = targetSize({pixels.width, pixels.height}, maxEdge);
         image = Downscaler::downscale(pixels, size.width, size.height, grey);
     });
@@ -173,7 +171,8 @@ NewScreenshot ScreenCapturer::take(const Options& options, int maxEdge, const st
         .path = path,
         .width = size.width,
         .height = size.height,
-        .window = window,
+        // A moment marked over this application's window is not another program's.
+        .window = options.kind == ScreenshotKind::marked && selfInFront ? std::nullopt : window,
         .kind = options.kind,
         .scope = shot->scope,
     };

@@ -43,10 +43,12 @@ public:
     // window covers a tenth of its display, else a display. `window` is recorded with the row as given;
     // `timeZone` names the day folder and gives the row's offset. Returns the stored row as read back
     // (nothing only when the read finds no row). Fails with CaptureError, the grabber's error, a file
-    // error (std::system_error) or a database error; the image is removed only when no row was stored.
+    // error (std::system_error, OwnFile::Refused for a folder that is a link) or a database error; the
+    // image is removed only when no row was stored.
     std::optional<Screenshot> capture(int maxEdge, bool windowOnly, const std::optional<ForegroundState>& window,
                                       const TimeZone& timeZone);
-    // A marked moment: the front window whenever it qualifies (this application's included), into "marked".
+    // A marked moment, into "marked": the front window whatever its size; with this application in front
+    // the display as a periodic capture takes it, recorded without `window` (the program in front is this one).
     std::optional<Screenshot> captureMarked(int maxEdge, const std::optional<ForegroundState>& window,
                                             const TimeZone& timeZone);
     // The picture of a marked moment as captureMarked takes it, written to its file, without its row:

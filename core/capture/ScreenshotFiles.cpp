@@ -44,7 +44,7 @@ std::string ScreenshotFiles::write(std::string_view bytes, Instant takenAt, cons
     while (std::filesystem::exists(std::filesystem::symlink_status(dataDirectory / path, error)))
         path = relativePath(takenAt, timeZone, ++suffix, folder);
     const std::filesystem::path file = dataDirectory / path;
-    createFolders(file.parent_path(), 0700);
+    createOwnFolders(dataDirectory, file.parent_path(), 0700);
     OwnFile::replace(file, bytes, 0600);
     return path;
 }

@@ -22,7 +22,8 @@ public:
     static std::string relativePath(Instant takenAt, const TimeZone& timeZone, int suffix, std::string_view folder);
 
     // Writes the bytes atomically at the first free relative path under `dataDirectory`, creating missing
-    // folders 0700 and the file 0600, and returns that path. Fails with std::system_error.
+    // folders 0700 and the file 0600, and returns that path. Fails with std::system_error, and with
+    // OwnFile::Refused when a folder of the path below `dataDirectory` is a link.
     static std::string write(std::string_view bytes, Instant takenAt, const TimeZone& timeZone,
                              const std::filesystem::path& dataDirectory, std::string_view folder);
 };

@@ -33,7 +33,7 @@ LLMReply completeAndRecord(LLMRequest request, const LLMCompleting& llm, const L
         return llm.complete(request, config, std::move(stop));
 
     auto raw = std::make_shared<RawResponse>();
-    SummaryRunLog::write(request.recordedPrompt(), *folder / "prompt.txt");
+    runLog->write(request.recordedPrompt(), *folder / "prompt.txt");
     request.onResponse = [raw, previous = std::move(request.onResponse)](int status, std::string_view body) {
         raw->store(status, body);
         if (previous)
@@ -54,7 +54,7 @@ LLMReply completeAndRecord(LLMRequest request, const LLMCompleting& llm, const L
     }
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    SummaryRunLog::write(responseRecord(result, *raw, millis), *folder / "response.txt");
+    runLog->write(responseRecord(result, *raw, millis), *folder / "response.txt");
 
     if (error)
         throw *error;

@@ -34,11 +34,11 @@ std::string SummaryRunLog::runStamp(Instant at, const TimeZone& zone)
     return out;
 }
 
-void SummaryRunLog::write(std::string_view text, const std::filesystem::path& file)
+void SummaryRunLog::write(std::string_view text, const std::filesystem::path& file) const
 {
     try {
         // The folders hold whole days in clear text: only their owner may enter them.
-        createFolders(file.parent_path(), 0700);
+        createOwnFolders(m_directory.parent_path(), file.parent_path(), 0700);
         OwnFile::replace(file, text);
     } catch (const std::exception& error) {
         Log::line(std::string("Quillmere: writing summary run log failed: ") + error.what());

@@ -24,9 +24,10 @@ public:
 
     // "yyyyMMdd-HHmmss" of the instant in the time zone, always in ASCII digits.
     static std::string runStamp(Instant at, const TimeZone& zone);
-    // Creates the missing parent folders (mode 0700) and replaces the file atomically (mode 0600).
+    // Creates the missing folders between the data folder and the file (mode 0700; one that is a link is
+    // refused) and replaces the file atomically (mode 0600). `file` lies below the data folder.
     // Never throws: a failure logs "Quillmere: writing summary run log failed: " and the error.
-    static void write(std::string_view text, const std::filesystem::path& file);
+    void write(std::string_view text, const std::filesystem::path& file) const;
     // A JSON object or array re-written pretty-printed with sorted keys and "/" unescaped; any other
     // body as UTF-8 with each ill-formed sequence replaced by U+FFFD.
     static std::string bodyText(std::string_view body);

@@ -82,9 +82,9 @@ std::string hashOf(const Listing& listing)
 
 void copyInto(const Listing& listing, const std::filesystem::path& target)
 {
-    createFolders(target, 0700);
+    createOwnFolders(target.parent_path(), target, 0700);
     for (const auto& folder : listing.folders)
-        createFolders(target.string() + folder, 0700);
+        createOwnFolders(target, target.string() + folder, 0700);
     for (const auto& file : listing.files)
         OwnFile::replace(target.string() + file, readFile(listing.root.string() + file), 0600);
 }
@@ -132,7 +132,8 @@ bool sync(const std::filesystem::path& source, const std::filesystem::path& dest
         }
     }
     const std::filesystem::path parent = destination.parent_path();
-    createFolders(parent, 0700);
+    // The desktop's data folder may be anywhere; the application's folder in it is ours.
+    createOwnFolders(parent.parent_path(), parent, 0700);
     const std::filesystem::path temporary =
         parent / std::string(".").append(folderName).append("-").append(Uuid::random().text());
     try {

@@ -17,7 +17,8 @@ std::filesystem::path defaultFolder(std::string_view appName);
 
 // Copies `source` to `destination` unless the destination's content hash already equals the source's;
 // true when it copied. The copy is made beside the destination and then swapped in, so a failure
-// leaves the previous copy as it was. Fails with std::filesystem::filesystem_error or std::system_error.
+// leaves the previous copy as it was. Fails with std::filesystem::filesystem_error or std::system_error,
+// and with OwnFile::Refused when the destination's folder is a link.
 bool sync(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 // 64 lower-case hexadecimal digits: SHA-256 over each regular file in order of its path relative to

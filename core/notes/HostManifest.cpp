@@ -130,7 +130,8 @@ void HostManifest::connect(const std::filesystem::path& hostPath) const
 {
     const std::string bytes = manifest(hostPath);
     for (const auto& file : manifestURLs()) {
-        createFolders(file.parent_path(), 0700);
+        // The browser's own folder may be anywhere; its hosts folder, which we write into, is ours.
+        createOwnFolders(file.parent_path().parent_path(), file.parent_path(), 0700);
         OwnFile::replace(file, bytes);
     }
 }

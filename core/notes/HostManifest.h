@@ -69,8 +69,9 @@ public:
     State state(const std::filesystem::path& hostPath) const;
 
     // Writes the manifest into every browser's folder in order, each folder created with its parents
-    // (0700) and each file replaced by name (OwnFile::replace, 0600), whatever had the name. The first failure is thrown (std::system_error or
-    // std::filesystem::filesystem_error) and the later folders are not written.
+    // (0700) and each file replaced by name (OwnFile::replace, 0600), whatever had the name. The first
+    // failure is thrown (std::system_error, std::filesystem::filesystem_error, or OwnFile::Refused when
+    // the hosts folder is a link) and the later folders are not written.
     void connect(const std::filesystem::path& hostPath) const;
     // Removes each browser's manifest where one exists, in order; the first failure is thrown and the
     // later ones are not tried.

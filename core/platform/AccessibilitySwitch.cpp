@@ -65,7 +65,7 @@ bool AccessibilitySwitch::isRecorded() const
 void AccessibilitySwitch::record()
 {
     try {
-        createFolders(m_folder, 0700);
+        createOwnFolders(m_folder.parent_path(), m_folder, 0700);
         OwnFile::replace(m_folder / recordName, recordText, 0600);
     } catch (const std::exception& error) {
         Log::failure("recording the accessibility switch", error);

@@ -134,7 +134,8 @@ void Preferences::change(std::string_view key, Json::Value value)
         m_values.erase(std::string(key));
     else
         m_values[std::string(key)] = std::move(value);
-    createFolders(m_file.parent_path(), 0700);
+    // The configuration folder is the desktop's; the application's folder in it is ours.
+    createOwnFolders(m_file.parent_path().parent_path(), m_file.parent_path(), 0700);
     if (m_setAsideBeforeWriting) {
         try {
             const auto aside = OwnFile::setAside(m_file);

@@ -38,8 +38,8 @@ public:
     std::optional<double> number(std::string_view key) const;
 
     // Each change is kept in memory and written at once: the whole file replaced (OwnFile::replace) with
-    // mode 0600, its folders created with 0700. A failed write throws std::system_error; the change stays
-    // in memory.
+    // mode 0600, its folders created with 0700. A failed write throws std::system_error (OwnFile::Refused
+    // when the application's folder is a link); the change stays in memory.
     void setText(std::string_view key, std::string_view value);
     void setFlag(std::string_view key, bool value);
     void setInteger(std::string_view key, std::int64_t value);

@@ -203,26 +203,32 @@ const std::string& SearchIndex::backfillSQL()
     return text;
 }
 
-void SearchIndex::fillHashes(AppDatabase& database)
+int SearchIndex::fillHashes(AppDatabase& database)
 {
-    database.write([](SQLite::Database& connection) { fillHashes(connection); });
-}
-
-int SearchIndex::fillHashes(SQLite::Database& connection)
-{
-    std::vector<std::pair<std::int64_t, std::string>> hashes;
-    SQLite::Statement unhashed(connection, "SELECT doc_id, title, body FROM search_docs WHERE text_hash IS NULL");
-    while (unhashed.executeStep())
-        hashes.emplace_back(unhashed.getColumn(0).getInt64(),
-                            hash(unhashed.getColumn(1).getString(), unhashed.getColumn(2).getString()));
-    SQLite::Statement update(connection, "UPDATE search_docs SET text_hash = ? WHERE doc_id = ?");
-    for (const auto& [docId, textHash] : hashes) {
-        update.bind(1, textHash);
-        update.bind(2, docId);
-        update.exec();
-        update.reset();
+    int filled = 0;
+    for (;;) {
+        const int batch = database.write([](SQLite::Database& connection) {
+            std::vector<std::pair<std::int64_t, std::string>> hashes;
+            SQLite::Statement unhashed(connection,
+                                       "SELECT doc_id, title, body FROM search_docs WHERE text_hash IS NULL "
+                                       "ORDER BY doc_id LIMIT ?");
+            unhashed.bind(1, hashBatch);
+            while (unhashed.executeStep())
+                hashes.emplace_back(unhashed.getColumn(0).getInt64(),
+                                    hash(unhashed.getColumn(1).getString(), unhashed.getColumn(2).getString()));
+            SQLite::Statement update(connection, "UPDATE search_docs SET text_hash = ? WHERE doc_id = ?");
+            for (const auto& [docId, textHash] : hashes) {
+                update.bind(1, textHash);
+                update.bind(2, docId);
+                update.exec();
+                update.reset();
+            }
+            return static_cast<int>(hashes.size());
+        });
+        filled += batch;
+        if (batch < hashBatch)
+            return filled;
     }
-    return static_cast<int>(hashes.size());
 }
 
 std::string SearchIndex::hash(std::string_view title, std::string_view body)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SQLiteCpp/Database.h>
-
 #include <string>
 #include <string_view>
 
@@ -20,10 +18,15 @@ public:
     // The eight statements that index the rows existing when the search tables are created.
     static const std::string& backfillSQL();
 
-    // Sets text_hash of every document that has none, in one write transaction.
-    static void fillHashes(AppDatabase& database);
-    // The same inside a write transaction the caller holds; returns how many documents it hashed.
-    static int fillHashes(SQLite::Database& connection);
+    // How many documents one write transaction of fillHashes() hashes at most: other writes wait for
+    // one batch only, a few milliseconds.
+    static constexpr int hashBatch = 256;
+
+    // Sets text_hash of every document that has none, in write transactions of at most hashBatch
+    // documents, so that other writes get their turn between them. What a batch filled stays filled
+    // when a later one fails or the program ends before it; the next fill takes the rest. Returns how
+    // many documents it hashed.
+    static int fillHashes(AppDatabase& database);
 
     // The text_hash of a document: hexadecimal SHA-256 of title, U+001F and body.
     static std::string hash(std::string_view title, std::string_view body);

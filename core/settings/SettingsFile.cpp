@@ -20,6 +20,38 @@ std::string problemOf(const OwnFile::Refused& refused)
     return refused.description() + ", not a regular file";
 }
 
+// Goes through the text as the parser does, only to learn where it stops: the offset of the token it
+// refused (the parser's own error carries no place for a value it cannot hold).
+class StopFinder final : public Json::Value::json_sax_t {
+public:
+    std::size_t stop = 0;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception&) override
+    {
+        // `position` counts the bytes read, which end with the token.
+        stop = position >= token.size() ? position - token.size() : 0;
+        return false;
+    }
+};
+
+std::string at(std::string_view text, std::size_t offset)
+{
+    const Position position = positionOf(text, offset);
+    return "line " + std::to_string(position.line) + ", column " + std::to_string(position.column);
+}
+
 } // namespace
 
 Read read(const std::filesystem::path& file)
@@ -39,9 +71,13 @@ Read read(const std::filesystem::path& file)
     } catch (const Json::Value::parse_error& error) {
         // The parser counts the bytes it has read, the one it stopped at included.
         const std::size_t offset = std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, bytes->size());
-        const Position at = positionOf(*bytes, offset);
-        return {Read::Outcome::unreadable, {},
-                "not JSON: it breaks at line " + std::to_string(at.line) + ", column " + std::to_string(at.column)};
+        return {Read::Outcome::unreadable, {}, "not JSON: it breaks at " + at(*bytes, offset)};
+    } catch (const Json::Value::out_of_range&) {
+        // JSON all the same, but with a number beyond a double's range ("1e400"), which the library
+        // refuses without saying where.
+        StopFinder finder;
+        Json::Value::sax_parse(*bytes, &finder);
+        return {Read::Outcome::unreadable, {}, "a number too large to read at " + at(*bytes, finder.stop)};
     }
 }
 

@@ -11,7 +11,8 @@ namespace quillmere {
 
 // Reading "settings.json" as a file of ours is read back (OwnFile): without following a link, only a
 // regular file of a sane size, and parsed within its bytes. A file that is there but cannot be taken in says
-// why, with the line and column where its JSON breaks, so the user can mend it by hand.
+// why, with the line and column where its JSON breaks or where it holds a number too large to read, so
+// the user can mend it by hand.
 namespace SettingsFile {
 
 // Far above what the settings with every prompt take (a few kilobytes).
@@ -21,7 +22,9 @@ struct Read {
     enum class Outcome { missing, json, unreadable };
     Outcome outcome = Outcome::missing;
     Json::Value json;    // for json
-    std::string problem; // for unreadable: "not JSON: it breaks at line 3, column 16", "a FIFO, not a regular file", …
+    // For unreadable: "not JSON: it breaks at line 3, column 16", "a number too large to read at line 2,
+    // column 23", "a FIFO, not a regular file", …
+    std::string problem;
 };
 
 // Missing means no file (or no folder) at the path; any other failure to open or read it is unreadable.

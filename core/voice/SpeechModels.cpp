@@ -298,7 +298,8 @@ void SpeechModels::remember(const std::filesystem::path& path, bool matches) con
 
 void SpeechModels::install(const SpeechModel& model, const Progress& progress)
 {
-    createFolders(m_folder, 0700);
+    // The desktop's data folder may be anywhere; the application's folder in it and the models' are ours.
+    createOwnFolders(m_folder.parent_path().parent_path(), m_folder, 0700);
     std::string pattern = (m_folder / ("." + model.name + ".download-XXXXXX")).string();
     if (!mkdtemp(pattern.data()))
         throw SpeechModelError(SpeechModelError::Case::installFailed);

@@ -37,7 +37,8 @@ public:
     SpeechModelStatus status(const std::string& locale);
     // Installs the locale's model, reporting fractions 0 to 1 (on the calling thread); returns at once
     // without a report when it is installed. A damaged model is replaced. A download of the same model already running is awaited
-    // instead of started again. Fails with VoiceError::modelUnavailable for an unsupported locale, else
+    // instead of started again. Fails with VoiceError::modelUnavailable for an unsupported locale,
+    // OwnFile::Refused when the models' folder (or the application's folder above it) is a link, else
     // SpeechModelError.
     void download(const std::string& locale, const Progress& progress);
     // The recogniser for the locale's installed model; nothing when the locale is unsupported, the model

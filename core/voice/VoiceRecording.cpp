@@ -21,7 +21,7 @@ VoiceRecording::VoiceRecording(const std::filesystem::path& dataDirectory, Insta
         if (!std::filesystem::exists(std::filesystem::symlink_status(m_path, error)))
             break;
     }
-    createFolders(m_path.parent_path(), 0700);
+    createOwnFolders(dataDirectory, m_path.parent_path(), 0700);
     m_file = std::make_unique<AacFileWriter>(m_path);
 }
 

@@ -24,7 +24,8 @@ public:
     static constexpr int sampleRate = 16000;
 
     // Creates the file at the first free name for the start instant in the folder (missing folders are
-    // made 0700). Fails with std::system_error or AudioFileError; no file is left then.
+    // made 0700; one that is a link is refused). Fails with std::system_error, OwnFile::Refused or
+    // AudioFileError; no file is left then.
     VoiceRecording(const std::filesystem::path& dataDirectory, Instant startedAt, const TimeZone& timeZone, std::string_view folder);
     ~VoiceRecording();
     VoiceRecording(const VoiceRecording&) = delete;

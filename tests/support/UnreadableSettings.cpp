@@ -1,6 +1,7 @@
 #include "tests/support/UnreadableSettings.h"
 
 #include <fstream>
+#include <string>
 
 namespace quillmere::test {
 
@@ -21,6 +22,8 @@ const std::vector<UnreadableSettingsFile>& unreadableSettingsFiles()
         {"lone surrogate", "{\n  " + rules + ",\n  \"userContext\": \"\\ud800\"\n}\n"},
         {"NaN", "{\n  " + rules + ",\n  \"maxImageEdge\": NaN\n}\n"},
         {"truncated", "{\n  " + rules.substr(0, rules.size() - 20)},
+        {"number too large", "{\n  " + rules + ",\n  \"dayStartMinutes\": 1e400\n}\n"},
+        {"integer too long", "{\n  \"captureIntervalSeconds\": -" + std::string(400, '9') + ",\n  " + rules + "\n}\n"},
     };
     return files;
 }

@@ -51,11 +51,14 @@ protected:
     // An installation that has been through setup, with these settings.
     void writeSettings(const std::string& json) const { std::ofstream(dataFolder() / "settings.json") << json; }
 
-    // Started as at login, so that no overview window opens and takes the front from the terminal.
-    std::unique_ptr<QuillmereProcess> start() const
+    // Started as at login unless told otherwise, so that no overview window opens and takes the front
+    // from the terminal.
+    std::unique_ptr<QuillmereProcess> start(const std::vector<std::string>& flags = {"--login-item"}) const
     {
+        std::vector<std::string> arguments{QUILLMERE_PROGRAM};
+        arguments.insert(arguments.end(), flags.begin(), flags.end());
         return std::make_unique<QuillmereProcess>(
-            std::vector<std::string>{QUILLMERE_PROGRAM, "--login-item"},
+            arguments,
             std::vector<std::string>{"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
                                      "XDG_DATA_HOME=" + (home / ".local/share").string(),
                                      "XDG_STATE_HOME=" + (home / ".local/state").string(),
@@ -89,6 +92,27 @@ protected:
         return result;
     }
 
+    // Brings the terminal to the front and waits for its span, which shows that the services, and with
+    // them the shortcuts, are up.
+    void frontWithSpan(const QuillmereProcess& program, const XTerm& xterm, const std::string& title) const
+    {
+        ASSERT_TRUE(activate(*connection, xterm.window()));
+        const std::string span = "SELECT id FROM focus_spans WHERE window_title = '" + title + "'";
+        ASSERT_TRUE(waitUntil([&] { return !rows(span).empty(); })) << program.output();
+    }
+
+    // Presses the default shortcut (key code 46, M, with command, option and control) and gives the
+    // `columns` of the marked screenshots once one is stored.
+    std::vector<std::string> markMoment(const QuillmereProcess& program, const std::string& columns) const
+    {
+        EXPECT_EQ(std::system("xdotool key super+alt+ctrl+m"), 0);
+        std::vector<std::string> marked;
+        EXPECT_TRUE(waitUntil([&] {
+            return !(marked = rows("SELECT " + columns + " FROM screenshots WHERE kind = 'marked'")).empty();
+        })) << program.output();
+        return marked;
+    }
+
     std::filesystem::path home;
     std::unique_ptr<XcbConnection> connection;
 };
@@ -99,18 +123,29 @@ TEST_F(QuillmereShortcutTest, theMarkMomentShortcutStoresAMarkedScreenshotOfTheW
     auto program = start();
     ASSERT_TRUE(waitUntilListening(*program)) << program->output();
     XTerm xterm(*connection, "diary marked shell", "80x24+100+100");
-    ASSERT_TRUE(activate(*connection, xterm.window()));
-    // The span shows that the services, and with them the shortcuts, are up.
-    ASSERT_TRUE(waitUntil([&] { return !rows("SELECT id FROM focus_spans WHERE window_title = 'diary marked shell'").empty(); }))
-        << program->output();
+    ASSERT_NO_FATAL_FAILURE(frontWithSpan(*program, xterm, "diary marked shell"));
 
-    // The default shortcut: key code 46 (M) with command, option and control.
-    ASSERT_EQ(std::system("xdotool key super+alt+ctrl+m"), 0);
-    std::vector<std::string> marked;
-    EXPECT_TRUE(waitUntil([&] {
-        return !(marked = rows("SELECT kind, window_title FROM screenshots WHERE kind = 'marked'")).empty();
-    })) << program->output();
-    EXPECT_EQ(marked, std::vector<std::string>{"marked|diary marked shell"});
+    EXPECT_EQ(markMoment(*program, "kind, window_title"), std::vector<std::string>{"marked|diary marked shell"});
+}
+
+// Nothing of ours reaches the model: a moment marked over the overview takes the display, where the
+// overview is painted over, and the terminal that was in front before is not named for it.
+TEST_F(QuillmereShortcutTest, theMarkMomentShortcutOverTheOverviewTakesTheDisplayWithoutNamingAnotherProgram)
+{
+    writeSettings("{}");
+    auto program = start();
+    ASSERT_TRUE(waitUntilListening(*program)) << program->output();
+    XTerm xterm(*connection, "diary earlier shell", "80x24+100+100");
+    ASSERT_NO_FATAL_FAILURE(frontWithSpan(*program, xterm, "diary earlier shell"));
+    // A second start asks the running copy to open its overview.
+    EXPECT_EQ(start({})->waitForExit(), 0);
+    xcb_window_t overview = XCB_NONE;
+    ASSERT_TRUE(waitUntil([&] { return (overview = windowOfProcess(*connection, program->pid())) != XCB_NONE; }))
+        << program->output();
+    ASSERT_TRUE(activate(*connection, overview));
+
+    EXPECT_EQ(markMoment(*program, "scope, coalesce(app_name, 'none'), coalesce(window_title, 'none')"),
+              std::vector<std::string>{"display|none|none"});
 }
 
 xcb_window_t inputFocus(XcbConnection& connection)

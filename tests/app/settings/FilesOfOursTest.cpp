@@ -9,13 +9,13 @@
 #include "core/platform/Preferences.h"
 #include "core/settings/SettingsFile.h"
 #include "core/settings/SettingsStore.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/FakeCredentialStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
 
 #include <gmock/gmock.h>
 
-#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -236,17 +236,7 @@ TEST_P(FilesOfOursTest, isRefusedWithItsNameAndReasonAndReplacedWithoutTouchingT
     EXPECT_EQ(snapshot(outside), outsideBefore);
 }
 
-std::string nameOf(const testing::TestParamInfo<std::tuple<FileOfOurs, Tampering>>& info)
-{
-    std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    }
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Table, FilesOfOursTest, testing::Combine(testing::ValuesIn(files), testing::ValuesIn(tamperings)),
-                         nameOf);
+                         (test::nameOfCombination<FileOfOurs, Tampering>));
 
 } // namespace

@@ -77,11 +77,4 @@ TEST(OwnWindowMask, paintsRowByRowWhatItPaintsInTheWholeImage)
                                }));
 }
 
-TEST(OwnWindowMask, leavesTheWindowCapturedOnPurpose)
-{
-    Bitmap image(4, 2);
-    OwnWindowMask::apply(image, 0, 0, {window(2, ownPid, {0, 0, 2, 2}), window(3, ownPid, {2, 0, 2, 2})}, ownPid, 2u);
-    EXPECT_EQ(picture(image), (std::vector<std::string>{"..##", "..##"}));
-}
-
 } // namespace

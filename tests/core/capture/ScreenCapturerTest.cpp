@@ -187,21 +187,29 @@ TEST_F(ScreenCapturerTest, capturesTheDisplayForASmallWindowButTheWindowForAMark
     EXPECT_EQ(marked->path, "marked/2026-03-07/090503.jpg");
 }
 
-TEST_F(ScreenCapturerTest, capturesTheDisplayWhileThisApplicationIsInFrontButItsWindowForAMarkedMoment)
+// Nothing of ours reaches the model: a moment marked over our own window takes what a periodic capture
+// takes then, and the program last in front before ours is not named for it.
+TEST_F(ScreenCapturerTest, capturesTheDisplayWithOurWindowsGreyWhileThisApplicationIsInFrontAlsoForAMarkedMoment)
 {
     grabber.paint({300, 200, 1000, 700}, 30, 160, 60);
     windows.setOnScreenWindows({{ownWindow, ownPid, 0, {300, 200, 1000, 700}, 1},
                                 {editorWindow, editorPid, 0, {100, 100, 1200, 800}, 1}});
     windows.activate(ownWindow);
+    const int grey = OwnWindowMask::grey;
 
     const auto periodic = capture(true, 1920);
     EXPECT_EQ(periodic->scope, ScreenshotScope::display);
-    expectColourNear(imageOf(*periodic), 800, 550, OwnWindowMask::grey, OwnWindowMask::grey, OwnWindowMask::grey);
+    expectColourNear(imageOf(*periodic), 800, 550, grey, grey, grey);
 
     const auto marked = captureMarked();
-    EXPECT_EQ(marked->scope, ScreenshotScope::window);
-    EXPECT_EQ(grabber.grabs().back(), (Area{300, 200, 1000, 700}));
-    expectColourNear(imageOf(*marked), 500, 350, 30, 160, 60);
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(marked->scope, ScreenshotScope::display);
+    EXPECT_EQ(grabber.grabs().back(), (Area{0, 0, 1920, 1080}));
+    const Bitmap image = imageOf(*marked);
+    expectColourNear(image, 800, 550, grey, grey, grey);  // ours
+    expectColourNear(image, 200, 150, 150, 20, 30);       // the editor's part beside ours
+    EXPECT_EQ(marked->window, std::nullopt);
+    EXPECT_EQ(marked->kind, ScreenshotKind::marked);
 }
 
 TEST_F(ScreenCapturerTest, paintsOverWhatShowsOfThisApplicationsWindows)

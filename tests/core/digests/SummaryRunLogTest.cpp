@@ -30,10 +30,11 @@ TEST_F(SummaryRunLogTest, liesInTheDataFolderAndCreatesNothingUntilAWrite)
 
 TEST_F(SummaryRunLogTest, createsTheDayAndRunFoldersAndReplacesAFileWhole)
 {
-    const fs::path file = SummaryRunLog(sandbox()).directory() / "2025-03-07" / "page-12-20250307-090503" / "prompt.txt";
+    const SummaryRunLog runLog(sandbox());
+    const fs::path file = runLog.directory() / "2025-03-07" / "page-12-20250307-090503" / "prompt.txt";
 
-    SummaryRunLog::write("a long first prompt", file);
-    SummaryRunLog::write("second", file);
+    runLog.write("a long first prompt", file);
+    runLog.write("second", file);
 
     EXPECT_EQ(readFile(file), "second");
     struct stat info {};
@@ -46,7 +47,7 @@ TEST_F(SummaryRunLogTest, logsAFailedWriteAndReturns)
     const test::LogCapture log;
     std::ofstream(sandbox() / "day") << "not a folder";
 
-    SummaryRunLog::write("text", sandbox() / "day" / "run" / "prompt.txt");
+    SummaryRunLog(sandbox()).write("text", sandbox() / "day" / "run" / "prompt.txt");
 
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);

@@ -11,9 +11,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <string>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -37,9 +41,14 @@ protected:
 
     std::vector<Row> fullRows() { return queryRows(*db, "SELECT * FROM search_docs ORDER BY doc_id"); }
 
-    int fillHashes()
+    int fillHashes() { return SearchIndex::fillHashes(*db); }
+
+    // Notes 1 to `count`, each with a document of its own.
+    void insertNotes(int count)
     {
-        return db->write([](SQLite::Database& connection) { return SearchIndex::fillHashes(connection); });
+        execute(*db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count)
+                         + ") INSERT INTO notes (created_at, updated_at, tz_offset, title, body) "
+                           "SELECT i, i, 0, 'Note ' || i, 'Text' FROM n");
     }
 
     std::int64_t insertShot(ScreenshotKind kind)
@@ -166,6 +175,37 @@ TEST_F(SearchIndexTest, aNoteFollowsItsTextAndKeepsItsHashAndFullTextRowWhileThe
     EXPECT_EQ(fillHashes(), 1);
     EXPECT_EQ(queryRows(*db, "SELECT text_hash FROM search_docs")[0][0], SearchIndex::hash("Plan", "Strassen"));
     EXPECT_EQ(fillHashes(), 0);
+}
+
+// Other writes wait for one batch of the fill at most, never for the whole of it.
+TEST_F(SearchIndexTest, fillsTheHashesInShortTransactions)
+{
+    const int notes = 2 * SearchIndex::hashBatch + 10;
+    insertNotes(notes);
+    int commits = 0;
+    db->write([&](SQLite::Database& connection) {
+        sqlite3_commit_hook(connection.getHandle(), [](void* count) {
+            ++*static_cast<int*>(count);
+            return 0;
+        }, &commits);
+    });
+    commits = 0;
+
+    EXPECT_EQ(fillHashes(), notes);
+    EXPECT_EQ(commits, 3);
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM search_docs WHERE text_hash IS NULL"), 0);
+}
+
+TEST_F(SearchIndexTest, whatABatchFilledStaysFilledWhenALaterOneFailsAndTheNextFillTakesTheRest)
+{
+    insertNotes(2 * SearchIndex::hashBatch);
+    refuseWrites(*db, "search_docs", "UPDATE", "NEW.doc_id = (SELECT max(doc_id) FROM search_docs)");
+    EXPECT_THROW(fillHashes(), SQLite::Exception);
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM search_docs WHERE text_hash IS NOT NULL"), SearchIndex::hashBatch);
+
+    allowWrites(*db, "search_docs", "UPDATE");
+    EXPECT_EQ(fillHashes(), SearchIndex::hashBatch);
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM search_docs WHERE text_hash IS NULL"), 0);
 }
 
 TEST_F(SearchIndexTest, aNoteThatTurnsBlankLosesItsDocumentAndGetsOneAgainWithText)

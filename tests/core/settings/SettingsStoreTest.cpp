@@ -451,29 +451,44 @@ TEST_F(SettingsStoreTest, aSymbolicLinkInTheFilesPlaceIsNeitherReadNorWrittenThr
 struct BrokenFile {
     const char* name;
     std::string text;
-    const char* where; // after the file's path and ": not JSON: it breaks at "
+    std::string why; // after the file's path and ": "
 };
 
 class SettingsStoreBrokenFile : public SettingsStoreTest, public testing::WithParamInterface<BrokenFile> {};
 
 // Where an editor's cursor must go to mend the file: lines and columns from 1, columns in characters.
-TEST_P(SettingsStoreBrokenFile, namesTheFileAndTheLineAndColumnWhereItsJsonBreaks)
+TEST_P(SettingsStoreBrokenFile, namesTheFileAndTheLineAndColumnOfWhatCannotBeRead)
 {
     writeFile(GetParam().text);
     test::LogCapture log;
     SettingsStore store(sandbox(), credentials);
-    const std::string reason = file().string() + ": not JSON: it breaks at " + GetParam().where;
+    const std::string reason = file().string() + ": " + GetParam().why;
+    EXPECT_TRUE(store.loadedFromInvalidFile());
     EXPECT_EQ(store.unreadableReason(), reason);
     EXPECT_THAT(log.lines(), ElementsAre("Quillmere: reading settings failed: " + reason));
 }
 
+const std::string breaksAt = "not JSON: it breaks at ";
+const std::string tooLargeAt = "a number too large to read at ";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SettingsStoreBrokenFile,
-    testing::Values(BrokenFile{"aMissingComma", "{\n  \"retentionDays\": 30\n  \"maxImageEdge\": 1200\n}", "line 3, column 16"},
-                    BrokenFile{"aTrailingComma", "{\n  \"retentionDays\": 30,\n}", "line 3, column 1"},
-                    BrokenFile{"aWordAfterAnAccentedLetter", "{\n \"a\": \"\u00e9\" x}", "line 2, column 11"},
-                    BrokenFile{"anEmptyFile", "", "line 1, column 1"},
-                    BrokenFile{"aLiteralCutAtTheLineEnd", "{\"retentionDays\": tru\n}", "line 1, column 22"}),
+    testing::Values(BrokenFile{"aMissingComma", "{\n  \"retentionDays\": 30\n  \"maxImageEdge\": 1200\n}",
+                               breaksAt + "line 3, column 16"},
+                    BrokenFile{"aTrailingComma", "{\n  \"retentionDays\": 30,\n}", breaksAt + "line 3, column 1"},
+                    BrokenFile{"aWordAfterAnAccentedLetter", "{\n \"a\": \"\u00e9\" x}",
+                               breaksAt + "line 2, column 11"},
+                    BrokenFile{"anEmptyFile", "", breaksAt + "line 1, column 1"},
+                    BrokenFile{"aLiteralCutAtTheLineEnd", "{\"retentionDays\": tru\n}", breaksAt + "line 1, column 22"},
+                    // Numbers the library refuses although the JSON holds together: beyond a double's range.
+                    BrokenFile{"aNumberTooLarge", "{\"dayStartMinutes\": 1e400}", tooLargeAt + "line 1, column 21"},
+                    BrokenFile{"aNegativeNumberTooLarge", "{\n  \"retentionDays\": -1e400\n}",
+                               tooLargeAt + "line 2, column 20"},
+                    BrokenFile{"anIntegerTooLongAfterAnAccentedLetter",
+                               "{\"userContext\": \"\u00e9\", \"maxImageEdge\": 1" + std::string(400, '0') + "}",
+                               tooLargeAt + "line 1, column 38"},
+                    BrokenFile{"aNumberTooLargeInARule", "{\"privateRules\": [{\"id\": 1E+999}]}",
+                               tooLargeAt + "line 1, column 26"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Neither is read; starting from defaults moves each aside as it is, so nothing of the user's is lost.
