@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -126,7 +127,10 @@ TEST_F(StoragePaneModelTest, aPlanThatFailsIsNeverAppliedWithoutTheConfirmation)
 {
     startInstalled();
     // The plan of images reads the screenshots table: without it the plan fails.
-    model->database()->write([](SQLite::Database& connection) { connection.exec("ALTER TABLE screenshots RENAME TO gone"); });
+    // Off the main thread: its writes give up within the loop's budget while the start's own writes run.
+    std::thread([this] {
+        model->database()->write([](SQLite::Database& connection) { connection.exec("ALTER TABLE screenshots RENAME TO gone"); });
+    }).join();
     pane().chooseRetention(RetentionCategory::screenshots, 7);
     ASSERT_TRUE(settleUntil([this] { return !pane().isPlanning(); }));
     EXPECT_EQ(store().settings().retentionDays, 14);
