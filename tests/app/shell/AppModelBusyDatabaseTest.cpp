@@ -253,7 +253,8 @@ TEST_F(AppModelBusyDatabaseTest, aQuitUnderAnotherProgramsLockKeepsWhatThePerson
         return rows("SELECT title, notes FROM meetings") == std::vector<Row>{{"Design review", "- decided on B"}};
     })) << ::testing::PrintToString(rows("SELECT title, notes FROM meetings"));
     EXPECT_GE(queryInt(*db, "SELECT ended_at FROM meetings"), epochMillis(silent));
-    EXPECT_THAT(keptNotes(data), ::testing::IsEmpty());
+    // The file goes once the last of its records is stored, a moment after that record shows.
+    EXPECT_TRUE(settleUntil([&] { return !std::filesystem::exists(data / UnsavedNotes::fileName); }));
 }
 
 TEST_F(AppModelBusyDatabaseTest, whenTheDisplayGoesUnderAnotherProgramsLockWhatIsUnsavedIsKeptAndTheSessionPutBack)

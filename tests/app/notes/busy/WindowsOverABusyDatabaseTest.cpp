@@ -63,13 +63,17 @@ protected:
 
     void startWithANoteAndAMeeting()
     {
+        // Stored before the start: a write of the main thread gives up within the loop's budget while the
+        // start's own writes run.
+        {
+            const auto database = AppDatabase::open(data);
+            noteId = NoteStore(database).insert(platform->testClock.now() - Seconds(3600), u"Quit test",
+                                                u"Saved earlier", std::nullopt, TimeZone::current());
+            meetingStart = platform->testClock.now() - Seconds(1800);
+            insertMeeting(*database, meetingId, meetingStart, platform->testClock.now() - Seconds(60), "Weekly sync",
+                          "Agenda");
+        }
         start();
-        noteId = NoteStore(model->database())
-                     .insert(platform->testClock.now() - Seconds(3600), u"Quit test", u"Saved earlier", std::nullopt,
-                             TimeZone::current());
-        meetingStart = platform->testClock.now() - Seconds(1800);
-        insertMeeting(*model->database(), meetingId, meetingStart, platform->testClock.now() - Seconds(60),
-                      "Weekly sync", "Agenda");
     }
 
     NoteWindow& openNote()
