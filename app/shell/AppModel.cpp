@@ -6,7 +6,6 @@
 #include "app/shell/AppOverviewHost.h"
 #include "app/shell/OverviewDictationField.h"
 #include "app/shell/SerialQueue.h"
-#include "app/shell/StoredKeyRead.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
@@ -71,6 +70,9 @@ AppModel::~AppModel()
 {
     m_overview->setHost(nullptr);
     m_overview->setSearchDictationControl({});
+    // No job is left waiting for the credential store when the services below are joined.
+    if (m_settingsStore)
+        m_settingsStore->stopWaitingForKey();
     // Background work that would post back ends first; the services then end in reverse order.
     m_lockWait = {};
     m_dictations.reset();

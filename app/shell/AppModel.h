@@ -63,7 +63,6 @@ class ScreenshotStore;
 class SerialQueue;
 class SettingsStore;
 class StoppableClient;
-class StoredKeyRead;
 class TrackerActor;
 
 // The hub of the application: opens the data folder, owns every service once it is created, keeps the
@@ -395,7 +394,6 @@ private:
     // The queue of the model's own database work that may take long; made on first use.
     SerialQueue& background();
     void fillSearchHashes();
-    void readStoredKey();
     void openNoteWindows();
     void meetingTitled(std::int64_t id, const std::string& title);
 public:
@@ -495,8 +493,6 @@ private:
     Subscription m_retentionTimer;
     Subscription m_permissionTimer;
     std::jthread m_lockWait; // "Quit the Other and Continue"
-    // Reads the model server key from the credential store; ends before the settings store it fills.
-    std::unique_ptr<StoredKeyRead> m_keyRead;
 };
 
 } // namespace quillmere
