@@ -15,6 +15,7 @@
 #include "core/day/Retention.h"
 #include "core/digests/MeetingDigestService.h"
 #include "core/digests/PageDigestService.h"
+#include "core/llm/StoppableClient.h"
 #include "core/settings/SettingsStore.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/DataDirectory.h"
@@ -35,6 +36,7 @@ AppModel::AppModel(Platform& platform, Launch launch, QObject* parent)
     , m_platform(platform)
     , m_launch(launch)
     , m_lastForeground(std::make_shared<LatestForeground>())
+    , m_modelCalls(std::make_shared<StoppableClient>(platform.modelClient()))
 {
     m_overview = std::make_unique<OverviewModel>(platform.clock(), platform.mainLoop(), platform.preferences(),
                                                  TimeZone::current(), QLocale().name().toStdString());

@@ -140,6 +140,8 @@ public:
     Preferences& preferences() const { return m_platform.preferences(); }
     std::shared_ptr<AppDatabase> database() const { return m_database; }
     SettingsStore* settingsStore() const { return m_settingsStore.get(); }
+    // Every model call goes through it; stopped when the quit is asked for.
+    const std::shared_ptr<StoppableClient>& modelCalls() const { return m_modelCalls; }
     // True while the settings file cannot be read: its private rules are unknown, so no screenshot is
     // taken or analysed and nothing is sent to the model (spans go on being recorded). Any thread.
     bool settingsUnreadable() const { return m_settingsUnreadable->load(); }
@@ -481,7 +483,6 @@ private:
     Subscription m_flashTimer;
     std::map<std::string, GlobalShortcuts::Registration, std::less<>> m_shortcutRegistrations;
     std::unique_ptr<SerialQueue> m_markedCaptures;
-    // Every model call of the services goes through it; stopped when the quit is asked for.
     std::shared_ptr<StoppableClient> m_modelCalls;
     // Set when the quit is asked for; read by the scheduler's captures on their thread.
     std::shared_ptr<std::atomic<bool>> m_quitAsked = std::make_shared<std::atomic<bool>>(false);

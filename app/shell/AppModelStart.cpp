@@ -185,7 +185,6 @@ void AppModel::startServices()
 
     m_desktop = platform.openDesktop();
     Desktop& desktop = *m_desktop;
-    m_modelCalls = std::make_shared<StoppableClient>(platform.modelClient());
 
     m_tracker = std::make_shared<TrackerActor>(SpanStore(m_database), clock, settings->switchDelay(), ownBundleId);
 
