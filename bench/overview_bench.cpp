@@ -10,6 +10,7 @@
 #include "bench/support/SearchYear.h"
 #include "bench/support/TemporaryFolder.h"
 #include "core/day/DayQuery.h"
+#include "core/llm/LLMClient.h"
 #include "core/platform/Preferences.h"
 #include "core/storage/AppDatabase.h"
 #include "tests/support/ManualMainLoop.h"
@@ -44,6 +45,8 @@ public:
     DayRange today() const override { return DayRange::containing(m_clock.now(), DayRange::defaultStartMinutes, berlin); }
     std::shared_ptr<AppDatabase> database() const override { return m_db; }
     SettingsStore* settingsStore() const override { return nullptr; }
+    // Without settings there is no model server: searches never call it.
+    std::shared_ptr<const LLMCompleting> modelClient() const override { return m_modelClient; }
     const std::filesystem::path& dataDirectory() const override { return m_folder; }
     std::int64_t dataVersion() const override { return 0; }
     MeetingDigestService* digestService() const override { return nullptr; }
@@ -68,6 +71,7 @@ private:
     std::shared_ptr<AppDatabase> m_db;
     const AppClock& m_clock;
     std::filesystem::path m_folder;
+    std::shared_ptr<const LLMCompleting> m_modelClient = std::make_shared<LLMClient>();
 };
 
 // The day of the year with the most focus spans.

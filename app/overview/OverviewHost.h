@@ -24,6 +24,7 @@
 namespace quillmere {
 
 class AppDatabase;
+class LLMCompleting;
 class MeetingDigestService;
 class PageDigestService;
 class SettingsStore;
@@ -41,6 +42,8 @@ public:
     virtual std::shared_ptr<AppDatabase> database() const = 0;
     // The settings of the open data folder, or none.
     virtual SettingsStore* settingsStore() const = 0;
+    // The client every model call of the application goes through: stopped when the quit is asked for.
+    virtual std::shared_ptr<const LLMCompleting> modelClient() const = 0;
     virtual const std::filesystem::path& dataDirectory() const = 0;
     // Incremented after every write the application makes or learns of.
     virtual std::int64_t dataVersion() const = 0;

@@ -10,7 +10,6 @@
 #include "core/digests/MeetingOwnership.h"
 #include "core/digests/PageDigestService.h"
 #include "core/digests/PageDigestStore.h"
-#include "core/llm/LLMClient.h"
 #include "core/search/FTSRetriever.h"
 #include "core/search/SearchEngine.h"
 #include "core/platform/Preferences.h"
@@ -520,10 +519,7 @@ std::optional<std::pair<SearchRunner, SearchRunner::Config>> OverviewModel::make
     if (!db)
         return std::nullopt;
     const Settings settings = m_host->settingsStore() ? m_host->settingsStore()->settings() : Settings{};
-    std::shared_ptr<const LLMCompleting> client = m_searchModelClient;
-    if (!client)
-        client = std::make_shared<const LLMClient>();
-    SearchRunner runner(SearchEngine(db, {std::make_shared<const FTSRetriever>()}), std::move(client),
+    SearchRunner runner(SearchEngine(db, {std::make_shared<const FTSRetriever>()}), m_host->modelClient(),
                         std::make_shared<const SystemClock>());
     return std::make_pair(std::move(runner), SearchRunner::Config(settings, m_day.calendar()));
 }

@@ -45,7 +45,6 @@ namespace quillmere {
 
 class AppClock;
 class AppDatabase;
-class LLMCompleting;
 class MainLoop;
 class OverviewHost;
 class Preferences;
@@ -203,11 +202,9 @@ public:
     // The day's notes without the blank ones.
     std::vector<DayNote> visibleNotes() const;
     std::optional<std::filesystem::path> dataDirectory() const;
-    // A new search runner over the database with the settings and the shown day's calendar; none
-    // without a database.
+    // A new search runner over the database, calling the model through the host's client, with the
+    // settings and the shown day's calendar; none without a database.
     std::optional<std::pair<SearchRunner, SearchRunner::Config>> makeSearchRunner() const;
-    // The model client of the search runners; the HTTP client unless set (tests hand in a fake).
-    void setSearchModelClient(std::shared_ptr<const LLMCompleting> client);
 
     // Search. A search shown replaces the day page until it ends; its refine and answer jobs carry the
     // search's id and write nothing once another search, or none, is shown.
@@ -422,7 +419,6 @@ private:
     // The data version of the last successful read of the todos.
     std::optional<std::int64_t> m_todosLoadedFor;
     Subscription m_timer;
-    std::shared_ptr<const LLMCompleting> m_searchModelClient;
     std::string m_searchText;
     std::optional<SearchState> m_search;
     int m_searchFocusToken = 0;

@@ -84,11 +84,6 @@ struct OverviewModel::SearchJob {
     std::jthread thread;
 };
 
-void OverviewModel::setSearchModelClient(std::shared_ptr<const LLMCompleting> client)
-{
-    m_searchModelClient = std::move(client);
-}
-
 void OverviewModel::setSearchText(std::string text)
 {
     if (changed(m_searchText, std::move(text)))

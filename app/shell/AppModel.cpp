@@ -6,7 +6,6 @@
 #include "app/shell/AppOverviewHost.h"
 #include "app/shell/OverviewDictationField.h"
 #include "app/shell/SerialQueue.h"
-#include "app/shell/StoredKeyRead.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
@@ -16,6 +15,7 @@
 #include "core/day/Retention.h"
 #include "core/digests/MeetingDigestService.h"
 #include "core/digests/PageDigestService.h"
+#include "core/llm/StoppableClient.h"
 #include "core/settings/SettingsStore.h"
 #include "core/storage/AppDatabase.h"
 #include "core/storage/DataDirectory.h"
@@ -36,6 +36,7 @@ AppModel::AppModel(Platform& platform, Launch launch, QObject* parent)
     , m_platform(platform)
     , m_launch(launch)
     , m_lastForeground(std::make_shared<LatestForeground>())
+    , m_modelCalls(std::make_shared<StoppableClient>(platform.modelClient()))
 {
     m_overview = std::make_unique<OverviewModel>(platform.clock(), platform.mainLoop(), platform.preferences(),
                                                  TimeZone::current(), QLocale().name().toStdString());
@@ -71,6 +72,9 @@ AppModel::~AppModel()
 {
     m_overview->setHost(nullptr);
     m_overview->setSearchDictationControl({});
+    // No job is left waiting for the credential store when the services below are joined.
+    if (m_settingsStore)
+        m_settingsStore->stopWaitingForKey();
     // Background work that would post back ends first; the services then end in reverse order.
     m_lockWait = {};
     m_dictations.reset();

@@ -65,7 +65,6 @@ class ScreenshotStore;
 class SerialQueue;
 class SettingsStore;
 class StoppableClient;
-class StoredKeyRead;
 class TrackerActor;
 class UserWrites;
 
@@ -144,6 +143,8 @@ public:
     Preferences& preferences() const { return m_platform.preferences(); }
     std::shared_ptr<AppDatabase> database() const { return m_database; }
     SettingsStore* settingsStore() const { return m_settingsStore.get(); }
+    // Every model call goes through it; stopped when the quit is asked for.
+    const std::shared_ptr<StoppableClient>& modelCalls() const { return m_modelCalls; }
     // True while the settings file cannot be read: its private rules are unknown, so no screenshot is
     // taken or analysed and nothing is sent to the model (spans go on being recorded). Any thread.
     bool settingsUnreadable() const { return m_settingsUnreadable->load(); }
@@ -407,7 +408,6 @@ private:
     // The queue of the model's own database work that may take long; made on first use.
     SerialQueue& background();
     void fillSearchHashes();
-    void readStoredKey();
     void openNoteWindows();
     void meetingTitled(std::int64_t id, const std::string& title);
 public:
@@ -498,7 +498,6 @@ private:
     Subscription m_flashTimer;
     std::map<std::string, GlobalShortcuts::Registration, std::less<>> m_shortcutRegistrations;
     std::unique_ptr<SerialQueue> m_markedCaptures;
-    // Every model call of the services goes through it; stopped when the quit is asked for.
     std::shared_ptr<StoppableClient> m_modelCalls;
     // Set when the quit is asked for; read by the scheduler's captures on their thread.
     std::shared_ptr<std::atomic<bool>> m_quitAsked = std::make_shared<std::atomic<bool>>(false);
@@ -510,8 +509,6 @@ private:
     Subscription m_retentionTimer;
     Subscription m_permissionTimer;
     std::jthread m_lockWait; // "Quit the Other and Continue"
-    // Reads the model server key from the credential store; ends before the settings store it fills.
-    std::unique_ptr<StoredKeyRead> m_keyRead;
 };
 
 } // namespace quillmere

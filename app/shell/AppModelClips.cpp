@@ -58,7 +58,10 @@ void AppModel::createDigestServices()
     PageDigestService* pages = m_pageDigestService.get();
     m_summaryService = std::make_unique<SummaryService>(
         m_database, m_modelCalls, clock,
-        [worker](const InstantRange& range, const SummaryService::Progress& progress, std::stop_token stop) {
+        [worker, settingsStore](const InstantRange& range, const SummaryService::Progress& progress,
+                                std::stop_token stop) {
+            // The drain's analyses do not wait for the stored key: the summary waits for it first.
+            settingsStore->waitForKey(stop);
             return worker->drainPending(range, true, progress, stop);
         },
         [meetings](const DayRange& day, const SummaryService::Progress& progress, std::stop_token stop) {

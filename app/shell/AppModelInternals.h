@@ -8,7 +8,6 @@
 #include "core/tracking/ForegroundState.h"
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,19 +27,27 @@ inline std::string sceneId(AppModel::MainWindow window)
     return "overview";
 }
 
-// How long a job that calls the model waits for the key from the credential store at start.
-inline constexpr std::chrono::seconds storedKeyWait{30};
-
-// The settings a job that calls the model reads, with the stored key once it is known: without a model
-// server while the settings file cannot be read, so that nothing its unknown private rules guard is sent.
+// The settings a job that calls the model reads, with the stored key once its wait is over (the store
+// ends the wait after a while, and at the quit): without a model server while the settings file cannot
+// be read, so that nothing its unknown private rules guard is sent.
 inline std::shared_ptr<const Settings> settingsForModel(const SettingsStore& store, const std::atomic<bool>& unreadable)
 {
-    auto settings = store.snapshotWithKey(storedKeyWait);
+    store.waitForKey();
+    auto settings = store.snapshot();
     if (!unreadable.load())
         return settings;
     auto withoutServer = std::make_shared<Settings>(*settings);
     withoutServer->llmBaseURL.clear();
     return withoutServer;
+}
+
+// The same for a job that must not wait, such as an analysis pass, which holds its worker's loop:
+// none while the stored key is awaited.
+inline std::shared_ptr<const Settings> settingsForModelNow(const SettingsStore& store, const std::atomic<bool>& unreadable)
+{
+    if (store.keyAwaited())
+        return nullptr;
+    return settingsForModel(store, unreadable);
 }
 
 // The last foreground state of another application, written on the probe's thread and read by the

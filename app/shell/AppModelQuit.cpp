@@ -70,6 +70,8 @@ void AppModel::stopForQuit()
     m_quitAsked->store(true);
     if (m_modelCalls)
         m_modelCalls->stop();
+    if (m_settingsStore)
+        m_settingsStore->stopWaitingForKey();
     // Before the windows close and save their notes: a background write that waits for another
     // program gives up after its timeout instead of holding the writer's turn through the quit.
     if (m_database)

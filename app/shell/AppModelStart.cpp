@@ -7,7 +7,6 @@
 #ifdef QUILLMERE_WITH_STALL_PROBE
 #include "app/shell/StallProbe.h"
 #endif
-#include "app/shell/StoredKeyRead.h"
 #include "app/shell/UserWrites.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
@@ -77,11 +76,10 @@ void AppModel::openStorage()
         m_database = AppDatabase::open(m_dataDirectory, {}, wait);
         m_userWrites = std::make_unique<UserWrites>(m_database, m_platform.mainLoop());
         fillSearchHashes();
-        // A read still waiting for the credential store is left behind, and its answer dropped.
-        m_keyRead.reset();
+        // The credential store answers over D-Bus, which may take long or never come: the first window
+        // does not wait for it. A read of an earlier store still waiting is left behind with it.
         m_settingsStore = std::make_unique<SettingsStore>(m_dataDirectory, m_platform.credentials(),
-                                                          SettingsStore::KeyRead::later);
-        readStoredKey();
+                                                          m_platform.mainLoop());
         m_privateRules = m_settingsStore->settings().privateRules;
         updateSettingsReadability();
         const bool settingsFileExists = std::filesystem::exists(m_dataDirectory / SettingsStore::fileName);
@@ -121,16 +119,6 @@ void AppModel::fillSearchHashes()
             Log::failure("filling the search hashes", error);
         }
     });
-}
-
-// The credential store answers over D-Bus, which may take long when it has to start first: the first
-// window does not wait for it, and a job that sends the key waits for it on its own thread.
-void AppModel::readStoredKey()
-{
-    m_keyRead = std::make_unique<StoredKeyRead>(
-        m_platform.credentials(), m_dataDirectory, m_platform.mainLoop(),
-        // The read is replaced with the store, so the store it answers is still the one in use.
-        [this](const std::optional<std::string>& key) { m_settingsStore->takeStoredKey(key); });
 }
 
 void AppModel::handleStartupFailure(const std::exception& error)
@@ -193,7 +181,6 @@ void AppModel::startServices()
 
     m_desktop = platform.openDesktop();
     Desktop& desktop = *m_desktop;
-    m_modelCalls = std::make_shared<StoppableClient>(platform.modelClient());
 
     m_tracker = std::make_shared<TrackerActor>(SpanStore(m_database), clock, settings->switchDelay(), ownBundleId);
 
@@ -211,8 +198,9 @@ void AppModel::startServices()
     std::shared_ptr<const std::atomic<bool>> unreadable = m_settingsUnreadable;
     m_analysisWorker = std::make_unique<AnalysisWorker>(
         *m_screenshotStore, m_dataDirectory, m_modelCalls, clock,
-        [settingsStore, unreadable] {
-            return AnalysisWorker::Job::fromSettings(*settingsForModel(*settingsStore, *unreadable));
+        [settingsStore, unreadable]() -> std::optional<AnalysisWorker::Job> {
+            const auto settings = settingsForModelNow(*settingsStore, *unreadable);
+            return settings ? std::optional(AnalysisWorker::Job::fromSettings(*settings)) : std::nullopt;
         },
         [self, &loop] {
             loop.post([self] {

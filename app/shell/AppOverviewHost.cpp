@@ -1,6 +1,7 @@
 #include "app/shell/AppOverviewHost.h"
 
 #include "app/shell/AppModel.h"
+#include "core/llm/StoppableClient.h"
 #include "core/notes/Utf16.h"
 #include "core/digests/PageDigestStore.h"
 
@@ -24,6 +25,11 @@ std::shared_ptr<AppDatabase> AppOverviewHost::database() const
 SettingsStore* AppOverviewHost::settingsStore() const
 {
     return m_app.settingsStore();
+}
+
+std::shared_ptr<const LLMCompleting> AppOverviewHost::modelClient() const
+{
+    return m_app.modelCalls();
 }
 
 const std::filesystem::path& AppOverviewHost::dataDirectory() const

@@ -14,6 +14,7 @@ public:
     DayRange today() const override;
     std::shared_ptr<AppDatabase> database() const override;
     SettingsStore* settingsStore() const override;
+    std::shared_ptr<const LLMCompleting> modelClient() const override;
     const std::filesystem::path& dataDirectory() const override;
     std::int64_t dataVersion() const override;
     MeetingDigestService* digestService() const override;

@@ -197,8 +197,10 @@ AnalysisWorker::Outcome AnalysisWorker::processNext()
     const GateTurn turn(m_gate, stop);
     if (!turn || stop.stop_requested())
         return Outcome::cancelled;
-    const Job job = m_job();
-    if (!job.config.isConfigured())
+    const std::optional<Job> job = m_job();
+    if (!job)
+        return Outcome::notReady;
+    if (!job->config.isConfigured())
         return Outcome::notConfigured;
     std::optional<Screenshot> due;
     try {
@@ -209,7 +211,7 @@ AnalysisWorker::Outcome AnalysisWorker::processNext()
     }
     if (!due)
         return Outcome::idle;
-    return analyse(*due, job, stop).outcome;
+    return analyse(*due, *job, stop).outcome;
 }
 
 Seconds AnalysisWorker::waitAfter(Outcome outcome)
@@ -221,6 +223,8 @@ Seconds AnalysisWorker::waitAfter(Outcome outcome)
         return Seconds(0);
     case Outcome::failed:
         return failurePause;
+    case Outcome::notReady:
+        return shortestIdleWait;
     case Outcome::notConfigured:
     // Only a stopping loop has its pass cancelled, and the stop ends the wait too.
     case Outcome::cancelled:
@@ -270,6 +274,7 @@ DrainResult AnalysisWorker::drainPending(const InstantRange& range, bool stopWhe
         case Outcome::rescheduled:
         case Outcome::idle:
         case Outcome::notConfigured:
+        case Outcome::notReady:
             ++result.skipped;
             break;
         case Outcome::cancelled:
@@ -299,8 +304,10 @@ AnalysisWorker::Result AnalysisWorker::drainOne(std::int64_t id, const std::stop
     const GateTurn turn(m_gate, stop);
     if (!turn || stop.stop_requested())
         return {Outcome::cancelled, std::nullopt};
-    const Job job = m_job();
-    if (!job.config.isConfigured())
+    const std::optional<Job> job = m_job();
+    if (!job)
+        return {Outcome::notReady, std::nullopt};
+    if (!job->config.isConfigured())
         return {Outcome::notConfigured, std::nullopt};
     std::optional<Screenshot> shot;
     try {
@@ -323,7 +330,7 @@ AnalysisWorker::Result AnalysisWorker::drainOne(std::int64_t id, const std::stop
     case ScreenshotStatus::pending:
         break;
     }
-    return analyse(*shot, job, stop);
+    return analyse(*shot, *job, stop);
 }
 
 AnalysisWorker::Result AnalysisWorker::analyse(const Screenshot& shot, const Job& job, const std::stop_token& stop)

@@ -59,9 +59,11 @@ public:
         idle,          // nothing due, or the queue could not be read
         notConfigured, // no model server base URL
         cancelled,     // stopped before its turn or during its model call; the shot is left as it was
+        notReady,      // the settings are not ready yet (the key is still being read); the shot is left as it was
     };
 
-    using JobSource = std::function<Job()>;
+    // None while the settings are not ready: the pass ends at once, and the loop asks again shortly.
+    using JobSource = std::function<std::optional<Job>()>;
     // Handled shots and their total; called on the draining thread without any lock held. May be empty.
     using Progress = std::function<void(int handled, int total)>;
 

@@ -94,85 +94,139 @@ void logSaveFailure(const std::exception& error)
     Log::failure("saving settings", error);
 }
 
-} // namespace
-
-SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& credentials, KeyRead keyRead)
-    : m_directory(std::move(directory))
-    , m_file(m_directory / fileName)
-    , m_credentials(credentials)
-    , m_observers(std::make_shared<Observers>())
-{
-    Loaded loaded = loadAndLog(m_file);
-    m_loadedFromInvalidFile = loaded.state == FileState::undecodable;
-    if (m_loadedFromInvalidFile)
-        m_unreadableReason = loaded.unreadable;
-    m_keepFileBeforeWriting = loaded.state == FileState::undecodable || loaded.state == FileState::partlyDecoded;
-
-    if (!loaded.settings.llmAPIKey.empty()) {
-        publish(std::move(loaded.settings));
-        // An older file still holds the key: move it into the credential store and out of the file.
-        try {
-            m_credentials.store(credentialService, credentialAccount(), m_settings.llmAPIKey);
-            m_storedKey = m_settings.llmAPIKey;
-        } catch (const CredentialStoreError& error) {
-            logSaveFailure(error);
-            return;
-        }
-        try {
-            writeFile();
-        } catch (const std::system_error& error) {
-            logSaveFailure(error);
-        }
-        return;
-    }
-    if (keyRead == KeyRead::later) {
-        m_keyKnown = false;
-        publish(std::move(loaded.settings));
-        return;
-    }
-    loaded.settings.llmAPIKey = readStoredKey().value_or("");
-    m_storedKey = loaded.settings.llmAPIKey;
-    publish(std::move(loaded.settings));
-}
-
-std::optional<std::string> SettingsStore::readStoredKey() const
-{
-    return readStoredKey(m_credentials, m_directory);
-}
-
-std::optional<std::string> SettingsStore::readStoredKey(CredentialStore& credentials,
-                                                        const std::filesystem::path& directory)
+// The key the credential store holds for the account; none when it holds none or cannot be reached.
+std::optional<std::string> readKey(CredentialStore& credentials, const std::string& account)
 {
     try {
-        return credentials.read(credentialService, credentialAccount(directory));
+        return credentials.read(SettingsStore::credentialService, account);
     } catch (const CredentialStoreError&) {
         // Nothing can be read back; a key typed now lasts for this run only.
         return std::nullopt;
     }
 }
 
-void SettingsStore::takeStoredKey(const std::optional<std::string>& key)
+// Puts the key into the credential store, or removes the entry for an empty key. Returns why it
+// failed (a text that never holds the key), or nothing.
+std::optional<std::string> putKey(CredentialStore& credentials, const std::string& account, const std::string& key)
 {
+    try {
+        if (key.empty())
+            credentials.remove(SettingsStore::credentialService, account);
+        else
+            credentials.store(SettingsStore::credentialService, account, key);
+        return std::nullopt;
+    } catch (const CredentialStoreError& error) {
+        return std::string(error.what());
+    }
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& credentials)
+    : SettingsStore(std::move(directory), credentials, nullptr)
+{
+}
+
+SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& credentials, MainLoop& loop)
+    : SettingsStore(std::move(directory), credentials, &loop)
+{
+}
+
+SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& credentials, MainLoop* loop)
+    : m_directory(std::move(directory))
+    , m_file(m_directory / fileName)
+    , m_credentials(credentials)
+    , m_observers(std::make_shared<Observers>())
+    , m_keyCalls(loop ? std::make_unique<DetachedQueue>(*loop) : nullptr)
+{
+    loadRecord();
+    if (m_fileHoldsKey) {
+        // An older file still holds the key: it moves into the credential store, then out of the file.
+        writeKey();
+        return;
+    }
+    if (loop) {
+        readKeyLater(*loop);
+        return;
+    }
+    m_storedKey = readKey(m_credentials, credentialAccount()).value_or("");
+    Settings withKey = m_settings;
+    withKey.llmAPIKey = m_storedKey;
+    publish(std::move(withKey));
+}
+
+SettingsStore::~SettingsStore() = default;
+
+void SettingsStore::loadRecord()
+{
+    Loaded loaded = loadAndLog(m_file);
+    m_loadedFromInvalidFile = loaded.state == FileState::undecodable;
+    if (m_loadedFromInvalidFile)
+        m_unreadableReason = loaded.unreadable;
+    m_keepFileBeforeWriting = loaded.state == FileState::undecodable || loaded.state == FileState::partlyDecoded;
+    m_fileHoldsKey = !loaded.settings.llmAPIKey.empty();
+    publish(std::move(loaded.settings));
+}
+
+void SettingsStore::readKeyLater(MainLoop& loop)
+{
+    m_keyKnown = false;
     {
         std::lock_guard lock(m_snapshotLock);
-        if (m_keyKnown)
-            return;
+        m_keyAwaited = true;
     }
+    m_keyCalls->post([this, &credentials = m_credentials, account = credentialAccount()]() -> DetachedQueue::Answer {
+        const auto key = readKey(credentials, account);
+        return [this, key] { takeStoredKey(key); };
+    });
+    m_keyWaitLimit = loop.once(keyWaitLimit, [this] { endKeyWait(); });
+}
+
+void SettingsStore::takeStoredKey(const std::optional<std::string>& key)
+{
+    m_keyWaitLimit.cancel();
+    if (m_keyKnown)
+        return;
+    m_keyKnown = true;
     m_storedKey = key.value_or("");
-    Settings changed = m_settings;
-    changed.llmAPIKey = m_storedKey;
-    const bool differs = changed != m_settings;
-    publish(std::move(changed), true);
+    const bool differs = m_storedKey != m_settings.llmAPIKey;
+    if (differs) {
+        Settings changed = m_settings;
+        changed.llmAPIKey = m_storedKey;
+        publish(std::move(changed));
+    }
+    // After the record holds the key, which the jobs woken now read.
+    endKeyWait();
     if (differs)
         notify();
 }
 
-std::shared_ptr<const Settings> SettingsStore::snapshotWithKey(std::chrono::milliseconds limit) const
+void SettingsStore::endKeyWait()
 {
+    {
+        std::lock_guard lock(m_snapshotLock);
+        m_keyAwaited = false;
+    }
+    m_keyWaitEnded.notify_all();
+}
+
+bool SettingsStore::keyAwaited() const
+{
+    std::lock_guard lock(m_snapshotLock);
+    return m_keyAwaited;
+}
+
+void SettingsStore::waitForKey(std::stop_token stop) const
+{
+    if (std::this_thread::get_id() == m_mainThread)
+        return;
     std::unique_lock lock(m_snapshotLock);
-    if (std::this_thread::get_id() != m_mainThread)
-        m_keyArrived.wait_for(lock, limit, [this] { return m_keyKnown; });
-    return m_snapshot;
+    m_keyWaitEnded.wait(lock, stop, [this] { return !m_keyAwaited; });
+}
+
+void SettingsStore::stopWaitingForKey()
+{
+    endKeyWait();
 }
 
 Settings SettingsStore::read(const std::filesystem::path& directory)
@@ -196,7 +250,7 @@ std::shared_ptr<const Settings> SettingsStore::snapshot() const
 
 bool SettingsStore::apiKeyInMemoryOnly() const
 {
-    return !m_settings.llmAPIKey.empty() && m_settings.llmAPIKey != m_storedKey;
+    return !m_settings.llmAPIKey.empty() && m_settings.llmAPIKey != m_storedKey && !m_keyBeingWritten;
 }
 
 void SettingsStore::setSettings(Settings settings)
@@ -277,29 +331,12 @@ Subscription SettingsStore::observe(Observer observer)
     });
 }
 
-void SettingsStore::publish(Settings settings, bool keyKnown)
+void SettingsStore::publish(Settings settings)
 {
     auto snapshot = std::make_shared<const Settings>(settings);
     m_settings = std::move(settings);
-    {
-        std::lock_guard lock(m_snapshotLock);
-        m_snapshot = std::move(snapshot);
-        m_keyKnown = m_keyKnown || keyKnown;
-    }
-    if (keyKnown)
-        m_keyArrived.notify_all();
-}
-
-// A key typed before the stored one arrived replaces it: the stored one is no longer waited for.
-void SettingsStore::settleKey()
-{
-    {
-        std::lock_guard lock(m_snapshotLock);
-        if (m_keyKnown)
-            return;
-        m_keyKnown = true;
-    }
-    m_keyArrived.notify_all();
+    std::lock_guard lock(m_snapshotLock);
+    m_snapshot = std::move(snapshot);
 }
 
 void SettingsStore::save()
@@ -307,16 +344,11 @@ void SettingsStore::save()
     // The key and the file are kept apart: a credential store that cannot be reached must not stop
     // the other settings from being saved.
     if (m_settings.llmAPIKey != m_storedKey) {
-        settleKey();
-        try {
-            if (m_settings.llmAPIKey.empty())
-                m_credentials.remove(credentialService, credentialAccount());
-            else
-                m_credentials.store(credentialService, credentialAccount(), m_settings.llmAPIKey);
-            m_storedKey = m_settings.llmAPIKey;
-        } catch (const CredentialStoreError& error) {
-            logSaveFailure(error);
-        }
+        // A key set before the stored one arrived replaces it: the stored one is no longer waited for.
+        m_keyKnown = true;
+        endKeyWait();
+        m_keyWaitLimit.cancel();
+        writeKey();
     }
     // The user's file, with the private rules it holds, stays in place until they start from defaults.
     if (m_loadedFromInvalidFile)
@@ -328,12 +360,51 @@ void SettingsStore::save()
     }
 }
 
+void SettingsStore::writeKey()
+{
+    const std::string key = m_settings.llmAPIKey;
+    if (!m_keyCalls) {
+        keyWritten(key, putKey(m_credentials, credentialAccount(), key));
+        return;
+    }
+    // The write under way is followed by this one when it answers.
+    if (m_keyBeingWritten)
+        return;
+    m_keyBeingWritten = key;
+    m_keyCalls->post([this, &credentials = m_credentials, account = credentialAccount(), key]() -> DetachedQueue::Answer {
+        const auto failure = putKey(credentials, account, key);
+        return [this, key, failure] { keyWritten(key, failure); };
+    });
+}
+
+void SettingsStore::keyWritten(const std::string& key, const std::optional<std::string>& failure)
+{
+    m_keyBeingWritten.reset();
+    if (failure) {
+        Log::failure("saving settings", *failure);
+    } else {
+        m_storedKey = key;
+        if (m_fileHoldsKey) {
+            try {
+                writeFile();
+            } catch (const std::system_error& error) {
+                logSaveFailure(error);
+            }
+        }
+    }
+    if (m_settings.llmAPIKey != key)
+        writeKey(); // changed while this write was under way
+    else if (m_keyCalls && apiKeyInMemoryOnly())
+        notify();
+}
+
 void SettingsStore::writeFile()
 {
     if (m_keepFileBeforeWriting)
         keepFileAside();
     OwnFile::replace(m_file, encoded(m_settings));
     m_keepFileBeforeWriting = false;
+    m_fileHoldsKey = false;
 }
 
 // What the record could not take in would be lost for good by the write: the user's file is kept

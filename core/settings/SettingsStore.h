@@ -1,16 +1,19 @@
 #pragma once
 
+#include "core/base/DetachedQueue.h"
+#include "core/base/MainLoop.h"
 #include "core/base/Subscription.h"
+#include "core/base/Time.h"
 #include "core/platform/CredentialStore.h"
 #include "core/settings/Settings.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,7 +23,7 @@ namespace quillmere {
 // The settings of one data folder for the application: loads "settings.json", holds the record,
 // tells observers of changes and writes the file (mode 0600, atomically) after each change.
 // The model server key lives only in the credential store, never in the file. Used from the main
-// thread, except snapshot(), which background jobs call from any thread.
+// thread, except the operations marked "any thread", which background jobs call.
 class SettingsStore {
 public:
     static constexpr std::string_view fileName = "settings.json";
@@ -32,9 +35,8 @@ public:
     // Told the record in use after a change, on the main thread.
     using Observer = std::function<void(const std::shared_ptr<const Settings>& settings)>;
 
-    // When the key is read from the credential store: while the store is made, or later, off the main
-    // thread, through readStoredKey() and takeStoredKey().
-    enum class KeyRead { atOnce, later };
+    // How long jobs wait for the stored key at most, from the start of a store that reads it in the background.
+    static constexpr Seconds keyWaitLimit{30.0};
 
     // Loads the record: defaults for a missing or unreadable file. A key whose value cannot be
     // decoded keeps its default and a private rule that cannot be decoded is left out, each logged;
@@ -44,9 +46,17 @@ public:
     // stay in memory and the file stays as it is until startFromDefaults() or reloadUnreadableFile().
     // A key found in an older file is moved into the credential store and the file rewritten without
     // it (the only write loading makes); when that fails the key stays in memory for this run.
-    // Otherwise the key is read from the credential store, at once or, with KeyRead::later, when
-    // takeStoredKey() brings it. The thread that makes the store is its main thread.
-    SettingsStore(std::filesystem::path directory, CredentialStore& credentials, KeyRead keyRead = KeyRead::atOnce);
+    // Otherwise the key is read from the credential store. This store calls the credential store on
+    // the calling thread, which is its main thread.
+    SettingsStore(std::filesystem::path directory, CredentialStore& credentials);
+    // The same, but the credential store is called only on a thread nobody waits for, in the order the
+    // calls are asked for (it answers over D-Bus, which may take seconds, or never come): the main
+    // thread, whose loop `loop` is, never waits for it. The record starts without the stored key and
+    // takes it when the read answers; jobs wait for it meanwhile (waitForKey()), for keyWaitLimit at most.
+    // A key change shows in the record at once and is written to the credential store after the writes
+    // before it. Destroying the store returns at once; answers that come later are dropped.
+    SettingsStore(std::filesystem::path directory, CredentialStore& credentials, MainLoop& loop);
+    ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -69,20 +79,17 @@ public:
     // While loadedFromInvalidFile(): the file's path and why it cannot be read, with the line and
     // column where its JSON breaks ("/…/settings.json: not JSON: it breaks at line 3, column 16").
     const std::optional<std::string>& unreadableReason() const { return m_unreadableReason; }
-    // True while a non-empty key could not be put into the credential store: it lasts for this run only.
+    // True while a non-empty key could not be put into the credential store (and no write of it is
+    // under way): it lasts for this run only.
     bool apiKeyInMemoryOnly() const;
 
-    // Any thread (one that may wait for the credential store): the key the credential store holds for
-    // this folder; none when it holds none or cannot be reached.
-    std::optional<std::string> readStoredKey() const;
-    // The same for the folder `directory`, without a store: a read that may outlive the store.
-    static std::optional<std::string> readStoredKey(CredentialStore& credentials, const std::filesystem::path& directory);
-    // The key readStoredKey() found, for a store made with KeyRead::later; observers are told when it
-    // changes the record. A key set in the meantime stays, and only the first call counts.
-    void takeStoredKey(const std::optional<std::string>& key);
-    // The snapshot once the key is known. On the main thread, or after `limit`, the snapshot as it is:
-    // a job that sends the key waits for it on its own thread.
-    std::shared_ptr<const Settings> snapshotWithKey(std::chrono::milliseconds limit) const;
+    // Any thread: true while jobs that send the key wait for the stored key to be read.
+    bool keyAwaited() const;
+    // Any thread but the main one, where it returns at once: waits while keyAwaited(), or until `stop`
+    // is asked for. A job that sends the key calls it before it takes its snapshot.
+    void waitForKey(std::stop_token stop = {}) const;
+    // Any thread, for good: every wait for the key, now or later, returns at once. For the quit.
+    void stopWaitingForKey();
 
     // Replaces the record; an equal record changes nothing (no notification, no write).
     void setSettings(Settings settings);
@@ -99,17 +106,26 @@ public:
     // observers are told. Returns whether anything changed.
     bool reloadUnreadableFile();
 
-    // The observer runs after every change of settings() or loadedFromInvalidFile(), with the
-    // snapshot then current, until the subscription ends.
+    // The observer runs after every change of settings(), loadedFromInvalidFile() or
+    // apiKeyInMemoryOnly(), with the snapshot then current, until the subscription ends.
     [[nodiscard]] Subscription observe(Observer observer);
 
 private:
     struct Observers;
 
-    // Replaces the record and its snapshot; `keyKnown` ends the wait for the stored key.
-    void publish(Settings settings, bool keyKnown = false);
-    void settleKey();
+    // Without a loop, the credential store is called on the main thread.
+    SettingsStore(std::filesystem::path directory, CredentialStore& credentials, MainLoop* loop);
+    void loadRecord();
+    // Replaces the record and its snapshot.
+    void publish(Settings settings);
+    void readKeyLater(MainLoop& loop);
+    // The stored key the background read found, unless a key was set in the meantime.
+    void takeStoredKey(const std::optional<std::string>& key);
+    void endKeyWait();
     void save();
+    // Puts the record's key into the credential store (removes the entry for an empty key).
+    void writeKey();
+    void keyWritten(const std::string& key, const std::optional<std::string>& failure);
     void writeFile();
     void keepFileAside();
     void notify();
@@ -123,17 +139,27 @@ private:
     // The same record for other threads; replaced under the lock, only on the main thread.
     mutable std::mutex m_snapshotLock;
     std::shared_ptr<const Settings> m_snapshot;
-    // False until the key is known; guarded by m_snapshotLock.
-    bool m_keyKnown = true;
-    mutable std::condition_variable m_keyArrived;
+    // Guarded by m_snapshotLock.
+    bool m_keyAwaited = false;
+    mutable std::condition_variable_any m_keyWaitEnded;
     std::thread::id m_mainThread = std::this_thread::get_id();
     bool m_loadedFromInvalidFile = false;
     std::optional<std::string> m_unreadableReason;
     // True while the file on disk holds content the record could not take in.
     bool m_keepFileBeforeWriting = false;
+    // True while the file on disk still holds the key of an older version.
+    bool m_fileHoldsKey = false;
+    // False until the stored key is read or a key is set; main thread.
+    bool m_keyKnown = true;
     // What the credential store holds for this folder, as far as this store knows.
     std::string m_storedKey;
+    // The key a background write is putting into the credential store; one at a time, so that an
+    // earlier key never lands after a later one.
+    std::optional<std::string> m_keyBeingWritten;
     std::shared_ptr<Observers> m_observers;
+    Subscription m_keyWaitLimit;
+    // Last: it goes first, before anything its answers use.
+    std::unique_ptr<DetachedQueue> m_keyCalls;
 };
 
 } // namespace quillmere

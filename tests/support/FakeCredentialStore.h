@@ -11,36 +11,41 @@
 
 namespace quillmere::test {
 
-// An in-memory credential store that can be made unreachable. Reads record their thread and can be
+// An in-memory credential store that can be made unreachable. Calls record their thread and can be
 // held until the test lets them go.
 class FakeCredentialStore final : public CredentialStore {
 public:
     FakeCredentialStore() = default;
-    // Lets held reads go and waits until every read has left: a read nobody joins may still run.
+    // Lets held calls go and waits until every call has left: a call nobody joins may still run.
     ~FakeCredentialStore() override;
 
     void store(std::string_view service, std::string_view account, std::string_view secret) override;
     std::optional<std::string> read(std::string_view service, std::string_view account) override;
     void remove(std::string_view service, std::string_view account) override;
 
+    // The entry as the test sets it or finds it, outside the calls: never held, not recorded.
+    void putEntry(std::string_view service, std::string_view account, std::string_view secret);
+    std::optional<std::string> entry(std::string_view service, std::string_view account) const;
+
     // While unreachable every operation fails with CredentialStoreError::Case::unreachable.
     void setReachable(bool reachable);
-    // Reads wait (for ten seconds at most) until releaseReads().
-    void holdReads();
-    void releaseReads();
-    std::vector<std::thread::id> readThreads() const;
-    // Reads that have begun and not yet returned.
-    int readsRunning() const;
+    // Calls wait (for ten seconds at most) until releaseCalls().
+    void holdCalls();
+    void releaseCalls();
+    // The thread of every call, in the order they began.
+    std::vector<std::thread::id> callThreads() const;
+    // Calls that have begun and not yet returned.
+    int callsRunning() const;
 
 private:
-    void check() const;
+    class Call;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
-    bool m_readsHeld = false;
-    int m_readsRunning = 0;
-    std::condition_variable m_readEnded;
-    std::vector<std::thread::id> m_readThreads;
+    bool m_callsHeld = false;
+    int m_callsRunning = 0;
+    std::condition_variable m_callEnded;
+    std::vector<std::thread::id> m_callThreads;
     bool m_reachable = true;
     std::map<std::pair<std::string, std::string>, std::string> m_entries;
 };

@@ -5,6 +5,7 @@
 #include "core/base/TimeZone.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/support/FakeCredentialStore.h"
+#include "tests/support/FakeModelClient.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +27,7 @@ public:
     DayRange today() const override;
     std::shared_ptr<AppDatabase> database() const override { return db; }
     SettingsStore* settingsStore() const override { return settings.get(); }
+    std::shared_ptr<const LLMCompleting> modelClient() const override { return modelCalls; }
     const std::filesystem::path& dataDirectory() const override { return folder; }
     std::int64_t dataVersion() const override { return version; }
     MeetingDigestService* digestService() const override { return meetingDigests; }
@@ -68,6 +70,8 @@ public:
     FakeCredentialStore credentials;
     std::shared_ptr<AppDatabase> db;
     std::unique_ptr<SettingsStore> settings;
+    // The client the overview's searches call the model through.
+    std::shared_ptr<const LLMCompleting> modelCalls = std::make_shared<FakeModelClient>();
     std::int64_t version = 0;
     MeetingDigestService* meetingDigests = nullptr;
     std::map<std::int64_t, DigestActivity> activities;

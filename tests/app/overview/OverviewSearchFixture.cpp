@@ -10,7 +10,7 @@ void OverviewSearchFixture::SetUp()
 {
     OverviewModelFixture::SetUp();
     makeModel();
-    model->setSearchModelClient(modelClient);
+    host->modelCalls = modelClient;
 }
 
 void OverviewSearchFixture::configureModel()

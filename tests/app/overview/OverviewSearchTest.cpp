@@ -123,7 +123,7 @@ TEST_F(OverviewSearchTest, aRefinementThatFailsUnexpectedlyEndsWithItsErrorShown
 {
     addBudgetNotes(1);
     configureModel();
-    model->setSearchModelClient(std::make_shared<BrokenModelClient>());
+    host->modelCalls = std::make_shared<BrokenModelClient>();
     LogCapture log;
     search("budget");
     // The keyword hits come first and the model's reading after them, perhaps in the same turn.

@@ -76,7 +76,10 @@ TEST_F(ModelPaneModelTest, theKeyGoesToTheCredentialStoreOnlyNeverIntoTheSetting
     EXPECT_EQ(store().settings().llmAPIKey, "sk-secret-key");
     EXPECT_THAT(settingsFile(), HasSubstr("models.example"));
     EXPECT_THAT(settingsFile(), Not(HasSubstr("sk-secret-key")));
-    EXPECT_EQ(platform->secrets.read(SettingsStore::credentialService, data.string()), "sk-secret-key");
+    // Written in the background; no warning meanwhile or after.
+    EXPECT_FALSE(pane().keyWarning());
+    EXPECT_TRUE(settleUntil(
+        [&] { return platform->secrets.entry(SettingsStore::credentialService, data.string()) == "sk-secret-key"; }));
     EXPECT_FALSE(pane().keyWarning());
 }
 
@@ -85,7 +88,8 @@ TEST_F(ModelPaneModelTest, saysTheKeyIsKeptInMemoryOnlyWithoutASecretService)
     startFresh();
     platform->secrets.setReachable(false);
     pane().setAPIKey("sk-secret-key");
-    ASSERT_TRUE(pane().keyWarning());
+    // Once the credential store has refused it.
+    ASSERT_TRUE(settleUntil([&] { return pane().keyWarning().has_value(); }));
     EXPECT_THAT(*pane().keyWarning(), HasSubstr("Kept in memory only"));
     EXPECT_THAT(settingsFile(), Not(HasSubstr("sk-secret-key")));
 }

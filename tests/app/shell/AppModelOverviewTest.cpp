@@ -107,6 +107,20 @@ TEST_F(AppModelOverviewTest, opensTheOverviewOnTodayUnlessItIsOnScreen)
     EXPECT_EQ(overview.day(), app.today().adding(-3));
 }
 
+TEST_F(AppModelOverviewTest, aSearchAsksTheModelThroughTheClientTheQuitStops)
+{
+    writeSettingsFile(R"({"llmBaseURL": "http://127.0.0.1:9/v1"})");
+    AppModel& app = start();
+    platform->model->hold();
+    app.overview().setSearchText("what did I plan");
+    app.overview().runSearch();
+    // The keyword hits come first; then the model reads the question.
+    ASSERT_TRUE(settleUntil([&] { return platform->model->callCount() == 1; }));
+
+    app.requestQuit();
+    EXPECT_TRUE(platform->model->waitUntilNoneHeld());
+}
+
 TEST_F(AppModelOverviewTest, keepsTheSetOfOpenMainWindows)
 {
     writeSettingsFile();

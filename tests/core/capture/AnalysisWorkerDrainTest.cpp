@@ -111,17 +111,25 @@ TEST_F(AnalysisWorkerTest, aDrainAskedToStopEndsAtTheFirstShotTheServerCannotBeR
     }
 }
 
-TEST_F(AnalysisWorkerTest, aDrainWithoutAServerLeavesEveryShotForLater)
+TEST_F(AnalysisWorkerTest, aDrainWithoutAServerOrItsSettingsLeavesEveryShotForLater)
 {
-    add(shotAt(0));
-    add(shotAt(1));
-    setJob([](AnalysisWorker::Job& job) { job.config.baseURL = ""; });
-    ProgressLog progress;
+    const auto first = add(shotAt(0));
+    const auto second = add(shotAt(1));
+    const std::function<void()> withouts[] = {
+        [this] { setJob([](AnalysisWorker::Job& job) { job.config.baseURL = ""; }); },
+        [this] { setJobReady(false); },
+    };
+    for (const auto& without : withouts) {
+        without();
+        ProgressLog progress;
 
-    EXPECT_EQ(worker->drainPending(morning, true, progress.callback()), counts(0, 0, 2, 0));
+        EXPECT_EQ(worker->drainPending(morning, true, progress.callback()), counts(0, 0, 2, 0));
 
-    EXPECT_EQ(progress.steps().size(), 3u);
-    EXPECT_EQ(model->callCount(), 0u);
+        EXPECT_EQ(progress.steps().size(), 3u);
+        EXPECT_EQ(model->callCount(), 0u);
+        EXPECT_EQ(row(first).status, ScreenshotStatus::pending);
+        EXPECT_EQ(row(second).status, ScreenshotStatus::pending);
+    }
 }
 
 TEST_F(AnalysisWorkerTest, aDrainCountsShotsThatChangedAfterItListedThemByWhatTheyBecame)

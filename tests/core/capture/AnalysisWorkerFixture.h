@@ -16,6 +16,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -25,7 +26,8 @@ namespace quillmere {
 
 inline void PrintTo(AnalysisWorker::Outcome outcome, std::ostream* out)
 {
-    constexpr const char* names[] = {"done", "rescheduled", "failed", "skipped", "idle", "notConfigured", "cancelled"};
+    constexpr const char* names[] = {"done",          "rescheduled", "failed",  "skipped",
+                                     "idle",          "notConfigured", "cancelled", "notReady"};
     *out << names[static_cast<int>(outcome)];
 }
 
@@ -126,10 +128,12 @@ protected:
     }
     void allowWrites(const std::string& trigger) { execute(*db, "DROP TRIGGER " + trigger); }
 
-    AnalysisWorker::Job currentJob()
+    std::optional<AnalysisWorker::Job> currentJob()
     {
         std::lock_guard lock(jobMutex);
         jobCallers.push_back(std::this_thread::get_id());
+        if (!jobReady)
+            return std::nullopt;
         return job;
     }
     // The threads that asked for a job, in turn order.
@@ -142,6 +146,12 @@ protected:
     {
         std::lock_guard lock(jobMutex);
         change(job);
+    }
+    // While not ready the job source has no job to give, as while the key is still being read.
+    void setJobReady(bool ready)
+    {
+        std::lock_guard lock(jobMutex);
+        jobReady = ready;
     }
 
     LogCapture log;
@@ -156,6 +166,7 @@ protected:
 private:
     std::mutex jobMutex;
     std::vector<std::thread::id> jobCallers;
+    bool jobReady = true;
     AnalysisWorker::Job job{
         .config = LLMConfig("http://127.0.0.1:8080/v1", "local-model", ""),
         .prompt = "Shot at {{time}} of {{scope}}: {{window}}",

@@ -35,7 +35,7 @@ TEST_F(AnalysisWorkerTest, waitsForTheEarliestRetryTimeButAtLeastASecondAndAtMos
     }
 }
 
-TEST_F(AnalysisWorkerTest, goesOnAtOnceAfterWorkButPausesAfterAFailureAndWaitsAnHourWithoutAServer)
+TEST_F(AnalysisWorkerTest, goesOnAtOnceAfterWorkPausesAfterAFailureOrWithoutItsSettingsAndWaitsAnHourWithoutAServer)
 {
     store.reschedule(store.insert(shotAt(0)), clock.now() + Seconds(30), "The server is busy");
     const struct {
@@ -43,7 +43,7 @@ TEST_F(AnalysisWorkerTest, goesOnAtOnceAfterWorkButPausesAfterAFailureAndWaitsAn
         double wait;
     } cases[] = {
         {Outcome::done, 0},    {Outcome::rescheduled, 0}, {Outcome::skipped, 0},
-        {Outcome::failed, 1}, {Outcome::notConfigured, 3600},
+        {Outcome::failed, 1}, {Outcome::notConfigured, 3600}, {Outcome::notReady, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.outcome));

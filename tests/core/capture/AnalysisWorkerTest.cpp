@@ -34,7 +34,7 @@ TEST_F(AnalysisWorkerTest, describesADueShotAndStoresTheReplyWithThePromptItSent
     EXPECT_FALSE(requests[0].enableThinking);
     EXPECT_EQ(requests[0].temperature, 0.2);
     EXPECT_EQ(requests[0].timeout, Seconds(180));
-    EXPECT_EQ(model->configs().at(0), currentJob().config);
+    EXPECT_EQ(model->configs().at(0), currentJob()->config);
     EXPECT_THAT(store.analyses(id), ElementsAre(Analysis{.screenshotId = id,
                                                          .createdAt = tenUtc,
                                                          .model = "local-model",
@@ -247,6 +247,22 @@ TEST_F(AnalysisWorkerTest, withoutAServerLeavesTheQueueAlone)
     EXPECT_EQ(row(id).status, ScreenshotStatus::pending);
     EXPECT_EQ(model->callCount(), 0u);
     EXPECT_EQ(changes, 0);
+}
+
+TEST_F(AnalysisWorkerTest, aPassWithoutItsSettingsEndsAtOnceAndTheNextOneAnalysesTheShot)
+{
+    const auto id = add(shotAt(0));
+    model->script(FakeModelClient::reply("Docs"));
+    setJobReady(false);
+
+    EXPECT_EQ(worker->processNext(), Outcome::notReady);
+    EXPECT_EQ(row(id).status, ScreenshotStatus::pending);
+    EXPECT_EQ(model->callCount(), 0u);
+    EXPECT_EQ(changes, 0);
+
+    setJobReady(true);
+    EXPECT_EQ(worker->processNext(), Outcome::done);
+    EXPECT_EQ(row(id).status, ScreenshotStatus::done);
 }
 
 TEST_F(AnalysisWorkerTest, isIdleWhenNothingIsDueOrTheQueueCannotBeRead)

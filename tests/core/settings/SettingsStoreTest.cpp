@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -34,10 +33,6 @@ protected:
     std::filesystem::path file() const { return sandbox() / "settings.json"; }
     std::string fileText() const { return readFile(file()); }
     void writeFile(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
-    std::optional<std::string> storedKey()
-    {
-        return credentials.read(SettingsStore::credentialService, sandbox().string());
-    }
 
     test::FakeCredentialStore credentials;
 };
@@ -185,75 +180,6 @@ TEST_F(SettingsStoreTest, anObserverStopsHearingOnceItsObservationIsGone)
     }
     store.update([](Settings& settings) { settings.maxImageEdge = 800; });
     EXPECT_EQ(notified, 1);
-}
-
-TEST_F(SettingsStoreTest, theKeyGoesToTheCredentialStoreAndNeverIntoTheFile)
-{
-    {
-        SettingsStore store(sandbox(), credentials);
-        store.update([](Settings& settings) { settings.llmAPIKey = "sk-typed"; });
-        EXPECT_FALSE(store.apiKeyInMemoryOnly());
-    }
-    EXPECT_THAT(fileText(), Not(HasSubstr("sk-typed")));
-    EXPECT_THAT(fileText(), Not(HasSubstr("llmAPIKey")));
-    EXPECT_EQ(storedKey(), "sk-typed");
-    EXPECT_EQ(SettingsStore::read(sandbox()).llmAPIKey, "");
-
-    SettingsStore reopened(sandbox(), credentials);
-    EXPECT_EQ(reopened.settings().llmAPIKey, "sk-typed");
-    reopened.update([](Settings& settings) { settings.llmAPIKey.clear(); });
-    EXPECT_EQ(storedKey(), std::nullopt);
-}
-
-TEST_F(SettingsStoreTest, aKeyInAnOlderFileMovesToTheCredentialStore)
-{
-    writeFile(R"({"llmAPIKey": "sk-old", "llmModel": "qwen", "unknownKey": 1})");
-    SettingsStore store(sandbox(), credentials);
-    EXPECT_EQ(store.settings().llmAPIKey, "sk-old");
-    EXPECT_EQ(storedKey(), "sk-old");
-    EXPECT_THAT(fileText(), Not(HasSubstr("sk-old")));
-    EXPECT_THAT(fileText(), Not(HasSubstr("unknownKey")));
-    EXPECT_EQ(SettingsStore::read(sandbox()).llmModel, "qwen");
-}
-
-TEST_F(SettingsStoreTest, withoutACredentialStoreTheKeyLastsForThisRunAndIsNeverWrittenAgain)
-{
-    const std::string older = R"({"llmAPIKey": "sk-old", "llmModel": "qwen"})";
-    writeFile(older);
-    credentials.setReachable(false);
-    test::LogCapture log;
-
-    SettingsStore store(sandbox(), credentials);
-    EXPECT_EQ(store.settings().llmAPIKey, "sk-old");
-    EXPECT_TRUE(store.apiKeyInMemoryOnly());
-    EXPECT_EQ(fileText(), older);
-
-    store.update([](Settings& settings) { settings.llmModel = "llama"; });
-    EXPECT_EQ(store.settings().llmAPIKey, "sk-old");
-    EXPECT_THAT(fileText(), Not(HasSubstr("sk-old")));
-    EXPECT_EQ(SettingsStore::read(sandbox()).llmModel, "llama");
-    for (const auto& line : log.lines()) {
-        EXPECT_THAT(line, HasSubstr("Quillmere: saving settings failed: Credential store not reachable"));
-        EXPECT_THAT(line, Not(HasSubstr("sk-old")));
-    }
-    EXPECT_EQ(log.lines().size(), 2u);
-}
-
-TEST_F(SettingsStoreTest, aKeyTypedWhileTheCredentialStoreIsAwayIsStoredWhenItReturns)
-{
-    credentials.setReachable(false);
-    SettingsStore store(sandbox(), credentials);
-    {
-        test::LogCapture log;
-        store.update([](Settings& settings) { settings.llmAPIKey = "sk-new"; });
-        EXPECT_TRUE(store.apiKeyInMemoryOnly());
-        EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("Credential store not reachable")));
-    }
-    credentials.setReachable(true);
-    store.update([](Settings& settings) { settings.retentionDays = 3; });
-    EXPECT_FALSE(store.apiKeyInMemoryOnly());
-    EXPECT_EQ(storedKey(), "sk-new");
-    EXPECT_THAT(fileText(), Not(HasSubstr("sk-new")));
 }
 
 TEST_F(SettingsStoreTest, aFailedWriteIsLoggedAndTheRecordKeepsTheNewValue)
@@ -654,50 +580,4 @@ TEST_F(SettingsStoreTest, aJobOnAnotherThreadSeesOnlyWholeRecordsThatWereSet)
 
     EXPECT_THAT(faults, IsEmpty());
     EXPECT_EQ(last, changes);
-}
-
-TEST_F(SettingsStoreTest, aKeyReadLaterReachesTheRecordAndTheJobsThatWaitedForIt)
-{
-    credentials.store(SettingsStore::credentialService, sandbox().string(), "sk-stored");
-    SettingsStore store(sandbox(), credentials, SettingsStore::KeyRead::later);
-    EXPECT_EQ(store.settings().llmAPIKey, "");
-    int told = 0;
-    const auto observation = store.observe([&told](const std::shared_ptr<const Settings>&) { ++told; });
-
-    // The store's own thread never waits; a job elsewhere waits until the key is taken.
-    EXPECT_EQ(store.snapshotWithKey(std::chrono::seconds(10))->llmAPIKey, "");
-    std::atomic<bool> jobDone = false;
-    std::string jobKey;
-    std::jthread job([&] {
-        jobKey = store.snapshotWithKey(std::chrono::seconds(10))->llmAPIKey;
-        jobDone = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(jobDone);
-
-    store.takeStoredKey(store.readStoredKey());
-    job.join();
-    EXPECT_EQ(jobKey, "sk-stored");
-    EXPECT_EQ(store.settings().llmAPIKey, "sk-stored");
-    EXPECT_EQ(told, 1);
-    EXPECT_FALSE(store.apiKeyInMemoryOnly());
-    // Taking the key writes no file, so none holds it.
-    EXPECT_FALSE(std::filesystem::exists(file()));
-}
-
-TEST_F(SettingsStoreTest, aKeyTypedBeforeTheStoredOneIsReadReplacesIt)
-{
-    credentials.store(SettingsStore::credentialService, sandbox().string(), "sk-stored");
-    SettingsStore store(sandbox(), credentials, SettingsStore::KeyRead::later);
-    const auto stored = store.readStoredKey();
-    store.update([](Settings& settings) { settings.llmAPIKey = "sk-typed"; });
-    // A job no longer waits for the stored key.
-    const auto asked = std::chrono::steady_clock::now();
-    std::string jobKey;
-    std::jthread([&] { jobKey = store.snapshotWithKey(std::chrono::seconds(10))->llmAPIKey; }).join();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
-    EXPECT_EQ(jobKey, "sk-typed");
-    store.takeStoredKey(stored);
-    EXPECT_EQ(store.settings().llmAPIKey, "sk-typed");
-    EXPECT_EQ(storedKey(), "sk-typed");
 }

@@ -1,5 +1,6 @@
 #include "tests/app/search/desktop/LoopbackSearchFixture.h"
 
+#include "core/llm/LLMClient.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/support/Polling.h"
 
@@ -27,7 +28,7 @@ void LoopbackSearchFixture::askOverLoopback(const std::string& question, const s
         settings.llmBaseURL = server.baseURL();
         settings.llmModel = "llama-3.1-8b-instruct";
     });
-    model->setSearchModelClient(nullptr); // the HTTP client, against the loopback server
+    host->modelCalls = std::make_shared<LLMClient>(); // against the loopback server
     server.respond(LoopbackHttpServer::answer(200, completion(reading)));
     model->setSearchText(question);
     model->runSearch();

@@ -1,0 +1,284 @@
+// The model server key of a settings store: kept in the credential store only, read and written on the
+// main thread or, for the application, on a thread of its own that nobody waits for.
+#include "core/settings/SettingsStore.h"
+
+#include "core/base/ReadFile.h"
+#include "tests/support/FakeCredentialStore.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManualMainLoop.h"
+#include "tests/support/Polling.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/TestClock.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+using namespace quillmere;
+using namespace quillmere::test;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Ne;
+using ::testing::Not;
+
+namespace {
+
+enum class KeyCalls { onTheMainThread, inTheBackground };
+
+class SettingsStoreKeyTest : public Sandbox {
+protected:
+    std::filesystem::path file() const { return sandbox() / "settings.json"; }
+    std::string fileText() const { return readFile(file()); }
+    void writeFile(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
+    std::optional<std::string> storedKey() const { return credentials.entry(SettingsStore::credentialService, account()); }
+    void storeKey(const std::string& key) { credentials.putEntry(SettingsStore::credentialService, account(), key); }
+    std::string account() const { return sandbox().string(); }
+
+    std::unique_ptr<SettingsStore> open(KeyCalls calls)
+    {
+        if (calls == KeyCalls::inTheBackground)
+            return std::make_unique<SettingsStore>(sandbox(), credentials, loop);
+        return std::make_unique<SettingsStore>(sandbox(), credentials);
+    }
+    // Lets the answers of the background calls in until `done` holds; it holds at once when there are none.
+    bool settleUntil(const std::function<bool()>& done)
+    {
+        return waitUntil([&] {
+            loop.runPending();
+            return done();
+        });
+    }
+
+    // Declared first, so it is destroyed last, after the calls have let go of it.
+    FakeCredentialStore credentials;
+    TestClock clock{instantFromEpochSeconds(1'780'000'000)};
+    ManualMainLoop loop{clock};
+};
+
+class SettingsStoreKeyCallsTest : public SettingsStoreKeyTest, public ::testing::WithParamInterface<KeyCalls> {};
+
+TEST_P(SettingsStoreKeyCallsTest, theKeyGoesToTheCredentialStoreAndNeverIntoTheFile)
+{
+    {
+        auto store = open(GetParam());
+        store->update([](Settings& settings) { settings.llmAPIKey = "sk-typed"; });
+        EXPECT_EQ(store->settings().llmAPIKey, "sk-typed");
+        EXPECT_FALSE(store->apiKeyInMemoryOnly());
+        EXPECT_TRUE(settleUntil([&] { return storedKey() == "sk-typed"; }));
+    }
+    EXPECT_THAT(fileText(), Not(HasSubstr("sk-typed")));
+    EXPECT_THAT(fileText(), Not(HasSubstr("llmAPIKey")));
+    EXPECT_EQ(SettingsStore::read(sandbox()).llmAPIKey, "");
+
+    auto reopened = open(GetParam());
+    EXPECT_TRUE(settleUntil([&] { return reopened->settings().llmAPIKey == "sk-typed"; }));
+    reopened->update([](Settings& settings) { settings.llmAPIKey.clear(); });
+    EXPECT_TRUE(settleUntil([&] { return storedKey() == std::nullopt; }));
+}
+
+TEST_P(SettingsStoreKeyCallsTest, aKeyInAnOlderFileMovesToTheCredentialStore)
+{
+    writeFile(R"({"llmAPIKey": "sk-old", "llmModel": "qwen", "unknownKey": 1})");
+    auto store = open(GetParam());
+    EXPECT_EQ(store->settings().llmAPIKey, "sk-old");
+    // The file loses the key only once the credential store holds it.
+    ASSERT_TRUE(settleUntil([&] { return fileText().find("sk-old") == std::string::npos; })) << fileText();
+    EXPECT_EQ(storedKey(), "sk-old");
+    EXPECT_THAT(fileText(), Not(HasSubstr("unknownKey")));
+    EXPECT_EQ(SettingsStore::read(sandbox()).llmModel, "qwen");
+}
+
+TEST_P(SettingsStoreKeyCallsTest, withoutACredentialStoreTheKeyLastsForThisRunAndIsNeverWrittenAgain)
+{
+    const std::string older = R"({"llmAPIKey": "sk-old", "llmModel": "qwen"})";
+    writeFile(older);
+    credentials.setReachable(false);
+    LogCapture log;
+
+    auto store = open(GetParam());
+    EXPECT_EQ(store->settings().llmAPIKey, "sk-old");
+    ASSERT_TRUE(settleUntil([&] { return store->apiKeyInMemoryOnly(); }));
+    EXPECT_EQ(fileText(), older);
+
+    store->update([](Settings& settings) { settings.llmModel = "llama"; });
+    EXPECT_EQ(store->settings().llmAPIKey, "sk-old");
+    EXPECT_THAT(fileText(), Not(HasSubstr("sk-old")));
+    EXPECT_EQ(SettingsStore::read(sandbox()).llmModel, "llama");
+    ASSERT_TRUE(settleUntil([&] { return log.lines().size() == 2 && store->apiKeyInMemoryOnly(); }));
+    EXPECT_THAT(log.lines(), Each(HasSubstr("Quillmere: saving settings failed: Credential store not reachable")));
+    EXPECT_THAT(log.lines(), Each(Not(HasSubstr("sk-old"))));
+}
+
+TEST_P(SettingsStoreKeyCallsTest, aKeyTypedWhileTheCredentialStoreIsAwayIsStoredWhenItReturns)
+{
+    credentials.setReachable(false);
+    auto store = open(GetParam());
+    ASSERT_TRUE(settleUntil([&] { return !store->keyAwaited(); }));
+    // What the settings window last heard of it, whether that comes with the change or after it.
+    std::optional<bool> toldInMemoryOnly;
+    const auto observation = store->observe(
+        [&](const std::shared_ptr<const Settings>&) { toldInMemoryOnly = store->apiKeyInMemoryOnly(); });
+    {
+        LogCapture log;
+        store->update([](Settings& settings) { settings.llmAPIKey = "sk-new"; });
+        ASSERT_TRUE(settleUntil([&] { return toldInMemoryOnly == true; }));
+        EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("Credential store not reachable")));
+        EXPECT_THAT(log.lines(), Each(Not(HasSubstr("sk-new"))));
+    }
+
+    credentials.setReachable(true);
+    store->update([](Settings& settings) { settings.retentionDays = 3; });
+    EXPECT_TRUE(settleUntil([&] { return storedKey() == "sk-new"; }));
+    EXPECT_FALSE(store->apiKeyInMemoryOnly());
+    EXPECT_THAT(fileText(), Not(HasSubstr("sk-new")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, SettingsStoreKeyCallsTest,
+                         ::testing::Values(KeyCalls::onTheMainThread, KeyCalls::inTheBackground),
+                         [](const auto& info) {
+                             return info.param == KeyCalls::onTheMainThread ? "onTheMainThread" : "inTheBackground";
+                         });
+
+// A job's wait for the key, on a thread of its own.
+class KeyWait {
+public:
+    explicit KeyWait(const SettingsStore& store)
+        : m_thread([this, &store](std::stop_token stop) {
+            store.waitForKey(stop);
+            m_key = store.snapshot()->llmAPIKey;
+            m_done = true;
+        })
+    {
+    }
+    bool done() const { return m_done; }
+    // The key the job read once its wait was over.
+    std::string key()
+    {
+        m_thread.join();
+        return m_key;
+    }
+    void stop() { m_thread.request_stop(); }
+
+private:
+    std::string m_key;
+    std::atomic<bool> m_done = false;
+    std::jthread m_thread;
+};
+
+TEST_F(SettingsStoreKeyTest, aKeyReadInTheBackgroundReachesTheRecordAndTheJobsThatWaitedForIt)
+{
+    storeKey("sk-stored");
+    credentials.holdCalls();
+    SettingsStore store(sandbox(), credentials, loop);
+    EXPECT_EQ(store.settings().llmAPIKey, "");
+    EXPECT_TRUE(store.keyAwaited());
+    int told = 0;
+    const auto observation = store.observe([&told](const std::shared_ptr<const Settings>&) { ++told; });
+
+    // The store's own thread never waits; a job elsewhere waits until the key is taken.
+    store.waitForKey();
+    KeyWait job(store);
+    EXPECT_FALSE(waitUntil([&] { return job.done(); }, Seconds(0.05)));
+
+    credentials.releaseCalls();
+    ASSERT_TRUE(settleUntil([&] { return !store.keyAwaited(); }));
+    EXPECT_EQ(job.key(), "sk-stored");
+    EXPECT_EQ(store.settings().llmAPIKey, "sk-stored");
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(store.apiKeyInMemoryOnly());
+    EXPECT_THAT(credentials.callThreads(), ElementsAre(Ne(std::this_thread::get_id())));
+    // Taking the key writes no file, so none holds it.
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(SettingsStoreKeyTest, aKeyTypedBeforeTheStoredOneIsReadReplacesIt)
+{
+    storeKey("sk-stored");
+    credentials.holdCalls();
+    SettingsStore store(sandbox(), credentials, loop);
+    store.update([](Settings& settings) { settings.llmAPIKey = "sk-typed"; });
+    // A job no longer waits for the stored key.
+    EXPECT_FALSE(store.keyAwaited());
+    EXPECT_EQ(KeyWait(store).key(), "sk-typed");
+
+    credentials.releaseCalls();
+    // The write of the typed key comes after the read, whose answer changes nothing.
+    EXPECT_TRUE(settleUntil([&] { return storedKey() == "sk-typed"; }));
+    EXPECT_FALSE(waitUntil([&] {
+        loop.runPending();
+        return store.settings().llmAPIKey != "sk-typed";
+    }, Seconds(0.05)));
+}
+
+TEST_F(SettingsStoreKeyTest, jobsWaitForTheKeyOnlyUntilItsLimitAndItIsStillTakenWhenItComes)
+{
+    storeKey("sk-stored");
+    credentials.holdCalls();
+    SettingsStore store(sandbox(), credentials, loop);
+    int told = 0;
+    const auto observation = store.observe([&told](const std::shared_ptr<const Settings>&) { ++told; });
+    KeyWait job(store);
+
+    loop.advance(SettingsStore::keyWaitLimit.count() - 1);
+    EXPECT_FALSE(job.done());
+    loop.advance(1);
+    EXPECT_EQ(job.key(), "");
+    EXPECT_FALSE(store.keyAwaited());
+
+    credentials.releaseCalls();
+    EXPECT_TRUE(settleUntil([&] { return store.settings().llmAPIKey == "sk-stored"; }));
+    EXPECT_EQ(told, 1);
+}
+
+TEST_F(SettingsStoreKeyTest, aWaitForTheKeyEndsAtItsStopAndEveryWaitEndsForGoodWhenTheStoreStopsThem)
+{
+    credentials.holdCalls();
+    SettingsStore store(sandbox(), credentials, loop);
+    KeyWait stopped(store);
+    KeyWait other(store);
+
+    stopped.stop();
+    ASSERT_TRUE(waitUntil([&] { return stopped.done(); }));
+    EXPECT_FALSE(other.done());
+
+    std::jthread([&store] { store.stopWaitingForKey(); }).join();
+    EXPECT_TRUE(waitUntil([&] { return other.done(); }));
+    EXPECT_FALSE(store.keyAwaited());
+    EXPECT_TRUE(KeyWait(store).key().empty());
+}
+
+TEST_F(SettingsStoreKeyTest, aKeyChangeShowsAtOnceAndIsWrittenInTheBackgroundAfterTheWriteBeforeIt)
+{
+    SettingsStore store(sandbox(), credentials, loop);
+    ASSERT_TRUE(settleUntil([&] { return !store.keyAwaited(); }));
+    credentials.holdCalls();
+
+    // Held in the credential store, the write does not hold up the change.
+    store.update([](Settings& settings) { settings.llmAPIKey = "sk-first"; });
+    ASSERT_TRUE(waitUntil([&] { return credentials.callsRunning() == 1; }));
+    store.update([](Settings& settings) { settings.llmAPIKey = "sk-second"; });
+    EXPECT_EQ(store.settings().llmAPIKey, "sk-second");
+    EXPECT_EQ(store.snapshot()->llmAPIKey, "sk-second");
+    EXPECT_FALSE(store.apiKeyInMemoryOnly());
+    // The second write waits for the first instead of running beside it.
+    EXPECT_FALSE(waitUntil([&] {
+        loop.runPending();
+        return credentials.callsRunning() > 1;
+    }, Seconds(0.05)));
+
+    credentials.releaseCalls();
+    EXPECT_TRUE(settleUntil([&] { return credentials.callThreads().size() == 3 && credentials.callsRunning() == 0; }));
+    EXPECT_EQ(storedKey(), "sk-second");
+    EXPECT_FALSE(store.apiKeyInMemoryOnly());
+    EXPECT_THAT(credentials.callThreads(), Each(Ne(std::this_thread::get_id())));
+}
+
+} // namespace
