@@ -8,6 +8,7 @@
 #include "tests/app/shell/FakePlatform.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Polling.h"
 #include "tests/support/Sandbox.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ protected:
     }
 
     // Runs the main loop's posted tasks and Qt's events until `done` holds; false after `limit`.
-    bool settleUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5))
+    bool settleUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = patience)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
