@@ -8,6 +8,7 @@
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/ForeignWrite.h"
 #include "tests/support/KeptNotes.h"
+#include "tests/support/UnqueuedTime.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -170,9 +171,9 @@ TEST_F(AppModelBusyDatabaseTest, aTodoTickedWhileAnotherProgramWritesHoldsNothin
                                           TimeZone::fixed(0));
     const auto body = [&] { return NoteStore(model->database()).get(note).value().body; };
     ForeignWrite foreign(data);
-    const auto asked = std::chrono::steady_clock::now();
+    const auto asked = unqueuedTime();
     model->toggleTodo(TodoParser::todos(u"- [ ] Ship it").at(0), TodoSource::note(note));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, AppModel::mainThreadWriteWait);
+    EXPECT_LT(unqueuedTime() - asked, stallLimit);
     // Past the main thread's budget the tick still waits for its turn.
     EXPECT_FALSE(settleUntil([&] { return body() != u"- [ ] Ship it"; }, 300ms));
 

@@ -48,6 +48,12 @@ protected:
         std::ofstream(data / SettingsStore::fileName) << json;
     }
 
+    // The longest the main thread may stay away from its loop in a test, counted without its waits for a
+    // core (see unqueuedTime): its own waits end within the loop's budget (AppModel::mainThreadWriteWait)
+    // and its work under the sanitizers takes a little more, while a freeze, waiting out another
+    // program's write, lasts seconds.
+    static constexpr std::chrono::milliseconds stallLimit{500};
+
     AppModel& start(AppModel::Launch launch = {})
     {
         model = std::make_unique<AppModel>(*platform, launch);
