@@ -112,8 +112,10 @@ const FileOfOurs files[] = {
          const HostManifest manifest(place.root / "config");
          // At start, then in the Web Clips pane.
          manifest.refreshStale(place.root / "app" / "quillmere-clip-host", "de.orvanto.Quillmere");
-         return joined(log.lines())
-             + WebClipsPaneModel(manifest, place.root / "app" / "quillmere-clip-host", std::nullopt).stateText();
+         std::string told = joined(log.lines());
+         for (const auto& line : WebClipsPaneModel(manifest, place.root / "app" / "quillmere-clip-host", std::nullopt).stateLines())
+             told += line.text + "\n";
+         return told;
      },
      [](Place& place) { HostManifest(place.root / "config").connect(place.root / "app" / "quillmere-clip-host"); }},
     {"autostart entry",
