@@ -25,8 +25,9 @@ namespace {
 const QColor capsuleFill = QColor::fromRgbF(0.13f, 0.13f, 0.13f, 0.94f);
 const QColor barColour = QColor::fromRgbF(1.0f, 0.45f, 0.42f);
 
-// A plain button drawn as a title and its key, the key fainter, on a faint capsule. Short of room the
-// key hint goes first; a title that may give way (the language) then ends in "…", the others stay whole.
+// A plain button drawn as a title and its key, the key fainter, on a faint capsule. The capsule takes
+// the key hint away where it lacks the room (see fitControls); a title that may give way (the language)
+// then ends in "…" where it is still short, the others stay whole.
 class KeyButton final : public QAbstractButton {
 public:
     KeyButton(const QString& title, const QString& key, bool titleGivesWay, QWidget* parent)
@@ -40,16 +41,27 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
+    const QString& key() const { return m_key; }
+    bool showsKey() const { return m_showsKey; }
+    void setShowsKey(bool shows)
+    {
+        if (shows == m_showsKey)
+            return;
+        m_showsKey = shows;
+        updateGeometry();
+        update();
+    }
+    // What the key hint adds to the button's width.
+    int keyWidth() const { return 5 + neededWidth(font(), m_key); }
+
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(font());
-        return QSize(10 + metrics.horizontalAdvance(text()) + 5 + metrics.horizontalAdvance(m_key) + 10, 26);
+        return QSize(10 + neededWidth(font(), text()) + (m_showsKey ? keyWidth() : 0) + 10, 26);
     }
 
     QSize minimumSizeHint() const override
     {
-        const QFontMetrics metrics(font());
-        return QSize(10 + metrics.horizontalAdvance(m_titleGivesWay ? QStringLiteral("…") : text()) + 10, 26);
+        return QSize(10 + neededWidth(font(), m_titleGivesWay ? QStringLiteral("…") : text()) + 10, 26);
     }
 
 protected:
@@ -62,10 +74,10 @@ protected:
         capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         painter.fillPath(capsule, QColor::fromRgbF(1, 1, 1, isDown() ? 0.28f : 0.16f));
         const QFontMetrics metrics(font());
-        const bool showsKey = width() >= sizeHint().width();
-        const int room = width() - 20 - (showsKey ? 5 + metrics.horizontalAdvance(m_key) : 0);
+        const bool showsKey = m_showsKey && width() >= sizeHint().width();
+        const int room = width() - 20 - (showsKey ? keyWidth() : 0);
         const QString title = metrics.elidedText(text(), Qt::ElideRight, std::max(0, room));
-        const int titleWidth = metrics.horizontalAdvance(title);
+        const int titleWidth = neededWidth(font(), title);
         painter.setPen(Qt::white);
         painter.drawText(QRect(10, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, title);
         if (!showsKey)
@@ -77,7 +89,13 @@ protected:
 private:
     QString m_key;
     bool m_titleGivesWay;
+    bool m_showsKey = true;
 };
+
+KeyButton& keyButton(QAbstractButton* button)
+{
+    return static_cast<KeyButton&>(*button);
+}
 
 QLabel* plainLabel(QWidget* parent)
 {
@@ -160,8 +178,8 @@ DictationCapsuleView::DictationCapsuleView(DictationStatus& status, Callbacks ca
     m_elapsed->setStyleSheet(QStringLiteral("color: white"));
     m_finishing->setStyleSheet(QStringLiteral("color: white"));
 
-    // Short of room the buttons drop their key hints first (see KeyButton); the phase text keeps its
-    // whole width while the capsule has room for it (see fitPhase).
+    // Short of room the buttons drop their key hints first, the phase text keeps its whole width while
+    // the capsule has room for it (see fitControls).
     m_phase->setMinimumWidth(1);
 
     QFont digits = font;
@@ -237,14 +255,56 @@ void DictationCapsuleView::paintEvent(QPaintEvent*)
     }
 }
 
+QSize DictationCapsuleView::sizeHint() const
+{
+    QSize natural = QWidget::sizeHint();
+    if (m_controls->isHidden())
+        return natural;
+    // The controls' natural width shows every key hint, whichever they dropped to fit the present width.
+    int width = m_controls->sizeHint().width();
+    for (QAbstractButton* button : keyButtons()) {
+        if (!keyButton(button).showsKey())
+            width += keyButton(button).keyWidth();
+    }
+    natural.setWidth(width);
+    return natural;
+}
+
+QStringList DictationCapsuleView::shownKeyHints() const
+{
+    QStringList shown;
+    for (QAbstractButton* button : keyButtons()) {
+        if (keyButton(button).showsKey())
+            shown.append(keyButton(button).key());
+    }
+    return shown;
+}
+
 void DictationCapsuleView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    fitPhase();
+    fitControls();
 }
 
-void DictationCapsuleView::fitPhase()
+std::array<QAbstractButton*, 3> DictationCapsuleView::keyButtons() const
 {
+    // In the order their hints give way: the language's first, whose tooltip names its key too.
+    return {m_switch, m_cancel, m_done};
+}
+
+void DictationCapsuleView::fitControls()
+{
+    if (m_controls->isHidden())
+        return;
+    // As many key hints go as the width falls short of the natural one, one button after another, so
+    // that the others keep theirs; the layout would take a little from each and leave none.
+    int shortage = sizeHint().width() - width();
+    for (QAbstractButton* button : keyButtons()) {
+        KeyButton& key = keyButton(button);
+        key.setShowsKey(shortage <= 0);
+        if (shortage > 0)
+            shortage -= key.keyWidth();
+    }
     if (m_phase->isHidden())
         return;
     // The width the other controls need at their smallest; the phase text may take the rest, and
@@ -297,7 +357,7 @@ void DictationCapsuleView::refresh()
         m_cancel->setEnabled(true);
         m_done->setEnabled(!finishing);
         m_switch->updateGeometry();
-        fitPhase();
+        fitControls();
         m_messageRow->hide();
         m_controls->show();
         show();

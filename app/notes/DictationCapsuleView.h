@@ -3,9 +3,11 @@
 #include "core/base/Time.h"
 
 #include <QMetaObject>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -45,6 +47,9 @@ public:
     QLabel* messageLabel() const { return m_message; }
     // Whether the message (not the controls) is shown.
     bool showsMessage() const { return m_showsMessage; }
+    // The key hints the buttons show at the present width ("Ctrl+L", "esc", "Ctrl+D" while it has room).
+    QStringList shownKeyHints() const;
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     // The capsule changed what it shows, and with it its size.
@@ -55,8 +60,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Gives the phase text its whole width, or what is left of a capsule too narrow for it.
-    void fitPhase();
+    // Drops the key hints the width has no room for, and gives the phase text its whole width, or what
+    // is left of a capsule too narrow for it.
+    void fitControls();
+    std::array<QAbstractButton*, 3> keyButtons() const;
     void follow();
     void refresh();
     void refreshElapsed();

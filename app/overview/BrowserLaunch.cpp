@@ -1,9 +1,8 @@
 #include "app/overview/BrowserLaunch.h"
 
+#include "core/base/ReadFile.h"
 #include "core/platform/KeyFile.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace quillmere {
@@ -63,14 +62,18 @@ std::optional<std::vector<std::string>> split(std::string_view exec)
     return arguments;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& file)
+// A desktop entry is not a file of ours: it is read as DesktopEntries reads them, through links (Flatpak
+// exports its entries as links), and only when it is a regular file, so that no FIFO is waited on.
+std::optional<std::string> desktopEntryText(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
         return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+        return readFile(file);
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -126,7 +129,7 @@ std::optional<std::vector<std::string>> BrowserLaunch::commandFor(std::string_vi
         if (id.empty() || id.find('/') != std::string::npos)
             continue;
         for (const std::filesystem::path& folder : dataFolders) {
-            const auto text = readFile(folder / "applications" / (id + ".desktop"));
+            const auto text = desktopEntryText(folder / "applications" / (id + ".desktop"));
             if (!text)
                 continue;
             const KeyFile entry = KeyFile::parse(*text);

@@ -1,8 +1,10 @@
 #include "app/overview/ThumbnailCache.h"
 
+#include "core/base/OwnFile.h"
+#include "core/capture/ScreenshotFiles.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QImageReader>
 #include <QPointer>
 #include <QTransform>
@@ -72,17 +74,22 @@ std::string ThumbnailCache::key(const QString& path, int maxPixelSize)
 
 QImage ThumbnailCache::decode(const QString& path, int maxPixelSize)
 {
-    QFile file(path);
-    if (maxPixelSize <= 0 || !file.open(QIODevice::ReadOnly))
+    if (maxPixelSize <= 0)
         return {};
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    // A screenshot is a file of ours: a link, a FIFO or an endless file in its place is not read.
+    std::optional<std::string> bytes;
+    try {
+        bytes = OwnFile::read(path.toStdString(), ScreenshotFiles::maxBytes);
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (!bytes || bytes->empty())
         return {};
     const std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
     if (!decoder)
         return {};
-    auto* source = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const auto size = static_cast<unsigned long>(bytes.size());
+    auto* source = reinterpret_cast<const unsigned char*>(bytes->data());
+    const auto size = static_cast<unsigned long>(bytes->size());
     int width = 0;
     int height = 0;
     int subsampling = 0;
@@ -113,7 +120,8 @@ QImage ThumbnailCache::decode(const QString& path, int maxPixelSize)
         return {};
     if (std::max(scaledWidth, scaledHeight) > maxPixelSize)
         image = image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return upright(std::move(image), orientationOf(bytes));
+    const QByteArray tags = QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    return upright(std::move(image), orientationOf(tags));
 }
 
 std::optional<QImage> ThumbnailCache::cached(const QString& path, int maxPixelSize)

@@ -29,7 +29,6 @@ QLabel* instruction(const QString& html)
 WebClipsPane::WebClipsPane(WebClipsPaneModel* model, QWidget* parent)
     : PaneForm(SettingsPane::webClips, parent)
     , m_model(model)
-    , m_state(new MiddleElidedLabel(2))
     , m_button(new QPushButton)
     , m_reveal(new QPushButton("Show Extension Folder"))
 {
@@ -38,7 +37,10 @@ WebClipsPane::WebClipsPane(WebClipsPaneModel* model, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new QLabel(qText(WebClipsPaneModel::browsersText)));
-    texts->addWidget(m_state);
+    for (MiddleElidedLabel*& state : m_states) {
+        state = new MiddleElidedLabel(2);
+        texts->addWidget(state);
+    }
     row->addLayout(texts, 1);
     row->addWidget(m_button);
     addFreeSection("Browsers", qText(WebClipsPaneModel::browsersFooter))->addLayout(row);
@@ -72,9 +74,12 @@ WebClipsPane::WebClipsPane(WebClipsPaneModel* model, QWidget* parent)
 
 void WebClipsPane::refresh()
 {
-    const HostManifest::State state = m_model->state();
-    m_state->setFullText(qText(m_model->stateText()));
-    m_state->setStyleSheet(state.kind == HostManifest::State::Kind::connected ? "color: #248a3d;" : "");
+    const std::vector<WebClipsPaneModel::StateLine> lines = m_model->stateLines();
+    for (std::size_t i = 0; i < m_states.size(); ++i) {
+        m_states[i]->setVisible(i < lines.size());
+        m_states[i]->setFullText(i < lines.size() ? qText(lines[i].text) : QString());
+        m_states[i]->setStyleSheet(i < lines.size() && lines[i].connected ? "color: #248a3d;" : "");
+    }
     m_button->setText(qText(m_model->buttonText()));
     m_reveal->setEnabled(m_model->extensionFolder().has_value());
     if (const auto error = m_model->errorMessage()) {

@@ -3,6 +3,8 @@
 #include "app/settings/PaneForm.h"
 #include "app/settings/WebClipsPaneModel.h"
 
+#include <array>
+
 class QLabel;
 
 namespace quillmere {
@@ -21,7 +23,10 @@ public:
 
     WebClipsPaneModel& model() { return *m_model; }
     QPushButton* connectButton() const { return m_button; }
-    MiddleElidedLabel* stateLabel() const { return m_state; }
+    // The first line of the link's state (see WebClipsPaneModel::stateLines), and all of them; those
+    // past the model's lines are hidden.
+    MiddleElidedLabel* stateLabel() const { return m_states.front(); }
+    const std::array<MiddleElidedLabel*, HostManifest::browsers.size()>& stateLabels() const { return m_states; }
     // The line that names the extension's clip shortcut.
     QLabel* shortcutLabel() const { return m_shortcut; }
 
@@ -29,7 +34,7 @@ private:
     void refresh();
 
     WebClipsPaneModel* m_model;
-    MiddleElidedLabel* m_state;
+    std::array<MiddleElidedLabel*, HostManifest::browsers.size()> m_states;
     QLabel* m_shortcut = nullptr;
     QPushButton* m_button;
     QPushButton* m_reveal;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillmere {
 
@@ -30,8 +31,17 @@ public:
     WebClipsPaneModel(HostManifest manifest, std::filesystem::path hostPath,
                       std::optional<std::filesystem::path> extensionFolder, QObject* parent = nullptr);
 
-    HostManifest::State state() const;
-    std::string stateText() const;
+    // What holds for the browsers Connect writes for: one line while they all agree ("Connected"), else
+    // a line for each state, naming its browsers ("Chromium: Cannot be read: … Connect replaces it.").
+    struct StateLine {
+        std::string text;
+        bool connected = false;
+
+        friend bool operator==(const StateLine&, const StateLine&) = default;
+    };
+    std::vector<StateLine> stateLines() const;
+    // Whether every browser's manifest names this copy's clip host.
+    bool isConnected() const;
     // "Connect", or "Disconnect" while connected.
     std::string buttonText() const;
     void pressButton();

@@ -11,7 +11,7 @@ SerialQueue::SerialQueue()
 
 SerialQueue::~SerialQueue()
 {
-    m_thread.request_stop();
+    stop();
 }
 
 void SerialQueue::post(std::function<void()> task, std::string what)
@@ -21,6 +21,11 @@ void SerialQueue::post(std::function<void()> task, std::string what)
         m_tasks.push_back({std::move(task), std::move(what)});
     }
     m_wake.notify_one();
+}
+
+void SerialQueue::stop()
+{
+    m_thread.request_stop();
 }
 
 void SerialQueue::run(std::stop_token stop)

@@ -16,14 +16,17 @@ namespace quillmere {
 class SerialQueue {
 public:
     SerialQueue();
-    // Lets the running task finish and drops the ones still waiting, each named in a log line: the
-    // quit never waits for queued work (a capture, a retention pass, a voice note's conversion).
+    // Stops the queue and waits for the running task to finish.
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     // Any thread, the queue's own included. `what` names the task in the line logged when it is dropped.
     void post(std::function<void()> task, std::string what = "a queued task");
+    // Asks the queue to end and returns at once: the running task finishes, the ones still waiting are
+    // dropped, each named in a log line. The quit never waits for queued work (a capture, a retention
+    // pass, a voice note's conversion).
+    void stop();
 
 private:
     void run(std::stop_token stop);

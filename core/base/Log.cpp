@@ -1,6 +1,10 @@
 #include "core/base/Log.h"
 
+#include "core/base/FileDescriptor.h"
+
 #include <mutex>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -26,9 +30,13 @@ Sink& currentSink()
 void systemLog(std::string_view text)
 {
     static std::once_flag opened;
-    std::call_once(opened, [] { openlog("quillmere", LOG_PID, LOG_USER); });
+    static bool unheard = false;
+    std::call_once(opened, [] {
+        openlog("quillmere", LOG_PID, LOG_USER);
+        unheard = !listensAt("/dev/log");
+    });
     syslog(LOG_NOTICE, "%.*s", static_cast<int>(text.size()), text.data());
-    if (isatty(STDERR_FILENO))
+    if (unheard || isatty(STDERR_FILENO))
         std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
@@ -45,6 +53,24 @@ void line(std::string_view text)
         sink(text);
     else
         systemLog(text);
+}
+
+bool listensAt(const std::filesystem::path& socket)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string& path = socket.native();
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    path.copy(address.sun_path, path.size());
+    // As syslog(3) connects: a datagram socket, else a stream one.
+    for (const int type : {SOCK_DGRAM, SOCK_STREAM}) {
+        const FileDescriptor connection(::socket(AF_UNIX, type | SOCK_CLOEXEC, 0));
+        if (connection.get() >= 0
+            && ::connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return true;
+    }
+    return false;
 }
 
 Sink setSink(Sink sink)

@@ -4,6 +4,7 @@
 #include "core/base/OwnFile.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisPromptValues.h"
+#include "core/capture/ScreenshotFiles.h"
 #include "core/settings/Settings.h"
 #include "core/storage/StoredPath.h"
 
@@ -43,14 +44,11 @@ private:
     const bool m_held;
 };
 
-// Far above what a screenshot takes at any edge the settings allow.
-constexpr std::size_t maxImageBytes = 64 * 1024 * 1024;
-
 // A screenshot is a file of ours: a FIFO, a device or an endless file in its place is refused, not read.
 std::optional<std::string> readImage(const std::filesystem::path& file)
 {
     try {
-        return OwnFile::read(file, maxImageBytes);
+        return OwnFile::read(file, ScreenshotFiles::maxBytes);
     } catch (const OwnFile::Refused& refused) {
         Log::failure("reading a screenshot", refused);
         return std::nullopt;

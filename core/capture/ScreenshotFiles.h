@@ -4,6 +4,7 @@
 #include "core/base/TimeZone.h"
 #include "core/storage/DataDirectory.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ class ScreenshotFiles {
 public:
     static constexpr std::string_view folder = DataDirectory::shotsFolder;
     static constexpr std::string_view markedFolder = DataDirectory::markedFolder;
+    // Far above what a screenshot takes at any edge the settings allow: a larger file is not read.
+    static constexpr std::size_t maxBytes = 64 * 1024 * 1024;
 
     // The path relative to the data folder; a suffix of 0 or less adds nothing.
     static std::string relativePath(Instant takenAt, const TimeZone& timeZone, int suffix, std::string_view folder);

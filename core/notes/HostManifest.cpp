@@ -17,9 +17,6 @@ namespace quillmere {
 
 namespace {
 
-constexpr HostManifest::Browser manifestBrowsers[] = {HostManifest::Browser::googleChrome, HostManifest::Browser::chromium,
-                                                 HostManifest::Browser::brave};
-
 std::optional<std::string> pathNamedIn(const std::filesystem::path& manifestFile)
 {
     const std::optional<std::string> text = OwnFile::read(manifestFile, HostManifest::maxFileBytes);
@@ -101,7 +98,7 @@ std::filesystem::path HostManifest::manifestURL(Browser browser) const
 std::vector<std::filesystem::path> HostManifest::manifestURLs() const
 {
     std::vector<std::filesystem::path> urls;
-    for (Browser browser : manifestBrowsers)
+    for (Browser browser : browsers)
         urls.push_back(manifestURL(browser));
     return urls;
 }
@@ -111,11 +108,11 @@ std::optional<std::string> HostManifest::installedPath() const
     return pathNamedIn(primaryURL());
 }
 
-HostManifest::State HostManifest::state(const std::filesystem::path& hostPath) const
+HostManifest::State HostManifest::state(Browser browser, const std::filesystem::path& hostPath) const
 {
     std::optional<std::string> installed;
     try {
-        installed = installedPath();
+        installed = pathNamedIn(manifestURL(browser));
     } catch (const std::exception& error) {
         return State{State::Kind::unreadable, error.what()};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -11,7 +12,7 @@ namespace quillmere {
 
 // The native messaging host manifest that lets Google Chrome, Chromium and Brave start the clip host
 // for our extension: written, read and removed in each browser's "NativeMessagingHosts" folder.
-// Google Chrome's file is the primary one, whose state the settings show. Holds nothing but the folder.
+// Google Chrome's file is the primary one, which the start looks at first. Holds nothing but the folder.
 class HostManifest {
 public:
     static constexpr std::string_view hostName = "de.orvanto.quillmere";
@@ -26,11 +27,12 @@ public:
         chromium,
         brave,
     };
+    static constexpr std::array<Browser, 3> browsers{Browser::googleChrome, Browser::chromium, Browser::brave};
 
     // Far above what a manifest takes (a few hundred bytes).
     static constexpr std::size_t maxFileBytes = 64 * 1024;
 
-    // The link as the settings show it, from Google Chrome's manifest.
+    // The link as one browser's manifest makes it.
     struct State {
         enum class Kind {
             connected,
@@ -66,7 +68,8 @@ public:
     // for a link, a FIFO, a device or a file above maxFileBytes, and with std::system_error when it
     // cannot be read.
     std::optional<std::string> installedPath() const;
-    State state(const std::filesystem::path& hostPath) const;
+    // What the browser's manifest says of the link to `hostPath`.
+    State state(Browser browser, const std::filesystem::path& hostPath) const;
 
     // Writes the manifest into every browser's folder in order, each folder created with its parents
     // (0700) and each file replaced by name (OwnFile::replace, 0600), whatever had the name. The first

@@ -22,7 +22,7 @@ bool isFolderName(std::string_view name)
 
 struct Loaded {
     Json::Value values = Json::Value::object();
-    bool unusable = false; // something has the name that cannot be taken in
+    bool unusable = false; // something has the name that cannot be read or taken in
 };
 
 Loaded load(const std::filesystem::path& file)
@@ -34,8 +34,9 @@ Loaded load(const std::filesystem::path& file)
         Log::failure("reading preferences", refused);
         return {Json::Value::object(), true};
     } catch (const std::system_error& error) {
+        // Nothing says what it holds: it is kept like a damaged one.
         Log::failure("reading preferences", error);
-        return {};
+        return {Json::Value::object(), true};
     }
     if (!bytes)
         return {};

@@ -23,9 +23,9 @@ public:
     static constexpr std::size_t maxFileBytes = 1024 * 1024;
 
     // Reads the file of `applicationId` once, as a file of ours (OwnFile); a missing file gives no values.
-    // A file that cannot be taken in (a link, a FIFO, a device, too large, not a JSON object) gives no
-    // values, is logged with its path and why, and is set aside by the first change (see
-    // OwnFile::setAside), so what it held is not lost. Fails with std::invalid_argument when the id
+    // A file that cannot be read or taken in (a link, a FIFO, a device, too large, not a JSON object, a
+    // read that fails) gives no values, is logged with its path and why, and is set aside by the first
+    // change (see OwnFile::setAside), so what it held is not lost. Fails with std::invalid_argument when the id
     // cannot name a folder (empty, ".", "..", or with "/").
     Preferences(std::filesystem::path folder, std::string applicationId);
     Preferences(const Preferences&) = delete;

@@ -4,7 +4,9 @@
 #include "linux/proc/ProcessIdentity.h"
 #include "linux/pulse/PulseMicrophone.h"
 #include "linux/x11/X11Error.h"
+#include "linux/x11/X11WindowOwner.h"
 #include "linux/x11/XcbConnection.h"
+#include "linux/x11/XcbProperty.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace quillmere {
 
@@ -112,35 +115,64 @@ SystemAccess::Instances LinuxSystemAccess::instances(std::string_view bundleId)
     // A browser's helpers are its own children (and grandchildren): an instance is a process whose parent
     // is not one of the application's. Helpers that outlive their browser for a moment, given to another
     // parent, still carry their helper's argument.
-    std::set<std::int32_t> instances;
+    std::set<std::int32_t> candidates;
     for (const auto& [pid, parent] : processes) {
         if (!processes.contains(parent) && !isChromiumHelper(pid))
-            instances.insert(pid);
+            candidates.insert(pid);
     }
-    Instances found{static_cast<int>(instances.size()), 0};
-    if (instances.empty())
-        return found;
+    if (candidates.empty())
+        return {};
+    // Of this session are those with a window on its display and those that joined its accessibility
+    // bus: a browser of another session or another user does neither.
+    std::set<std::int32_t> ours;
+    std::set<std::int32_t> exposing;
+    for (const std::int32_t pid : windowOwners()) {
+        if (candidates.contains(pid))
+            ours.insert(pid);
+    }
     const auto deadline = AccessibilityBus::Clock::now() + timeout;
     const auto bus = AccessibilityBus::connect(deadline);
-    if (!bus)
-        return found;
-    bus->setDeadline(deadline);
-    const auto applications = bus->applications();
-    if (!applications)
-        return found;
-    for (const auto& application : *applications) {
-        const auto pid = bus->processOf(application.bus);
-        if (!pid || !instances.contains(static_cast<std::int32_t>(*pid)))
-            continue;
-        // A browser started before accessibility was on may still register, through its toolkit, an
-        // application without a single window: its pages cannot be read.
-        const auto windows = bus->children(application);
-        if (windows && !windows->empty()) {
-            instances.erase(static_cast<std::int32_t>(*pid));
-            ++found.exposing;
+    if (bus) {
+        bus->setDeadline(deadline);
+        for (const auto& application : bus->applications().value_or(std::vector<AccessibilityBus::Object>())) {
+            const auto pid = bus->processOf(application.bus);
+            if (!pid || !candidates.contains(static_cast<std::int32_t>(*pid)))
+                continue;
+            ours.insert(static_cast<std::int32_t>(*pid));
+            // A browser started before accessibility was on may still register, through its toolkit, an
+            // application without a single window: its pages cannot be read.
+            const auto windows = bus->children(application);
+            if (windows && !windows->empty())
+                exposing.insert(static_cast<std::int32_t>(*pid));
         }
     }
-    return found;
+    return {static_cast<int>(ours.size()), static_cast<int>(exposing.size())};
+}
+
+std::set<std::int32_t> LinuxSystemAccess::windowOwners()
+{
+    if (!displayReachable())
+        return {};
+    std::lock_guard lock(m_displayMutex);
+    if (!m_display)
+        return {};
+    const XcbConnection& connection = *m_display;
+    xcb_connection_t* const c = connection.get();
+    const auto clients = XcbProperty::take(
+        c, XcbProperty::request(c, connection.root(), connection.atom(XcbConnection::Atom::netClientList),
+                                XCB_ATOM_WINDOW, 64 * 1024));
+    const std::vector<std::uint32_t> windows = clients ? clients->words() : std::vector<std::uint32_t>();
+    std::vector<xcb_get_property_cookie_t> pids;
+    pids.reserve(windows.size());
+    for (const xcb_window_t window : windows)
+        pids.push_back(XcbProperty::request(c, window, connection.atom(XcbConnection::Atom::netWmPid), XCB_ATOM_CARDINAL, 4));
+    std::set<std::int32_t> owners;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const auto pid = XcbProperty::take(c, pids[i]);
+        owners.insert(X11WindowOwner::pidOf(connection, windows[i], pid ? pid->word() : std::nullopt));
+    }
+    owners.erase(0);
+    return owners;
 }
 
 bool LinuxSystemAccess::microphoneReachable()

@@ -4,8 +4,10 @@
 #include "core/platform/SystemAccess.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace quillmere {
@@ -26,12 +28,16 @@ public:
 
     bool displayReachable() override;
     bool accessibilityEnabled() override;
-    // Looks through the processes of /proc, then asks the bus only when an instance runs.
+    // The instances of this session, among the processes of /proc: those with a window on the display
+    // and those on the accessibility bus. Asks the display and the bus only when the application runs.
     Instances instances(std::string_view bundleId) override;
     bool microphoneReachable() override;
     std::vector<std::string> installedNames(std::string_view bundleId) override;
 
 private:
+    // The pids of the clients of the windows in the window manager's list on the display.
+    std::set<std::int32_t> windowOwners();
+
     const AppIdentityResolver& m_resolver;
     std::mutex m_displayMutex;
     std::unique_ptr<XcbConnection> m_display; // the display named by m_displayName, while it answered

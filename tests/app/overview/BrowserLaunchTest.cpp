@@ -1,10 +1,13 @@
 #include "app/overview/BrowserLaunch.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/WithinDeadline.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace quillmere::test {
 namespace {
@@ -59,6 +62,24 @@ TEST_F(BrowserLaunchEntriesTest, findsTheFirstInstalledEntryOfTheRecordedBrowser
     write(home, "chromium", "[Desktop Entry]\nType=Application\nExec=/home/me/bin/chromium --profile=work %U\n");
     EXPECT_THAT(*BrowserLaunch::commandFor("com.google.Chrome", page, {home, system}),
                 ElementsAre("/home/me/bin/chromium", "--profile=work", std::string(page)));
+}
+
+// Entries are read as any program reads them, through links (Flatpak exports its entries as links); a
+// FIFO in an entry's place is passed over, not waited on.
+TEST_F(BrowserLaunchEntriesTest, followsALinkedEntryAndPassesOverAFifo)
+{
+    const auto home = sandbox() / "home";
+    const auto exports = sandbox() / "exports";
+    write(sandbox() / "app", "com.brave.Browser", "[Desktop Entry]\nType=Application\nExec=/app/bin/brave %U\n");
+    std::filesystem::create_directories(exports / "applications");
+    std::filesystem::create_symlink(sandbox() / "app/applications/com.brave.Browser.desktop",
+                                    exports / "applications/com.brave.Browser.desktop");
+    std::filesystem::create_directories(home / "applications");
+    const auto fifo = home / "applications/brave-browser.desktop";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto command = withinDeadline(
+        "read", [&] { return BrowserLaunch::commandFor("com.brave.Browser", page, {home, exports}); }, {fifo});
+    EXPECT_THAT(command.value_or(std::vector<std::string>()), ElementsAre("/app/bin/brave", std::string(page)));
 }
 
 TEST_F(BrowserLaunchEntriesTest, leavesThePageToTheDefaultBrowserWithoutAUsableEntry)

@@ -13,13 +13,13 @@
 #include "tests/support/FakeCredentialStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/WithinDeadline.h"
 
 #include <gmock/gmock.h>
 
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -112,8 +112,10 @@ const FileOfOurs files[] = {
          const HostManifest manifest(place.root / "config");
          // At start, then in the Web Clips pane.
          manifest.refreshStale(place.root / "app" / "quillmere-clip-host", "de.orvanto.Quillmere");
-         return joined(log.lines())
-             + WebClipsPaneModel(manifest, place.root / "app" / "quillmere-clip-host", std::nullopt).stateText();
+         std::string told = joined(log.lines());
+         for (const auto& line : WebClipsPaneModel(manifest, place.root / "app" / "quillmere-clip-host", std::nullopt).stateLines())
+             told += line.text + "\n";
+         return told;
      },
      [](Place& place) { HostManifest(place.root / "config").connect(place.root / "app" / "quillmere-clip-host"); }},
     {"autostart entry",
@@ -182,25 +184,6 @@ std::map<fs::path, std::string> snapshot(const fs::path& folder)
     return entries;
 }
 
-// Runs a step on another thread, so that a step that waits on a FIFO fails the test instead of hanging
-// it: the FIFOs are then opened for writing, which lets the step go on.
-template <typename Step>
-auto withinDeadline(const char* what, const Step& step, const std::vector<fs::path>& fifos)
-{
-    auto done = std::async(std::launch::async, step);
-    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
-        ADD_FAILURE() << "the " << what << " waited";
-        while (done.wait_for(std::chrono::milliseconds(10)) == std::future_status::timeout) {
-            for (const auto& fifo : fifos) {
-                const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0)
-                    ::close(fd);
-            }
-        }
-    }
-    return done.get();
-}
-
 void PrintTo(const FileOfOurs& file, std::ostream* out) { *out << file.name; }
 void PrintTo(const Tampering& tampering, std::ostream* out) { *out << tampering.name; }
 
@@ -224,11 +207,11 @@ TEST_P(FilesOfOursTest, isRefusedWithItsNameAndReasonAndReplacedWithoutTouchingT
     const auto outsideBefore = snapshot(outside);
 
     const std::vector<fs::path> fifos{place.file, outside / "fifo"};
-    const std::string told = withinDeadline("read", [&] { return ours.readAndTell(place); }, fifos);
+    const std::string told = test::withinDeadline("read", [&] { return ours.readAndTell(place); }, fifos);
     EXPECT_THAT(told, HasSubstr(place.file.string()));
     EXPECT_THAT(told, HasSubstr(tampering.told));
 
-    withinDeadline("write", [&] { ours.write(place); }, fifos);
+    test::withinDeadline("write", [&] { ours.write(place); }, fifos);
     struct stat info {};
     ASSERT_EQ(::lstat(place.file.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));

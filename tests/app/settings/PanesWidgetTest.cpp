@@ -481,6 +481,17 @@ TEST_F(PanesWidgetTest, webClipsConnectsTheBrowsersAndNamesThemTruthfully)
     EXPECT_EQ(pane.stateLabel()->text(), "Connected");
     EXPECT_EQ(pane.connectButton()->text(), "Disconnect");
     EXPECT_FALSE(button(pane, "Show Extension Folder")->isEnabled());
+    EXPECT_TRUE(pane.stateLabels()[1]->isHidden());
+
+
+    // Brave's manifest gone: a line for each state, its browsers named.
+    std::filesystem::remove(platform->hostManifest().manifestURL(HostManifest::Browser::brave));
+    WebClipsPane reopened(new WebClipsPaneModel(platform->hostManifest(), model->hostPath(), std::nullopt));
+    EXPECT_EQ(reopened.stateLabel()->text(), "Google Chrome and Chromium: Connected");
+    EXPECT_EQ(reopened.stateLabels()[1]->text(), "Brave: Not connected");
+    EXPECT_FALSE(reopened.stateLabels()[1]->isHidden());
+    EXPECT_TRUE(reopened.stateLabels()[2]->isHidden());
+    EXPECT_EQ(reopened.connectButton()->text(), "Connect");
 }
 
 TEST_F(PanesWidgetTest, webClipsNamesTheShortcutTheExtensionBinds)

@@ -10,6 +10,7 @@
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/ForeignWrite.h"
 #include "tests/support/KeptNotes.h"
+#include "tests/support/UnqueuedTime.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -179,11 +180,9 @@ TEST_F(AppModelBusyDatabaseTest, aTodoTickedWhileAnotherProgramWritesHoldsNothin
     start();
     const auto body = [&] { return NoteStore(model->database()).get(note).value().body; };
     ForeignWrite foreign(data);
-    const auto asked = std::chrono::steady_clock::now();
+    const auto asked = unqueuedTime();
     model->toggleTodo(TodoParser::todos(u"- [ ] Ship it").at(0), TodoSource::note(note));
-    // The lock is held until the test lets go of it: a tick that waited for it would not be back before.
-    // The bound only leaves room for a loaded machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
+    EXPECT_LT(unqueuedTime() - asked, stallLimit);
     // Past the main thread's budget the tick still waits for its turn, and the todo list shows it meanwhile.
     EXPECT_FALSE(settleUntil([&] { return body() != u"- [ ] Ship it"; }, 300ms));
     EXPECT_EQ(model->pendingTicks().size(), 1u);

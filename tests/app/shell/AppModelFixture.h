@@ -8,6 +8,7 @@
 #include "tests/app/shell/FakePlatform.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Polling.h"
 #include "tests/support/Sandbox.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,12 @@ protected:
         std::ofstream(data / SettingsStore::fileName) << json;
     }
 
+    // The longest the main thread may stay away from its loop in a test, counted without its waits for a
+    // core (see unqueuedTime): its own waits end within the loop's budget (AppModel::mainThreadWriteWait)
+    // and its work under the sanitizers takes a little more, while a freeze, waiting out another
+    // program's write, lasts seconds.
+    static constexpr std::chrono::milliseconds stallLimit{500};
+
     AppModel& start(AppModel::Launch launch = {})
     {
         model = std::make_unique<AppModel>(*platform, launch);
@@ -54,7 +61,7 @@ protected:
     }
 
     // Runs the main loop's posted tasks and Qt's events until `done` holds; false after `limit`.
-    bool settleUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5))
+    bool settleUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = patience)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {

@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace quillmere;
@@ -43,21 +42,23 @@ TEST(SerialQueueTest, aStopLetsTheRunningTaskEndAndNamesEachDroppedTaskInTheLog)
     std::promise<void> running;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> firstEnded = false;
     std::atomic<int> ranAfterwards = 0;
     auto queue = std::make_unique<SerialQueue>();
     queue->post([&] {
         running.set_value();
         released.wait();
+        firstEnded = true;
     });
     queue->post([&] { ++ranAfterwards; }, "a marked capture");
     queue->post([&] { ++ranAfterwards; }, "a retention pass");
     running.get_future().wait();
 
-    std::jthread stopping([&] { queue.reset(); });
-    std::this_thread::sleep_for(20ms); // the stop is asked for while the first task runs
+    queue->stop();
     release.set_value();
-    stopping.join();
+    queue.reset();
 
+    EXPECT_TRUE(firstEnded);
     EXPECT_EQ(ranAfterwards, 0);
     EXPECT_THAT(log.lines(), ElementsAre("Quillmere: stopped before running a marked capture",
                                          "Quillmere: stopped before running a retention pass"));

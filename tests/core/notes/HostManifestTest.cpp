@@ -105,12 +105,12 @@ TEST_F(HostManifestTest, connectsEveryBrowserOwnerOnlyAndDisconnectsThemAll)
     struct stat info{};
     ASSERT_EQ(::stat(manifests->manifestURL(Browser::brave).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(manifests->state(ourHost), (State{State::Kind::connected, {}}));
+    EXPECT_EQ(manifests->state(Browser::googleChrome, ourHost), (State{State::Kind::connected, {}}));
 
     manifests->disconnect();
     manifests->disconnect();
     EXPECT_THAT(present(), ::testing::Each(false));
-    EXPECT_EQ(manifests->state(ourHost), (State{State::Kind::notConnected, {}}));
+    EXPECT_EQ(manifests->state(Browser::googleChrome, ourHost), (State{State::Kind::notConnected, {}}));
 }
 
 TEST_F(HostManifestTest, stopsConnectingAtTheFirstFolderItCannotWrite)
@@ -126,14 +126,14 @@ TEST_F(HostManifestTest, showsTheHostAnotherApplicationInstalled)
 {
     const auto other = application("other", "org.example.Clipper");
     name(Browser::googleChrome, other);
-    EXPECT_EQ(manifests->state(ourHost), (State{State::Kind::otherApp, other.string()}));
+    EXPECT_EQ(manifests->state(Browser::googleChrome, ourHost), (State{State::Kind::otherApp, other.string()}));
 }
 
 TEST_F(HostManifestTest, takesAPathThroughASymbolicLinkAsTheSameHost)
 {
     std::filesystem::create_directory_symlink(ourHost.parent_path(), sandbox() / "linked");
     name(Browser::googleChrome, sandbox() / "linked" / HostManifest::hostRelativePath);
-    EXPECT_EQ(manifests->state(ourHost).kind, State::Kind::connected);
+    EXPECT_EQ(manifests->state(Browser::googleChrome, ourHost).kind, State::Kind::connected);
 }
 
 // Chrome's manifest is not a file of ours to read: the pane and the start say which file and why, the
@@ -144,13 +144,24 @@ TEST_F(HostManifestTest, aManifestThatIsNotAFileOfOursIsToldAndReplaced)
     std::filesystem::create_directories(chrome.parent_path());
     ASSERT_EQ(::mkfifo(chrome.c_str(), 0600), 0);
     name(Browser::brave, ourHost);
-    EXPECT_EQ(manifests->state(ourHost), (State{State::Kind::unreadable, chrome.string() + " is a FIFO"}));
+    EXPECT_EQ(manifests->state(Browser::googleChrome, ourHost), (State{State::Kind::unreadable, chrome.string() + " is a FIFO"}));
 
     LogCapture log;
     EXPECT_TRUE(manifests->refreshStale(ourHost, "de.orvanto.Quillmere"));
     EXPECT_THAT(log.lines(),
                 ::testing::ElementsAre("Quillmere: reading the host manifest failed: " + chrome.string() + " is a FIFO"));
-    EXPECT_EQ(manifests->state(ourHost), (State{State::Kind::connected, {}}));
+    EXPECT_EQ(manifests->state(Browser::googleChrome, ourHost), (State{State::Kind::connected, {}}));
+}
+
+TEST_F(HostManifestTest, tellsWhatEachBrowsersManifestSays)
+{
+    name(Browser::googleChrome, ourHost);
+    const auto chromium = manifests->manifestURL(Browser::chromium);
+    std::filesystem::create_directories(chromium.parent_path());
+    ASSERT_EQ(::mkfifo(chromium.c_str(), 0600), 0);
+    EXPECT_EQ(manifests->state(Browser::googleChrome, ourHost), (State{State::Kind::connected, {}}));
+    EXPECT_EQ(manifests->state(Browser::chromium, ourHost), (State{State::Kind::unreadable, chromium.string() + " is a FIFO"}));
+    EXPECT_EQ(manifests->state(Browser::brave, ourHost), (State{State::Kind::notConnected, {}}));
 }
 
 TEST_F(HostManifestTest, readsAManifestWithoutATextPathAsNoManifest)
@@ -192,7 +203,7 @@ TEST_F(HostManifestTest, decidesAtStartWhichManifestsToRewrite)
 TEST_F(HostManifestTest, rewritesEveryManifestWhenOnlyBravesNamesThisHost)
 {
     name(Browser::brave, ourHost);
-    EXPECT_EQ(manifests->state(ourHost).kind, State::Kind::notConnected);
+    EXPECT_EQ(manifests->state(Browser::googleChrome, ourHost).kind, State::Kind::notConnected);
 
     EXPECT_TRUE(manifests->refreshStale(ourHost, "de.orvanto.Quillmere"));
     EXPECT_THAT(present(), ::testing::Each(true));

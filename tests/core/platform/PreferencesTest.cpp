@@ -1,5 +1,6 @@
 #include "core/platform/Preferences.h"
 
+#include "core/base/FileDescriptor.h"
 #include "core/base/ReadFile.h"
 #include "core/platform/HomeFolder.h"
 #include "tests/support/LogCapture.h"
@@ -7,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -16,6 +19,7 @@
 using namespace quillmere;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 class PreferencesTest : public test::Sandbox {
 protected:
@@ -96,6 +100,33 @@ TEST_F(PreferencesTest, anUnreadableFileGivesNoValuesAndIsSetAsideByTheNextChang
         EXPECT_FALSE(std::filesystem::exists(config() / "app" / "preferences.json.unreadable.2"));
     }
     EXPECT_EQ(readFile(sandbox() / "dotfile"), R"({"dataDirectory": "~/Diary"})");
+}
+
+// A file whose read fails says nothing of what it holds: it is kept aside too, not written over.
+TEST_F(PreferencesTest, aFileThatFailsToBeReadIsSetAsideByTheNextChange)
+{
+    const auto file = config() / "app" / "preferences.json";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"dataDirectory": "~/Diary"})";
+    // Another program holds a write lease on the file: opening it to read fails at once. The kernel tells
+    // the lease's holder, here this process, with SIGIO.
+    struct sigaction ignored{};
+    ignored.sa_handler = SIG_IGN;
+    struct sigaction previous{};
+    ASSERT_EQ(::sigaction(SIGIO, &ignored, &previous), 0);
+    FileDescriptor lease(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_EQ(::fcntl(lease.get(), F_SETLEASE, F_WRLCK), 0);
+    test::LogCapture log;
+    Preferences preferences(config(), "app");
+    ::fcntl(lease.get(), F_SETLEASE, F_UNLCK);
+    lease.reset(-1);
+    ::sigaction(SIGIO, &previous, nullptr);
+    EXPECT_EQ(preferences.text("dataDirectory"), std::nullopt);
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("Quillmere: reading preferences failed: cannot open " + file.string())));
+
+    preferences.setFlag("x", false);
+    EXPECT_EQ(readFile(config() / "app" / "preferences.json.unreadable"), R"({"dataDirectory": "~/Diary"})");
+    EXPECT_EQ(Preferences(config(), "app").flag("x"), false);
 }
 
 TEST_F(PreferencesTest, refusesIdsThatAreNotAFolderName)

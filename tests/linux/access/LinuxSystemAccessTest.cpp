@@ -63,7 +63,7 @@ protected:
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the desktop session (scripts/desktop-session)";
         test::Sandbox::SetUp();
-        // The Chromium of an earlier test may take a moment to end.
+        // The Chromium of an earlier test may take a moment to end; those of other sessions do not count.
         ASSERT_TRUE(test::eventually([&] { return access.instances("com.google.Chrome").running == 0; }));
     }
 
@@ -131,6 +131,25 @@ TEST_F(LinuxSystemAccessTest, deniesTheMicrophoneWhenTheOnlySourceIsAMonitor)
     test::commandOutput("pactl set-default-source quillmere_microphone");
     EXPECT_EQ(onlyMonitor, PermissionState::denied);
     EXPECT_EQ(Permissions::microphone(access), PermissionState::granted);
+}
+
+// A browser of another session (or another user) shows no window on this display and never joins
+// this session's accessibility bus.
+TEST_F(LinuxSystemAccessTest, countsOnlyTheBrowsersWithAWindowOnThisDisplay)
+{
+    // Stand-ins that the desktop entries take for Chromium by their name: an xterm shows a window here,
+    // a sleep none.
+    const auto named = [&](const std::filesystem::path& program, const std::string& folder) {
+        const std::filesystem::path copy = sandbox() / folder / "chromium";
+        std::filesystem::create_directory(copy.parent_path());
+        std::filesystem::copy_file(program, copy);
+        return copy.string();
+    };
+    XcbConnection connection;
+    test::ChildProcess elsewhere({named("/bin/sleep", "elsewhere"), "600"});
+    test::ChildProcess here({named("/usr/bin/xterm", "here")});
+    ASSERT_TRUE(test::eventually([&] { return test::windowOfProcess(connection, here.pid()) != 0; }));
+    EXPECT_EQ(access.instances("com.google.Chrome"), (SystemAccess::Instances{1, 0}));
 }
 
 TEST_F(LinuxSystemAccessTest, pagesAreReadableFromAChromiumOnTheBusAndUnreadableWhileAccessibilityIsOff)

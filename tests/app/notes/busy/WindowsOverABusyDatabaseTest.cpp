@@ -5,6 +5,7 @@
 #include "app/notes/MeetingNotesWindow.h"
 #include "app/notes/MeetingNotesWindows.h"
 #include "app/notes/NoteEditorView.h"
+#include "app/notes/NoteSession.h"
 #include "app/notes/NoteTextView.h"
 #include "app/notes/NoteWindow.h"
 #include "app/notes/NoteWindows.h"
@@ -16,6 +17,7 @@
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/DigestRecords.h"
 #include "tests/support/ForeignWrite.h"
+#include "tests/support/UnqueuedTime.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -97,18 +99,20 @@ protected:
     std::u16string storedNoteBody() { return NoteStore(model->database()).get(noteId).value().body; }
 
     // Turns Qt's loop, and the model's with it, until `done` holds or `limit` passed; the longest turn
-    // is the longest gap between two ticks of a 10 ms timer.
+    // is the longest gap between two ticks of a 10 ms timer, not counting the main thread's waits for a
+    // core (see unqueuedTime).
     std::chrono::milliseconds turnUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
     {
         QElapsedTimer clock;
         clock.start();
-        qint64 lastTick = 0;
-        qint64 longest = 0;
+        std::chrono::nanoseconds lastTick = unqueuedTime();
+        std::chrono::nanoseconds longest{0};
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, clock.elapsed() - lastTick);
-            lastTick = clock.elapsed();
+            const std::chrono::nanoseconds now = unqueuedTime();
+            longest = std::max(longest, now - lastTick);
+            lastTick = now;
             platform->loop.runPending();
         });
         QEventLoop loop;
@@ -120,7 +124,7 @@ protected:
         tick.start(10);
         check.start(5);
         loop.exec();
-        return std::chrono::milliseconds(longest);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
     }
 
     DesktopNoteWindows* windows = nullptr;
@@ -171,8 +175,9 @@ TEST_F(WindowsOverABusyDatabaseTest, aNoteTypedWhileAnotherProgramHoldsTheLockKe
     ASSERT_GT(releasedAtMs.load(), 0);
     std::cout << "longest turn of the loop: " << longestTurn.count() << " ms; stored "
               << storedAtMs - releasedAtMs.load() << " ms after the release\n";
-    EXPECT_LT(longestTurn, 100ms);
-    EXPECT_LT(storedAtMs - releasedAtMs.load(), 1500);
+    EXPECT_LT(longestTurn, stallLimit);
+    // The next save after the release comes at most a save delay later.
+    EXPECT_LT(std::chrono::milliseconds(storedAtMs - releasedAtMs.load()), NoteSession::saveDelay + stallLimit);
     // Three seconds of refusals are no news: the status never said the note was not saved.
     EXPECT_FALSE(failureShown);
     EXPECT_EQ(window.session().saveError(), QString());

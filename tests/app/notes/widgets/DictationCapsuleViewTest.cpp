@@ -110,6 +110,32 @@ TEST_F(DictationCapsuleViewTest, theDictationHidesAMessageAndTheMessageReturnsOn
     EXPECT_TRUE(capsule.showsMessage());
 }
 
+// Short of room the key hints give way one button at a time, the language's first, so that the others
+// keep theirs; the capsule still asks for the room for all of them.
+TEST_F(DictationCapsuleViewTest, theKeyHintsGiveWayOneButtonAtATime)
+{
+    status.setDictation(model);
+    const int natural = capsule.sizeHint().width();
+    // The hints shown at the width; each button that shows one has the room to draw it.
+    const auto hintsAt = [&](int width) {
+        capsule.resize(width, capsule.height());
+        QCoreApplication::processEvents();
+        const QStringList shown = capsule.shownKeyHints();
+        const std::pair<const QAbstractButton*, QString> keys[] = {
+            {capsule.switchButton(), "Ctrl+L"}, {capsule.cancelButton(), "esc"}, {capsule.doneButton(), "Ctrl+D"}};
+        for (const auto& [button, key] : keys) {
+            if (shown.contains(key))
+                EXPECT_GE(button->width(), button->sizeHint().width()) << key.toStdString();
+        }
+        return shown;
+    };
+    EXPECT_EQ(hintsAt(natural), (QStringList{"Ctrl+L", "esc", "Ctrl+D"}));
+    EXPECT_EQ(hintsAt(natural - 1), (QStringList{"esc", "Ctrl+D"}));
+    EXPECT_EQ(capsule.sizeHint().width(), natural);
+    EXPECT_EQ(hintsAt(capsule.minimumSizeHint().width() + 4), QStringList());
+    EXPECT_EQ(hintsAt(natural), (QStringList{"Ctrl+L", "esc", "Ctrl+D"}));
+}
+
 // Short of room the buttons drop their key hints before "Transcription unavailable" loses a letter; only
 // a capsule too narrow for the buttons at their smallest cuts it, and then the buttons stay inside.
 TEST_F(DictationCapsuleViewTest, theUnavailablePhaseStaysWholeWhileTheButtonsCanGiveWay)

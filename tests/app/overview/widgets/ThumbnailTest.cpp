@@ -1,6 +1,7 @@
 #include "app/overview/ThumbnailCache.h"
 #include "app/overview/ThumbnailImage.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/WithinDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <QImage>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace quillmere::test {
 namespace {
@@ -122,6 +125,21 @@ TEST_F(ThumbnailTest, givesNoPictureForAMissingOrBrokenFile)
     const auto broken = sandbox() / "broken.jpg";
     std::filesystem::copy_file("/etc/hostname", broken);
     EXPECT_TRUE(ThumbnailCache::decode(QString::fromStdString(broken.string()), 240).isNull());
+}
+
+// A screenshot is a file of ours: what stands in its place is not read, and a FIFO is not waited on.
+TEST_F(ThumbnailTest, givesNoPictureForALinkOrAFifoInAScreenshotsPlace)
+{
+    const QString image = writeImage("wide.jpg", 320, 180, Qt::red);
+    const auto link = sandbox() / "link.jpg";
+    std::filesystem::create_symlink(image.toStdString(), link);
+    EXPECT_TRUE(ThumbnailCache::decode(QString::fromStdString(link.string()), 240).isNull());
+
+    const auto fifo = sandbox() / "fifo.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const QImage decoded = withinDeadline(
+        "decode", [&] { return ThumbnailCache::decode(QString::fromStdString(fifo.string()), 240); }, {fifo});
+    EXPECT_TRUE(decoded.isNull());
 }
 
 TEST_F(ThumbnailTest, keysBySizeAndPlainPath)
