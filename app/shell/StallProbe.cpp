@@ -173,6 +173,9 @@ void StallProbe::tick()
         }
         if (stall > longStallNs)
             m_longStalls.push_back({m_stepName, stall, gapCpu});
+        Step& step = m_road[m_step];
+        step.longestStallNs = std::max(step.longestStallNs, stall);
+        step.mostCpuNs = std::max(step.mostCpuNs, gapCpu);
     }
     if (m_walking) {
         const Step& step = m_road[m_next];
@@ -195,6 +198,7 @@ void StallProbe::tick()
     m_walking = true;
     m_stepStartNs = now;
     m_stepName = m_road[m_next].name;
+    m_step = m_next;
     m_road[m_next].act();
 }
 
@@ -213,6 +217,12 @@ void StallProbe::finish()
     for (const LongStall& stall : m_longStalls) {
         std::snprintf(line, sizeof line, "  %.1f ms during %s (main thread CPU %.1f ms)\n", double(stall.stallNs) / 1e6,
                       stall.step.c_str(), double(stall.cpuNs) / 1e6);
+        out << line;
+    }
+    out << "by step (longest stall; most main thread CPU between two ticks):\n";
+    for (const Step& step : m_road) {
+        std::snprintf(line, sizeof line, "  %s: %.1f ms; %.1f ms\n", step.name.c_str(), double(step.longestStallNs) / 1e6,
+                      double(step.mostCpuNs) / 1e6);
         out << line;
     }
 }
