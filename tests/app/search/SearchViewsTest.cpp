@@ -3,6 +3,7 @@
 #include "app/search/PersonGroupsView.h"
 #include "app/search/SearchField.h"
 #include "app/search/SearchResultsView.h"
+#include "app/search/SnippetLabel.h"
 #include "app/voice/VoiceRecordingModel.h"
 #include "app/widgets/DigitFont.h"
 #include "app/widgets/MarkdownView.h"
@@ -32,12 +33,16 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// Texts of the labels of that name under the widget, in layout order.
+// Texts of the labels (and the hits' snippets) of that name under the widget, in layout order.
 QStringList texts(const QWidget& root, const char* name)
 {
     QStringList found;
-    for (const QLabel* label : root.findChildren<QLabel*>(name))
-        found << label->text();
+    for (const QWidget* widget : root.findChildren<QWidget*>(name)) {
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            found << label->text();
+        else if (const auto* snippet = qobject_cast<const SnippetLabel*>(widget))
+            found << snippet->text();
+    }
     return found;
 }
 
