@@ -162,6 +162,9 @@ public:
     // The window came on screen: visible, loaded, refreshing when on today.
     void windowDidAppear();
     void windowDidDisappear();
+    // Runs `then` once the day asked for is shown: at once when none waits. Dropped when another day is
+    // asked for first.
+    void whenShown(std::function<void()> then);
     // The host's data version moved: the shown day reloads while the window is on screen.
     void dataVersionDidChange();
 
@@ -324,8 +327,6 @@ private:
     void clearSelections();
     // After the day asked for is shown: its refresh timer, and what waited for it.
     void daySwitched();
-    // Runs `then` once the day asked for is shown: at once when none waits.
-    void whenShown(std::function<void()> then);
     void takeInMeetingDigests(const DayRead& read);
     void loadClips(const DayData& data);
     bool exists(const OverviewSelection& selection) const;

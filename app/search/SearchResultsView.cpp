@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -98,6 +99,10 @@ std::string SearchResultsView::titlesBasis() const
 
 void SearchResultsView::searchChanged()
 {
+    if (!m_model.search() && m_built) {
+        letGo();
+        return;
+    }
     // A further page only adds its rows, and the count of all hits only shows or hides "Show 20 more":
     // the rows shown before stay as they are.
     if (m_hitList && m_built && m_model.search()) {
@@ -110,10 +115,27 @@ void SearchResultsView::searchChanged()
     rebuild();
 }
 
+void SearchResultsView::letGo()
+{
+    m_built.reset();
+    m_hitList = nullptr;
+    // Asked on the next turn, when the day the search was left for has been asked for.
+    QTimer::singleShot(0, this, [this, rows = QPointer<QWidget>(widget())] {
+        m_model.whenShown([self = QPointer<SearchResultsView>(this), rows] {
+            if (!self)
+                return;
+            QTimer::singleShot(0, self, [self, rows] {
+                if (rows && rows == self->widget() && !self->m_built)
+                    self->rebuild();
+            });
+        });
+    });
+}
+
 void SearchResultsView::dayChanged()
 {
     // Opening a hit shows its day: the list stays as it is unless the titles of its days would change.
-    if (titlesBasis() != m_titlesBasis)
+    if (m_built && titlesBasis() != m_titlesBasis)
         rebuild();
 }
 

@@ -27,6 +27,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <deque>
+#include <functional>
+
 namespace quillmere::test {
 namespace {
 
@@ -182,6 +185,33 @@ TEST_F(SearchViewsTest, showMoreKeepsTheListWhereItWasWithTheNewRowsBelow)
     EXPECT_EQ(rows[19]->findChild<QLabel*>("hitTitle")->text(), lastTitle);
     EXPECT_EQ(rows[19]->mapTo(view->viewport(), QPoint()).y(), lastTop);
     EXPECT_GT(rows[20]->mapTo(view->viewport(), QPoint()).y(), lastTop);
+}
+
+// Leaving a search for another day: its rows stay until that day is shown (the turn that builds the
+// day's pages) and go on a turn after it.
+TEST_F(SearchViewsTest, theRowsOfAnEndedSearchGoOnlyOnceTheDayItWasLeftForIsShown)
+{
+    addBudgetNotes(3);
+    search("budget");
+    std::deque<std::function<void()>> reads;
+    model->setBackground([&reads](std::function<void()> job) { reads.push_back(std::move(job)); });
+    const QPointer<QWidget> row = view->findChild<QWidget*>("hitRow");
+    ASSERT_TRUE(row);
+
+    model->endSearch(false);
+    model->show(fixtureDay().adding(-45));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(row) << "gone before the day was shown";
+
+    ASSERT_EQ(reads.size(), 1u);
+    reads.front()();
+    loop.runPending();
+    ASSERT_EQ(model->day(), fixtureDay().adding(-45));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(row);
+    EXPECT_TRUE(view->findChildren<QWidget*>("hitRow").isEmpty());
 }
 
 TEST_F(SearchViewsTest, clickingAHitHighlightsItsRowAndSelectsItsRecord)
