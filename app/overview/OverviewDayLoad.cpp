@@ -253,6 +253,7 @@ void OverviewModel::clearSelections()
 void OverviewModel::daySwitched()
 {
     updateTimer();
+    Q_EMIT switchingDayChanged();
     for (auto& then : std::exchange(m_whenShown, {}))
         then();
 }

@@ -135,6 +135,8 @@ public:
     // The host's today, or without a host the day of the current time starting at 04:00.
     DayRange today() const;
     bool isToday() const { return m_day == today(); }
+    // True while a day asked for waits for its records: the shown day stays until they arrive.
+    bool isSwitchingDay() const { return m_askedDay.has_value(); }
     // The day after the one asked for last (the shown one unless a switch waits for its records) has begun.
     bool canGoForward() const;
     // The private rules of the settings; none without a host or settings.
@@ -143,8 +145,9 @@ public:
     // so that the views marking private items follow a rule made anywhere (settings, inspector, lists).
     const std::vector<PrivateRule>& shownRules() const { return m_shownRules; }
 
-    // What the sidebar and the commands call: a future day is ignored; otherwise the todo list gives
-    // way and the day is selected.
+    // What the sidebar and the commands call: a future day is ignored; otherwise the todo list and a
+    // shown search give way and the day is selected (asked for before the search ends, so that the
+    // window leaving a search waits for the day as it does between two days).
     void show(const DayRange& day);
     // Loads the day (unless it lies in the future); once its records are read it becomes the shown one
     // and the selection is cleared.
@@ -283,6 +286,8 @@ public:
 
 Q_SIGNALS:
     void dayChanged();
+    // isSwitchingDay() changed; its end comes after everything the day's records changed.
+    void switchingDayChanged();
     void dataChanged();
     void aggregatorChanged();
     void summariesChanged();

@@ -21,10 +21,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 
 namespace quillmere {
 
 namespace {
+
+// How long the rows of an ended search stay once the window has gone on to a day.
+constexpr std::chrono::milliseconds releaseDelay{250};
 
 // True when the search shows its hits as one plain list: no error, no people, no written answer.
 bool showsPlainList(const SearchState& state)
@@ -119,15 +123,14 @@ void SearchResultsView::letGo()
 {
     m_built.reset();
     m_hitList = nullptr;
-    // Asked on the next turn, when the day the search was left for has been asked for.
-    QTimer::singleShot(0, this, [this, rows = QPointer<QWidget>(widget())] {
-        m_model.whenShown([self = QPointer<SearchResultsView>(this), rows] {
-            if (!self)
-                return;
-            QTimer::singleShot(0, self, [self, rows] {
-                if (rows && rows == self->widget() && !self->m_built)
-                    self->rebuild();
-            });
+    // The day the search is left for is asked for before it ends. Once it is shown, the turns that
+    // build, lay out and paint its pages come first.
+    m_model.whenShown([self = QPointer<SearchResultsView>(this), rows = QPointer<QWidget>(widget())] {
+        if (!self)
+            return;
+        QTimer::singleShot(releaseDelay, self, [self, rows] {
+            if (rows && rows == self->widget() && !self->m_built)
+                self->rebuild();
         });
     });
 }

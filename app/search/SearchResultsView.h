@@ -19,7 +19,7 @@ class OverviewModel;
 // further page of the list of hits is added below the rows shown (a count of them that comes later
 // changes only "Show 20 more"), a changed selection is shown in place, and another day only rebuilds
 // when the days' titles change. The rows of an ended search stay until the day the window goes to is
-// shown, and go on the turn after: that turn builds the day's pages.
+// shown, and go a moment later, after the turns that build and paint that day's pages.
 class SearchResultsView final : public QScrollArea {
     Q_OBJECT
 

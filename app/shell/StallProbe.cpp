@@ -92,8 +92,8 @@ void StallProbe::buildRoad()
                       [&overview, origin] { return !*origin || overview.day() == *origin; }});
     m_road.push_back({"a day 45 days away",
                       [&overview, origin, away] {
+                          // As the sidebar does: the search ends as the day is asked for.
                           *away = origin->value().adding(-45);
-                          overview.endSearch(false);
                           overview.show(away->value());
                       },
                       [&overview, away] { return overview.day() == *away; }});

@@ -187,8 +187,8 @@ TEST_F(SearchViewsTest, showMoreKeepsTheListWhereItWasWithTheNewRowsBelow)
     EXPECT_GT(rows[20]->mapTo(view->viewport(), QPoint()).y(), lastTop);
 }
 
-// Leaving a search for another day: its rows stay until that day is shown (the turn that builds the
-// day's pages) and go on a turn after it.
+// Leaving a search for another day: its rows stay until that day is shown (the turns that build and
+// paint the day's pages come first) and go after it.
 TEST_F(SearchViewsTest, theRowsOfAnEndedSearchGoOnlyOnceTheDayItWasLeftForIsShown)
 {
     addBudgetNotes(3);
@@ -198,7 +198,6 @@ TEST_F(SearchViewsTest, theRowsOfAnEndedSearchGoOnlyOnceTheDayItWasLeftForIsShow
     const QPointer<QWidget> row = view->findChild<QWidget*>("hitRow");
     ASSERT_TRUE(row);
 
-    model->endSearch(false);
     model->show(fixtureDay().adding(-45));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -210,7 +209,8 @@ TEST_F(SearchViewsTest, theRowsOfAnEndedSearchGoOnlyOnceTheDayItWasLeftForIsShow
     ASSERT_EQ(model->day(), fixtureDay().adding(-45));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(row);
+    EXPECT_TRUE(row) << "gone in the turns of the day's pages";
+    EXPECT_TRUE(QTest::qWaitFor([&row] { return row.isNull(); }));
     EXPECT_TRUE(view->findChildren<QWidget*>("hitRow").isEmpty());
 }
 
