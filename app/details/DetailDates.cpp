@@ -1,12 +1,11 @@
 #include "app/details/DetailDates.h"
 
 #include "app/overview/ClockTime.h"
+#include "app/overview/DatePatterns.h"
 
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
-#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
 #include <memory>
@@ -42,19 +41,10 @@ std::string format(std::unique_ptr<icu::DateFormat> formatter, Instant instant, 
     return utf8(text);
 }
 
-std::string skeleton(const char16_t* fields, Instant instant, const TimeZone& zone, std::string_view localeId)
+std::string skeleton(std::u16string_view fields, Instant instant, const TimeZone& zone, std::string_view localeId)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale = localeOf(localeId);
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(fields), status);
-    auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
-    if (U_FAILURE(status))
-        return {};
-    return format(std::move(formatter), instant, zone);
+    const icu::UnicodeString pattern = DatePatterns::best(fields, localeId);
+    return pattern.isEmpty() ? std::string() : DatePatterns::format(pattern, instant, zone, localeId);
 }
 
 // The calendar fields of an instant in a zone.
@@ -113,7 +103,7 @@ std::string todoGroupTime(Instant instant, Instant now, const TimeZone& zone, st
     const Fields current = fieldsOf(now, zone);
     if (sameDay(then, current))
         return "Today " + clock;
-    const char16_t* fields = then.year == current.year ? u"EEEdMMM" : u"EEEdMMMy";
+    const std::u16string_view fields = then.year == current.year ? u"EEEdMMM" : u"EEEdMMMy";
     return skeleton(fields, instant, zone, localeId) + " " + clock;
 }
 

@@ -43,6 +43,10 @@ OverviewInspector::OverviewInspector(OverviewModel& model, QWidget* parent)
     connect(&model, &OverviewModel::selectionChanged, this, &OverviewInspector::rebuild);
     connect(&model, &OverviewModel::dayChanged, this, &OverviewInspector::refreshDetail);
     connect(&model, &OverviewModel::searchChanged, this, &OverviewInspector::searchChanged);
+    connect(&model, &OverviewModel::switchingDayChanged, this, [this] {
+        if (m_shownSearching != m_model.isSearching())
+            rebuild();
+    });
     for (auto signal : {&OverviewModel::dataChanged, &OverviewModel::aggregatorChanged, &OverviewModel::clipsChanged,
                         &OverviewModel::digestsChanged, &OverviewModel::digestStatesChanged,
                         &OverviewModel::pageDigestsChanged, &OverviewModel::pageDigestStatesChanged,
@@ -89,6 +93,10 @@ void OverviewInspector::searchChanged()
 
 void OverviewInspector::rebuild()
 {
+    // Leaving a search for a day whose records are being read: what the column shows stays until they
+    // arrive, as the window's results do.
+    if (m_shownSearching && !m_model.isSearching() && m_model.isSwitchingDay())
+        return;
     // What is built now is built from the model as it is: a refresh asked for before is done.
     m_queuedRefresh.cancel();
     DetailStyle::clear(m_column);

@@ -1,12 +1,11 @@
 #include "app/overview/ClockTime.h"
 
-#include <unicode/dtptngen.h>
+#include "app/overview/DatePatterns.h"
+
 #include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
 #include <map>
-#include <memory>
 #include <mutex>
 
 namespace quillmere {
@@ -53,17 +52,12 @@ icu::UnicodeString mapFields(const icu::UnicodeString& pattern, Field field)
 
 // The locale's hour-and-minute pattern: the hour as wide as the locale writes it ("h" gives "2:51 AM",
 // "HH" gives "02:51"), the minute always two digits; the day period stays.
-icu::UnicodeString makeClockPattern(const icu::Locale& locale)
+icu::UnicodeString makeClockPattern(std::string_view localeId)
 {
-    if (isPosix(locale))
+    if (isPosix(icu::Locale(std::string(localeId).c_str())))
         return twentyFourHours;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    icu::UnicodeString best;
-    if (U_SUCCESS(status))
-        best = generator->getBestPattern(icu::UnicodeString(u"jm"), status); // the hour as wide as the locale has it
-    if (U_FAILURE(status) || best.isEmpty())
+    const icu::UnicodeString best = DatePatterns::best(u"jm", localeId); // the hour as wide as the locale has it
+    if (best.isEmpty())
         return twentyFourHours;
     return mapFields(best, [](icu::UnicodeString& out, char16_t c, const icu::UnicodeString& run) {
         if (c == u'h' || c == u'H' || c == u'k' || c == u'K') {
@@ -86,8 +80,7 @@ const icu::UnicodeString& cachedPattern(std::string_view localeId)
     const std::lock_guard lock(mutex);
     auto found = patterns.find(localeId);
     if (found == patterns.end())
-        found = patterns.emplace(std::string(localeId), makeClockPattern(icu::Locale(std::string(localeId).c_str())))
-                    .first;
+        found = patterns.emplace(std::string(localeId), makeClockPattern(localeId)).first;
     return found->second;
 }
 
@@ -112,55 +105,10 @@ const icu::UnicodeString& cachedHourPattern(std::string_view localeId)
 }
 
 // The locale's order of day and abbreviated month ("d MMM", "MMM d").
-icu::UnicodeString makeDayMonthPattern(const icu::Locale& locale)
+icu::UnicodeString dayMonthPattern(std::string_view localeId)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_SUCCESS(status)) {
-        const icu::UnicodeString best = generator->getBestPattern(icu::UnicodeString(u"dMMM"), status);
-        if (U_SUCCESS(status) && !best.isEmpty())
-            return best;
-    }
-    return icu::UnicodeString(u"d MMM");
-}
-
-const icu::UnicodeString& cachedDayMonthPattern(std::string_view localeId)
-{
-    static std::mutex mutex;
-    static std::map<std::string, icu::UnicodeString, std::less<>> patterns;
-    const std::lock_guard lock(mutex);
-    auto found = patterns.find(localeId);
-    if (found == patterns.end())
-        found = patterns
-                    .emplace(std::string(localeId), makeDayMonthPattern(icu::Locale(std::string(localeId).c_str())))
-                    .first;
-    return found->second;
-}
-
-// Building a SimpleDateFormat loads the locale's symbols and number formats: far more than one format
-// call costs, and the overview writes hundreds of times. One formatter per locale and pattern is kept;
-// its time zone changes between calls, so each use holds the lock.
-std::string format(const icu::UnicodeString& pattern, Instant instant, const TimeZone& zone, std::string_view localeId)
-{
-    static std::mutex mutex;
-    static std::map<std::pair<std::string, icu::UnicodeString>, std::unique_ptr<icu::SimpleDateFormat>> formatters;
-    const std::lock_guard lock(mutex);
-    auto& formatter = formatters[{std::string(localeId), pattern}];
-    if (!formatter) {
-        UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_unique<icu::SimpleDateFormat>(pattern, icu::Locale(std::string(localeId).c_str()), status);
-        if (U_FAILURE(status))
-            return {};
-        formatter = std::move(made);
-    }
-    if (formatter->getTimeZone() != zone.icu())
-        formatter->setTimeZone(zone.icu());
-    icu::UnicodeString text;
-    formatter->format(epochSeconds(instant) * 1000.0, text);
-    std::string result;
-    text.toUTF8String(result);
-    return result;
+    const icu::UnicodeString best = DatePatterns::best(u"dMMM", localeId);
+    return best.isEmpty() ? icu::UnicodeString(u"d MMM") : best;
 }
 
 std::string utf8(const icu::UnicodeString& text)
@@ -174,7 +122,7 @@ std::string utf8(const icu::UnicodeString& text)
 
 std::string formatClockTime(Instant instant, const TimeZone& zone, std::string_view localeId)
 {
-    return format(cachedPattern(localeId), instant, zone, localeId);
+    return DatePatterns::format(cachedPattern(localeId), instant, zone, localeId);
 }
 
 std::string formatClockTime(Instant instant, const TimeZone& zone)
@@ -184,7 +132,7 @@ std::string formatClockTime(Instant instant, const TimeZone& zone)
 
 std::string formatClockHour(Instant instant, const TimeZone& zone, std::string_view localeId)
 {
-    return format(cachedHourPattern(localeId), instant, zone, localeId);
+    return DatePatterns::format(cachedHourPattern(localeId), instant, zone, localeId);
 }
 
 std::string formatClockHour(Instant instant, const TimeZone& zone)
@@ -194,7 +142,7 @@ std::string formatClockHour(Instant instant, const TimeZone& zone)
 
 std::string formatDayMonthClockTime(Instant instant, const TimeZone& zone, std::string_view localeId)
 {
-    return format(cachedDayMonthPattern(localeId), instant, zone, localeId) + ", " + formatClockTime(instant, zone, localeId);
+    return DatePatterns::format(dayMonthPattern(localeId), instant, zone, localeId) + ", " + formatClockTime(instant, zone, localeId);
 }
 
 std::string clockPattern(std::string_view localeId)

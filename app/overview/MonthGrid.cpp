@@ -1,10 +1,10 @@
 #include "app/overview/MonthGrid.h"
 
+#include "app/overview/DatePatterns.h"
+
 #include <unicode/calendar.h>
 #include <unicode/dtfmtsym.h>
-#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
 
 #include <memory>
 
@@ -103,26 +103,10 @@ InstantRange MonthGrid::interval() const
 
 std::string MonthGrid::title(std::string_view localeId) const
 {
-    const icu::Locale locale = localeOf(localeId);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    icu::UnicodeString pattern(u"MMMM y");
-    if (U_SUCCESS(status)) {
-        const icu::UnicodeString best = generator->getBestPattern(icu::UnicodeString(u"MMMMy"), status);
-        if (U_SUCCESS(status))
-            pattern = best;
-    }
-    status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return m_first.string(m_first.start(), "MMMM y");
-    format.setTimeZone(m_first.calendar().icu());
-    icu::UnicodeString text;
-    format.format(epochSeconds(m_first.start()) * 1000.0, text);
-    std::string result;
-    text.toUTF8String(result);
-    return result;
+    const icu::UnicodeString best = DatePatterns::best(u"MMMMy", localeId);
+    const std::string title = DatePatterns::format(best.isEmpty() ? icu::UnicodeString(u"MMMM y") : best,
+                                                   m_first.start(), m_first.calendar(), localeId);
+    return title.empty() ? m_first.string(m_first.start(), "MMMM y") : title;
 }
 
 std::vector<std::string> MonthGrid::weekdaySymbols(std::string_view localeId) const

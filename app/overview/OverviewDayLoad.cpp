@@ -274,6 +274,7 @@ void OverviewModel::clearSelections()
 void OverviewModel::daySwitched()
 {
     updateTimer();
+    Q_EMIT switchingDayChanged();
     for (auto& then : std::exchange(m_whenShown, {}))
         then();
 }

@@ -84,8 +84,11 @@ void OverviewModel::setHost(OverviewHost* host)
     m_host = host;
     // What was asked of the earlier host is not taken in.
     ++*m_latestLoad;
+    const bool wasSwitching = isSwitchingDay();
     m_askedDay.reset();
     m_whenShown.clear();
+    if (wasSwitching)
+        Q_EMIT switchingDayChanged();
     if (m_host)
         assign(m_day, m_host->today(), &OverviewModel::dayChanged);
 }
@@ -158,18 +161,21 @@ void OverviewModel::show(const DayRange& day)
 {
     if (isFuture(day, m_clock.now()))
         return;
+    select(day);
     if (m_search)
         endSearch(false);
     assign(m_showsTodos, false, &OverviewModel::showsTodosChanged);
-    select(day);
 }
 
 void OverviewModel::select(const DayRange& day)
 {
     if (isFuture(day, m_clock.now()))
         return;
+    const bool wasSwitching = isSwitchingDay();
     m_askedDay = day;
     m_whenShown.clear();
+    if (!wasSwitching)
+        Q_EMIT switchingDayChanged();
     load();
 }
 

@@ -134,6 +134,8 @@ public:
     // The host's today, or without a host the day of the current time starting at 04:00.
     DayRange today() const;
     bool isToday() const { return m_day == today(); }
+    // True while a day asked for waits for its records: the shown day stays until they arrive.
+    bool isSwitchingDay() const { return m_askedDay.has_value(); }
     // The day after the one asked for last (the shown one unless a switch waits for its records) has begun.
     bool canGoForward() const;
     // The private rules of the settings; none without a host or settings.
@@ -142,8 +144,9 @@ public:
     // so that the views marking private items follow a rule made anywhere (settings, inspector, lists).
     const std::vector<PrivateRule>& shownRules() const { return m_shownRules; }
 
-    // What the sidebar and the commands call: a future day is ignored; otherwise the todo list gives
-    // way and the day is selected.
+    // What the sidebar and the commands call: a future day is ignored; otherwise the todo list and a
+    // shown search give way and the day is selected (asked for before the search ends, so that the
+    // window leaving a search waits for the day as it does between two days).
     void show(const DayRange& day);
     // Loads the day (unless it lies in the future); once its records are read it becomes the shown one
     // and the selection is cleared.
@@ -161,6 +164,9 @@ public:
     // The window came on screen: visible, loaded, refreshing when on today.
     void windowDidAppear();
     void windowDidDisappear();
+    // Runs `then` once the day asked for is shown: at once when none waits. Dropped when another day is
+    // asked for first.
+    void whenShown(std::function<void()> then);
     // The host's data version moved: the shown day reloads while the window is on screen.
     void dataVersionDidChange();
 
@@ -277,6 +283,8 @@ public:
 
 Q_SIGNALS:
     void dayChanged();
+    // isSwitchingDay() changed; its end comes after everything the day's records changed.
+    void switchingDayChanged();
     void dataChanged();
     void aggregatorChanged();
     void summariesChanged();
@@ -324,8 +332,6 @@ private:
     void clearSelections();
     // After the day asked for is shown: its refresh timer, and what waited for it.
     void daySwitched();
-    // Runs `then` once the day asked for is shown: at once when none waits.
-    void whenShown(std::function<void()> then);
     void takeInMeetingDigests(const DayRead& read);
     void loadClips(const DayData& data);
     bool exists(const OverviewSelection& selection) const;

@@ -390,14 +390,15 @@ void OverviewModel::endSearch(bool returnToOrigin)
     }
     const auto origin = m_searchOrigin;
     m_searchOrigin.reset();
+    // The day to go back to is asked for before the search goes: the window keeps the results until
+    // that day's records arrive, as it keeps one day until the next one's arrive.
+    if (origin && returnToOrigin)
+        select(origin->first);
     setSearch(std::nullopt);
     setSearchSelectionKey(std::nullopt);
     setSelection(std::nullopt);
-    if (origin) {
+    if (origin)
         setView(origin->second);
-        if (returnToOrigin)
-            select(origin->first);
-    }
 }
 
 std::optional<OverviewSelection> OverviewModel::spanSelection(const std::vector<std::int64_t>& spanIds) const

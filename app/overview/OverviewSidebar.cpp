@@ -204,7 +204,12 @@ OverviewSidebar::OverviewSidebar(OverviewModel& model, QWidget* parent)
                         &OverviewModel::recentDaysChanged, &OverviewModel::todoListChanged,
                         &OverviewModel::showsTodosChanged})
         connect(&m_model, signal, this, &OverviewSidebar::scheduleRebuild);
+    // Leaving a search for a day being read, the highlight waits for that day as the window does.
     connect(&m_model, &OverviewModel::searchChanged, this, [this] {
+        if (m_model.isSearching() != m_shownSearching && !(m_shownSearching && m_model.isSwitchingDay()))
+            scheduleRebuild();
+    });
+    connect(&m_model, &OverviewModel::switchingDayChanged, this, [this] {
         if (m_model.isSearching() != m_shownSearching)
             scheduleRebuild();
     });

@@ -143,7 +143,7 @@ OverviewWindow::OverviewWindow(OverviewModel& model, Parts parts, QWidget* paren
                         &OverviewModel::summariesChanged, &OverviewModel::loadErrorChanged,
                         &OverviewModel::viewChanged, &OverviewModel::showsTodosChanged,
                         &OverviewModel::todoFilterChanged, &OverviewModel::isInspectorShownChanged,
-                        &OverviewModel::searchChanged})
+                        &OverviewModel::searchChanged, &OverviewModel::switchingDayChanged})
         connect(&m_model, signal, this, &OverviewWindow::refresh);
     refresh();
 }
@@ -364,6 +364,10 @@ QWidget* OverviewWindow::todosPage()
 
 void OverviewWindow::refresh()
 {
+    // Leaving a search for a day whose records are being read: the results stay until they arrive, as
+    // a day stays until the next one's arrive, and no page is built for the day being left.
+    if (m_content == OverviewPage::Content::search && !m_model.isSearching() && m_model.isSwitchingDay())
+        return;
     m_title->setText(qt(OverviewPage::title(m_model)));
     m_subtitle->setText(qt(OverviewPage::subtitle(m_model)));
 

@@ -23,9 +23,18 @@ void prepareWarning(QMessageBox& box, const std::string& message, const std::str
 
 } // namespace
 
-void WindowRouter::registerScene(const std::string& sceneId, Factory factory)
+WindowRouter::~WindowRouter()
 {
-    m_factories[sceneId] = std::move(factory);
+    for (auto& [sceneId, window] : m_windows) {
+        const auto scene = m_factories.find(sceneId);
+        if (window && scene != m_factories.end() && scene->second.second == Closing::hides)
+            delete window.data();
+    }
+}
+
+void WindowRouter::registerScene(const std::string& sceneId, Factory factory, Closing closing)
+{
+    m_factories[sceneId] = {std::move(factory), closing};
 }
 
 void WindowRouter::openWindow(std::string_view sceneId)
@@ -39,8 +48,8 @@ void WindowRouter::openWindow(std::string_view sceneId)
         Log::line("Quillmere: no window for \"" + std::string(sceneId) + "\" yet");
         return;
     }
-    QWidget* window = factory->second();
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget* window = factory->second.first();
+    window->setAttribute(Qt::WA_DeleteOnClose, factory->second.second == Closing::deletes);
     m_windows[std::string(sceneId)] = window;
     WindowPlacement::placeFirst(*window);
     WindowPlacement::bringForward(*window);

@@ -17,10 +17,21 @@ namespace quillmere {
 // to the front instead. Until a window's factory is registered its route only logs.
 class WindowRouter final : public Shell {
 public:
-    using Factory = std::function<QWidget*()>;
+    WindowRouter() = default;
+    // Deletes the hidden windows it keeps.
+    ~WindowRouter() override;
 
-    // The window the factory makes is shown by the router and deleted when it closes.
-    void registerScene(const std::string& sceneId, Factory factory);
+    using Factory = std::function<QWidget*()>;
+    // What closing a scene's window does.
+    enum class Closing {
+        deletes,
+        // Hides the window, and the next open shows that window again: for a window that costs more to
+        // make and show for the first time than to show again.
+        hides,
+    };
+
+    // The window the factory makes is shown by the router; closing it deletes or hides it.
+    void registerScene(const std::string& sceneId, Factory factory, Closing closing = Closing::deletes);
 
     // Scenes with one window per key (a clip's window per clip id).
     using KeyedFactory = std::function<QWidget*(std::int64_t)>;
@@ -37,7 +48,7 @@ public:
     void tell(const std::string& message, const std::string& informativeText) override;
 
 private:
-    std::map<std::string, Factory, std::less<>> m_factories;
+    std::map<std::string, std::pair<Factory, Closing>, std::less<>> m_factories;
     std::map<std::string, QPointer<QWidget>, std::less<>> m_windows;
     std::map<std::string, KeyedFactory, std::less<>> m_keyedFactories;
     std::map<std::pair<std::string, std::int64_t>, QPointer<QWidget>> m_keyedWindows;

@@ -121,7 +121,9 @@ int main(int argc, char** argv)
                           }};
         return new ClipWindow(std::move(source), clipId, TimeZone::current());
     });
-    router.registerScene(std::string(SettingsWindow::sceneId), [&settingsContext] { return new SettingsWindow(settingsContext); });
+    router.registerScene(
+        std::string(SettingsWindow::sceneId), [&settingsContext] { return new SettingsWindow(settingsContext); },
+        WindowRouter::Closing::hides);
     router.registerScene(std::string(WelcomeWindow::sceneId), [&settingsContext] { return new WelcomeWindow(settingsContext); });
     router.registerScene("overview", [&model] {
         OverviewWindow::Parts parts;

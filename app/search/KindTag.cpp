@@ -1,5 +1,7 @@
 #include "app/search/KindTag.h"
 
+#include <QPainter>
+
 #include <map>
 
 namespace quillmere {
@@ -17,13 +19,25 @@ KindTag::KindTag(const QString& kind, QWidget* parent)
     small.setWeight(QFont::DemiBold);
     setFont(small);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setContentsMargins(5, 1, 5, 1);
     const QColor color = tint(kind);
-    setStyleSheet(QString("#kindTag { color: %1; background-color: rgba(%2, %3, %4, 38); border-radius: 4px; "
-                          "padding: 1px 5px; }")
-                      .arg(color.name())
-                      .arg(color.red())
-                      .arg(color.green())
-                      .arg(color.blue()));
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, color);
+    setPalette(colors);
+    m_fill = color;
+    m_fill.setAlpha(38);
+}
+
+void KindTag::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+    QLabel::paintEvent(event);
 }
 
 QColor KindTag::tint(const QString& kind)

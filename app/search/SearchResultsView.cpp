@@ -17,13 +17,18 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 
 namespace quillmere {
 
 namespace {
+
+// How long the rows of an ended search stay once the window has gone on to a day.
+constexpr std::chrono::milliseconds releaseDelay{250};
 
 // True when the search shows its hits as one plain list: no error, no people, no written answer.
 bool showsPlainList(const SearchState& state)
@@ -98,6 +103,10 @@ std::string SearchResultsView::titlesBasis() const
 
 void SearchResultsView::searchChanged()
 {
+    if (!m_model.search() && m_built) {
+        letGo();
+        return;
+    }
     // A further page only adds its rows, and the count of all hits only shows or hides "Show 20 more":
     // the rows shown before stay as they are.
     if (m_hitList && m_built && m_model.search()) {
@@ -110,10 +119,26 @@ void SearchResultsView::searchChanged()
     rebuild();
 }
 
+void SearchResultsView::letGo()
+{
+    m_built.reset();
+    m_hitList = nullptr;
+    // The day the search is left for is asked for before it ends. Once it is shown, the turns that
+    // build, lay out and paint its pages come first.
+    m_model.whenShown([self = QPointer<SearchResultsView>(this), rows = QPointer<QWidget>(widget())] {
+        if (!self)
+            return;
+        QTimer::singleShot(releaseDelay, self, [self, rows] {
+            if (rows && rows == self->widget() && !self->m_built)
+                self->rebuild();
+        });
+    });
+}
+
 void SearchResultsView::dayChanged()
 {
     // Opening a hit shows its day: the list stays as it is unless the titles of its days would change.
-    if (titlesBasis() != m_titlesBasis)
+    if (m_built && titlesBasis() != m_titlesBasis)
         rebuild();
 }
 

@@ -18,7 +18,8 @@ class OverviewModel;
 // once it is written). Follows the model's search by itself and is built again when it changes; a
 // further page of the list of hits is added below the rows shown (a count of them that comes later
 // changes only "Show 20 more"), a changed selection is shown in place, and another day only rebuilds
-// when the days' titles change.
+// when the days' titles change. The rows of an ended search stay until the day the window goes to is
+// shown, and go a moment later, after the turns that build and paint that day's pages.
 class SearchResultsView final : public QScrollArea {
     Q_OBJECT
 
@@ -28,6 +29,8 @@ public:
 private:
     void searchChanged();
     void rebuild();
+    // The search ended: its rows go once the window has moved on.
+    void letGo();
     void dayChanged();
     void showSelection();
     // What the titles of days depend on: the day's start, its calendar and today.

@@ -18,6 +18,7 @@
 #include "app/widgets/SymbolIcon.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -120,12 +121,7 @@ void SettingsWindow::showSelected()
     const bool available = m_model.detail() == SettingsWindowModel::Detail::pane;
     if (available && m_pane && m_shownPane == pane)
         return;
-    if (m_pane) {
-        m_detail->removeWidget(m_pane);
-        m_pane->deleteLater();
-        m_pane = nullptr;
-        m_shownPane.reset();
-    }
+    dropPane();
     if (!available) {
         m_unavailableText->setText(qText(m_model.unavailableText()));
         m_startFromDefaults->setVisible(m_model.offersStartFromDefaults());
@@ -174,12 +170,29 @@ void SettingsWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_permissions->run();
+    // Shown again after a close: the pane asked for now, made afresh, before the first paint.
+    m_model.reload();
+    if (!m_pane)
+        showSelected();
 }
 
 void SettingsWindow::hideEvent(QHideEvent* event)
 {
     m_permissions->stop();
+    // Closed, not minimised: a window kept to be shown again shows its pane as a new window would.
+    if (!event->spontaneous())
+        dropPane();
     QWidget::hideEvent(event);
+}
+
+void SettingsWindow::dropPane()
+{
+    if (!m_pane)
+        return;
+    m_detail->removeWidget(m_pane);
+    m_pane->deleteLater();
+    m_pane = nullptr;
+    m_shownPane.reset();
 }
 
 bool SettingsWindow::event(QEvent* event)

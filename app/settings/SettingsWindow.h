@@ -18,7 +18,9 @@ namespace quillmere {
 class PermissionMonitor;
 
 // The settings window: the twelve panes in a sidebar of four groups, the chosen pane beside it
-// (built afresh each time it is chosen), and the permission states polled once a second while shown.
+// (built afresh each time it is chosen, and when the window is shown again after a close), and the
+// permission states polled once a second while shown. It deletes itself when closed unless whoever
+// shows it keeps it to be shown again.
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 
@@ -45,6 +47,7 @@ protected:
 
 private:
     QWidget* buildPane(SettingsPane pane);
+    void dropPane();
     void updateBadge();
 
     SettingsContext& m_context;

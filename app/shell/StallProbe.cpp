@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,6 +29,14 @@ constexpr std::int64_t stepLimitNs = 60'000'000'000;
 // The panes of the settings window, by the names the preferences keep.
 constexpr const char* settingsPanes[] = {"general", "activity", "screenshots", "marked", "voice", "notes",
                                          "webClips", "model", "prompts", "privacy", "permissions", "storage"};
+
+// The calling thread's CPU time.
+std::int64_t threadCpuNs()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
 } // namespace
 
@@ -83,8 +92,8 @@ void StallProbe::buildRoad()
                       [&overview, origin] { return !*origin || overview.day() == *origin; }});
     m_road.push_back({"a day 45 days away",
                       [&overview, origin, away] {
+                          // As the sidebar does: the search ends as the day is asked for.
                           *away = origin->value().adding(-45);
-                          overview.endSearch(false);
                           overview.show(away->value());
                       },
                       [&overview, away] { return overview.day() == *away; }});
@@ -139,8 +148,11 @@ void StallProbe::buildRoad()
 void StallProbe::tick()
 {
     const std::int64_t now = m_clock.nsecsElapsed();
+    const std::int64_t cpu = threadCpuNs();
     const std::int64_t gap = m_lastTickNs < 0 ? tickNs : now - m_lastTickNs;
+    const std::int64_t gapCpu = cpu - m_lastCpuNs;
     m_lastTickNs = now;
+    m_lastCpuNs = cpu;
     if (!m_started) {
         if (m_model.overview().isVisible()) {
             m_started = true;
@@ -152,10 +164,18 @@ void StallProbe::tick()
         const std::int64_t stall = std::max<std::int64_t>(0, gap - tickNs);
         if (stall > m_longestStallNs) {
             m_longestStallNs = stall;
+            m_longestStallCpuNs = gapCpu;
             m_longestStallStep = m_stepName;
         }
+        if (gapCpu > m_mostCpuNs) {
+            m_mostCpuNs = gapCpu;
+            m_mostCpuStep = m_stepName;
+        }
         if (stall > longStallNs)
-            m_longStalls.emplace_back(m_stepName, stall);
+            m_longStalls.push_back({m_stepName, stall, gapCpu});
+        Step& step = m_road[m_step];
+        step.longestStallNs = std::max(step.longestStallNs, stall);
+        step.mostCpuNs = std::max(step.mostCpuNs, gapCpu);
     }
     if (m_walking) {
         const Step& step = m_road[m_next];
@@ -178,6 +198,7 @@ void StallProbe::tick()
     m_walking = true;
     m_stepStartNs = now;
     m_stepName = m_road[m_next].name;
+    m_step = m_next;
     m_road[m_next].act();
 }
 
@@ -185,13 +206,23 @@ void StallProbe::finish()
 {
     m_timer.stop();
     std::ofstream out(m_report);
-    char line[256];
-    std::snprintf(line, sizeof line, "longest stall %.1f ms (%s); road %.0f ms over %zu steps; %zu stalls over 50 ms\n",
-                  double(m_longestStallNs) / 1e6, m_longestStallStep.c_str(), double(m_roadNs) / 1e6, m_road.size(),
-                  m_longStalls.size());
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "longest stall %.1f ms (%s, main thread CPU %.1f ms); road %.0f ms over %zu steps; %zu stalls over "
+                  "50 ms; most main thread CPU between two ticks %.1f ms (%s)\n",
+                  double(m_longestStallNs) / 1e6, m_longestStallStep.c_str(), double(m_longestStallCpuNs) / 1e6,
+                  double(m_roadNs) / 1e6, m_road.size(), m_longStalls.size(), double(m_mostCpuNs) / 1e6,
+                  m_mostCpuStep.c_str());
     out << line;
-    for (const auto& [step, stall] : m_longStalls) {
-        std::snprintf(line, sizeof line, "  %.1f ms during %s\n", double(stall) / 1e6, step.c_str());
+    for (const LongStall& stall : m_longStalls) {
+        std::snprintf(line, sizeof line, "  %.1f ms during %s (main thread CPU %.1f ms)\n", double(stall.stallNs) / 1e6,
+                      stall.step.c_str(), double(stall.cpuNs) / 1e6);
+        out << line;
+    }
+    out << "by step (longest stall; most main thread CPU between two ticks):\n";
+    for (const Step& step : m_road) {
+        std::snprintf(line, sizeof line, "  %s: %.1f ms; %.1f ms\n", step.name.c_str(), double(step.longestStallNs) / 1e6,
+                      double(step.mostCpuNs) / 1e6);
         out << line;
     }
 }

@@ -1,6 +1,7 @@
 #include "app/widgets/SymbolIcon.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QString>
 
 #include <array>
@@ -89,6 +90,14 @@ QIcon icon(std::string_view symbol)
 QPixmap pixmap(std::string_view symbol, int side, const QColor& color, qreal devicePixelRatio)
 {
     const int pixels = static_cast<int>(std::lround(side * devicePixelRatio));
+    const QString key = QString("quillmere-symbol|%1|%2|%3|%4")
+                            .arg(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())))
+                            .arg(pixels)
+                            .arg(color.name(QColor::HexArgb))
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     QPixmap drawn = icon(symbol).pixmap(pixels, pixels);
     if (drawn.isNull())
         return drawn;
@@ -101,6 +110,7 @@ QPixmap pixmap(std::string_view symbol, int side, const QColor& color, qreal dev
     painter.fillRect(canvas.rect(), color);
     painter.end();
     canvas.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, canvas);
     return canvas;
 }
 

@@ -17,7 +17,8 @@ namespace quillmere::SymbolIcon {
 const std::vector<std::string_view>& names();
 // A null icon for a name that is none of them.
 QIcon icon(std::string_view symbol);
-// The symbol as a silhouette in one colour, `side` logical pixels square, sharp at the ratio given.
+// The symbol as a silhouette in one colour, `side` logical pixels square, sharp at the ratio given. Drawn
+// once and then taken from Qt's pixmap cache: the pages paint the same few symbols again and again.
 QPixmap pixmap(std::string_view symbol, int side, const QColor& color, qreal devicePixelRatio = 1.0);
 
 } // namespace quillmere::SymbolIcon

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace quillmere::test {
@@ -121,6 +122,35 @@ TEST(KeyedWindows, keepOneWindowPerKeyAndBringItForward)
     router.window("clip", 1)->close();
     router.window("clip", 2)->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A scene whose windows are kept: closing hides the window, the next open shows that window again, and
+// the router deletes it when it goes.
+TEST(KeptWindows, showTheClosedWindowAgainAndGoWithTheRouter)
+{
+    QPointer<QWidget> kept;
+    int made = 0;
+    {
+        WindowRouter router;
+        router.registerScene("settings", [&made, &kept] {
+            ++made;
+            kept = new QWidget;
+            return kept.data();
+        }, WindowRouter::Closing::hides);
+        router.openWindow("settings");
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(kept->isVisible());
+
+        router.dismissWindow("settings");
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(kept);
+        EXPECT_FALSE(kept->isVisible());
+        router.openWindow("settings");
+        EXPECT_EQ(made, 1);
+        EXPECT_TRUE(kept->isVisible());
+        router.dismissWindow("settings");
+    }
+    EXPECT_FALSE(kept);
 }
 
 } // namespace

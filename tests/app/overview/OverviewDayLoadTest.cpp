@@ -44,6 +44,25 @@ protected:
     std::deque<std::function<void()>> jobs;
 };
 
+// The window waits on it when it leaves a search: the switch starts once however often days are asked
+// for meanwhile, and ends once the records of the last one are taken in.
+TEST_F(OverviewDayLoadTest, tellsOnceWhenADaySwitchStartsAndOnceWhenItEnds)
+{
+    int told = 0;
+    QObject::connect(model.get(), &OverviewModel::switchingDayChanged, [&told] { ++told; });
+    model->select(fixtureDay().adding(-1));
+    EXPECT_TRUE(model->isSwitchingDay());
+    model->select(fixtureDay().adding(-2));
+    EXPECT_EQ(told, 1);
+
+    runJob();
+    runJob();
+    loop.runPending();
+    EXPECT_FALSE(model->isSwitchingDay());
+    EXPECT_EQ(model->day(), fixtureDay().adding(-2));
+    EXPECT_EQ(told, 2);
+}
+
 TEST_F(OverviewDayLoadTest, readsTheDayOnTheQueueAndTakesItInOnTheMainLoop)
 {
     model->load();

@@ -9,8 +9,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -96,6 +101,40 @@ TEST_F(OverviewWindowSearchTest, aKeywordSearchShowsItsResultsWithTheSearchTitle
     EXPECT_EQ(window->titleText(), "Wednesday, 12 March");
     EXPECT_TRUE(window->showsPicker());
     EXPECT_FALSE(window->showsSearchHint());
+}
+
+// Leaving a search, the window keeps its results until the records of the day it goes to arrive, as it
+// keeps one day until the next one's arrive; the summary page is then built once, for that day, not
+// first for the day being left.
+TEST_F(OverviewWindowSearchTest, leavingASearchKeepsTheResultsUntilTheDaysRecordsArrive)
+{
+    addBudgetNotes(2);
+    settle();
+    auto* summary = window->findChild<QWidget*>("summaryPage");
+    const QPointer<QFrame> card = summary->findChild<QFrame*>("card");
+    ASSERT_TRUE(card);
+    search("budget");
+    settle();
+    model->openHit(model->search()->results.hits.front());
+    settle();
+    std::deque<std::function<void()>> reads;
+    model->setBackground([&reads](std::function<void()> job) { reads.push_back(std::move(job)); });
+
+    model->endSearch(true);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->content(), Content::search);
+    EXPECT_EQ(window->titleText(), "Search");
+    EXPECT_FALSE(summary->isVisible());
+    EXPECT_TRUE(card) << "the summary page was built for the day being left";
+
+    ASSERT_EQ(reads.size(), 1u);
+    reads.front()();
+    settle();
+    EXPECT_EQ(window->content(), Content::summary);
+    EXPECT_EQ(window->titleText(), "Wednesday, 12 March");
+    EXPECT_FALSE(card);
+    EXPECT_NE(summary->findChild<QFrame*>("card"), nullptr);
 }
 
 TEST_F(OverviewWindowSearchTest, aSearchStartedFromTheTodoListShowsItsResultsAndTheHint)

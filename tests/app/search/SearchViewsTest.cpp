@@ -3,6 +3,7 @@
 #include "app/search/PersonGroupsView.h"
 #include "app/search/SearchField.h"
 #include "app/search/SearchResultsView.h"
+#include "app/search/SnippetLabel.h"
 #include "app/voice/VoiceRecordingModel.h"
 #include "app/widgets/DigitFont.h"
 #include "app/widgets/MarkdownView.h"
@@ -26,18 +27,25 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <deque>
+#include <functional>
+
 namespace quillmere::test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// Texts of the labels of that name under the widget, in layout order.
+// Texts of the labels (and the hits' snippets) of that name under the widget, in layout order.
 QStringList texts(const QWidget& root, const char* name)
 {
     QStringList found;
-    for (const QLabel* label : root.findChildren<QLabel*>(name))
-        found << label->text();
+    for (const QWidget* widget : root.findChildren<QWidget*>(name)) {
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            found << label->text();
+        else if (const auto* snippet = qobject_cast<const SnippetLabel*>(widget))
+            found << snippet->text();
+    }
     return found;
 }
 
@@ -177,6 +185,33 @@ TEST_F(SearchViewsTest, showMoreKeepsTheListWhereItWasWithTheNewRowsBelow)
     EXPECT_EQ(rows[19]->findChild<QLabel*>("hitTitle")->text(), lastTitle);
     EXPECT_EQ(rows[19]->mapTo(view->viewport(), QPoint()).y(), lastTop);
     EXPECT_GT(rows[20]->mapTo(view->viewport(), QPoint()).y(), lastTop);
+}
+
+// Leaving a search for another day: its rows stay until that day is shown (the turns that build and
+// paint the day's pages come first) and go after it.
+TEST_F(SearchViewsTest, theRowsOfAnEndedSearchGoOnlyOnceTheDayItWasLeftForIsShown)
+{
+    addBudgetNotes(3);
+    search("budget");
+    std::deque<std::function<void()>> reads;
+    model->setBackground([&reads](std::function<void()> job) { reads.push_back(std::move(job)); });
+    const QPointer<QWidget> row = view->findChild<QWidget*>("hitRow");
+    ASSERT_TRUE(row);
+
+    model->show(fixtureDay().adding(-45));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(row) << "gone before the day was shown";
+
+    ASSERT_EQ(reads.size(), 1u);
+    reads.front()();
+    loop.runPending();
+    ASSERT_EQ(model->day(), fixtureDay().adding(-45));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(row) << "gone in the turns of the day's pages";
+    EXPECT_TRUE(QTest::qWaitFor([&row] { return row.isNull(); }));
+    EXPECT_TRUE(view->findChildren<QWidget*>("hitRow").isEmpty());
 }
 
 TEST_F(SearchViewsTest, clickingAHitHighlightsItsRowAndSelectsItsRecord)

@@ -95,6 +95,33 @@ TEST_F(SettingsWindowWidgetTest, switchesToAPaneTheAppModelOpensWhileShown)
     EXPECT_NE(dynamic_cast<StoragePane*>(window.pane()), nullptr);
 }
 
+// The application keeps the window once closed and shows it again: it then shows the pane asked for
+// meanwhile, made afresh as a new window's would be, and polls the permissions again.
+TEST_F(SettingsWindowWidgetTest, aClosedWindowShownAgainShowsThePaneAskedForMadeAfresh)
+{
+    startFresh();
+    SettingsWindow window(context());
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    ASSERT_EQ(paneTitle(window), "General");
+    window.close();
+    EXPECT_FALSE(window.permissions().isRunning());
+
+    model->openSettings("storage");
+    window.show();
+    EXPECT_EQ(paneTitle(window), "Storage");
+    EXPECT_TRUE(window.permissions().isRunning());
+
+    const QPointer<QWidget> before = window.pane();
+    window.close();
+    model->openSettings("storage");
+    window.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(before);
+    EXPECT_EQ(paneTitle(window), "Storage");
+    EXPECT_NE(dynamic_cast<StoragePane*>(window.pane()), nullptr);
+}
+
 TEST_F(SettingsWindowWidgetTest, anUnreadableSettingsFileShowsSettingsUnavailableOutsideStorageAndPermissions)
 {
     writeSettingsFile("{ not json");

@@ -103,6 +103,26 @@ TEST(SymbolIcon, drawsEverySymbolWithoutAnyIconTheme)
     QIcon::setThemeName(theme);
 }
 
+// Drawings are kept once made: one asked for again in another colour or size is drawn in that one.
+TEST(SymbolIcon, drawsASymbolAgainInEachColourAndSizeAskedFor)
+{
+    const auto inkOf = [](const QPixmap& drawn) {
+        const QImage image = drawn.toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).alpha() == 255)
+                    return image.pixelColor(x, y);
+            }
+        }
+        return QColor();
+    };
+    EXPECT_EQ(inkOf(SymbolIcon::pixmap("mic", 24, Qt::red)), QColor(Qt::red));
+    EXPECT_EQ(inkOf(SymbolIcon::pixmap("mic", 24, Qt::blue)), QColor(Qt::blue));
+    EXPECT_EQ(inkOf(SymbolIcon::pixmap("mic", 24, Qt::red)), QColor(Qt::red));
+    EXPECT_EQ(SymbolIcon::pixmap("mic", 16, Qt::red).size(), QSize(16, 16));
+    EXPECT_EQ(SymbolIcon::pixmap("mic", 16, Qt::red, 2.0).size(), QSize(32, 32));
+}
+
 TEST(SymbolIcon, knowsNoSymbolItHasNoDrawingFor)
 {
     EXPECT_TRUE(SymbolIcon::icon("no.such.symbol").isNull());
