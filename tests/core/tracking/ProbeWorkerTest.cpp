@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-const AppIdentity chromium{"com.google.Chrome", "Chromium"};
+const AppIdentity browser{"com.google.Chrome", "Chromium"};
 const Instant start = instantFromEpochSeconds(1'000'000);
 const BrowserUrlResult address = BrowserUrlResult::page("http://127.0.0.1/alpha");
 
@@ -32,13 +32,13 @@ protected:
     test::ProbeReports reports;
     ProbeWorker worker{windows, urls};
 
-    ProbeWorkerTest() { windows.addWindow(1, 300, chromium, "Alpha - Chromium"); }
+    ProbeWorkerTest() { windows.addWindow(1, 300, browser, "Alpha - Chromium"); }
 
     // One probe of window 1, `seconds` after the start, waited for; the state it reported.
     ForegroundState probeAt(double seconds)
     {
         const std::size_t before = reports.all().size();
-        worker.submit(AppSnapshot{300, 1, chromium.bundleId, chromium.name}, start + Seconds(seconds),
+        worker.submit(AppSnapshot{300, 1, browser.bundleId, browser.name}, start + Seconds(seconds),
                       [this](const ForegroundState& state, Instant at) { reports.add(state, at); });
         EXPECT_TRUE(reports.waitFor(before + 1));
         return reports.last().state;
