@@ -449,7 +449,7 @@ private:
     std::int64_t m_storageVersion = 0;
     bool m_isQuitting = false;
     std::optional<std::string> m_restartError;
-    bool m_lastMicSample = false; // logged when a sample differs: a start without a call logs nothing
+    std::optional<bool> m_lastMicSample;
     std::map<std::int64_t, DigestActivity> m_digestActivities;
     std::map<std::int64_t, DigestActivity> m_pageDigestActivities;
     std::map<std::int64_t, Instant> m_failedClipTimes;

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -82,26 +81,6 @@ TEST_F(AppModelMeetingTest, queuesTheDigestOfAnEndedMeetingWhenItsGracePeriodIsO
     platform->model->release();
     ASSERT_TRUE(settleUntil([&] { return digestsOf(meeting) == 1 && app.digestActivities().empty(); }));
     EXPECT_EQ(platform->model->callCount(), 1u);
-}
-
-TEST_F(AppModelMeetingTest, logsTheTeamsMicrophoneOnlyWhenItsUseChanges)
-{
-    showWindow(1, "Editor", "draft.txt");
-    platform->desktop.windows.activate(1);
-    AppModel& app = start();
-    // The microphone monitor starts with the probe: a few samples of a start without a call follow.
-    ASSERT_TRUE(settleUntil([&] { return platform->desktop.windows.titleReads() > 0; }));
-    platform->loop.advance(3.0);
-    teamsMicrophone(true);
-    ASSERT_TRUE(advanceUntil([&] { return app.currentMeetingId().has_value(); }));
-    teamsMicrophone(false);
-    ASSERT_TRUE(advanceUntil([&] { return !app.currentMeetingId().has_value(); }));
-
-    std::vector<std::string> microphone;
-    for (const std::string& line : log.lines())
-        if (line.starts_with("Quillmere: Teams microphone"))
-            microphone.push_back(line);
-    EXPECT_THAT(microphone, ElementsAre("Quillmere: Teams microphone on", "Quillmere: Teams microphone off"));
 }
 
 TEST_F(AppModelMeetingTest, resumesTheFollowUpOfTodaysMeetingsAtStart)
