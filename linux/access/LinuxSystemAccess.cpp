@@ -6,7 +6,6 @@
 #include "linux/x11/X11Error.h"
 #include "linux/x11/X11WindowOwner.h"
 #include "linux/x11/XcbConnection.h"
-#include "linux/x11/XcbProperty.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -156,21 +155,12 @@ std::set<std::int32_t> LinuxSystemAccess::windowOwners()
     std::lock_guard lock(m_displayMutex);
     if (!m_display)
         return {};
-    const XcbConnection& connection = *m_display;
-    xcb_connection_t* const c = connection.get();
-    const auto clients = XcbProperty::take(
-        c, XcbProperty::request(c, connection.root(), connection.atom(XcbConnection::Atom::netClientList),
-                                XCB_ATOM_WINDOW, 64 * 1024));
-    const std::vector<std::uint32_t> windows = clients ? clients->words() : std::vector<std::uint32_t>();
-    std::vector<xcb_get_property_cookie_t> pids;
-    pids.reserve(windows.size());
-    for (const xcb_window_t window : windows)
-        pids.push_back(XcbProperty::request(c, window, connection.atom(XcbConnection::Atom::netWmPid), XCB_ATOM_CARDINAL, 4));
+    std::vector<X11WindowOwner> described;
+    for (const xcb_window_t window : m_display->clientList())
+        described.emplace_back(*m_display, window);
     std::set<std::int32_t> owners;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        const auto pid = XcbProperty::take(c, pids[i]);
-        owners.insert(X11WindowOwner::pidOf(connection, windows[i], pid ? pid->word() : std::nullopt));
-    }
+    for (X11WindowOwner& owner : described)
+        owners.insert(owner.take(m_resolver).pid);
     owners.erase(0);
     return owners;
 }

@@ -3,7 +3,6 @@
 #include "linux/x11/X11Error.h"
 #include "linux/x11/X11WindowOwner.h"
 #include "linux/x11/X11WindowTitle.h"
-#include "linux/x11/XcbProperty.h"
 
 namespace quillmere {
 
@@ -26,11 +25,7 @@ std::vector<std::string> X11ApplicationWindowTitles::titles(std::string_view bun
         }
     }
     const XcbConnection& connection = *m_connection;
-    xcb_connection_t* const c = connection.get();
-    const auto clients = XcbProperty::take(
-        c, XcbProperty::request(c, connection.root(), connection.atom(XcbConnection::Atom::netClientList),
-                                XCB_ATOM_WINDOW, 64 * 1024));
-    const std::vector<std::uint32_t> windows = clients ? clients->words() : std::vector<std::uint32_t>();
+    const std::vector<xcb_window_t> windows = connection.clientList();
 
     std::vector<X11WindowOwner> owners;
     owners.reserve(windows.size());

@@ -1,6 +1,7 @@
 #include "linux/x11/XcbConnection.h"
 
 #include "linux/x11/X11Error.h"
+#include "linux/x11/XcbProperty.h"
 #include "linux/x11/XcbReply.h"
 
 #include <cstring>
@@ -65,6 +66,13 @@ bool XcbConnection::isOpen() const
         return false;
     pollfd socket{xcb_get_file_descriptor(m_connection), 0, 0};
     return ::poll(&socket, 1, 0) == 0;
+}
+
+std::vector<xcb_window_t> XcbConnection::clientList() const
+{
+    const auto clients = XcbProperty::take(
+        m_connection, XcbProperty::request(m_connection, m_root, atom(Atom::netClientList), XCB_ATOM_WINDOW, 64 * 1024));
+    return clients ? clients->words() : std::vector<xcb_window_t>();
 }
 
 } // namespace quillmere

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quillmere {
 
@@ -44,6 +45,9 @@ public:
     // Whether the server still holds the connection open; asks nothing of it (a write to a server
     // that ended would raise SIGPIPE).
     bool isOpen() const;
+    // The windows of the window manager's _NET_CLIENT_LIST in its order (mapping order, hidden and
+    // minimised windows included); none without a window manager.
+    std::vector<xcb_window_t> clientList() const;
 
 private:
     std::string m_display;
