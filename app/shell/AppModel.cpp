@@ -167,19 +167,22 @@ void AppModel::runRetention(std::optional<RetentionCategory> category)
     QPointer<AppModel> self(this);
     m_background->post([retention, settings, categories, &clock, &loop, self]() mutable {
         const Instant now = clock.now();
+        int removed = 0;
         for (const RetentionCategory each : categories) {
             try {
-                retention.execute(retention.plan(each, (*settings).*retentionDaysField(each), now));
+                removed += retention.execute(retention.plan(each, (*settings).*retentionDaysField(each), now));
             } catch (const std::exception& error) {
                 Log::failure("retention of " + std::string(retentionCategoryText(each)), error);
             }
         }
-        loop.post([self] {
+        loop.post([self, removed] {
             if (!self)
                 return;
             ++self->m_storageVersion;
             Q_EMIT self->storageVersionChanged(self->m_storageVersion);
-            self->bumpDataVersion();
+            // The views read their records again only when the pass removed some.
+            if (removed > 0)
+                self->bumpDataVersion();
         });
     }, "a retention pass");
 }
