@@ -261,6 +261,16 @@ TEST_F(AppModelTest, countsEveryWriteItMakesOrLearnsOfInTheDataVersion)
     EXPECT_EQ(app.dataVersion(), before + 2);
 }
 
+TEST_F(AppModelTest, aRetentionPassThatRemovesNothingLeavesTheViewsAlone)
+{
+    writeSettingsFile();
+    AppModel& app = start();
+    const auto before = app.dataVersion();
+    platform->loop.advance(AppModel::startRetentionDelay.count());
+    ASSERT_TRUE(settleUntil([&] { return app.storageVersion() == 1; })); // the start's retention pass
+    EXPECT_EQ(app.dataVersion(), before);
+}
+
 TEST_F(AppModelTest, tellsOfAChangeOnlyWhenAValueReallyChanged)
 {
     writeSettingsFile();
