@@ -6,6 +6,7 @@
 #include "app/shell/AppOverviewHost.h"
 #include "app/shell/OverviewDictationField.h"
 #include "app/shell/SerialQueue.h"
+#include "app/shell/UserWrites.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"

@@ -385,8 +385,10 @@ private:
     // No capture, no model call and no long wait for the database from now on.
     void stopForQuit();
     // Puts a write the person made on its road (UserWrites); `then` runs on the main thread once it
-    // landed or failed (logged), not when it is kept at the quit.
-    void writeInBackground(UserWrite write, std::function<void(AppModel&)> then);
+    // landed, `failed` after each try that failed (the write stays on the road and is tried again);
+    // neither when it is kept at the quit.
+    void writeInBackground(UserWrite write, std::function<void(AppModel&)> then,
+                           std::function<void(AppModel&, const std::string& error)> failed = {});
     // Keeps the texts and writes for the next start, in the data folder or else the state folder.
     void keepUnsaved(const std::vector<UnsavedNotes::Note>& notes, const std::vector<UserWrite>& writes);
     // Writes the value and reports a change only when it differs.

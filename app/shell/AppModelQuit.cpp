@@ -72,13 +72,13 @@ void AppModel::stopForQuit()
         m_modelCalls->stop();
     if (m_settingsStore)
         m_settingsStore->stopWaitingForKey();
+    // The person's writes stop at once; what has not landed is kept as the quit ends.
+    if (m_userWrites)
+        m_userWrites->stop();
     // Before the windows close and save their notes: a background write that waits for another
     // program gives up after its timeout instead of holding the writer's turn through the quit.
     if (m_database)
         m_database->stopWaiting();
-    // The person's writes stop at once; what has not landed is kept as the quit ends.
-    if (m_userWrites)
-        m_userWrites->stop();
 }
 
 void AppModel::requestQuit()
@@ -126,6 +126,9 @@ void AppModel::keepForLostDisplay()
             writeInBackground(UserWrite{std::move(meeting)}, [](AppModel&) {});
         notes = std::move(unsaved.notes);
     }
+    // A call under way ends now, as at a quit: its end joins the records kept.
+    if (m_meetingTracker)
+        m_meetingTracker->quit();
     keepUnsaved(notes, m_userWrites ? m_userWrites->pending() : std::vector<UserWrite>());
     m_listener.reset();
     m_accessibility.cancel();

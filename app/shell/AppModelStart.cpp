@@ -99,13 +99,23 @@ SerialQueue& AppModel::background()
     return *m_background;
 }
 
-void AppModel::writeInBackground(UserWrite write, std::function<void(AppModel&)> then)
+void AppModel::writeInBackground(UserWrite write, std::function<void(AppModel&)> then,
+                                 std::function<void(AppModel&, const std::string& error)> failed)
 {
     QPointer<AppModel> self(this);
-    m_userWrites->post(std::move(write), [self, then = std::move(then)] {
-        if (self)
-            then(*self);
-    });
+    UserWrites::Failed told;
+    if (failed)
+        told = [self, failed = std::move(failed)](const std::string& error) {
+            if (self)
+                failed(*self, error);
+        };
+    m_userWrites->post(
+        std::move(write),
+        [self, then = std::move(then)] {
+            if (self)
+                then(*self);
+        },
+        std::move(told));
 }
 
 // A folder with many documents written since the last run takes seconds to hash: the fill runs in the

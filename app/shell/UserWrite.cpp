@@ -160,18 +160,18 @@ void storeMomentNote(const std::shared_ptr<AppDatabase>& database, const UserWri
 
 } // namespace
 
-std::string UserWrite::name() const
+std::string UserWrite::failureWork() const
 {
     return std::visit(Overloaded{
-                          [](const TodoTick&) { return "a todo's tick"; },
-                          [](const NewTodo&) { return "a new todo"; },
-                          [](const NoteDeletion&) { return "a note's deletion"; },
-                          [](const ClipDeletion&) { return "a clip's deletion"; },
-                          [](const MarkedMoment&) { return "a marked moment"; },
-                          [](const MomentNote&) { return "a marked moment's note"; },
-                          [](const MeetingEnd&) { return "a meeting's end"; },
-                          [](const MeetingTitle&) { return "a meeting's title"; },
-                          [](const MeetingNotes&) { return "a meeting's notes"; },
+                          [](const TodoTick&) { return "saving todo"; },
+                          [](const NewTodo&) { return "adding todo"; },
+                          [](const NoteDeletion&) { return "deleting note"; },
+                          [](const ClipDeletion&) { return "deleting clip"; },
+                          [](const MarkedMoment&) { return "storing a marked moment"; },
+                          [](const MomentNote&) { return "saving note"; },
+                          [](const MeetingEnd&) { return "ending meeting"; },
+                          [](const MeetingTitle&) { return "saving meeting title"; },
+                          [](const MeetingNotes&) { return "saving note"; },
                       },
                       what);
 }

@@ -86,8 +86,8 @@ struct UserWrite {
                  MeetingNotes>
         what;
 
-    // "a todo's tick", "a marked moment's note", …: for the log.
-    std::string name() const;
+    // The work its failure line names: "saving todo", "adding todo", "deleting note", …
+    std::string failureWork() const;
     // The record as the unsaved-notes file keeps it, its "kind" naming what it is.
     Json::Value toJson() const;
     // Nothing when the entry is not a record this program can read.

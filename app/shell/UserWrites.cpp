@@ -4,13 +4,21 @@
 #include "core/base/MainLoop.h"
 #include "core/storage/AppDatabase.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace quillmere {
 
-UserWrites::UserWrites(std::shared_ptr<AppDatabase> database, MainLoop& loop)
+namespace {
+
+constexpr std::chrono::milliseconds longestRetryPause = std::chrono::minutes(1);
+
+} // namespace
+
+UserWrites::UserWrites(std::shared_ptr<AppDatabase> database, MainLoop& loop, std::chrono::milliseconds firstRetry)
     : m_database(std::move(database))
     , m_loop(loop)
+    , m_firstRetry(firstRetry)
     , m_thread([this](std::stop_token stop) { run(stop); })
 {
 }
@@ -20,12 +28,12 @@ UserWrites::~UserWrites()
     stop();
 }
 
-void UserWrites::post(UserWrite write, std::function<void()> landed)
+void UserWrites::post(UserWrite write, std::function<void()> landed, Failed failed)
 {
-    std::string what = write.name();
+    std::string what = write.failureWork();
     {
         std::lock_guard lock(m_mutex);
-        m_items.push_back({std::move(write), {}, std::move(landed), std::move(what)});
+        m_items.push_back({std::move(write), {}, std::move(landed), std::move(failed), std::move(what)});
     }
     m_wake.notify_one();
 }
@@ -34,7 +42,7 @@ void UserWrites::postWork(std::function<void(const std::shared_ptr<AppDatabase>&
 {
     {
         std::lock_guard lock(m_mutex);
-        m_items.push_back({std::nullopt, std::move(work), {}, std::move(what)});
+        m_items.push_back({std::nullopt, std::move(work), {}, {}, std::move(what)});
     }
     m_wake.notify_one();
 }
@@ -58,6 +66,12 @@ std::vector<UserWrite> UserWrites::stop()
     return pending();
 }
 
+bool UserWrites::pauseBeforeRetry(std::stop_token stop, std::chrono::milliseconds pause)
+{
+    std::unique_lock lock(m_mutex);
+    return !m_wake.wait_for(lock, pause, [&] { return stop.stop_requested(); });
+}
+
 void UserWrites::run(std::stop_token stop)
 {
     const AppDatabase::GiveUpOnStop giveUp(stop);
@@ -65,6 +79,7 @@ void UserWrites::run(std::stop_token stop)
         std::lock_guard lock(m_mutex);
         m_wake.notify_all();
     });
+    std::chrono::milliseconds pause = m_firstRetry;
     for (;;) {
         Item item;
         {
@@ -80,11 +95,21 @@ void UserWrites::run(std::stop_token stop)
             else
                 item.work(m_database);
         } catch (const std::exception& error) {
-            // Given up for the quit: it stays, to be kept.
+            // A record stays on the road whatever failed it, the quit's own give-up included: it is
+            // tried again, or handed back at the quit to be kept.
             if (stop.stop_requested())
                 return;
-            Log::failure("storing " + item.what, error);
+            Log::failure(item.what, error);
+            if (item.write) {
+                if (item.failed)
+                    m_loop.post([failed = std::move(item.failed), text = std::string(error.what())] { failed(text); });
+                if (!pauseBeforeRetry(stop, pause))
+                    return;
+                pause = std::min(pause * 2, longestRetryPause);
+                continue;
+            }
         }
+        pause = m_firstRetry;
         {
             std::lock_guard lock(m_mutex);
             m_items.pop_front();

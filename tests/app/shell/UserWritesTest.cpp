@@ -40,7 +40,7 @@ protected:
         wait.untilStopped = true;
         wait.timeout = 100ms;
         db = AppDatabase::open(sandbox(), {}, wait);
-        road = std::make_unique<UserWrites>(db, loop);
+        road = std::make_unique<UserWrites>(db, loop, 10ms);
     }
 
     std::string todos() { return queryRows(*db, "SELECT ifnull(max(body), '') FROM notes").at(0).at(0); }
@@ -101,18 +101,56 @@ TEST_F(UserWritesTest, aStopUnderAnotherProgramsLockEndsAtOnceAndHandsBackWhatHa
     EXPECT_EQ(todos(), "- [ ] landed");
 }
 
-TEST_F(UserWritesTest, aWriteThatFailsForAnotherReasonIsLoggedAndTheNextOnesGoOn)
+TEST_F(UserWritesTest, aWriteThatFailsIsLoggedToldAndTriedAgainUntilItLandsAheadOfTheOnesBehindIt)
 {
     refuseWrites(*db, "notes", "INSERT");
     int landed = 0;
-    road->post(newTodo(u"refused"), [&] { ++landed; });
-    ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
+    std::vector<std::string> failures;
+    road->post(newTodo(u"refused at first"), [&] { ++landed; }, [&](const std::string& error) { failures.push_back(error); });
+    road->post(newTodo(u"behind it"), [&] { ++landed; });
+    ASSERT_TRUE(waitUntil([&] {
+        loop.runPending();
+        return failures.size() >= 2;
+    }));
+    EXPECT_EQ(road->pending(), (std::vector{newTodo(u"refused at first"), newTodo(u"behind it")}));
+    EXPECT_EQ(todos(), "");
+    const auto lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("Quillmere: adding todo failed: "); }));
+
     allowWrites(*db, "notes", "INSERT");
-    road->post(newTodo(u"stored"), [&] { ++landed; });
     ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
     loop.runPending();
     EXPECT_EQ(landed, 2);
-    EXPECT_EQ(todos(), "- [ ] stored");
+    EXPECT_EQ(todos(), "- [ ] refused at first\n- [ ] behind it");
+}
+
+TEST_F(UserWritesTest, aWriteThatNeverLandsIsHandedBackAtTheStop)
+{
+    refuseWrites(*db, "notes", "INSERT");
+    bool failed = false;
+    road->post(newTodo(u"refused"), {}, [&](const std::string&) { failed = true; });
+    ASSERT_TRUE(waitUntil([&] {
+        loop.runPending();
+        return failed;
+    }));
+    EXPECT_THAT(road->stop(), ElementsAre(newTodo(u"refused")));
+}
+
+// The quit makes the database stop waiting and then stops the road; a write that wakes in between fails
+// as an ordinary "database is locked" and must still be handed back, not dropped.
+TEST_F(UserWritesTest, aWriteThatGivesUpBeforeTheStopReachesTheRoadIsHandedBack)
+{
+    ForeignWrite other(sandbox());
+    bool failed = false;
+    road->post(newTodo(u"waiting"), {}, [&](const std::string&) { failed = true; });
+    ASSERT_TRUE(aWriteWaitsPastItsTimeout());
+    db->stopWaiting();
+    ASSERT_TRUE(waitUntil([&] {
+        loop.runPending();
+        return failed;
+    }));
+    EXPECT_THAT(road->stop(), ElementsAre(newTodo(u"waiting")));
 }
 
 } // namespace
