@@ -450,6 +450,8 @@ private:
     std::int64_t m_dataVersion = 0;
     std::int64_t m_storageVersion = 0;
     bool m_isQuitting = false;
+    // The display went away: nothing is drawn again, the process ends once what it holds is kept.
+    bool m_displayGone = false;
     std::optional<std::string> m_restartError;
     std::optional<bool> m_lastMicSample;
     std::map<std::int64_t, DigestActivity> m_digestActivities;

@@ -91,6 +91,8 @@ void AppModel::meetingEnded(std::int64_t id, Instant at)
     assign(m_currentMeetingId, std::optional<std::int64_t>());
     if (m_presence)
         m_presence->setInMeeting(false, at);
+    if (m_displayGone)
+        return;
     startGracePeriod(id, at + meetingGracePeriod);
     if (m_noteWindows)
         m_noteWindows->refreshMeetingNotes(id);

@@ -117,6 +117,7 @@ bool AppModel::shutDown()
 void AppModel::keepForLostDisplay()
 {
     Log::line("Quillmere: the display went away; keeping what is not stored yet");
+    m_displayGone = true;
     stopForQuit();
     std::vector<UnsavedNotes::Note> notes;
     if (m_noteWindows) {

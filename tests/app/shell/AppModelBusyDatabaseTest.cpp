@@ -263,6 +263,11 @@ TEST_F(AppModelBusyDatabaseTest, whenTheDisplayGoesUnderAnotherProgramsLockWhatI
     AppModel& app = start();
     ASSERT_TRUE(platform->systemAccess.accessibility);
     ASSERT_TRUE(std::filesystem::exists(data / DataDirectorySocket::fileName));
+    platform->desktop.audio.set({{"com.microsoft.teams2", true}});
+    ASSERT_TRUE(settleUntil([&] {
+        platform->loop.advance(1.0);
+        return app.currentMeetingId().has_value();
+    }));
     ForeignWrite foreign(data);
     const std::jthread safetyNet = foreign.releaseAfter(60s);
     ASSERT_TRUE(platform->shortcuts.press(std::string(AppModel::markMomentShortcut)));
@@ -274,8 +279,8 @@ TEST_F(AppModelBusyDatabaseTest, whenTheDisplayGoesUnderAnotherProgramsLockWhatI
     const auto lost = std::chrono::steady_clock::now();
     app.keepForLostDisplay();
     EXPECT_LT(std::chrono::steady_clock::now() - lost, 1s);
-    // Nothing was closed or drawn: the windows were only read.
-    EXPECT_THAT(platform->noteWindows->calls, ElementsAre("unsaved without display"));
+    // Nothing was closed or drawn: the windows were only read, the call's window too.
+    EXPECT_THAT(platform->noteWindows->calls, ElementsAre("open meeting 1", "unsaved without display"));
     EXPECT_FALSE(platform->systemAccess.accessibility);
     EXPECT_FALSE(std::filesystem::exists(data / DataDirectorySocket::fileName));
     const std::string kept = [&] {
@@ -285,6 +290,8 @@ TEST_F(AppModelBusyDatabaseTest, whenTheDisplayGoesUnderAnotherProgramsLockWhatI
     EXPECT_THAT(kept, HasSubstr("\"kind\": \"markedMoment\""));
     EXPECT_THAT(kept, HasSubstr("\"note\": \"Why it matters\""));
     EXPECT_THAT(kept, HasSubstr("Typed before the display went"));
+    // The call under way ends as at a quit, and its end is kept with the rest.
+    EXPECT_THAT(kept, HasSubstr("\"kind\": \"meetingEnd\""));
 }
 
 using AppModelStartHashesTest = AppModelFixture;
