@@ -49,10 +49,10 @@ protected:
     }
 
     // The longest the main thread may stay away from its loop in a test, counted without its waits for a
-    // core (see unqueuedTime): its own waits end within the loop's budget (AppModel::mainThreadWriteWait)
-    // and its work under the sanitizers takes a little more, while a freeze, waiting out another
-    // program's write, lasts seconds.
-    static constexpr std::chrono::milliseconds stallLimit{500};
+    // core (see unqueuedTime): its own waits end within the loop's budget (AppModel::mainThreadWriteWait,
+    // 50 ms) and its work under the sanitizers beside busy cores took up to 50 ms more, while a freeze,
+    // waiting out another program's write, lasts seconds.
+    static constexpr std::chrono::milliseconds stallLimit{150};
 
     AppModel& start(AppModel::Launch launch = {})
     {

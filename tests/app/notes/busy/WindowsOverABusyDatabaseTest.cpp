@@ -176,8 +176,9 @@ TEST_F(WindowsOverABusyDatabaseTest, aNoteTypedWhileAnotherProgramHoldsTheLockKe
     std::cout << "longest turn of the loop: " << longestTurn.count() << " ms; stored "
               << storedAtMs - releasedAtMs.load() << " ms after the release\n";
     EXPECT_LT(longestTurn, stallLimit);
-    // The next save after the release comes at most a save delay later.
-    EXPECT_LT(std::chrono::milliseconds(storedAtMs - releasedAtMs.load()), NoteSession::saveDelay + stallLimit);
+    // The next save after the release comes about a save delay later (on the steady clock, which a busy
+    // machine stretches: with a margin).
+    EXPECT_LT(std::chrono::milliseconds(storedAtMs - releasedAtMs.load()), NoteSession::saveDelay + 500ms);
     // Three seconds of refusals are no news: the status never said the note was not saved.
     EXPECT_FALSE(failureShown);
     EXPECT_EQ(window.session().saveError(), QString());
