@@ -3,10 +3,12 @@
 #include "app/notes/MeetingNotesDigestView.h"
 #include "app/notes/MeetingStatusView.h"
 #include "app/notes/NoteEditorView.h"
+#include "app/notes/NoteTextView.h"
 #include "app/notes/NoteWindowTitle.h"
 #include "app/widgets/CloseShortcut.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 
 namespace quillmere {
 
@@ -46,6 +48,17 @@ void MeetingNotesWindow::closeEvent(QCloseEvent* event)
     }
     event->accept();
     Q_EMIT closed();
+}
+
+bool MeetingNotesWindow::event(QEvent* event)
+{
+    // Sent before the window's remembered focus widget gets the keyboard: the body takes it instead.
+    if (event->type() == QEvent::WindowActivate && m_notesOnActivation) {
+        m_notesOnActivation = false;
+        if (focusWidget() != m_editorView->body())
+            editor().moveCursorToEnd();
+    }
+    return QWidget::event(event);
 }
 
 } // namespace quillmere
