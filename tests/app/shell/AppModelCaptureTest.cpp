@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,11 @@ struct NotSavedCase {
     // Breaks what the moment needs; returns why it cannot be saved, as the person is to read it.
     std::function<std::string(FakePlatform&, const std::filesystem::path& data)> breakIt;
 };
+
+void PrintTo(const NotSavedCase& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
 
 class AppModelMomentNotSavedTest : public AppModelMarkedMomentTest, public ::testing::WithParamInterface<NotSavedCase> {};
 

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace quillmere {
@@ -188,6 +189,11 @@ struct Activation {
     // Brings the window the call opened quietly to the person, as they or the program do.
     std::function<void(MeetingNotesWindows&, MeetingNotesWindow&)> activate;
 };
+
+void PrintTo(const Activation& activation, std::ostream* out)
+{
+    *out << activation.name;
+}
 
 class MeetingNotesActivationTest : public MeetingNotesWindowsTest, public ::testing::WithParamInterface<Activation> {};
 
