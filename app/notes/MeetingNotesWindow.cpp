@@ -31,7 +31,8 @@ MeetingNotesWindow::MeetingNotesWindow(std::unique_ptr<MeetingNotesSession> sess
 MeetingNotesWindow::~MeetingNotesWindow()
 {
     // The views use the session's editor until they are gone, and hiding the window on destruction
-    // still sends them focus events: they go first.
+    // still sends them focus events: they go first, and an activation from now on leaves them alone.
+    m_notesOnActivation = false;
     delete m_editorView;
 }
 
