@@ -6,6 +6,7 @@
 #include "app/notes/MeetingStoreRecords.h"
 #include "app/notes/NoteDictationWindow.h"
 #include "app/notes/NoteEditorView.h"
+#include "app/notes/MomentNotSavedPanel.h"
 #include "app/notes/NotePanel.h"
 #include "app/notes/NoteStoreRecords.h"
 #include "app/notes/NoteTextView.h"
@@ -225,11 +226,24 @@ bool DesktopNoteWindows::dictateInKeyWindow()
 void DesktopNoteWindows::openNotePanel(std::optional<Rect> monitor, NoteFinished finished)
 {
     finishNotePanel();
+    m_notSaved.reset();
     m_panel = std::make_unique<NotePanel>(screenOf(monitor), [finished = std::move(finished)](std::optional<QString> note) {
         if (finished)
             finished(note ? std::optional(note->toStdString()) : std::nullopt);
     });
     m_panel->present();
+}
+
+void DesktopNoteWindows::showMomentNotSaved(std::optional<Rect> monitor, const std::string& reason)
+{
+    finishNotePanel();
+    m_notSaved = std::make_unique<MomentNotSavedPanel>(screenOf(monitor), QString::fromStdString(reason));
+    m_notSaved->present();
+}
+
+MomentNotSavedPanel* DesktopNoteWindows::momentNotSavedPanel() const
+{
+    return m_notSaved && m_notSaved->isVisible() ? m_notSaved.get() : nullptr;
 }
 
 bool DesktopNoteWindows::finishNotePanel()

@@ -21,6 +21,7 @@ namespace quillmere {
 class AppDatabase;
 class MeetingNotesWindow;
 class MeetingNotesWindows;
+class MomentNotSavedPanel;
 class NoteDictationWindow;
 class NotePanel;
 class NoteWindow;
@@ -47,6 +48,8 @@ public:
     MeetingNotesWindows& meetingNotesWindows() { return *m_meetings; }
     // The open panel, null when none is open or it has finished.
     NotePanel* notePanel() const;
+    // The panel that says a moment could not be saved, null when none is shown.
+    MomentNotSavedPanel* momentNotSavedPanel() const;
     // The dictation side of an open window, null for a window of neither registry.
     std::shared_ptr<NoteDictationWindow> dictationWindow(QWidget* window) const;
 
@@ -55,6 +58,7 @@ public:
 
     void openNotePanel(std::optional<Rect> monitor, NoteFinished finished) override;
     bool finishNotePanel() override;
+    void showMomentNotSaved(std::optional<Rect> monitor, const std::string& reason) override;
     KeyWindow keyWindow() const override;
     std::optional<WindowSystem::WindowId> closeKeyNoteWindow() override;
     std::optional<WindowSystem::WindowId> saveKeyMeetingNotes() override;
@@ -98,6 +102,7 @@ private:
     std::map<QWidget*, std::shared_ptr<NoteDictationWindow>> m_dictationWindows;
     QPointer<DictationController> m_dictation;
     std::unique_ptr<NotePanel> m_panel;
+    std::unique_ptr<MomentNotSavedPanel> m_notSaved;
 };
 
 } // namespace quillmere

@@ -3,10 +3,12 @@
 #include "app/notes/MeetingNotesDigestView.h"
 #include "app/notes/MeetingStatusView.h"
 #include "app/notes/NoteEditorView.h"
+#include "app/notes/NoteTextView.h"
 #include "app/notes/NoteWindowTitle.h"
 #include "app/widgets/CloseShortcut.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 
 namespace quillmere {
 
@@ -29,7 +31,8 @@ MeetingNotesWindow::MeetingNotesWindow(std::unique_ptr<MeetingNotesSession> sess
 MeetingNotesWindow::~MeetingNotesWindow()
 {
     // The views use the session's editor until they are gone, and hiding the window on destruction
-    // still sends them focus events: they go first.
+    // still sends them focus events: they go first, and an activation from now on leaves them alone.
+    m_notesOnActivation = false;
     delete m_editorView;
 }
 
@@ -46,6 +49,17 @@ void MeetingNotesWindow::closeEvent(QCloseEvent* event)
     }
     event->accept();
     Q_EMIT closed();
+}
+
+bool MeetingNotesWindow::event(QEvent* event)
+{
+    // Sent before the window's remembered focus widget gets the keyboard: the body takes it instead.
+    if (event->type() == QEvent::WindowActivate && m_notesOnActivation) {
+        m_notesOnActivation = false;
+        if (focusWidget() != m_editorView->body())
+            editor().moveCursorToEnd();
+    }
+    return QWidget::event(event);
 }
 
 } // namespace quillmere

@@ -30,6 +30,9 @@ public:
     MeetingStatusView& statusView() { return *m_statusView; }
     MeetingNotesDigestView& digestView() { return *m_digestView; }
     bool flush() { return m_session->flush(); }
+    // Shown without the keyboard (a call began elsewhere): whatever makes the window active next (the
+    // window manager, a click, a hot key) finds the caret at the end of the notes, not in the title.
+    void writeNotesWhenActivated() { m_notesOnActivation = true; }
 
     // The title trimmed of blanks, else "Meeting notes".
     static QString windowTitleFor(const QString& title);
@@ -39,12 +42,14 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     std::unique_ptr<MeetingNotesSession> m_session;
     MeetingStatusView* m_statusView;
     MeetingNotesDigestView* m_digestView;
     NoteEditorView* m_editorView;
+    bool m_notesOnActivation = false;
 };
 
 } // namespace quillmere

@@ -34,10 +34,12 @@ void present(MeetingNotesWindow& window, bool activate)
             window.editor().moveCursorToEnd();
         window.activateWindow();
     } else {
-        // The title waits from its beginning, selected whole, so that typing replaces the default one.
+        // The title holds the focus from its beginning while the call has the keyboard; once the person
+        // comes to the window, by whatever way, it is to write the notes.
         QLineEdit* title = view.titleField();
         title->setFocus(Qt::OtherFocusReason);
-        title->setSelection(static_cast<int>(title->text().size()), -static_cast<int>(title->text().size()));
+        title->setCursorPosition(0);
+        window.writeNotesWhenActivated();
     }
 }
 

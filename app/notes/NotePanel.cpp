@@ -36,13 +36,18 @@ NotePanel::NotePanel(QScreen* screen, std::function<void(std::optional<QString>)
     resize(480, 76);
     setMinimumWidth(480);
 
+    place(*this, screen);
+}
+
+void NotePanel::place(QWidget& panel, QScreen* screen)
+{
     QScreen* target = screen ? screen : QGuiApplication::primaryScreen();
-    if (target) {
-        const QRect visible = target->availableGeometry();
-        const int x = visible.center().x() - width() / 2;
-        const int bottom = visible.bottom() + 1 - static_cast<int>(0.6 * visible.height());
-        move(x, bottom - height());
-    }
+    if (!target)
+        return;
+    const QRect visible = target->availableGeometry();
+    const int x = visible.center().x() - panel.width() / 2;
+    const int bottom = visible.bottom() + 1 - static_cast<int>(0.6 * visible.height());
+    panel.move(x, bottom - panel.height());
 }
 
 void NotePanel::present()

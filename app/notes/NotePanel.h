@@ -25,6 +25,10 @@ public:
     // visible height from the bottom. Not shown yet.
     NotePanel(QScreen* screen, std::function<void(std::optional<QString>)> onFinish);
 
+    // Centres the panel on `screen` (the primary screen when null), its lower edge at 60 % of the
+    // visible height from the bottom; with no screen at all it stays where it is.
+    static void place(QWidget& panel, QScreen* screen);
+
     QLineEdit* field() const { return m_field; }
     // Shows the panel in front with the field ready for typing.
     void present();

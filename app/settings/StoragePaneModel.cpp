@@ -2,6 +2,7 @@
 
 #include "app/settings/PaneChoices.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/AppStatus.h"
 #include "core/base/AppClock.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
@@ -122,6 +123,8 @@ std::vector<std::string> StoragePaneModel::errorLines() const
         lines.emplace_back(inUseText);
     else if (m_model.startupError())
         lines.push_back(*m_model.startupError());
+    if (m_model.screenshotStorageFailure())
+        lines.push_back(AppStatus::screenshotsNotStoredText(*m_model.screenshotStorageFailure()));
     return lines;
 }
 

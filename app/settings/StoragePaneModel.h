@@ -57,7 +57,8 @@ public:
     std::string restartAlertText() const;
     void confirmRestart();
     void dismissRestart();
-    // The red lines under the buttons.
+    // The red lines under the buttons: a failed restart, the folder in use or a failed start, and
+    // screenshots that cannot be stored.
     std::vector<std::string> errorLines() const;
 
     // None while it is computed or after it failed.

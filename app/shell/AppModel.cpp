@@ -206,7 +206,8 @@ std::optional<Instant> AppModel::currentPauseEnd() const
 AppStatus AppModel::status() const
 {
     return AppStatus::of({m_dataDirectoryInUse, m_startupError.has_value(), m_isSetupPending,
-                          m_accessibilityGranted, m_screenRecordingGranted, currentPauseEnd(), settingsUnreadable()});
+                          m_accessibilityGranted, m_screenRecordingGranted, currentPauseEnd(), settingsUnreadable(),
+                          m_screenshotStorageFailure});
 }
 
 std::string AppModel::statusText() const

@@ -8,6 +8,7 @@
 #include "app/shell/UserWrite.h"
 #include "app/voice/DictationController.h"
 #include "core/base/DayRange.h"
+#include "core/base/MainLoop.h"
 #include "core/base/Subscription.h"
 #include "core/day/RetentionCategory.h"
 #include "core/digests/DigestActivity.h"
@@ -17,6 +18,7 @@
 #include "core/notes/Todo.h"
 #include "core/notes/TodoSource.h"
 #include "core/notes/UnsavedNotes.h"
+#include "core/platform/Rect.h"
 #include "core/settings/PrivateRule.h"
 #include "core/settings/Hotkey.h"
 #include "core/settings/PrivateRules.h"
@@ -32,6 +34,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -282,6 +285,9 @@ public:
     // A later edit of a marked moment's note, trimmed (cleared when nothing is left), which analyses
     // the moment again; the failure is logged.
     void updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note);
+    // Why the latest periodic capture could not store its picture, naming the file or folder; none
+    // since a capture stored one (or before any failed so).
+    const std::optional<std::string>& screenshotStorageFailure() const { return m_screenshotStorageFailure; }
 
     // --- Global shortcuts ---
     static constexpr std::string_view markMomentShortcut = "markMoment";
@@ -398,6 +404,13 @@ private:
     // Marked moments, shortcuts and notes.
     void markedMomentTaken(const std::optional<NewScreenshot>& shot, const std::optional<std::string>& error);
     void showNotePanel(const UserWrite::MarkedMoment& moment);
+    // Says in the note panel's place that the moment could not be saved, and why.
+    void showMomentNotSaved(const std::string& reason);
+    // The monitor that shows most of the window in front, else the primary one.
+    std::optional<Rect> monitorInFront() const;
+    // From a periodic capture's thread: whether it stored its picture (no failure) or could not store
+    // it (a file error), for screenshotStorageFailure(); other failures change nothing.
+    static void postCaptureOutcome(const QPointer<AppModel>& self, MainLoop& loop, const std::exception* failure);
     void signalAnalysis();
     // One change of a marked moment's note on the writes' road; the views and the analysis follow.
     void changeScreenshotNote(UserWrite::MomentNote note);
@@ -499,6 +512,7 @@ private:
     std::unique_ptr<DictationController> m_dictations;
 
     std::optional<IconFlash> m_iconFlash;
+    std::optional<std::string> m_screenshotStorageFailure;
     Subscription m_flashTimer;
     std::map<std::string, GlobalShortcuts::Registration, std::less<>> m_shortcutRegistrations;
     std::unique_ptr<SerialQueue> m_markedCaptures;

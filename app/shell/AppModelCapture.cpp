@@ -3,11 +3,18 @@
 #include "app/shell/AppModelInternals.h"
 #include "app/shell/SerialQueue.h"
 #include "core/base/Log.h"
+#include "core/base/OwnFile.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
+#include "core/capture/CaptureError.h"
 #include "core/capture/ScreenCapturer.h"
 #include "core/capture/ScreenshotStore.h"
+#include "core/platform/Screen.h"
+#include "core/platform/WindowSystem.h"
+#include "core/tracking/DisplaySelector.h"
 #include "core/tracking/Permissions.h"
+
+#include <system_error>
 
 namespace quillmere {
 
@@ -25,7 +32,12 @@ void AppModel::markMoment()
         m_noteWindows->finishNotePanel();
     if (!m_capturer || !m_markedCaptures || m_isQuitting)
         return;
-    if (settingsUnreadable() || Permissions::screenRecording(m_platform.access()) != PermissionState::granted) {
+    if (settingsUnreadable()) {
+        flash(IconFlash::warning, warningFlash);
+        showMomentNotSaved("the settings file cannot be read");
+        return;
+    }
+    if (Permissions::screenRecording(m_platform.access()) != PermissionState::granted) {
         flash(IconFlash::warning, warningFlash);
         return;
     }
@@ -51,8 +63,10 @@ void AppModel::markMoment()
 void AppModel::markedMomentTaken(const std::optional<NewScreenshot>& shot, const std::optional<std::string>& error)
 {
     if (error || !shot) {
-        Log::failure("marked capture", error.value_or(""));
+        const std::string reason = error.value_or(CaptureError(CaptureError::Kind::noDisplay).what());
+        Log::failure("marked capture", reason);
         flash(IconFlash::warning, warningFlash);
+        showMomentNotSaved(reason);
         return;
     }
     flash(IconFlash::star, markedFlash);
@@ -82,6 +96,43 @@ void AppModel::showNotePanel(const UserWrite::MarkedMoment& moment)
     m_noteWindows->openNotePanel(monitor, [self, moment](std::optional<std::string> note) {
         if (self)
             self->changeScreenshotNote({std::nullopt, moment, std::move(note)});
+    });
+}
+
+void AppModel::showMomentNotSaved(const std::string& reason)
+{
+    if (m_noteWindows)
+        m_noteWindows->showMomentNotSaved(monitorInFront(), reason);
+}
+
+std::optional<Rect> AppModel::monitorInFront() const
+{
+    if (!m_desktop)
+        return std::nullopt;
+    WindowSystem& windows = m_desktop->windows();
+    const std::vector<Screen> screens = windows.screens();
+    const auto front = windows.frontWindow();
+    const std::uint32_t chosen = DisplaySelector::select(front ? windows.windowFrame(front->window) : std::nullopt,
+                                                         screens, DisplaySelector::mainDisplay(screens));
+    for (const Screen& screen : screens) {
+        if (screen.id == chosen)
+            return screen.frame;
+    }
+    return std::nullopt;
+}
+
+void AppModel::postCaptureOutcome(const QPointer<AppModel>& self, MainLoop& loop, const std::exception* failure)
+{
+    std::optional<std::string> storing;
+    if (failure) {
+        // Only a file error tells of the folder; a failed grab or database write says nothing of it.
+        if (!dynamic_cast<const OwnFile::Refused*>(failure) && !dynamic_cast<const std::system_error*>(failure))
+            return;
+        storing = failure->what();
+    }
+    loop.post([self, storing] {
+        if (self)
+            self->assign(self->m_screenshotStorageFailure, storing);
     });
 }
 

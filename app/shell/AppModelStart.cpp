@@ -244,8 +244,10 @@ void AppModel::startServices()
                 capturer->capture(static_cast<int>(current->maxImageEdge), current->captureActiveWindowOnly,
                                   latest->get(), TimeZone::current());
                 worker->signal();
+                postCaptureOutcome(self, loop, nullptr);
             } catch (const std::exception& error) {
                 Log::failure("capture", error);
+                postCaptureOutcome(self, loop, &error);
             }
             // Only the counts move: the shown day reloads when an analysis lands, not at every capture.
             loop.post([self] {

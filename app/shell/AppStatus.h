@@ -18,6 +18,7 @@ struct AppStatus {
         dataDirectoryInUse,
         setupNotFinished,
         settingsUnreadable,
+        screenshotsNotStored,
     };
 
     static constexpr std::string_view settingsUnreadableText =
@@ -35,15 +36,22 @@ struct AppStatus {
         bool screenRecordingGranted = true;
         std::optional<Instant> pauseEnd; // only while it lies in the future
         bool settingsUnreadable = false;
+        // Why the latest capture could not store its picture, naming the folder; none once one was stored.
+        std::optional<std::string> screenshotStorageFailure = std::nullopt;
     };
 
     Kind kind = Kind::tracking;
     std::optional<Instant> pausedUntil; // for paused
     std::string permission;             // for missingPermission
+    std::string storageFailure;         // for screenshotsNotStored
 
     // The first rule that holds: in use, a start-up failure, setup pending, a settings file that cannot
-    // be read, Accessibility missing, Screen Recording missing, a pause in force, else tracking.
+    // be read, Accessibility missing, Screen Recording missing, a pause in force, screenshots that
+    // cannot be stored, else tracking.
     static AppStatus of(const Inputs& inputs);
+
+    // "Screenshots cannot be stored: " and why; the tray's status line and the Storage pane say it.
+    static std::string screenshotsNotStoredText(const std::string& failure);
 
     // "Tracking", "Paused until 14:05", …; `shortTime` is the pause end in the user's short time style.
     std::string menuText(const std::string& shortTime = {}) const;

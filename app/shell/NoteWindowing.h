@@ -70,6 +70,10 @@ public:
     virtual void openNotePanel(std::optional<Rect> monitor, NoteFinished finished) = 0;
     // Finishes the open panel as Enter does; false when no panel is open.
     virtual bool finishNotePanel() = 0;
+    // In the note panel's place when the moment could not be saved: says so and why, on the monitor
+    // with this frame (the primary one without), and holds the keyboard as the panel does, so that the
+    // note typed for the moment reaches no other window.
+    virtual void showMomentNotSaved(std::optional<Rect> monitor, const std::string& reason) = 0;
 
     virtual KeyWindow keyWindow() const = 0;
     // Closes the key note window, which saves it, and returns the window that was in front when it

@@ -186,6 +186,40 @@ TEST_F(QuillmereShortcutTest, theMarkMomentShortcutAsksForANoteAndStoresTheTyped
     EXPECT_EQ(notes, std::vector<std::string>{"deploy broke here"});
 }
 
+// A moment that cannot be saved says so where its note would be asked for, and takes the keyboard as
+// that panel does: the note typed for it never reaches the terminal in front.
+TEST_F(QuillmereShortcutTest, theMarkMomentShortcutOverAMarkedFolderThatIsALinkKeepsTheTypedNoteFromTheTerminal)
+{
+    writeSettings("{}");
+    std::filesystem::create_directories(sandbox() / "elsewhere");
+    std::filesystem::create_directory_symlink(sandbox() / "elsewhere", dataFolder() / "marked");
+    auto program = start();
+    ASSERT_TRUE(waitUntilListening(*program)) << program->output();
+    XTerm xterm(*connection, "diary refused shell", "80x24+100+100");
+    ASSERT_NO_FATAL_FAILURE(frontWithSpan(*program, xterm, "diary refused shell"));
+
+    ASSERT_EQ(std::system("xdotool key super+alt+ctrl+m"), 0);
+    ASSERT_TRUE(waitUntil([&] {
+        const xcb_window_t active = activeWindow(*connection);
+        return active != XCB_NONE && active != xterm.window() && inputFocus(*connection) == active;
+    })) << program->output();
+    std::filesystem::create_directories(QUILLMERE_SCREENSHOT_DIR);
+    EXPECT_EQ(std::system("scrot --overwrite " QUILLMERE_SCREENSHOT_DIR "/marked-moment-not-saved.png"), 0);
+    const auto leaked = sandbox() / "leaked";
+    ASSERT_EQ(std::system(("xdotool type --delay 20 'touch " + leaked.string() + "' && xdotool key Return").c_str()), 0);
+
+    // The terminal, given the keyboard again, runs what is typed: had the note reached it, it would
+    // have run that first.
+    ASSERT_TRUE(activate(*connection, xterm.window()));
+    const auto reached = sandbox() / "reached";
+    ASSERT_EQ(std::system(("xdotool type --delay 20 'touch " + reached.string() + "' && xdotool key Return").c_str()), 0);
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(reached); }));
+    EXPECT_FALSE(std::filesystem::exists(leaked));
+    EXPECT_THAT(program->output(), ::testing::HasSubstr("Quillmere: marked capture failed: " +
+                                                         (dataFolder() / "marked").string() + " is a symbolic link"));
+    EXPECT_TRUE(rows("SELECT id FROM screenshots WHERE kind = 'marked'").empty());
+}
+
 TEST_F(QuillmereShortcutTest, reportsAShortcutAnotherClientHoldsAsTaken)
 {
     writeSettings("{}");

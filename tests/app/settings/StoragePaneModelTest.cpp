@@ -10,8 +10,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -158,6 +161,26 @@ TEST_F(StoragePaneModelTest, measuresTheDataFolderByCategory)
     EXPECT_GT((*pane().usage())[DiskUsage::Category::summaryLogs], 0);
     EXPECT_GT((*pane().usage())[DiskUsage::Category::database], 0);
     EXPECT_GE(pane().usage()->total(), (*pane().usage())[DiskUsage::Category::summaryLogs]);
+}
+
+TEST_F(StoragePaneModelTest, saysWhileScreenshotsCannotBeStoredAndNamesTheFolder)
+{
+    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
+    showWindow(1, "Editor", "draft.txt");
+    platform->desktop.windows.activate(1);
+    writeSettingsFile();
+    std::filesystem::create_directories(sandbox() / "elsewhere");
+    std::filesystem::create_directory_symlink(sandbox() / "elsewhere", data / "shots");
+    startInstalled();
+    // What the pane's view reads at each change it hears of.
+    std::vector<std::vector<std::string>> shown;
+    QObject::connect(&pane(), &StoragePaneModel::changed, [&] { shown.push_back(pane().errorLines()); });
+    ASSERT_TRUE(recordFirstSpan());
+    platform->testClock.advance(301);
+    const std::string line = "Screenshots cannot be stored: " + (data / "shots").string() + " is a symbolic link";
+    ASSERT_TRUE(settleUntil([&] { return !pane().errorLines().empty(); }));
+    EXPECT_THAT(pane().errorLines(), ElementsAre(line));
+    EXPECT_THAT(shown, ::testing::Contains(ElementsAre(line)));
 }
 
 TEST_F(StoragePaneModelTest, hasNoRetentionWithoutReadableSettings)

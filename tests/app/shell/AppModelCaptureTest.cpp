@@ -3,11 +3,18 @@
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/ForeignWrite.h"
 #include "tests/support/DatabaseQueries.h"
+#include "core/base/TimeZone.h"
+#include "core/capture/ScreenshotFiles.h"
+#include "core/settings/SettingsStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +104,39 @@ TEST_F(AppModelCaptureTest, noCaptureIsTakenOnceTheQuitIsAskedFor)
     settleUntil([&] { return !screenshots().empty() || std::chrono::steady_clock::now() > deadline; });
     EXPECT_THAT(screenshots(), IsEmpty());
     EXPECT_THAT(platform->desktop.grabber.grabs(), IsEmpty());
+}
+
+TEST_F(AppModelCaptureTest, whileTheScreenshotFolderIsALinkTheTraySaysScreenshotsCannotBeStoredUntilOneIs)
+{
+    std::filesystem::create_directories(sandbox() / "elsewhere");
+    std::filesystem::create_directory_symlink(sandbox() / "elsewhere", data / "shots");
+    AppModel& app = start();
+    ASSERT_TRUE(recordFirstSpan());
+    platform->testClock.advance(301);
+    ASSERT_TRUE(settleUntil([&] { return app.screenshotStorageFailure().has_value(); }));
+    const std::string line = "Screenshots cannot be stored: " + (data / "shots").string() + " is a symbolic link";
+    EXPECT_EQ(app.statusText(), line);
+    EXPECT_EQ(app.menuItems().front().text, line);
+
+    std::filesystem::remove(data / "shots");
+    platform->testClock.advance(301);
+    ASSERT_TRUE(settleUntil([&] { return !app.screenshotStorageFailure(); }));
+    EXPECT_EQ(app.statusText(), "Tracking");
+    EXPECT_EQ(screenshots().size(), 1u);
+}
+
+TEST_F(AppModelCaptureTest, aCaptureThatFailsBeforeItsFileLeavesTheStatusAsItWas)
+{
+    platform->desktop.grabber.failGrabs();
+    AppModel& app = start();
+    ASSERT_TRUE(recordFirstSpan());
+    platform->testClock.advance(301);
+    ASSERT_TRUE(settleUntil([&] {
+        return ::testing::Matches(Contains(HasSubstr("Quillmere: capture failed: the screen cannot be read")))(log.lines());
+    }));
+    // What the capture's thread posts after its log line has its time to arrive.
+    EXPECT_FALSE(settleUntil([&] { return app.screenshotStorageFailure().has_value(); }, std::chrono::milliseconds(200)));
+    EXPECT_EQ(app.statusText(), "Tracking");
 }
 
 struct AbsentCase {
@@ -271,6 +311,70 @@ TEST_F(AppModelMarkedMomentTest, aFailedMarkedCaptureIsLoggedWithAWarningAndNoPa
     EXPECT_EQ(app.iconFlash(), Flash::warning);
     EXPECT_EQ(platform->noteWindows->panelsOpened, 0);
     EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: marked capture failed: ")));
+}
+
+struct NotSavedCase {
+    std::string name;
+    // Breaks what the moment needs; returns why it cannot be saved, as the person is to read it.
+    std::function<std::string(FakePlatform&, const std::filesystem::path& data)> breakIt;
+};
+
+void PrintTo(const NotSavedCase& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
+
+class AppModelMomentNotSavedTest : public AppModelMarkedMomentTest, public ::testing::WithParamInterface<NotSavedCase> {};
+
+// The note typed for a moment that cannot be saved must not reach the window in front: the panel's
+// place says why, and nothing is stored.
+TEST_P(AppModelMomentNotSavedTest, saysWhyInThePanelsPlaceAndStoresNothing)
+{
+    const std::string reason = GetParam().breakIt(*platform, data);
+    AppModel& app = startRecordingFlashes();
+    ASSERT_TRUE(platform->shortcuts.press(std::string(AppModel::markMomentShortcut)));
+    ASSERT_TRUE(settleUntil([&] { return !platform->noteWindows->notSaved.empty(); }));
+    EXPECT_THAT(platform->noteWindows->notSaved, ElementsAre(reason));
+    EXPECT_EQ(platform->noteWindows->panelsOpened, 0);
+    EXPECT_EQ(app.iconFlash(), Flash::warning);
+    EXPECT_THAT(screenshots(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, AppModelMomentNotSavedTest,
+    ::testing::Values(
+        NotSavedCase{"todaysMarkedFolderIsALink",
+                     [](FakePlatform& platform, const std::filesystem::path& data) {
+                         const auto day = (data / ScreenshotFiles::relativePath(platform.testClock.now(),
+                                                                                TimeZone::current(), 0,
+                                                                                ScreenshotFiles::markedFolder))
+                                              .parent_path();
+                         std::filesystem::create_directories(data.parent_path() / "elsewhere");
+                         std::filesystem::create_directories(day.parent_path());
+                         std::filesystem::create_directory_symlink(data.parent_path() / "elsewhere", day);
+                         return day.string() + " is a symbolic link";
+                     }},
+        NotSavedCase{"theScreenCannotBeRead",
+                     [](FakePlatform& platform, const std::filesystem::path&) {
+                         platform.desktop.grabber.failGrabs();
+                         return std::string("the screen cannot be read");
+                     }},
+        NotSavedCase{"theSettingsCannotBeRead",
+                     [](FakePlatform&, const std::filesystem::path& data) {
+                         std::ofstream(data / SettingsStore::fileName) << "{";
+                         return std::string("the settings file cannot be read");
+                     }}),
+    [](const ::testing::TestParamInfo<NotSavedCase>& info) { return info.param.name; });
+
+TEST_F(AppModelMarkedMomentTest, aMomentThatCannotBeSavedSaysSoOnTheMonitorOfTheWindowInFront)
+{
+    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}, {8, {1920, 0, 1280, 1024}}});
+    platform->desktop.windows.setOnScreenWindows({{1, 4001, 0, {2000, 100, 800, 600}, 1}});
+    platform->desktop.grabber.failGrabs();
+    start();
+    ASSERT_TRUE(platform->shortcuts.press(std::string(AppModel::markMomentShortcut)));
+    ASSERT_TRUE(settleUntil([&] { return !platform->noteWindows->notSaved.empty(); }));
+    EXPECT_EQ(platform->noteWindows->panelMonitor, (Rect{1920, 0, 1280, 1024}));
 }
 
 TEST_F(AppModelCaptureTest, withoutNoteWindowsAMarkedMomentGoesStraightToAnalysis)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 TEST(AppStatusTest, takesTheFirstRuleThatHoldsAndNamesIt)
 {
     const Instant later = instantFromEpochSeconds(2'000'000'000.0);
+    const std::optional<std::string> unstored = "/data/shots is a symbolic link";
     struct Case {
         AppStatus::Inputs inputs;
         std::string text;
@@ -24,6 +26,10 @@ TEST(AppStatusTest, takesTheFirstRuleThatHoldsAndNamesIt)
         {{false, false, false, false, false, later}, "Missing permission: Accessibility"},
         {{false, false, false, true, false, later}, "Missing permission: Screen Recording"},
         {{false, false, false, true, true, later}, "Paused until 09:30"},
+        {{false, false, false, true, false, std::nullopt, false, unstored}, "Missing permission: Screen Recording"},
+        {{false, false, false, true, true, later, false, unstored}, "Paused until 09:30"},
+        {{false, false, false, true, true, std::nullopt, false, unstored},
+         "Screenshots cannot be stored: /data/shots is a symbolic link"},
         {{false, false, false, true, true, std::nullopt}, "Tracking"},
     };
     for (const Case& each : cases)

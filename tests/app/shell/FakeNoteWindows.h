@@ -33,6 +33,13 @@ public:
 
     bool finishNotePanel() override { return finishPanel(panelText); }
 
+    void showMomentNotSaved(std::optional<Rect> monitor, const std::string& reason) override
+    {
+        finishNotePanel();
+        panelMonitor = monitor;
+        notSaved.push_back(reason);
+    }
+
     // The user presses Escape in the panel.
     bool skipPanel() { return finishPanel(std::nullopt); }
     bool panelOpen() const { return m_panel != nullptr; }
@@ -164,6 +171,7 @@ public:
     std::optional<Rect> panelMonitor;
     std::string panelText; // what the user typed into the open panel
     int panelsOpened = 0;
+    std::vector<std::string> notSaved; // why each moment that could not be saved was not, in order
     KeyWindow key = KeyWindow::none;
     std::optional<WindowSystem::WindowId> previousWindow;
     std::set<std::int64_t> meetingWindows;

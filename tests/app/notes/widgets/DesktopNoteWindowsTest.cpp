@@ -11,6 +11,7 @@
 #include "app/notes/MeetingNotesWindows.h"
 #include "app/notes/NoteDictationWindow.h"
 #include "app/notes/NoteEditorView.h"
+#include "app/notes/MomentNotSavedPanel.h"
 #include "app/notes/NotePanel.h"
 #include "app/notes/NoteTextView.h"
 #include "app/notes/NoteWindow.h"
@@ -588,6 +589,25 @@ TEST_F(DesktopNoteWindowsTest, thePanelHandsOverWhatWasTypedOnReturnAndNothingOn
     EXPECT_THAT(notes, ElementsAre(std::optional<std::string>("Deploy failed here"), std::optional<std::string>("half"),
                                    std::nullopt));
     EXPECT_FALSE(windows->finishNotePanel());
+}
+
+TEST_F(DesktopNoteWindowsTest, aMomentNotSavedFinishesAnOpenPanelAndTheNextMomentsPanelTakesItsPlace)
+{
+    std::vector<std::optional<std::string>> notes;
+    const auto collect = [&notes](std::optional<std::string> note) { notes.push_back(std::move(note)); };
+    windows->openNotePanel(std::nullopt, collect);
+    QTest::keyClicks(windows->notePanel()->field(), QStringLiteral("half"));
+
+    windows->showMomentNotSaved(std::nullopt, "No display to capture");
+    MomentNotSavedPanel* notSaved = windows->momentNotSavedPanel();
+    ASSERT_NE(notSaved, nullptr);
+    EXPECT_EQ(notSaved->message(), QStringLiteral("Could not save this moment: No display to capture"));
+    EXPECT_THAT(notes, ElementsAre(std::optional<std::string>("half")));
+    EXPECT_EQ(windows->notePanel(), nullptr);
+
+    windows->openNotePanel(std::nullopt, collect);
+    EXPECT_EQ(windows->momentNotSavedPanel(), nullptr);
+    EXPECT_NE(windows->notePanel(), nullptr);
 }
 
 TEST_F(DesktopNoteWindowsTest, thePanelOpensOnTheMonitorItIsGiven)

@@ -19,6 +19,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+#include <ostream>
+#include <string>
+
 namespace quillmere {
 namespace {
 
@@ -178,6 +182,62 @@ TEST_F(MeetingNotesWindowsTest, openedToWriteTheCaretWaitsAtTheEndOfTheNotes)
         EXPECT_TRUE(windows->closeAll());
         EXPECT_EQ(records->rows[5].notes, "- [ ] agenda Budget review with Alice");
     }
+}
+
+struct Activation {
+    std::string name;
+    // Brings the window the call opened quietly to the person, as they or the program do.
+    std::function<void(MeetingNotesWindows&, MeetingNotesWindow&)> activate;
+};
+
+void PrintTo(const Activation& activation, std::ostream* out)
+{
+    *out << activation.name;
+}
+
+class MeetingNotesActivationTest : public MeetingNotesWindowsTest, public ::testing::WithParamInterface<Activation> {};
+
+// However the window the call opened comes to the keyboard, the first keys typed go to the end of the
+// notes and the meeting's title stays as it was.
+TEST_P(MeetingNotesActivationTest, theKeyboardGoesToTheEndOfTheNotes)
+{
+    MeetingNotesWindow* window = windows->open(5, false);
+    ASSERT_NE(window, nullptr);
+    GetParam().activate(*windows, *window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    NoteTextView* body = window->editorView().body();
+    ASSERT_EQ(QApplication::focusWidget(), body);
+    EXPECT_EQ(body->textCursor().position(), body->toPlainText().size());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" Budget"));
+    EXPECT_EQ(window->editor().title(), QStringLiteral("Teams meeting 14:05"));
+    EXPECT_EQ(window->editorView().titleField()->selectedText(), QString());
+    EXPECT_EQ(body->toPlainText(), QStringLiteral("- [ ] agenda Budget"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MeetingNotesActivationTest,
+    ::testing::Values(Activation{"byTheWindowManager",
+                                 [](MeetingNotesWindows&, MeetingNotesWindow& window) { window.activateWindow(); }},
+                      Activation{"byTheNewNoteShortcut",
+                                 [](MeetingNotesWindows& windows, MeetingNotesWindow&) { windows.open(5, true); }}),
+    [](const ::testing::TestParamInfo<Activation>& info) { return info.param.name; });
+
+// Once the person has been in the window, going back to it keeps the caret where they left it.
+TEST_F(MeetingNotesWindowsTest, aWindowActivatedAgainKeepsTheCaretWhereThePersonLeftIt)
+{
+    MeetingNotesWindow* window = windows->open(5, false);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QLineEdit* title = window->editorView().titleField();
+    title->setFocus(Qt::MouseFocusReason);
+    title->setCursorPosition(0);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(QApplication::focusWidget(), title);
 }
 
 // The capsule of a dictation with a long language name and a download under way, in a window at its
