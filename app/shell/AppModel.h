@@ -265,8 +265,8 @@ public:
     void handleMessage(std::string_view message);
     // What the foreground probe saw, on any thread; reaches the span tracker in the order of the calls.
     void deliverForeground(const ForegroundState& state, Instant at);
-    // Presence changes, on the main thread; they reach the span tracker and the capture scheduler in
-    // the order of the calls, behind the foreground states delivered before them.
+    // Presence changes, on the main thread; they reach the span tracker in the order of the calls, behind
+    // the foreground states delivered before them, and the capture scheduler and the captures at once.
     void deliverActive(Instant at);
     void deliverInactive(Instant at, InactiveReason reason);
 
@@ -519,6 +519,9 @@ private:
     std::shared_ptr<StoppableClient> m_modelCalls;
     // Set when the quit is asked for; read by the scheduler's captures on their thread.
     std::shared_ptr<std::atomic<bool>> m_quitAsked = std::make_shared<std::atomic<bool>>(false);
+    // The presence monitor's last verdict (a pause counts as away), set on the main thread as it reports;
+    // the scheduler's captures read it on their thread before they begin and just before the grab.
+    std::shared_ptr<std::atomic<bool>> m_present = std::make_shared<std::atomic<bool>>(false);
     // Made before the meeting tracker; ends before the services it reports about.
     std::unique_ptr<NoteWindowing> m_noteWindows;
 

@@ -39,6 +39,8 @@
 #include <QSocketNotifier>
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 namespace quillmere {
@@ -229,11 +231,20 @@ void AppModel::startServices()
     SystemAccess* access = &platform.access();
     std::shared_ptr<LatestForeground> latest = m_lastForeground;
     std::shared_ptr<const std::atomic<bool>> quitAsked = m_quitAsked;
+    std::shared_ptr<const std::atomic<bool>> present = m_present;
+    // Asked before a capture begins and again just before the screen is read: a pause or an absence
+    // reported meanwhile stops it there, whatever the scheduler or the database are doing.
+    std::function<bool()> wanted = [settingsStore, unreadable, quitAsked, present, &clock] {
+        if (unreadable->load() || quitAsked->load() || !present->load())
+            return false;
+        const auto pausedUntil = settingsStore->snapshot()->pausedUntil;
+        return !pausedUntil || *pausedUntil <= clock.now();
+    };
     m_scheduler = std::make_unique<CaptureScheduler>(
         settings->captureInterval(), clock,
         [access] { return Permissions::screenRecording(*access) == PermissionState::granted; },
-        [capturer, worker, settingsStore, unreadable, quitAsked, latest, self, &loop] {
-            if (unreadable->load() || quitAsked->load())
+        [capturer, worker, settingsStore, wanted, latest, self, &loop] {
+            if (!wanted())
                 return;
             loop.post([self] {
                 if (self)
@@ -242,7 +253,7 @@ void AppModel::startServices()
             const auto current = settingsStore->snapshot();
             try {
                 capturer->capture(static_cast<int>(current->maxImageEdge), current->captureActiveWindowOnly,
-                                  latest->get(), TimeZone::current());
+                                  latest->get(), TimeZone::current(), wanted);
                 worker->signal();
                 postCaptureOutcome(self, loop, nullptr);
             } catch (const std::exception& error) {
@@ -430,28 +441,27 @@ void AppModel::deliverForeground(const ForegroundState& state, Instant at)
     m_events->post([tracker, state, at] { tracker->observe(state, at); });
 }
 
+// The scheduler hears of a presence change here, at once and in the order of the calls: its operations
+// never wait for the database, while the tracker's write of the change may wait for another program.
 void AppModel::deliverActive(Instant at)
 {
     if (!m_events)
         return;
+    m_present->store(true);
+    m_scheduler->becameActive(at);
     std::shared_ptr<TrackerActor> tracker = m_tracker;
-    CaptureScheduler* scheduler = m_scheduler.get();
-    m_events->post([tracker, scheduler, at] {
-        tracker->becameActive(at);
-        scheduler->becameActive(at);
-    });
+    m_events->post([tracker, at] { tracker->becameActive(at); });
 }
 
 void AppModel::deliverInactive(Instant at, InactiveReason reason)
 {
+    // Before anything else: a capture on its way stops at its next check.
+    m_present->store(false);
     if (!m_events)
         return;
+    m_scheduler->becameInactive();
     std::shared_ptr<TrackerActor> tracker = m_tracker;
-    CaptureScheduler* scheduler = m_scheduler.get();
-    m_events->post([tracker, scheduler, at, reason] {
-        tracker->becameInactive(at, reason);
-        scheduler->becameInactive();
-    });
+    m_events->post([tracker, at, reason] { tracker->becameInactive(at, reason); });
 }
 
 void AppModel::completeSetup()

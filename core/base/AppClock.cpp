@@ -4,6 +4,12 @@
 
 namespace quillmere {
 
+AppClock::Reading AppClock::read() const
+{
+    const Instant wall = now();
+    return {wall, uptime()};
+}
+
 Subscription AppClock::onJump(std::function<void()>) const
 {
     return {};

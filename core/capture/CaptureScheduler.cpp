@@ -115,6 +115,9 @@ bool CaptureScheduler::tick()
         return false;
     {
         std::lock_guard lock(m_mutex);
+        // The permission may take a while to answer: an absence reported meanwhile stops the capture.
+        if (!m_isActive)
+            return false;
         m_lastCapture = now;
     }
     m_capture();

@@ -12,8 +12,9 @@ namespace quillmere {
 
 // Decides when a periodic screenshot is due. It checks when the next capture time comes: while
 // active, with no capture running and that time reached, it moves the next time one interval ahead
-// and then, when the permission callback allows, runs the capture callback and waits for it to end.
-// A serial context: every operation may be called from any thread.
+// and then, when the permission callback allows and no absence came meanwhile, runs the capture
+// callback and waits for it to end. A serial context: every operation may be called from any thread,
+// and only stop waits for a capture in progress.
 class CaptureScheduler {
 public:
     // `interval` is used as given (the owner passes at least 60 s). `clock` outlives the scheduler.
@@ -41,7 +42,8 @@ public:
     std::optional<Instant> nextCaptureAt() const;
     // Captures are wanted from now on; the next is due one interval after `at`.
     void becameActive(Instant at);
-    // No captures are wanted; the next capture time is forgotten, the last capture kept.
+    // No captures are wanted; the next capture time is forgotten, the last capture kept. A capture
+    // already handed to the callback is not stopped here: the callback checks for itself.
     void becameInactive();
     // A new interval, counted from the last capture (or now) when active; never due in the past. The
     // loop's wait is cut short so that it checks by the new time.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace quillmere {
@@ -23,6 +24,8 @@ struct ScreenCapturer::Options {
     std::string_view folder;
     bool windowOnly;
     std::optional<double> minAreaFraction;
+    // Asked just before the screen is read; none: always wanted.
+    const std::function<bool()>* stillWanted = nullptr;
 };
 
 namespace {
@@ -83,10 +86,14 @@ ScreenCapturer::ScreenCapturer(std::filesystem::path dataDirectory, ScreenshotSt
 
 std::optional<Screenshot> ScreenCapturer::capture(int maxEdge, bool windowOnly,
                                                   const std::optional<ForegroundState>& window,
-                                                  const TimeZone& timeZone)
+                                                  const TimeZone& timeZone, const std::function<bool()>& stillWanted)
 {
-    const Options options{ScreenshotKind::periodic, ScreenshotFiles::folder, windowOnly, minWindowAreaFraction};
-    return store(take(options, maxEdge, window, timeZone));
+    const Options options{ScreenshotKind::periodic, ScreenshotFiles::folder, windowOnly, minWindowAreaFraction,
+                          stillWanted ? &stillWanted : nullptr};
+    const std::optional<NewScreenshot> row = take(options, maxEdge, window, timeZone);
+    if (!row)
+        return std::nullopt;
+    return store(*row);
 }
 
 std::optional<Screenshot> ScreenCapturer::captureMarked(int maxEdge, const std::optional<ForegroundState>& window,
@@ -98,8 +105,9 @@ std::optional<Screenshot> ScreenCapturer::captureMarked(int maxEdge, const std::
 NewScreenshot ScreenCapturer::takeMarked(int maxEdge, const std::optional<ForegroundState>& window,
                                          const TimeZone& timeZone)
 {
-    const Options options{ScreenshotKind::marked, ScreenshotFiles::markedFolder, true, std::nullopt};
-    return take(options, maxEdge, window, timeZone);
+    // Without a check, the picture is always taken.
+    const Options options{ScreenshotKind::marked, ScreenshotFiles::markedFolder, true, std::nullopt, nullptr};
+    return *take(options, maxEdge, window, timeZone);
 }
 
 ScreenCapturer::Size ScreenCapturer::targetSize(Size native, int maxEdge)
@@ -117,8 +125,8 @@ ScreenCapturer::Size ScreenCapturer::targetSize(Size native, int maxEdge)
     return {scaled(width), scaled(height)};
 }
 
-NewScreenshot ScreenCapturer::take(const Options& options, int maxEdge, const std::optional<ForegroundState>& window,
-                                   const TimeZone& timeZone)
+std::optional<NewScreenshot> ScreenCapturer::take(const Options& options, int maxEdge,
+                                                  const std::optional<ForegroundState>& window, const TimeZone& timeZone)
 {
     const Instant takenAt = m_clock.now();
 
@@ -150,6 +158,10 @@ NewScreenshot ScreenCapturer::take(const Options& options, int maxEdge, const st
         shot = Shot{area, ScreenshotScope::display, screen->id};
     }
 
+    // The last step before the screen is read: whatever was chosen above, nothing is read once the
+    // capture is no longer wanted.
+    if (options.stillWanted && !(*options.stillWanted)())
+        return std::nullopt;
     // This application's windows are painted over as the downscale reads the grabber's pixels: the
     // full-size image is never copied out whole.
     Size size;

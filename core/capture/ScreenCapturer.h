@@ -9,6 +9,7 @@
 #include "core/tracking/ForegroundState.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,12 +42,13 @@ public:
 
     // A periodic capture: the front window when `windowOnly`, this application is not in front and the
     // window covers a tenth of its display, else a display. `window` is recorded with the row as given;
-    // `timeZone` names the day folder and gives the row's offset. Returns the stored row as read back
-    // (nothing only when the read finds no row). Fails with CaptureError, the grabber's error, a file
-    // error (std::system_error, OwnFile::Refused for a folder that is a link) or a database error; the
-    // image is removed only when no row was stored.
+    // `timeZone` names the day folder and gives the row's offset. `stillWanted`, when given, is asked
+    // last, just before the screen is read: false reads and writes nothing. Returns the stored row as
+    // read back (nothing when the read finds no row or `stillWanted` said no). Fails with CaptureError,
+    // the grabber's error, a file error (std::system_error, OwnFile::Refused for a folder that is a link)
+    // or a database error; the image is removed only when no row was stored.
     std::optional<Screenshot> capture(int maxEdge, bool windowOnly, const std::optional<ForegroundState>& window,
-                                      const TimeZone& timeZone);
+                                      const TimeZone& timeZone, const std::function<bool()>& stillWanted = {});
     // A marked moment, into "marked": the front window whatever its size; with this application in front
     // the display as a periodic capture takes it, recorded without `window` (the program in front is this one).
     std::optional<Screenshot> captureMarked(int maxEdge, const std::optional<ForegroundState>& window,
@@ -63,8 +65,9 @@ public:
 private:
     struct Options;
 
-    NewScreenshot take(const Options& options, int maxEdge, const std::optional<ForegroundState>& window,
-                       const TimeZone& timeZone);
+    // Nothing only when the options' check said no before the screen was read.
+    std::optional<NewScreenshot> take(const Options& options, int maxEdge, const std::optional<ForegroundState>& window,
+                                      const TimeZone& timeZone);
     // Inserts the row; the image is removed when it cannot be stored.
     std::optional<Screenshot> store(const NewScreenshot& row);
 

@@ -145,18 +145,18 @@ std::optional<std::int64_t> TrackerActor::openSpanId() const
 
 Instant TrackerActor::detectSleepGap()
 {
-    const Instant wall = m_clock.now();
-    const double uptime = m_clock.uptime();
+    // One reading of both: a move of the clock between two separate readings would look like a sleep.
+    const AppClock::Reading reading = m_clock.read();
     if (m_lastCheck && m_recorder.isActive()) {
-        const Seconds asleep = (wall - m_lastCheck->wall) - Seconds(uptime - m_lastCheck->uptime);
+        const Seconds asleep = (reading.wall - m_lastCheck->wall) - Seconds(reading.uptime - m_lastCheck->uptime);
         if (asleep >= sleepGap) {
             // The span ends when the machine was last known awake; recording resumes by itself.
             apply(m_recorder.becameInactive(m_lastCheck->wall, InactiveReason::sleep));
-            apply(m_recorder.becameActive(wall));
+            apply(m_recorder.becameActive(reading.wall));
         }
     }
-    m_lastCheck = Check{wall, uptime};
-    return wall;
+    m_lastCheck = reading;
+    return reading.wall;
 }
 
 void TrackerActor::apply(const SpanRecorder::Commands& commands)

@@ -67,10 +67,6 @@ public:
     std::optional<std::int64_t> openSpanId() const;
 
 private:
-    struct Check {
-        Instant wall;
-        double uptime;
-    };
     // A close the database refused; its row no longer belongs to a committed span.
     struct UnwrittenClose {
         std::int64_t id;
@@ -94,7 +90,7 @@ private:
     SpanRecorder m_recorder;
     std::optional<std::int64_t> m_openSpanId;
     std::optional<Instant> m_lastHeartbeat; // when the open span was last written
-    std::optional<Check> m_lastCheck;
+    std::optional<AppClock::Reading> m_lastCheck;
     std::vector<UnwrittenClose> m_unwrittenCloses;
     std::optional<Instant> m_nextTick; // when the loop will tick; none before the first tick
 

@@ -21,6 +21,12 @@ double TestClock::uptime() const
     return m_up;
 }
 
+AppClock::Reading TestClock::read() const
+{
+    std::lock_guard lock(m_lock);
+    return {m_current, m_up};
+}
+
 Subscription TestClock::onJump(std::function<void()> jumped) const
 {
     std::lock_guard lock(m_watchersLock);

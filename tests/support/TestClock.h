@@ -17,6 +17,7 @@ public:
 
     Instant now() const override;
     double uptime() const override;
+    Reading read() const override;
     Subscription onJump(std::function<void()> jumped) const override;
 
     // Time passes while awake: both readings move.

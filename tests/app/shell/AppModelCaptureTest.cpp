@@ -1,5 +1,6 @@
 #include "app/shell/AppModel.h"
 
+#include "core/platform/SessionEvents.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/ForeignWrite.h"
 #include "tests/support/DatabaseQueries.h"
@@ -10,12 +11,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace quillmere;
@@ -141,9 +144,28 @@ TEST_F(AppModelCaptureTest, aCaptureThatFailsBeforeItsFileLeavesTheStatusAsItWas
 
 struct AbsentCase {
     std::string name;
+    // Reports the absence: the presence monitor has heard of it when this returns.
     std::function<void(FakePlatform&, AppModel&)> goAway;
-    std::string endReason; // of the open span, once the scheduler has heard of the absence; empty: none
+    std::string endReason; // of the open span, once the tracker has heard of the absence; empty: none
 };
+
+const AbsentCase paused{"paused",
+                        [](FakePlatform& platform, AppModel& app) {
+                            app.pause(platform.testClock.now() + Seconds(3600));
+                        },
+                        "pause"};
+const AbsentCase idle{"idle",
+                      [](FakePlatform& platform, AppModel&) {
+                          platform.desktop.idleTime.set(Seconds(400));
+                          platform.loop.advance(6); // the next idle check
+                      },
+                      "idle"};
+const AbsentCase locked{"screenLocked",
+                        [](FakePlatform& platform, AppModel&) {
+                            platform.desktop.sessionEvents.emit(SessionEvents::Event::locked);
+                            platform.loop.runPending();
+                        },
+                        "lock"};
 
 class AppModelAbsenceTest : public AppModelCaptureTest, public ::testing::WithParamInterface<AbsentCase> {};
 
@@ -152,7 +174,7 @@ TEST_P(AppModelAbsenceTest, takesNoCaptureAndShowsNoFlash)
     AppModel& app = startRecordingFlashes();
     ASSERT_TRUE(recordFirstSpan());
     GetParam().goAway(*platform, app);
-    // The tracker and the scheduler hear of it in one step: the closed span shows that it happened.
+    // The scheduler hears of it before the tracker: the closed span shows that both did.
     if (!GetParam().endReason.empty()) {
         ASSERT_TRUE(settleUntil([&] { return spans().back().back() == GetParam().endReason; }));
     }
@@ -166,21 +188,40 @@ TEST_P(AppModelAbsenceTest, takesNoCaptureAndShowsNoFlash)
 
 INSTANTIATE_TEST_SUITE_P(
     Absences, AppModelAbsenceTest,
-    ::testing::Values(
-        AbsentCase{"paused",
-                   [](FakePlatform& platform, AppModel& app) {
-                       app.pause(platform.testClock.now() + Seconds(3600));
-                   },
-                   "pause"},
-        AbsentCase{"idle",
-                   [](FakePlatform& platform, AppModel&) {
-                       platform.desktop.idleTime.set(Seconds(400));
-                       platform.loop.advance(6); // the next idle check
-                   },
-                   "idle"},
-        AbsentCase{"withoutScreenRecording",
-                   [](FakePlatform& platform, AppModel&) { platform.systemAccess.display = false; }, ""}),
+    ::testing::Values(paused, idle, locked,
+                      AbsentCase{"withoutScreenRecording",
+                                 [](FakePlatform& platform, AppModel&) { platform.systemAccess.display = false; },
+                                 ""}),
     [](const ::testing::TestParamInfo<AbsentCase>& info) { return info.param.name; });
+
+class AppModelAbsenceUnderLockTest : public AppModelAbsenceTest {};
+
+// The tracker's write of the absence waits for the other program; the captures must not wait with it.
+TEST_P(AppModelAbsenceUnderLockTest, takesNoCaptureWhileAnotherProgramWritesNorOnceItEnds)
+{
+    AppModel& app = startRecordingFlashes();
+    ASSERT_TRUE(recordFirstSpan());
+    ForeignWrite foreign(data);
+    // Ends the other program's write after a while, so that a test that waits on it cannot hang.
+    const std::jthread safetyNet = foreign.releaseAfter(std::chrono::seconds(60));
+    GetParam().goAway(*platform, app);
+    platform->testClock.advance(400);
+    // A capture due now would grab at once; its row would wait for the other program.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    settleUntil([&] { return !platform->desktop.grabber.grabs().empty() || std::chrono::steady_clock::now() > deadline; });
+    EXPECT_THAT(platform->desktop.grabber.grabs(), IsEmpty());
+
+    foreign.release();
+    ASSERT_TRUE(settleUntil([&] { return spans().back().back() == GetParam().endReason; }));
+    // A row that waited for the other program would land right behind the tracker's write.
+    settleUntil([&] { return !screenshots().empty(); }, std::chrono::seconds(1));
+    EXPECT_THAT(screenshots(), IsEmpty());
+    EXPECT_THAT(platform->desktop.grabber.grabs(), IsEmpty());
+    EXPECT_THAT(flashes, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Absences, AppModelAbsenceUnderLockTest, ::testing::Values(paused, idle, locked),
+                         [](const ::testing::TestParamInfo<AbsentCase>& info) { return info.param.name; });
 
 TEST_F(AppModelCaptureTest, aNewerFlashStaysItsFullTimeWhateverTheOlderOnesTimer)
 {
@@ -249,6 +290,17 @@ INSTANTIATE_TEST_SUITE_P(Answers, AppModelNoteTest,
                          ::testing::Values(NoteCase{"enter", false, {"marked", "pending", "Found the cause"}},
                                            NoteCase{"escape", true, {"marked", "pending", "NULL"}}),
                          [](const ::testing::TestParamInfo<NoteCase>& info) { return info.param.name; });
+
+// The person asks for a marked moment: a pause of the periodic captures does not refuse it.
+TEST_F(AppModelMarkedMomentTest, aMomentMarkedWhileRecordingIsPausedIsTaken)
+{
+    AppModel& app = start();
+    ASSERT_TRUE(recordFirstSpan());
+    app.pause(platform->testClock.now() + Seconds(3600));
+    ASSERT_TRUE(markAMoment());
+    const std::vector<Row> stored{{"marked", "awaiting_note", "NULL"}};
+    EXPECT_TRUE(settleUntil([&] { return screenshots() == stored; })) << ::testing::PrintToString(screenshots());
+}
 
 TEST_F(AppModelMarkedMomentTest, markingAgainKeepsWhatWasTypedAsTheEarlierMomentsNote)
 {

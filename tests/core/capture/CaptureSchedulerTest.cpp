@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <utility>
@@ -22,7 +24,13 @@ protected:
     std::atomic<bool> permitted{true};
     std::atomic<int> captures{0};
     std::function<void()> duringCapture = [] {};
-    CaptureScheduler scheduler{Seconds(300), clock, [this] { return permitted.load(); }, [this] {
+    std::function<void()> whilePermissionIsAsked = [] {};
+    CaptureScheduler scheduler{Seconds(300), clock,
+                               [this] {
+                                   whilePermissionIsAsked();
+                                   return permitted.load();
+                               },
+                               [this] {
                                    ++captures;
                                    duringCapture();
                                }};
@@ -66,6 +74,15 @@ TEST_F(CaptureSchedulerTest, aTickRefusedForWantOfPermissionStillMovesTheNextCap
     permitted = true;
     EXPECT_FALSE(tickAt(301));
     EXPECT_TRUE(tickAt(600));
+}
+
+TEST_F(CaptureSchedulerTest, anAbsenceReportedWhileThePermissionIsAskedStopsTheCapture)
+{
+    scheduler.becameActive(t0);
+    whilePermissionIsAsked = [this] { scheduler.becameInactive(); };
+    EXPECT_FALSE(tickAt(300));
+    EXPECT_EQ(captures, 0);
+    EXPECT_EQ(scheduler.nextCaptureAt(), std::nullopt);
 }
 
 TEST_F(CaptureSchedulerTest, aRefusedTickLeavesTheLastCaptureAsItWas)

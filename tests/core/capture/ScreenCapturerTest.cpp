@@ -242,6 +242,23 @@ TEST_F(ScreenCapturerTest, failsWithNoDisplayAndWritesNothingWithoutScreens)
     EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM screenshots"), 0);
 }
 
+TEST_F(ScreenCapturerTest, readsAndStoresNothingWhenTheCaptureIsNoLongerWantedAtTheGrab)
+{
+    int asked = 0;
+    const auto refused = capturer->capture(1500, true, editor, zone, [&] {
+        ++asked;
+        return false;
+    });
+    EXPECT_FALSE(refused.has_value());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(grabber.grabs().empty());
+    EXPECT_TRUE(filesBelow(sandbox()).empty());
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM screenshots"), 0);
+
+    EXPECT_TRUE(capturer->capture(1500, true, editor, zone, [] { return true; }).has_value());
+    EXPECT_EQ(grabber.grabs().size(), 1u);
+}
+
 TEST_F(ScreenCapturerTest, passesOnAFailedGrabAndWritesNothing)
 {
     grabber.failGrabs();

@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace quillmere;
@@ -166,6 +168,48 @@ TEST_F(TrackerActorTest, takesAWallClockJumpOfAMinuteOrMoreBeyondUptimeForASleep
         tracker.tick();
         EXPECT_EQ(spanTexts(store.all(), t0), c.expected) << c.asleep << " s asleep";
     }
+}
+
+namespace {
+
+// The test's clock, which moves a minute of awake time once, just after the next reading of the wall
+// clock alone: the move falls between that reading and the uptime's. `read` gives both of one moment.
+class ClockMovingBetweenReadings final : public AppClock {
+public:
+    explicit ClockMovingBetweenReadings(TestClock& clock)
+        : m_clock(clock)
+    {
+    }
+    void moveAfterTheNextReading(double seconds) { m_move = seconds; }
+    Instant now() const override
+    {
+        const Instant wall = m_clock.now();
+        if (m_move)
+            m_clock.advance(*std::exchange(m_move, std::nullopt));
+        return wall;
+    }
+    double uptime() const override { return m_clock.uptime(); }
+    Reading read() const override { return m_clock.read(); }
+
+private:
+    TestClock& m_clock;
+    mutable std::optional<double> m_move;
+};
+
+} // namespace
+
+TEST_F(TrackerActorTest, aMoveOfTheClockWhileItIsReadIsNotTakenForASleep)
+{
+    ClockMovingBetweenReadings moving(clock);
+    TrackerActor reading(store, moving, Seconds(5), ownId);
+    reading.becameActive(t0);
+    reading.observe(editor, t0);
+    clock.set(at(5));
+    reading.tick();
+    moving.moveAfterTheNextReading(61);
+    reading.tick();
+    reading.tick();
+    EXPECT_THAT(spans(), ElementsAre("org.gnome.TextEditor 0- open, seen 66"));
 }
 
 TEST_F(TrackerActorTest, aWallClockJumpWhileInactiveClosesNothing)
