@@ -81,7 +81,7 @@ ModelPane::ModelPane(SettingsStore& store, ConnectionState& connection, QWidget*
     connect(m_key, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.editAPIKey(stdText(text)); });
     connect(m_key, &QLineEdit::editingFinished, &m_model, &ModelPaneModel::finishAPIKey);
     connect(&m_model, &ModelPaneModel::changed, this, &ModelPane::refresh);
-    m_observation = store.observe([this](const std::shared_ptr<const Settings>&) { refresh(); });
+    m_observation = store.observeWithKeyRead([this](const std::shared_ptr<const Settings>&) { refresh(); });
     refresh();
 }
 

@@ -16,7 +16,12 @@
 namespace quillmere {
 
 struct SettingsStore::Observers {
-    std::map<std::uint64_t, Observer> observers;
+    struct Entry {
+        Observer observer;
+        // Also told when the read of the stored key ends without a change of the record.
+        bool keyRead = false;
+    };
+    std::map<std::uint64_t, Entry> observers;
     std::uint64_t nextId = 1;
 };
 
@@ -209,15 +214,16 @@ void SettingsStore::takeStoredKey(const std::optional<std::string>& key)
         return;
     m_keyKnown = true;
     m_storedKey = key.value_or("");
-    if (m_storedKey != m_settings.llmAPIKey) {
+    const bool differs = m_storedKey != m_settings.llmAPIKey;
+    if (differs) {
         Settings changed = m_settings;
         changed.llmAPIKey = m_storedKey;
         publish(std::move(changed));
     }
     // After the record holds the key, which the jobs woken now read.
     endKeyWait();
-    // Told even when the key stays empty: it is no longer being read.
-    notify();
+    // Even when the record stays as it was: the key is no longer being read.
+    notify(!differs);
 }
 
 void SettingsStore::endKeyWait()
@@ -343,8 +349,18 @@ bool SettingsStore::reloadUnreadableFile()
 
 Subscription SettingsStore::observe(Observer observer)
 {
+    return subscribe(std::move(observer), false);
+}
+
+Subscription SettingsStore::observeWithKeyRead(Observer observer)
+{
+    return subscribe(std::move(observer), true);
+}
+
+Subscription SettingsStore::subscribe(Observer observer, bool keyRead)
+{
     const std::uint64_t id = m_observers->nextId++;
-    m_observers->observers.emplace(id, std::move(observer));
+    m_observers->observers.emplace(id, Observers::Entry{std::move(observer), keyRead});
     return Subscription([observers = std::weak_ptr<Observers>(m_observers), id] {
         if (auto alive = observers.lock())
             alive->observers.erase(id);
@@ -487,7 +503,7 @@ void SettingsStore::keepFileAside()
     Log::line("Quillmere: kept the settings file as it was before saving in " + kept.string());
 }
 
-void SettingsStore::notify()
+void SettingsStore::notify(bool keyReadOnly)
 {
     // An observer may end another's subscription (or its own) while the change is being told.
     std::vector<std::uint64_t> ids;
@@ -498,9 +514,9 @@ void SettingsStore::notify()
     const auto snapshot = m_snapshot;
     for (const auto id : ids) {
         const auto found = observers->observers.find(id);
-        if (found == observers->observers.end())
+        if (found == observers->observers.end() || (keyReadOnly && !found->second.keyRead))
             continue;
-        const Observer observer = found->second;
+        const Observer observer = found->second.observer;
         observer(snapshot);
     }
 }

@@ -116,9 +116,12 @@ public:
     // observers are told. Returns whether anything changed.
     bool reloadUnreadableFile();
 
-    // The observer runs after every change of settings(), loadedFromInvalidFile(), apiKeyInMemoryOnly()
-    // or keyBeingRead(), with the snapshot then current, until the subscription ends.
+    // The observer runs after every change of settings(), loadedFromInvalidFile() or
+    // apiKeyInMemoryOnly(), with the snapshot then current, until the subscription ends.
     [[nodiscard]] Subscription observe(Observer observer);
+    // The same, and also once the read of the stored key has answered and keyBeingRead() turned false
+    // while the record stayed as it was (no key stored, or the one already in use).
+    [[nodiscard]] Subscription observeWithKeyRead(Observer observer);
 
 private:
     struct Observers;
@@ -147,7 +150,9 @@ private:
     void keyWriteOverdue();
     void writeFile();
     void keepFileAside();
-    void notify();
+    // Tells the observers; only those that asked for it when `keyReadOnly`.
+    void notify(bool keyReadOnly = false);
+    Subscription subscribe(Observer observer, bool keyRead);
     std::string credentialAccount() const;
     static std::string credentialAccount(const std::filesystem::path& directory);
 

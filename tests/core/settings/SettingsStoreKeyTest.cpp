@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -292,6 +293,8 @@ struct KeyRun {
     std::optional<std::string> stored;
     std::vector<std::string> secretsStored;
     std::size_t calls;
+
+    friend void PrintTo(const KeyRun& run, std::ostream* out) { *out << run.name; }
 };
 
 class SettingsStoreKeyRunTest : public SettingsStoreKeyTest, public ::testing::WithParamInterface<KeyRun> {};
@@ -350,7 +353,8 @@ TEST_F(SettingsStoreKeyTest, aKeyTheCredentialStoreHasNotTakenWithinTheLimitLast
     EXPECT_EQ(told.size(), 3u);
 }
 
-// Whether a key is stored or not, the read's answer says that it is over.
+// Whether a key is stored or not, the read's answer says that it is over; only a key found changes
+// the record.
 TEST_F(SettingsStoreKeyTest, theKeyIsBeingReadUntilTheReadAnswersWhatTheCredentialStoreHolds)
 {
     for (const std::optional<std::string>& stored : {std::optional<std::string>(), std::optional<std::string>("sk-stored")}) {
@@ -359,7 +363,10 @@ TEST_F(SettingsStoreKeyTest, theKeyIsBeingReadUntilTheReadAnswersWhatTheCredenti
         credentials.holdCalls();
         SettingsStore store(sandbox(), credentials, loop);
         int told = 0;
+        int toldOfTheRead = 0;
         const auto observation = store.observe([&told](const std::shared_ptr<const Settings>&) { ++told; });
+        const auto readObservation =
+            store.observeWithKeyRead([&toldOfTheRead](const std::shared_ptr<const Settings>&) { ++toldOfTheRead; });
         EXPECT_TRUE(store.keyBeingRead());
         EXPECT_FALSE(waitUntil([&] {
             loop.runPending();
@@ -368,7 +375,8 @@ TEST_F(SettingsStoreKeyTest, theKeyIsBeingReadUntilTheReadAnswersWhatTheCredenti
 
         credentials.releaseCalls();
         ASSERT_TRUE(settleUntil([&] { return !store.keyBeingRead(); })) << stored.value_or("none");
-        EXPECT_EQ(told, 1) << stored.value_or("none");
+        EXPECT_EQ(toldOfTheRead, 1) << stored.value_or("none");
+        EXPECT_EQ(told, stored ? 1 : 0) << stored.value_or("none");
         EXPECT_EQ(store.settings().llmAPIKey, stored.value_or(""));
     }
 }
