@@ -45,6 +45,7 @@ ModelPane::ModelPane(SettingsStore& store, ConnectionState& connection, QWidget*
     , m_baseURL(new QLineEdit)
     , m_modelName(new QLineEdit)
     , m_key(new QLineEdit)
+    , m_keyBeingRead(secondaryLabel(qText(ModelPaneModel::keyBeingReadText)))
     , m_keyWarning(errorLabel())
 {
     auto* row = new QHBoxLayout;
@@ -67,20 +68,27 @@ ModelPane::ModelPane(SettingsStore& store, ConnectionState& connection, QWidget*
     QFormLayout* server = addSection("Server", "Any OpenAI-compatible server. Include the /v1 prefix.");
     m_baseURL->setPlaceholderText("http://host:8080/v1");
     m_modelName->setPlaceholderText("qwen");
-    m_key->setPlaceholderText("Optional");
     m_key->setEchoMode(QLineEdit::Password);
     server->addRow("Base URL", m_baseURL);
     server->addRow("Model", m_modelName);
     server->addRow("API key", m_key);
+    server->addRow(m_keyBeingRead);
     server->addRow(m_keyWarning);
 
     connect(m_test, &QPushButton::clicked, &m_model, &ModelPaneModel::test);
     connect(m_baseURL, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setBaseURL(stdText(text)); });
     connect(m_modelName, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setModel(stdText(text)); });
-    connect(m_key, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setAPIKey(stdText(text)); });
+    connect(m_key, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.editAPIKey(stdText(text)); });
+    connect(m_key, &QLineEdit::editingFinished, &m_model, &ModelPaneModel::finishAPIKey);
     connect(&m_model, &ModelPaneModel::changed, this, &ModelPane::refresh);
-    m_observation = store.observe([this](const std::shared_ptr<const Settings>&) { refresh(); });
+    m_observation = store.observeWithKeyRead([this](const std::shared_ptr<const Settings>&) { refresh(); });
     refresh();
+}
+
+void ModelPane::hideEvent(QHideEvent* event)
+{
+    m_model.finishAPIKey();
+    PaneForm::hideEvent(event);
 }
 
 void ModelPane::refresh()
@@ -113,7 +121,9 @@ void ModelPane::refresh()
     }
     setIfDifferent(m_baseURL, settings.llmBaseURL);
     setIfDifferent(m_modelName, settings.llmModel);
-    setIfDifferent(m_key, settings.llmAPIKey);
+    setIfDifferent(m_key, m_model.apiKey());
+    m_key->setPlaceholderText(qText(m_model.keyPlaceholder()));
+    m_keyBeingRead->setVisible(m_model.keyBeingRead());
     const auto warning = m_model.keyWarning();
     m_keyWarning->setVisible(warning.has_value());
     m_keyWarning->setText(qText(warning.value_or("")));

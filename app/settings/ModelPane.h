@@ -14,7 +14,8 @@ namespace quillmere {
 
 class IconTile;
 
-// The model server's address, model and key, and the connection test with its outcome.
+// The model server's address, model and key, and the connection test with its outcome. A key typed
+// is stored once it is finished: when the field loses the focus or takes Return, or the pane hides or goes.
 class ModelPane final : public PaneForm {
     Q_OBJECT
 
@@ -22,6 +23,9 @@ public:
     ModelPane(SettingsStore& store, ConnectionState& connection, QWidget* parent = nullptr);
 
     ModelPaneModel& model() { return m_model; }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
@@ -35,6 +39,7 @@ private:
     QLineEdit* m_baseURL;
     QLineEdit* m_modelName;
     QLineEdit* m_key;
+    QLabel* m_keyBeingRead;
     QLabel* m_keyWarning;
     // The button had the focus when a test disabled it: it gets it back when the test ends.
     bool m_testKeepsFocus = false;

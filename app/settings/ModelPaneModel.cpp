@@ -39,6 +39,11 @@ ModelPaneModel::ModelPaneModel(SettingsStore& store, ConnectionState& connection
     connect(&m_connection, &ConnectionState::changed, this, &ModelPaneModel::changed);
 }
 
+ModelPaneModel::~ModelPaneModel()
+{
+    storeEditedKey();
+}
+
 const Settings& ModelPaneModel::settings() const { return m_store.settings(); }
 
 bool ModelPaneModel::configured() const { return LLMConfig(settings()).isConfigured(); }
@@ -51,6 +56,7 @@ bool ModelPaneModel::canTest() const { return configured() && !m_connection.test
 
 void ModelPaneModel::test()
 {
+    finishAPIKey();
     if (canTest())
         m_connection.test(settings());
 }
@@ -97,19 +103,52 @@ void ModelPaneModel::setModel(const std::string& text)
     Q_EMIT changed();
 }
 
-void ModelPaneModel::setAPIKey(const std::string& text)
+void ModelPaneModel::editAPIKey(const std::string& text)
 {
-    m_store.update([&text](Settings& settings) { settings.llmAPIKey = text; });
+    if (m_editedKey == text)
+        return;
+    m_editedKey = text;
     Q_EMIT changed();
+}
+
+void ModelPaneModel::finishAPIKey()
+{
+    if (storeEditedKey())
+        Q_EMIT changed();
+}
+
+bool ModelPaneModel::storeEditedKey()
+{
+    if (!m_editedKey)
+        return false;
+    const std::string key = std::move(*m_editedKey);
+    m_editedKey.reset();
+    m_store.update([&key](Settings& settings) { settings.llmAPIKey = key; });
+    return true;
+}
+
+std::string ModelPaneModel::apiKey() const
+{
+    return m_editedKey.value_or(settings().llmAPIKey);
 }
 
 std::optional<std::string> ModelPaneModel::keyWarning() const
 {
-    if (sendsKeyInTheClear(settings().llmBaseURL, settings().llmAPIKey))
+    if (sendsKeyInTheClear(settings().llmBaseURL, apiKey()))
         return std::string(plainHttpText);
     if (m_store.apiKeyInMemoryOnly())
         return std::string(inMemoryOnlyText);
     return std::nullopt;
+}
+
+bool ModelPaneModel::keyBeingRead() const
+{
+    return m_store.keyBeingRead();
+}
+
+std::string_view ModelPaneModel::keyPlaceholder() const
+{
+    return keyBeingRead() ? keyBeingReadPlaceholderText : keyPlaceholderText;
 }
 
 bool ModelPaneModel::sendsKeyInTheClear(const std::string& baseURL, const std::string& apiKey)

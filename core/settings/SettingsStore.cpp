@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -14,8 +16,25 @@
 namespace quillmere {
 
 struct SettingsStore::Observers {
-    std::map<std::uint64_t, Observer> observers;
+    struct Entry {
+        Observer observer;
+        // Also told when the read of the stored key ends without a change of the record.
+        bool keyRead = false;
+    };
+    std::map<std::uint64_t, Entry> observers;
     std::uint64_t nextId = 1;
+};
+
+// The keys to write, shared by the main thread and the credential store's thread. One run of writes
+// at a time, so that an earlier key never lands after a later one.
+struct SettingsStore::KeyWrites {
+    std::mutex mutex;
+    // A run of writes is under way on the credential store's thread.
+    bool running = false;
+    // The newest key set while the run writes: it writes this one next.
+    std::optional<std::string> next;
+    // The store has gone: the run ends after the write under way.
+    bool abandoned = false;
 };
 
 namespace {
@@ -136,6 +155,8 @@ SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& c
     : m_directory(std::move(directory))
     , m_file(m_directory / fileName)
     , m_credentials(credentials)
+    , m_loop(loop)
+    , m_keyWrites(std::make_shared<KeyWrites>())
     , m_observers(std::make_shared<Observers>())
     , m_keyCalls(loop ? std::make_unique<DetachedQueue>(*loop) : nullptr)
 {
@@ -155,7 +176,11 @@ SettingsStore::SettingsStore(std::filesystem::path directory, CredentialStore& c
     publish(std::move(withKey));
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore()
+{
+    const std::lock_guard lock(m_keyWrites->mutex);
+    m_keyWrites->abandoned = true;
+}
 
 void SettingsStore::loadRecord()
 {
@@ -197,8 +222,8 @@ void SettingsStore::takeStoredKey(const std::optional<std::string>& key)
     }
     // After the record holds the key, which the jobs woken now read.
     endKeyWait();
-    if (differs)
-        notify();
+    // Even when the record stays as it was: the key is no longer being read.
+    notify(!differs);
 }
 
 void SettingsStore::endKeyWait()
@@ -250,7 +275,8 @@ std::shared_ptr<const Settings> SettingsStore::snapshot() const
 
 bool SettingsStore::apiKeyInMemoryOnly() const
 {
-    return !m_settings.llmAPIKey.empty() && m_settings.llmAPIKey != m_storedKey && !m_keyBeingWritten;
+    return !m_settings.llmAPIKey.empty() && m_settings.llmAPIKey != m_storedKey
+        && (m_keyWritesAwaited == 0 || m_keyWriteOverdue);
 }
 
 void SettingsStore::setSettings(Settings settings)
@@ -323,8 +349,18 @@ bool SettingsStore::reloadUnreadableFile()
 
 Subscription SettingsStore::observe(Observer observer)
 {
+    return subscribe(std::move(observer), false);
+}
+
+Subscription SettingsStore::observeWithKeyRead(Observer observer)
+{
+    return subscribe(std::move(observer), true);
+}
+
+Subscription SettingsStore::subscribe(Observer observer, bool keyRead)
+{
     const std::uint64_t id = m_observers->nextId++;
-    m_observers->observers.emplace(id, std::move(observer));
+    m_observers->observers.emplace(id, Observers::Entry{std::move(observer), keyRead});
     return Subscription([observers = std::weak_ptr<Observers>(m_observers), id] {
         if (auto alive = observers.lock())
             alive->observers.erase(id);
@@ -343,7 +379,8 @@ void SettingsStore::save()
 {
     // The key and the file are kept apart: a credential store that cannot be reached must not stop
     // the other settings from being saved.
-    if (m_settings.llmAPIKey != m_storedKey) {
+    // Compared with what the credential store holds once the writes under way have landed.
+    if (m_settings.llmAPIKey != m_keyAsked.value_or(m_storedKey)) {
         // A key set before the stored one arrived replaces it: the stored one is no longer waited for.
         m_keyKnown = true;
         endKeyWait();
@@ -364,37 +401,74 @@ void SettingsStore::writeKey()
 {
     const std::string key = m_settings.llmAPIKey;
     if (!m_keyCalls) {
-        keyWritten(key, putKey(m_credentials, credentialAccount(), key));
+        keyWritten({key, putKey(m_credentials, credentialAccount(), key)});
         return;
     }
-    // The write under way is followed by this one when it answers.
-    if (m_keyBeingWritten)
-        return;
-    m_keyBeingWritten = key;
-    m_keyCalls->post([this, &credentials = m_credentials, account = credentialAccount(), key]() -> DetachedQueue::Answer {
-        const auto failure = putKey(credentials, account, key);
-        return [this, key, failure] { keyWritten(key, failure); };
+    m_keyAsked = key;
+    {
+        const std::lock_guard lock(m_keyWrites->mutex);
+        if (m_keyWrites->running) {
+            // Replaces an older key still waiting: the run writes only the newest after the one under way.
+            m_keyWrites->next = key;
+            return;
+        }
+        m_keyWrites->running = true;
+    }
+    if (m_keyWritesAwaited++ == 0)
+        m_keyWriteLimit = m_loop->once(keyWriteLimit, [this] { keyWriteOverdue(); });
+    m_keyCalls->post([this, writes = m_keyWrites, &credentials = m_credentials, account = credentialAccount(),
+                      key]() -> DetachedQueue::Answer {
+        std::vector<KeyWritten> outcomes;
+        std::string current = key;
+        while (true) {
+            outcomes.push_back({current, putKey(credentials, account, current)});
+            const std::lock_guard lock(writes->mutex);
+            if (!writes->next || writes->abandoned) {
+                writes->running = false;
+                break;
+            }
+            current = std::move(*writes->next);
+            writes->next.reset();
+        }
+        return [this, outcomes = std::move(outcomes)] { keyWritesReturned(outcomes); };
     });
 }
 
-void SettingsStore::keyWritten(const std::string& key, const std::optional<std::string>& failure)
+void SettingsStore::keyWritten(const KeyWritten& written)
 {
-    m_keyBeingWritten.reset();
-    if (failure) {
-        Log::failure("saving settings", *failure);
-    } else {
-        m_storedKey = key;
-        if (m_fileHoldsKey) {
-            try {
-                writeFile();
-            } catch (const std::system_error& error) {
-                logSaveFailure(error);
-            }
+    if (written.failure) {
+        Log::failure("saving settings", *written.failure);
+        return;
+    }
+    m_storedKey = written.key;
+    if (m_fileHoldsKey) {
+        try {
+            writeFile();
+        } catch (const std::system_error& error) {
+            logSaveFailure(error);
         }
     }
-    if (m_settings.llmAPIKey != key)
-        writeKey(); // changed while this write was under way
-    else if (m_keyCalls && apiKeyInMemoryOnly())
+}
+
+void SettingsStore::keyWritesReturned(const std::vector<KeyWritten>& outcomes)
+{
+    const bool wasInMemoryOnly = apiKeyInMemoryOnly();
+    for (const KeyWritten& written : outcomes)
+        keyWritten(written);
+    if (--m_keyWritesAwaited == 0) {
+        m_keyAsked.reset();
+        m_keyWriteLimit.cancel();
+        m_keyWriteOverdue = false;
+    }
+    if (apiKeyInMemoryOnly() != wasInMemoryOnly)
+        notify();
+}
+
+void SettingsStore::keyWriteOverdue()
+{
+    const bool wasInMemoryOnly = apiKeyInMemoryOnly();
+    m_keyWriteOverdue = true;
+    if (apiKeyInMemoryOnly() != wasInMemoryOnly)
         notify();
 }
 
@@ -429,7 +503,7 @@ void SettingsStore::keepFileAside()
     Log::line("Quillmere: kept the settings file as it was before saving in " + kept.string());
 }
 
-void SettingsStore::notify()
+void SettingsStore::notify(bool keyReadOnly)
 {
     // An observer may end another's subscription (or its own) while the change is being told.
     std::vector<std::uint64_t> ids;
@@ -440,9 +514,9 @@ void SettingsStore::notify()
     const auto snapshot = m_snapshot;
     for (const auto id : ids) {
         const auto found = observers->observers.find(id);
-        if (found == observers->observers.end())
+        if (found == observers->observers.end() || (keyReadOnly && !found->second.keyRead))
             continue;
-        const Observer observer = found->second;
+        const Observer observer = found->second.observer;
         observer(snapshot);
     }
 }

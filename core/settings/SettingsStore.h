@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace quillmere {
 
@@ -37,6 +38,9 @@ public:
 
     // How long jobs wait for the stored key at most, from the start of a store that reads it in the background.
     static constexpr Seconds keyWaitLimit{30.0};
+    // How long a key set in the record may wait for the credential store before it is taken to last for
+    // this run only (apiKeyInMemoryOnly()), until the credential store takes it after all.
+    static constexpr Seconds keyWriteLimit{3.0};
 
     // Loads the record: defaults for a missing or unreadable file. A key whose value cannot be
     // decoded keeps its default and a private rule that cannot be decoded is left out, each logged;
@@ -53,8 +57,11 @@ public:
     // calls are asked for (it answers over D-Bus, which may take seconds, or never come): the main
     // thread, whose loop `loop` is, never waits for it. The record starts without the stored key and
     // takes it when the read answers; jobs wait for it meanwhile (waitForKey()), for keyWaitLimit at most.
-    // A key change shows in the record at once and is written to the credential store after the writes
-    // before it. Destroying the store returns at once; answers that come later are dropped.
+    // A key change shows in the record at once and is written to the credential store after the calls
+    // before it. While a write is under way only the newest key set since waits, older ones are dropped:
+    // it is written as soon as that write returns, on the same thread, without a turn of the main loop
+    // (which stands still through a quit). Destroying the store returns at once; a key still waiting
+    // then is dropped, and answers that come later are dropped.
     SettingsStore(std::filesystem::path directory, CredentialStore& credentials, MainLoop& loop);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -79,9 +86,12 @@ public:
     // While loadedFromInvalidFile(): the file's path and why it cannot be read, with the line and
     // column where its JSON breaks ("/…/settings.json: not JSON: it breaks at line 3, column 16").
     const std::optional<std::string>& unreadableReason() const { return m_unreadableReason; }
-    // True while a non-empty key could not be put into the credential store (and no write of it is
-    // under way): it lasts for this run only.
+    // True while the record's non-empty key is not in the credential store: its write failed, or has
+    // not returned within keyWriteLimit. It lasts for this run only, unless a write takes it later.
     bool apiKeyInMemoryOnly() const;
+    // True while the stored key is being read in the background and no key has been set since: the
+    // record's key is not yet the one stored.
+    bool keyBeingRead() const { return !m_keyKnown; }
 
     // Any thread: true while jobs that send the key wait for the stored key to be read.
     bool keyAwaited() const;
@@ -109,9 +119,18 @@ public:
     // The observer runs after every change of settings(), loadedFromInvalidFile() or
     // apiKeyInMemoryOnly(), with the snapshot then current, until the subscription ends.
     [[nodiscard]] Subscription observe(Observer observer);
+    // The same, and also once the read of the stored key has answered and keyBeingRead() turned false
+    // while the record stayed as it was (no key stored, or the one already in use).
+    [[nodiscard]] Subscription observeWithKeyRead(Observer observer);
 
 private:
     struct Observers;
+    struct KeyWrites;
+    // What one write of the key came to: why it failed (a text that never holds the key), or nothing.
+    struct KeyWritten {
+        std::string key;
+        std::optional<std::string> failure;
+    };
 
     // Without a loop, the credential store is called on the main thread.
     SettingsStore(std::filesystem::path directory, CredentialStore& credentials, MainLoop* loop);
@@ -125,16 +144,22 @@ private:
     void save();
     // Puts the record's key into the credential store (removes the entry for an empty key).
     void writeKey();
-    void keyWritten(const std::string& key, const std::optional<std::string>& failure);
+    void keyWritten(const KeyWritten& written);
+    // The outcomes of one run of background writes, in order.
+    void keyWritesReturned(const std::vector<KeyWritten>& outcomes);
+    void keyWriteOverdue();
     void writeFile();
     void keepFileAside();
-    void notify();
+    // Tells the observers; only those that asked for it when `keyReadOnly`.
+    void notify(bool keyReadOnly = false);
+    Subscription subscribe(Observer observer, bool keyRead);
     std::string credentialAccount() const;
     static std::string credentialAccount(const std::filesystem::path& directory);
 
     std::filesystem::path m_directory;
     std::filesystem::path m_file;
     CredentialStore& m_credentials;
+    MainLoop* m_loop;
     Settings m_settings;
     // The same record for other threads; replaced under the lock, only on the main thread.
     mutable std::mutex m_snapshotLock;
@@ -153,11 +178,17 @@ private:
     bool m_keyKnown = true;
     // What the credential store holds for this folder, as far as this store knows.
     std::string m_storedKey;
-    // The key a background write is putting into the credential store; one at a time, so that an
-    // earlier key never lands after a later one.
-    std::optional<std::string> m_keyBeingWritten;
+    // The last key handed to the background writes, while their outcomes are awaited; main thread.
+    std::optional<std::string> m_keyAsked;
+    // Runs of background writes whose outcomes have not come back to the main thread.
+    int m_keyWritesAwaited = 0;
+    // The writes awaited have been under way longer than keyWriteLimit.
+    bool m_keyWriteOverdue = false;
+    // Shared with the writes on the credential store's thread.
+    std::shared_ptr<KeyWrites> m_keyWrites;
     std::shared_ptr<Observers> m_observers;
     Subscription m_keyWaitLimit;
+    Subscription m_keyWriteLimit;
     // Last: it goes first, before anything its answers use.
     std::unique_ptr<DetachedQueue> m_keyCalls;
 };

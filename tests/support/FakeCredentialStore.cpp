@@ -54,6 +54,7 @@ void FakeCredentialStore::store(std::string_view service, std::string_view accou
 {
     Call call(*this);
     call.entries()[{std::string(service), std::string(account)}] = std::string(secret);
+    m_secretsStored.emplace_back(secret);
 }
 
 std::optional<std::string> FakeCredentialStore::read(std::string_view service, std::string_view account)
@@ -105,6 +106,12 @@ std::vector<std::thread::id> FakeCredentialStore::callThreads() const
 {
     std::lock_guard lock(m_mutex);
     return m_callThreads;
+}
+
+std::vector<std::string> FakeCredentialStore::secretsStored() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_secretsStored;
 }
 
 int FakeCredentialStore::callsRunning() const

@@ -5,6 +5,9 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,6 +39,8 @@ public:
     std::vector<std::thread::id> callThreads() const;
     // Calls that have begun and not yet returned.
     int callsRunning() const;
+    // Every secret that store() put into an entry, in order.
+    std::vector<std::string> secretsStored() const;
 
 private:
     class Call;
@@ -46,6 +51,7 @@ private:
     int m_callsRunning = 0;
     std::condition_variable m_callEnded;
     std::vector<std::thread::id> m_callThreads;
+    std::vector<std::string> m_secretsStored;
     bool m_reachable = true;
     std::map<std::pair<std::string, std::string>, std::string> m_entries;
 };

@@ -72,7 +72,8 @@ TEST_F(ModelPaneModelTest, theKeyGoesToTheCredentialStoreOnlyNeverIntoTheSetting
 {
     startFresh();
     pane().setBaseURL("https://models.example/v1");
-    pane().setAPIKey("sk-secret-key");
+    pane().editAPIKey("sk-secret-key");
+    pane().finishAPIKey();
     EXPECT_EQ(store().settings().llmAPIKey, "sk-secret-key");
     EXPECT_THAT(settingsFile(), HasSubstr("models.example"));
     EXPECT_THAT(settingsFile(), Not(HasSubstr("sk-secret-key")));
@@ -87,11 +88,58 @@ TEST_F(ModelPaneModelTest, saysTheKeyIsKeptInMemoryOnlyWithoutASecretService)
 {
     startFresh();
     platform->secrets.setReachable(false);
-    pane().setAPIKey("sk-secret-key");
+    pane().editAPIKey("sk-secret-key");
+    pane().finishAPIKey();
     // Once the credential store has refused it.
     ASSERT_TRUE(settleUntil([&] { return pane().keyWarning().has_value(); }));
     EXPECT_THAT(*pane().keyWarning(), HasSubstr("Kept in memory only"));
     EXPECT_THAT(settingsFile(), Not(HasSubstr("sk-secret-key")));
+}
+
+TEST_F(ModelPaneModelTest, saysAKeyTheCredentialStoreHasNotTakenInTimeIsKeptForThisRunOnlyUntilItIsTaken)
+{
+    startFresh();
+    ASSERT_TRUE(settleUntil([&] { return !store().keyBeingRead(); }));
+    platform->secrets.holdCalls();
+    pane().editAPIKey("sk-secret-key");
+    pane().finishAPIKey();
+    EXPECT_EQ(pane().keyWarning(), std::nullopt);
+
+    platform->loop.advance(SettingsStore::keyWriteLimit.count());
+    EXPECT_EQ(pane().keyWarning(), std::string(ModelPaneModel::inMemoryOnlyText));
+    platform->secrets.releaseCalls();
+    EXPECT_TRUE(settleUntil([&] { return !pane().keyWarning(); }));
+    EXPECT_EQ(platform->secrets.entry(SettingsStore::credentialService, data.string()), "sk-secret-key");
+}
+
+TEST_F(ModelPaneModelTest, aKeyBeingEditedShowsInThePaneAndIsStoredOnlyWhenFinished)
+{
+    startFresh();
+    pane().setBaseURL("http://192.168.1.20:8080/v1");
+    pane().editAPIKey("sk-1");
+    pane().editAPIKey("sk-12");
+    EXPECT_EQ(pane().apiKey(), "sk-12");
+    // The key being typed would be sent in the clear once stored: the pane says so already.
+    EXPECT_EQ(pane().keyWarning(), std::string(ModelPaneModel::plainHttpText));
+    EXPECT_EQ(store().settings().llmAPIKey, "");
+
+    pane().finishAPIKey();
+    EXPECT_EQ(store().settings().llmAPIKey, "sk-12");
+    ASSERT_TRUE(settleUntil(
+        [&] { return platform->secrets.entry(SettingsStore::credentialService, data.string()) == "sk-12"; }));
+    EXPECT_THAT(platform->secrets.secretsStored(), ElementsAre("sk-12"));
+}
+
+TEST_F(ModelPaneModelTest, aConnectionTestStoresAndSendsTheKeyBeingEdited)
+{
+    startFresh();
+    pane().setBaseURL("http://localhost:8080/v1");
+    pane().editAPIKey("sk-typed");
+    platform->model->script(FakeModelClient::reply("Shapes."));
+    ASSERT_TRUE(testFinishes());
+    ASSERT_EQ(platform->model->configs().size(), 1u);
+    EXPECT_EQ(platform->model->configs()[0].apiKey, "sk-typed");
+    EXPECT_EQ(store().settings().llmAPIKey, "sk-typed");
 }
 
 TEST_F(ModelPaneModelTest, aBlankAddressIsNotConfiguredAndCannotBeTested)

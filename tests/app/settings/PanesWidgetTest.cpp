@@ -42,8 +42,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace quillmere;
@@ -255,6 +258,75 @@ TEST_F(PanesWidgetTest, modelShowsTheServerSettingsAndWarnsOfAKeySentInTheClear)
     EXPECT_THAT(texts(pane), Not(Contains(HasSubstr("sent unencrypted"))));
     EXPECT_TRUE(button(pane, "Test Connection")->isEnabled());
 }
+
+// A key typed by hand reaches the credential store once, whole, however the person leaves the field.
+TEST_F(PanesWidgetTest, modelStoresAKeyTypedByHandOnceWholeWhenItIsFinished)
+{
+    using Pane = std::unique_ptr<ModelPane>;
+    struct Way {
+        const char* name;
+        std::function<void(Pane&)> finish;
+    };
+    const std::vector<Way> ways{
+        {"Return", [](Pane& pane) { QTest::keyClick(pane->findChildren<QLineEdit*>()[2], Qt::Key_Return); }},
+        {"the focus moves on", [](Pane& pane) { pane->findChildren<QLineEdit*>()[0]->setFocus(Qt::TabFocusReason); }},
+        {"the pane hides", [](Pane& pane) { pane->hide(); }},
+        {"the pane goes", [](Pane& pane) { pane.reset(); }},
+    };
+    startInstalled(R"({"llmBaseURL": "https://models.example/v1"})");
+    const auto entry = [&] { return platform->secrets.entry(SettingsStore::credentialService, data.string()); };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::string typed = std::string("sk-") + way.name;
+        auto pane = std::make_unique<ModelPane>(store(), *connection);
+        pane->show();
+        pane->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+        QLineEdit* key = pane->findChildren<QLineEdit*>()[2];
+        key->setFocus(Qt::TabFocusReason);
+        key->clear();
+        const std::string before = store().settings().llmAPIKey;
+        const auto stored = platform->secrets.secretsStored();
+
+        QTest::keyClicks(key, QString::fromStdString(typed));
+        EXPECT_EQ(key->text().toStdString(), typed);
+        EXPECT_EQ(store().settings().llmAPIKey, before);
+        way.finish(pane);
+        ASSERT_TRUE(settleUntil([&] { return entry() == typed; }));
+        auto expected = stored;
+        expected.push_back(typed);
+        EXPECT_EQ(platform->secrets.secretsStored(), expected);
+    }
+}
+
+// While the keyring has not answered, the empty field is not offered as the stored key.
+class ModelPaneKeyReadTest : public PanesWidgetTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ModelPaneKeyReadTest, saysTheKeyIsBeingReadUntilTheReadAnswers)
+{
+    const std::string stored = GetParam();
+    if (!stored.empty())
+        platform->secrets.putEntry(SettingsStore::credentialService, data.string(), stored);
+    platform->secrets.holdCalls();
+    startInstalled(R"({"llmBaseURL": "https://models.example/v1"})");
+    ModelPane pane(store(), *connection);
+    QLineEdit* key = pane.findChildren<QLineEdit*>()[2];
+    const auto saysItIsBeingRead = [&] {
+        const auto shown = texts(pane);
+        return std::find(shown.begin(), shown.end(), ModelPaneModel::keyBeingReadText) != shown.end();
+    };
+    EXPECT_TRUE(saysItIsBeingRead());
+    EXPECT_EQ(key->text().toStdString(), "");
+    EXPECT_EQ(key->placeholderText().toStdString(), ModelPaneModel::keyBeingReadPlaceholderText);
+
+    platform->secrets.releaseCalls();
+    ASSERT_TRUE(settleUntil([&] { return !saysItIsBeingRead(); }));
+    EXPECT_EQ(key->text().toStdString(), stored);
+    EXPECT_EQ(key->placeholderText().toStdString(), ModelPaneModel::keyPlaceholderText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, ModelPaneKeyReadTest, ::testing::Values("sk-stored", ""),
+                         [](const auto& info) { return std::string(*info.param ? "aKey" : "noKey"); });
 
 // The button is disabled while the test runs, and the focus does not jump on to Base URL and select its
 // text; it is back on the button when the test ends.

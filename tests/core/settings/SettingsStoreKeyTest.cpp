@@ -13,13 +13,16 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -205,8 +208,9 @@ TEST_F(SettingsStoreKeyTest, aKeyTypedBeforeTheStoredOneIsReadReplacesIt)
     credentials.holdCalls();
     SettingsStore store(sandbox(), credentials, loop);
     store.update([](Settings& settings) { settings.llmAPIKey = "sk-typed"; });
-    // A job no longer waits for the stored key.
+    // A job no longer waits for the stored key, and the record's key is no longer said to be read.
     EXPECT_FALSE(store.keyAwaited());
+    EXPECT_FALSE(store.keyBeingRead());
     EXPECT_EQ(KeyWait(store).key(), "sk-typed");
 
     credentials.releaseCalls();
@@ -279,6 +283,102 @@ TEST_F(SettingsStoreKeyTest, aKeyChangeShowsAtOnceAndIsWrittenInTheBackgroundAft
     EXPECT_EQ(storedKey(), "sk-second");
     EXPECT_FALSE(store.apiKeyInMemoryOnly());
     EXPECT_THAT(credentials.callThreads(), Each(Ne(std::this_thread::get_id())));
+}
+
+// Keys set one after another while the credential store holds the write of the first.
+struct KeyRun {
+    const char* name;
+    std::vector<std::string> keys;
+    // What the credential store holds at the end, every secret it was given, and its calls, the read included.
+    std::optional<std::string> stored;
+    std::vector<std::string> secretsStored;
+    std::size_t calls;
+
+    friend void PrintTo(const KeyRun& run, std::ostream* out) { *out << run.name; }
+};
+
+class SettingsStoreKeyRunTest : public SettingsStoreKeyTest, public ::testing::WithParamInterface<KeyRun> {};
+
+TEST_P(SettingsStoreKeyRunTest, onlyTheNewestKeyFollowsTheWriteUnderWayEvenWhileTheMainLoopStandsStill)
+{
+    storeKey("sk-stored");
+    SettingsStore store(sandbox(), credentials, loop);
+    ASSERT_TRUE(settleUntil([&] { return !store.keyBeingRead(); }));
+    credentials.holdCalls();
+    for (const std::string& key : GetParam().keys) {
+        store.update([&key](Settings& settings) { settings.llmAPIKey = key; });
+        ASSERT_TRUE(waitUntil([&] { return credentials.callsRunning() == 1; }));
+    }
+
+    credentials.releaseCalls();
+    // No turn of the main loop, as through a quit.
+    ASSERT_TRUE(waitUntil([&] { return credentials.callsRunning() == 0 && storedKey() == GetParam().stored; }));
+    EXPECT_EQ(credentials.secretsStored(), GetParam().secretsStored);
+    loop.runPending();
+    EXPECT_EQ(store.settings().llmAPIKey, GetParam().keys.back());
+    EXPECT_FALSE(store.apiKeyInMemoryOnly());
+    EXPECT_EQ(credentials.callThreads().size(), GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SettingsStoreKeyRunTest,
+    ::testing::Values(
+        KeyRun{"severalKeys", {"sk-first", "sk-second", "sk-third", "sk-fourth"}, "sk-fourth", {"sk-first", "sk-fourth"}, 3},
+        KeyRun{"backToTheStoredKey", {"sk-first", "sk-second", "sk-stored"}, "sk-stored", {"sk-first", "sk-stored"}, 3},
+        KeyRun{"clearedAtTheEnd", {"sk-first", "sk-second", ""}, std::nullopt, {"sk-first"}, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreKeyTest, aKeyTheCredentialStoreHasNotTakenWithinTheLimitLastsForThisRunUntilItIsTaken)
+{
+    SettingsStore store(sandbox(), credentials, loop);
+    ASSERT_TRUE(settleUntil([&] { return !store.keyBeingRead(); }));
+    std::vector<bool> told;
+    const auto observation = store.observe(
+        [&](const std::shared_ptr<const Settings>&) { told.push_back(store.apiKeyInMemoryOnly()); });
+    credentials.holdCalls();
+    store.update([](Settings& settings) { settings.llmAPIKey = "sk-typed"; });
+
+    loop.advance(SettingsStore::keyWriteLimit.count() - 0.5);
+    EXPECT_FALSE(store.apiKeyInMemoryOnly());
+    loop.advance(0.5);
+    EXPECT_TRUE(store.apiKeyInMemoryOnly());
+
+    credentials.releaseCalls();
+    ASSERT_TRUE(settleUntil([&] { return !store.apiKeyInMemoryOnly(); }));
+    EXPECT_EQ(storedKey(), "sk-typed");
+    EXPECT_THAT(told, ElementsAre(false, true, false));
+    // The limit ended with the write it measured.
+    loop.advance(SettingsStore::keyWriteLimit.count());
+    EXPECT_FALSE(store.apiKeyInMemoryOnly());
+    EXPECT_EQ(told.size(), 3u);
+}
+
+// Whether a key is stored or not, the read's answer says that it is over; only a key found changes
+// the record.
+TEST_F(SettingsStoreKeyTest, theKeyIsBeingReadUntilTheReadAnswersWhatTheCredentialStoreHolds)
+{
+    for (const std::optional<std::string>& stored : {std::optional<std::string>(), std::optional<std::string>("sk-stored")}) {
+        if (stored)
+            storeKey(*stored);
+        credentials.holdCalls();
+        SettingsStore store(sandbox(), credentials, loop);
+        int told = 0;
+        int toldOfTheRead = 0;
+        const auto observation = store.observe([&told](const std::shared_ptr<const Settings>&) { ++told; });
+        const auto readObservation =
+            store.observeWithKeyRead([&toldOfTheRead](const std::shared_ptr<const Settings>&) { ++toldOfTheRead; });
+        EXPECT_TRUE(store.keyBeingRead());
+        EXPECT_FALSE(waitUntil([&] {
+            loop.runPending();
+            return !store.keyBeingRead();
+        }, Seconds(0.05)));
+
+        credentials.releaseCalls();
+        ASSERT_TRUE(settleUntil([&] { return !store.keyBeingRead(); })) << stored.value_or("none");
+        EXPECT_EQ(toldOfTheRead, 1) << stored.value_or("none");
+        EXPECT_EQ(told, stored ? 1 : 0) << stored.value_or("none");
+        EXPECT_EQ(store.settings().llmAPIKey, stored.value_or(""));
+    }
 }
 
 } // namespace
