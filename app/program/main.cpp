@@ -74,8 +74,8 @@ int main(int argc, char** argv)
     if (model.handedOverToRunningCopy())
         return EXIT_SUCCESS;
 
-    // The display going away keeps what a quit keeps.
-    DisplayLoss::install([&model] { model.keepForLostDisplay(); });
+    // The display going away keeps what a quit keeps. Declared after the model: it is taken away first.
+    const DisplayLoss displayLoss([&model] { model.keepForLostDisplay(); });
     // No window can cancel it; the windows close after the loop, keeping what the store refuses.
     QObject::connect(&model, &AppModel::terminateRequested, &application, &ProgramQuit::endEventLoop,
                      Qt::QueuedConnection);
