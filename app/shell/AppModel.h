@@ -451,7 +451,9 @@ private:
     std::int64_t m_storageVersion = 0;
     bool m_isQuitting = false;
     std::optional<std::string> m_restartError;
-    std::optional<bool> m_lastMicSample;
+    // Off until a sample says otherwise: only a change of the Teams microphone is logged, so a start
+    // without a call logs nothing of it.
+    bool m_micOn = false;
     std::map<std::int64_t, DigestActivity> m_digestActivities;
     std::map<std::int64_t, DigestActivity> m_pageDigestActivities;
     std::map<std::int64_t, Instant> m_failedClipTimes;
