@@ -438,6 +438,16 @@ private:
     // the model, let go with deleteLater(): it may be the one telling of the repair.
     FileWatch* m_settingsWatch = nullptr;
     std::vector<PrivateRule> m_privateRules;
+    // What the views show of the settings besides the records: only a change of it has them read again
+    // (a key the credential store gives late, a pause or a prompt does not).
+    struct ViewedSettings {
+        int dayStart = 0;
+        std::int64_t idleThresholdSeconds = 0;
+        std::vector<PrivateRule> privateRules;
+        friend bool operator==(const ViewedSettings&, const ViewedSettings&) = default;
+    };
+    static ViewedSettings viewedSettings(const Settings& settings);
+    ViewedSettings m_viewedSettings;
 
     bool m_accessibilityGranted = false;
     bool m_screenRecordingGranted = false;
