@@ -17,6 +17,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <map>
 
 namespace quillmere {
 
@@ -288,7 +289,6 @@ void DictationCapsuleView::resizeEvent(QResizeEvent* event)
 
 std::array<QAbstractButton*, 3> DictationCapsuleView::keyButtons() const
 {
-    // In the order their hints give way: the language's first, whose tooltip names its key too.
     return {m_switch, m_cancel, m_done};
 }
 
@@ -297,14 +297,24 @@ void DictationCapsuleView::fitControls()
     if (m_controls->isHidden())
         return;
     // As many key hints go as the width falls short of the natural one, one button after another, so
-    // that the others keep theirs; the layout would take a little from each and leave none.
+    // that the others keep theirs; the layout would take a little from each and leave none. Cancel's
+    // goes first (Escape cancels everywhere) and the language's last, the key least guessed; then a hint
+    // that went comes back wherever the room left over holds it, the language's first.
     int shortage = sizeHint().width() - width();
-    for (QAbstractButton* button : keyButtons()) {
-        KeyButton& key = keyButton(button);
-        key.setShowsKey(shortage <= 0);
+    std::map<QAbstractButton*, bool> shows;
+    for (QAbstractButton* button : {m_cancel, m_done, m_switch}) {
+        shows[button] = shortage <= 0;
         if (shortage > 0)
-            shortage -= key.keyWidth();
+            shortage -= keyButton(button).keyWidth();
     }
+    for (QAbstractButton* button : {m_switch, m_cancel, m_done}) {
+        if (!shows[button] && keyButton(button).keyWidth() <= -shortage) {
+            shows[button] = true;
+            shortage += keyButton(button).keyWidth();
+        }
+    }
+    for (const auto& [button, shown] : shows)
+        keyButton(button).setShowsKey(shown);
     if (m_phase->isHidden())
         return;
     // The width the other controls need at their smallest; the phase text may take the rest, and

@@ -121,21 +121,13 @@ void OverviewModel::setTodoFilter(TodoFilter filter)
 void OverviewModel::setView(DayView view)
 {
     assign(m_view, view, &OverviewModel::viewChanged);
-    try {
-        m_preferences.setText(viewKey, rawValue(view));
-    } catch (const std::exception& error) {
-        Log::failure("saving the overview page", error);
-    }
+    m_preferences.setText(viewKey, rawValue(view));
 }
 
 void OverviewModel::setInspectorShown(bool shown)
 {
     assign(m_isInspectorShown, shown, &OverviewModel::isInspectorShownChanged);
-    try {
-        m_preferences.setFlag(inspectorKey, shown);
-    } catch (const std::exception& error) {
-        Log::failure("saving the inspector's visibility", error);
-    }
+    m_preferences.setFlag(inspectorKey, shown);
 }
 
 DayRange OverviewModel::today() const

@@ -24,6 +24,7 @@
 #include "core/lifecycle/RelaunchCommand.h"
 #include "core/platform/AppIdentityResolver.h"
 #include "core/platform/DesktopEntries.h"
+#include "core/platform/Preferences.h"
 #include "core/voice/SpeechCatalogue.h"
 #include "core/voice/SpeechModels.h"
 #include "linux/atspi/SessionAccessibility.h"
@@ -35,6 +36,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -42,6 +44,9 @@
 using namespace quillmere;
 
 namespace {
+
+// The longest a quit, or the display's loss, waits for the preferences' queued writes.
+constexpr std::chrono::milliseconds preferencesWait{500};
 
 // "--login-item" marks the start by the autostart entry; the relaunch adds the storage settings flag.
 AppModel::Launch launchOf(int argc, char** argv)
@@ -74,8 +79,11 @@ int main(int argc, char** argv)
     if (model.handedOverToRunningCopy())
         return EXIT_SUCCESS;
 
-    // The display going away keeps what a quit keeps.
-    DisplayLoss::install([&model] { model.keepForLostDisplay(); });
+    // The display going away keeps what a quit keeps. Declared after the model: it is taken away first.
+    const DisplayLoss displayLoss([&model, &platform] {
+        model.keepForLostDisplay();
+        platform.preferences().flush(preferencesWait);
+    });
     // No window can cancel it; the windows close after the loop, keeping what the store refuses.
     QObject::connect(&model, &AppModel::terminateRequested, &application, &ProgramQuit::endEventLoop,
                      Qt::QueuedConnection);
@@ -159,6 +167,8 @@ int main(int argc, char** argv)
     // The windows read the model and the settings context: they go before either.
     model.closeAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The window choices made last land, unless the disk holds them up.
+    platform.preferences().flush(preferencesWait);
     if (!model.shutDown()) {
         // The tracker is stuck: its open span is closed as a crash at the next start. No destructor runs,
         // so the session's accessibility is switched off here, as the model's would.

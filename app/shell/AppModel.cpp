@@ -117,7 +117,15 @@ void AppModel::settingsChanged(const Settings& settings)
     if (m_analysisWorker)
         m_analysisWorker->signal();
     Q_EMIT stateChanged();
-    bumpDataVersion();
+    if (ViewedSettings viewed = viewedSettings(settings); viewed != m_viewedSettings) {
+        m_viewedSettings = std::move(viewed);
+        bumpDataVersion();
+    }
+}
+
+AppModel::ViewedSettings AppModel::viewedSettings(const Settings& settings)
+{
+    return {settings.dayStart(), settings.idleThresholdSeconds, settings.privateRules};
 }
 
 void AppModel::bumpDataVersion()

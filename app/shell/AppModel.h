@@ -451,6 +451,16 @@ private:
     // the model, let go with deleteLater(): it may be the one telling of the repair.
     FileWatch* m_settingsWatch = nullptr;
     std::vector<PrivateRule> m_privateRules;
+    // What the views show of the settings besides the records: only a change of it has them read again
+    // (a key the credential store gives late, a pause or a prompt does not).
+    struct ViewedSettings {
+        int dayStart = 0;
+        std::int64_t idleThresholdSeconds = 0;
+        std::vector<PrivateRule> privateRules;
+        friend bool operator==(const ViewedSettings&, const ViewedSettings&) = default;
+    };
+    static ViewedSettings viewedSettings(const Settings& settings);
+    ViewedSettings m_viewedSettings;
 
     bool m_accessibilityGranted = false;
     bool m_screenRecordingGranted = false;
@@ -466,7 +476,9 @@ private:
     // The display went away: nothing is drawn again, the process ends once what it holds is kept.
     bool m_displayGone = false;
     std::optional<std::string> m_restartError;
-    std::optional<bool> m_lastMicSample;
+    // Off until a sample says otherwise: only a change of the Teams microphone is logged, so a start
+    // without a call logs nothing of it.
+    bool m_micOn = false;
     std::map<std::int64_t, DigestActivity> m_digestActivities;
     std::map<std::int64_t, DigestActivity> m_pageDigestActivities;
     std::map<std::int64_t, Instant> m_failedClipTimes;

@@ -67,9 +67,9 @@ void AppModel::meetingDigestStateChanged(std::int64_t meetingId, const std::opti
 
 void AppModel::micSampled(bool micOn)
 {
-    if (m_lastMicSample != micOn) {
+    if (m_micOn != micOn) {
         Log::line(std::string("Quillmere: Teams microphone ") + (micOn ? "on" : "off"));
-        m_lastMicSample = micOn;
+        m_micOn = micOn;
     }
     if (m_meetingTracker)
         m_meetingTracker->sample(micOn);

@@ -344,6 +344,7 @@ void AppModel::startServices()
     m_retentionTimer = loop.repeat(Retention::runInterval, [this] { runRetention(); });
     m_markedCaptures = std::make_unique<SerialQueue>();
     registerHotkeys();
+    m_viewedSettings = viewedSettings(m_settingsStore->settings());
     m_settingsObservation = m_settingsStore->observe(
         [this](const std::shared_ptr<const Settings>& changed) { settingsChanged(*changed); });
 #ifdef QUILLMERE_WITH_STALL_PROBE

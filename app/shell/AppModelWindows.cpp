@@ -2,7 +2,6 @@
 
 #include "app/overview/OverviewModel.h"
 #include "app/shell/AppModelInternals.h"
-#include "core/base/Log.h"
 
 namespace quillmere {
 
@@ -40,11 +39,7 @@ void AppModel::openOverview(bool today)
 
 void AppModel::openSettings(std::string_view pane)
 {
-    try {
-        m_platform.preferences().setText("settings.pane", pane);
-    } catch (const std::exception& error) {
-        Log::failure("saving the settings pane", error);
-    }
+    m_platform.preferences().setText("settings.pane", pane);
     if (m_shell) {
         m_shell->openWindow(sceneId(MainWindow::settings));
         m_shell->activate();

@@ -42,4 +42,12 @@ std::vector<TextRow> readDataFolderRows(const std::filesystem::path& dataFolder,
     return rows;
 }
 
+std::string noteTitles(const std::filesystem::path& dataFolder)
+{
+    std::string titles;
+    for (const TextRow& row : readDataFolderRows(dataFolder, "SELECT title FROM notes ORDER BY id"))
+        titles += row[0].value_or("") + "\n";
+    return titles;
+}
+
 } // namespace quillmere::test

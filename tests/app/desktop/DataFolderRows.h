@@ -14,4 +14,7 @@ using TextRow = std::vector<std::optional<std::string>>;
 // does not exist yet. Read with SQLite directly, beside the program that writes them.
 std::vector<TextRow> readDataFolderRows(const std::filesystem::path& dataFolder, const char* query);
 
+// The titles of the notes in the order they were made, each ended by a line break.
+std::string noteTitles(const std::filesystem::path& dataFolder);
+
 } // namespace quillmere::test

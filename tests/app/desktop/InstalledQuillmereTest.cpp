@@ -1,5 +1,7 @@
 #include "tests/app/desktop/InstalledQuillmereTest.h"
 
+#include "tests/app/desktop/QuitWays.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,6 +32,11 @@ std::unique_ptr<QuillmereProcess> InstalledQuillmereTest::start(const std::vecto
                                     "XDG_CACHE_HOME=" + (m_home / ".cache").string()};
     placed.insert(placed.end(), environment.begin(), environment.end());
     return std::make_unique<QuillmereProcess>(argv, placed);
+}
+
+bool InstalledQuillmereTest::waitForTrayIcon(const QuillmereProcess& program) const
+{
+    return eventually([&] { return showsTrayIcon(*connection, program.pid()); });
 }
 
 } // namespace quillmere::test

@@ -23,6 +23,9 @@ protected:
     // `environment` entries ("NAME=value") are added to those that place it in its home.
     std::unique_ptr<QuillmereProcess> start(const std::vector<std::string>& arguments = {},
                                             const std::vector<std::string>& environment = {}) const;
+    // Waits until the session's tray host shows the program's icon: the program is past its start, its
+    // signal handlers are in place and its event loop takes the icon's clicks. False after the patience.
+    bool waitForTrayIcon(const QuillmereProcess& program) const;
 
     std::unique_ptr<XcbConnection> connection;
 

@@ -164,8 +164,8 @@ TEST_F(QuillmereAppTest, aSecondStartAsksTheRunningCopyToOpenItsOverviewAndExits
     // Started at login, the first opens no window of its own.
     auto first = start({"--login-item"});
     ASSERT_TRUE(waitUntilListening(*first)) << first->output();
-    // Its first microphone sample is logged from its running event loop, after any window the start opens.
-    ASSERT_TRUE(first->waitForLine("Quillmere: Teams microphone off")) << first->output();
+    // The tray icon comes after any window the start opens.
+    ASSERT_TRUE(waitForTrayIcon(*first)) << first->output();
     ASSERT_EQ(first->timesLogged(noOverviewWindow), 0u) << first->output();
 
     auto second = start();

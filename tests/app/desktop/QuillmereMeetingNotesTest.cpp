@@ -87,7 +87,7 @@ TEST_P(QuillmereMeetingNotesTrayTest, theTrayItemBringsTheMeetingNotesInFrontWit
 {
     // Started at login: no window of its own until a meeting or the tray asks for one.
     auto program = start({"--login-item"});
-    ASSERT_TRUE(program->waitForLine("Quillmere: Teams microphone off")) << program->output();
+    ASSERT_TRUE(waitForTrayIcon(*program)) << program->output();
     XTerm xterm(*connection, "Somewhere else", "80x24+20+20");
     ASSERT_TRUE(activate(*connection, xterm.window()));
 

@@ -21,20 +21,12 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string noteTitles(const std::filesystem::path& dataFolder)
-{
-    std::string titles;
-    for (const TextRow& row : readDataFolderRows(dataFolder, "SELECT title FROM notes ORDER BY id"))
-        titles += row[0].value_or("") + "\n";
-    return titles;
-}
-
 class QuillmereQuitUnderLockTest : public InstalledQuillmereTest, public ::testing::WithParamInterface<QuitWay> {};
 
 TEST_P(QuillmereQuitUnderLockTest, endsInTimeAndItsNextStartStoresTheTextTypedUnderTheLock)
 {
     auto program = start({"--login-item"});
-    ASSERT_TRUE(program->waitForLine("Quillmere: Teams microphone off")) << program->output();
+    ASSERT_TRUE(waitForTrayIcon(*program)) << program->output();
     // "New Note" is the third item under the status line; its window takes the keyboard, title first.
     ASSERT_NO_FATAL_FAILURE(chooseInTray(*program, "Down Down Down Return"));
     ASSERT_TRUE(eventually([&] { return commandOutput("xdotool getactivewindow getwindowname 2>/dev/null") == "Note\n"; }))
@@ -59,8 +51,7 @@ TEST_P(QuillmereQuitUnderLockTest, endsInTimeAndItsNextStartStoresTheTextTypedUn
     auto next = start({"--login-item"});
     EXPECT_TRUE(waitUntil([&] { return (titles = noteTitles(dataFolder())) == "Quit test under the lock\n"; }))
         << titles << next->output();
-    // Its signal handlers are in place once its loop runs.
-    ASSERT_TRUE(next->waitForLine("Quillmere: Teams microphone off")) << next->output();
+    ASSERT_TRUE(waitForTrayIcon(*next)) << next->output();
     next->sendSignal(SIGTERM);
     EXPECT_EQ(next->waitForExit(), 0);
 }

@@ -72,9 +72,7 @@ protected:
 TEST_P(QuillmereSilentKeyringTest, endsWithinFiveSecondsOfTheQuitWhileTheKeyringNeverAnswers)
 {
     auto program = start({"--login-item"}, {"DBUS_SESSION_BUS_ADDRESS=" + address});
-    // The microphone's first sample comes a second after the turn that starts the analysis worker,
-    // whose passes, like the digests and summaries, need the key.
-    ASSERT_TRUE(program->waitForLine("Quillmere: Teams microphone off")) << program->output();
+    ASSERT_TRUE(waitForTrayIcon(*program)) << program->output();
     ASSERT_TRUE(eventually([&] { return keyringStarting(); })) << "the key was never asked for";
 
     const QuitEnd end = quitAndTime(*program, GetParam(), Seconds(60));

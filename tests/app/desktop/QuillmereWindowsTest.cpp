@@ -90,7 +90,7 @@ TEST_P(QuillmereTrayTest, eachTrayItemOpensItsWindowInFront)
 {
     // Started at login: no window of its own until the tray asks for one.
     auto program = start({"--login-item"});
-    ASSERT_TRUE(program->waitForLine("Quillmere: Teams microphone off")) << program->output();
+    ASSERT_TRUE(waitForTrayIcon(*program)) << program->output();
     std::istringstream panel(commandOutput("xdotool search --classname panel 2>/dev/null"));
     std::string tray;
     ASSERT_TRUE(panel >> tray) << "no tray host";

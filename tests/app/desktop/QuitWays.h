@@ -1,6 +1,9 @@
 #pragma once
 
+#include "linux/x11/XcbConnection.h"
 #include "tests/app/desktop/QuillmereProcess.h"
+
+#include <sys/types.h>
 
 #include <functional>
 #include <optional>
@@ -10,8 +13,13 @@
 
 namespace quillmere::test {
 
-// Right-clicks the program's tray icon and walks its menu with the keys (xdotool key names).
-void chooseInTray(const QuillmereProcess& program, const std::string& keys);
+// Right-clicks the program's tray icon and walks its menu with the keys (xdotool key names), on the
+// display named (":1"), or the session's when none is.
+void chooseInTray(const QuillmereProcess& program, const std::string& keys, const std::string& display = {});
+
+// Whether the tray host on the connection's display shows a window of the process, mapped: its icon,
+// which the program makes right before its event loop runs.
+bool showsTrayIcon(XcbConnection& connection, pid_t pid);
 
 // One way a person asks the running program to quit.
 struct QuitWay {

@@ -5,6 +5,7 @@
 
 #include "core/search/Contact.h"
 #include "tests/support/DatabaseQueries.h"
+#include "tests/support/Polling.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@ TEST_F(OverviewModelTest, writesThePageAndInspectorAtEveryAssignmentButSignalsOn
     model->setView(OverviewModel::DayView::apps);
     EXPECT_EQ(*viewChanges, 1);
     EXPECT_EQ(preferences->text(OverviewModel::viewKey), "apps");
+    ASSERT_TRUE(preferences->flush(test::patience));
     EXPECT_EQ(Preferences(sandbox() / "config", "de.orvanto.Quillmere").text(OverviewModel::viewKey), "apps");
 
     const auto inspectorChanges = count(&OverviewModel::isInspectorShownChanged);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace quillmere;
 using namespace quillmere::test;
@@ -140,6 +141,32 @@ TEST_F(AppModelMeetingTest, aGracePeriodEndingAfterTheModelIsGoneDoesNothing)
     platform->loop.advance(AppModel::meetingGracePeriod.count());
     EXPECT_EQ(platform->loop.activeTimerCount(), 0u);
     EXPECT_EQ(platform->model->callCount(), 0u);
+}
+
+// A start without a call says nothing of the microphone; a call logs its start and its end once each.
+TEST_F(AppModelMeetingTest, logsOnlyTheChangesOfTheTeamsMicrophone)
+{
+    start();
+    const auto microphoneLines = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : log.lines()) {
+            if (line.starts_with("Quillmere: Teams microphone"))
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    const auto sampledTwiceMore = [&] {
+        const std::size_t target = platform->desktop.audio.reads() + 2;
+        return advanceUntil([&] { return platform->desktop.audio.reads() >= target; });
+    };
+    ASSERT_TRUE(sampledTwiceMore());
+    EXPECT_THAT(microphoneLines(), IsEmpty());
+
+    teamsMicrophone(true);
+    ASSERT_TRUE(sampledTwiceMore());
+    teamsMicrophone(false);
+    ASSERT_TRUE(sampledTwiceMore());
+    EXPECT_THAT(microphoneLines(), ElementsAre("Quillmere: Teams microphone on", "Quillmere: Teams microphone off"));
 }
 
 } // namespace

@@ -157,4 +157,29 @@ TEST_F(AppModelStoredKeyTest, aKeyTypedBeforeTheStoredOneArrivesStaysAndIsWritte
     EXPECT_EQ(app.settingsStore()->settings().llmAPIKey, "sk-typed");
 }
 
+// A credential store that answers late: the key comes after the start's timers have fired, as a
+// person opens the Notes pane. The views show the records, the day's start, the idle threshold and the
+// private rules; none of them changed, so none is read again.
+TEST_F(AppModelStoredKeyTest, theKeyArrivingAfterTheStartsTimersLeavesTheViewsAlone)
+{
+    AppModel& app = start();
+    turnTheLoop();
+    const auto before = app.dataVersion();
+    for (int second = 0; second < 12; ++second) {
+        platform->loop.advance(1.0);
+        turnTheLoop();
+    }
+    ASSERT_TRUE(settleUntil([&] { return app.storageVersion() == 1; })); // the start's retention pass
+
+    platform->secrets.releaseCalls();
+    ASSERT_TRUE(settleUntil([&] { return app.settingsStore()->settings().llmAPIKey == "sk-stored"; }));
+    app.openSettings("notes");
+    turnTheLoop();
+    EXPECT_EQ(app.dataVersion(), before);
+
+    // A change the views show still reloads them.
+    app.settingsStore()->update([](Settings& settings) { settings.dayStartMinutes = 300; });
+    EXPECT_EQ(app.dataVersion(), before + 1);
+}
+
 } // namespace

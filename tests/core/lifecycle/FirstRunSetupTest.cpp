@@ -1,5 +1,6 @@
 #include "core/lifecycle/FirstRunSetup.h"
 #include "core/lifecycle/QuitDecision.h"
+#include "tests/support/Polling.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ TEST_F(FirstRunSetupTest, aFirstStartWithoutSettingsIsPendingUntilCompleted)
     EXPECT_TRUE(FirstRunSetup::isPending(true, preferences)); // a settings file written meanwhile changes nothing
 
     FirstRunSetup::complete(preferences);
+    ASSERT_TRUE(preferences.flush(test::patience));
     Preferences reopened = defaults();
     EXPECT_FALSE(FirstRunSetup::isPending(false, reopened));
 }
@@ -33,6 +35,7 @@ TEST_F(FirstRunSetupTest, anEarlierUserWithSettingsIsNotSentThroughTheSetup)
     Preferences preferences = defaults();
 
     EXPECT_FALSE(FirstRunSetup::isPending(true, preferences));
+    ASSERT_TRUE(preferences.flush(test::patience));
     EXPECT_EQ(defaults().text("firstRunSetupState"), "complete");
     EXPECT_FALSE(FirstRunSetup::isPending(false, preferences));
 }

@@ -4,6 +4,7 @@
 #include "core/base/ReadFile.h"
 #include "core/platform/HomeFolder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Polling.h"
 #include "tests/support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -12,9 +13,16 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 using namespace quillmere;
 using testing::Contains;
@@ -51,6 +59,7 @@ TEST_F(PreferencesTest, writesOneOwnerOnlyFilePerApplication)
 {
     Preferences preferences(config(), "de.orvanto.Quillmere");
     preferences.setText("settings.pane", "storage");
+    ASSERT_TRUE(preferences.flush(test::patience));
     const auto file = config() / "de.orvanto.Quillmere" / "preferences.json";
     EXPECT_EQ(preferences.filePath(), file);
     struct stat info{};
@@ -92,11 +101,14 @@ TEST_F(PreferencesTest, anUnreadableFileGivesNoValuesAndIsSetAsideByTheNextChang
         EXPECT_THAT(log.lines(), ElementsAre("Quillmere: reading preferences failed: " + file.string() + c.told));
 
         preferences.setFlag("x", false);
+        ASSERT_TRUE(preferences.flush(test::patience));
         EXPECT_EQ(Preferences(config(), "app").flag("x"), false);
         EXPECT_EQ(readFile(aside), before);
         EXPECT_EQ(std::filesystem::is_symlink(aside), std::string(c.name) == "a link");
         EXPECT_THAT(log.lines(), Contains("Quillmere: moved the preferences file that could not be read to " + aside.string()));
         preferences.setFlag("x", true); // set aside once only
+        ASSERT_TRUE(preferences.flush(test::patience));
+        EXPECT_EQ(Preferences(config(), "app").flag("x"), true);
         EXPECT_FALSE(std::filesystem::exists(config() / "app" / "preferences.json.unreadable.2"));
     }
     EXPECT_EQ(readFile(sandbox() / "dotfile"), R"({"dataDirectory": "~/Diary"})");
@@ -125,6 +137,7 @@ TEST_F(PreferencesTest, aFileThatFailsToBeReadIsSetAsideByTheNextChange)
     EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("Quillmere: reading preferences failed: cannot open " + file.string())));
 
     preferences.setFlag("x", false);
+    ASSERT_TRUE(preferences.flush(test::patience));
     EXPECT_EQ(readFile(config() / "app" / "preferences.json.unreadable"), R"({"dataDirectory": "~/Diary"})");
     EXPECT_EQ(Preferences(config(), "app").flag("x"), false);
 }
@@ -135,12 +148,100 @@ TEST_F(PreferencesTest, refusesIdsThatAreNotAFolderName)
         EXPECT_THROW(Preferences(config(), id), std::invalid_argument) << id;
 }
 
-TEST_F(PreferencesTest, aFailedWriteThrowsAndKeepsTheValueInMemory)
+// The caller hears nothing of a failed write: the log does, and the next change writes every value.
+TEST_F(PreferencesTest, aFailedWriteIsLoggedAndKeepsTheValueForTheNextChange)
 {
     std::ofstream(sandbox() / "file") << "";
+    test::LogCapture log;
     Preferences preferences(sandbox() / "file", "app");
-    EXPECT_THROW(preferences.setText("key", "value"), std::system_error);
+    preferences.setText("key", "value");
+    ASSERT_TRUE(preferences.flush(test::patience));
     EXPECT_EQ(preferences.text("key"), "value");
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("Quillmere: writing preferences failed: ")));
+
+    std::filesystem::remove(sandbox() / "file");
+    preferences.setText("other", "too");
+    ASSERT_TRUE(preferences.flush(test::patience));
+    const Preferences reopened(sandbox() / "file", "app");
+    EXPECT_EQ(reopened.text("key"), "value");
+    EXPECT_EQ(reopened.text("other"), "too");
+}
+
+// Setting what a key holds, or removing a key that is not there, leaves the file as it is: its inode
+// stays, where a replacement is a new file. A value of another kind is a change.
+TEST_F(PreferencesTest, aChangeThatLeavesTheValuesAsTheyAreWritesNothing)
+{
+    const auto file = config() / "app" / "preferences.json";
+    const struct {
+        const char* name;
+        const char* stored;
+        std::function<void(Preferences&)> change;
+        bool writes;
+    } cases[] = {
+        {"the same text", R"({"pane": "notes"})", [](Preferences& p) { p.setText("pane", "notes"); }, false},
+        {"the same flag", R"({"shown": true})", [](Preferences& p) { p.setFlag("shown", true); }, false},
+        {"the same whole number", R"({"state": 2})", [](Preferences& p) { p.setInteger("state", 2); }, false},
+        {"the same number", R"({"split": 0.25})", [](Preferences& p) { p.setNumber("split", 0.25); }, false},
+        {"removing a missing key", R"({"pane": "notes"})", [](Preferences& p) { p.remove("view"); }, false},
+        {"another text", R"({"pane": "notes"})", [](Preferences& p) { p.setText("pane", "storage"); }, true},
+        {"a number for a whole number", R"({"state": 2})", [](Preferences& p) { p.setNumber("state", 2.0); }, true},
+        {"a text for a flag", R"({"shown": true})", [](Preferences& p) { p.setText("shown", "true"); }, true},
+        {"removing a key", R"({"pane": "notes"})", [](Preferences& p) { p.remove("pane"); }, true},
+    };
+    const auto inode = [&] {
+        struct stat info{};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0);
+        return info.st_ino;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << c.stored;
+        Preferences preferences(config(), "app");
+        const auto before = inode();
+        c.change(preferences);
+        ASSERT_TRUE(preferences.flush(test::patience));
+        EXPECT_EQ(inode() != before, c.writes);
+    }
+}
+
+// What the callers' thread does is keep the value; the disk is the writing thread's. While a write is
+// held up, later changes wait, and only the newest of them is written after it.
+TEST_F(PreferencesTest, writesOnAThreadOfItsOwnAndOnlyTheNewestOfTheChangesThatWaited)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::vector<std::string> written;
+    std::thread::id writer;
+    Preferences preferences(config(), "app", [&](const std::filesystem::path&, std::string_view bytes) {
+        std::unique_lock lock(mutex);
+        writer = std::this_thread::get_id();
+        written.emplace_back(bytes);
+        changed.notify_all();
+        // Bounded, so that a write on the caller's thread fails the test instead of hanging it.
+        changed.wait_for(lock, test::patience, [&] { return released; });
+    });
+    preferences.setText("view", "timeline");
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, test::patience, [&] { return written.size() == 1; }));
+    }
+    preferences.setText("view", "apps");
+    preferences.setText("view", "summary");
+    EXPECT_EQ(preferences.text("view"), "summary");
+    EXPECT_FALSE(preferences.flush(std::chrono::milliseconds(5)));
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        EXPECT_NE(writer, std::this_thread::get_id());
+    }
+    changed.notify_all();
+    ASSERT_TRUE(preferences.flush(test::patience));
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(Json::parse(written[0]), Json::parse(R"({"view": "timeline"})"));
+    EXPECT_EQ(Json::parse(written[1]), Json::parse(R"({"view": "summary"})"));
 }
 
 TEST_F(PreferencesTest, theDefaultFolderFollowsXdgConfigHome)

@@ -103,9 +103,9 @@ TEST_F(DictationCapsuleLook, saysTranscriptionIsUnavailableWholeBesideItsButtons
     expectWhole(capsule, *capsule.phaseLabel());
     EXPECT_EQ(capsule.phaseLabel()->toolTip(), QStringLiteral("Speech models are installed in Settings \u2192 Dictation."));
     EXPECT_TRUE(capsule.doneButton()->isVisible());
-    // The language's key hint gives way to the text; Cancel and Done keep theirs. Each button has the
+    // Cancel's key hint gives way to the text; the language and Done keep theirs. Each button has the
     // room to draw its title, and its key hint where it shows one.
-    EXPECT_EQ(capsule.shownKeyHints(), (QStringList{"esc", "Ctrl+D"}));
+    EXPECT_EQ(capsule.shownKeyHints(), (QStringList{"Ctrl+L", "Ctrl+D"}));
     for (const QAbstractButton* button : {capsule.switchButton(), capsule.cancelButton(), capsule.doneButton()})
         EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
     window->editor().cancelDictation(std::nullopt);

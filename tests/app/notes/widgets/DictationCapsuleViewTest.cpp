@@ -1,8 +1,12 @@
+#include "tests/app/notes/FakeRecords.h"
 #include "tests/app/notes/QStringPrinter.h"
 #include "tests/support/ManualMainLoop.h"
 #include "tests/support/TestClock.h"
 #include "app/notes/DictationCapsuleView.h"
 #include "app/notes/DictationStatus.h"
+#include "app/notes/NoteEditorView.h"
+#include "app/notes/NoteWindow.h"
+#include "app/notes/NoteWindows.h"
 #include "app/voice/VoiceRecordingModel.h"
 #include "app/widgets/TextFit.h"
 
@@ -11,6 +15,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
+
+#include <chrono>
+#include <memory>
 
 namespace quillmere {
 namespace {
@@ -110,8 +117,9 @@ TEST_F(DictationCapsuleViewTest, theDictationHidesAMessageAndTheMessageReturnsOn
     EXPECT_TRUE(capsule.showsMessage());
 }
 
-// Short of room the key hints give way one button at a time, the language's first, so that the others
-// keep theirs; the capsule still asks for the room for all of them.
+// Short of room the key hints give way one button at a time, Cancel's first and the language's last,
+// so that the others keep theirs; one that went comes back where the room left over holds it. The
+// capsule still asks for the room for all of them.
 TEST_F(DictationCapsuleViewTest, theKeyHintsGiveWayOneButtonAtATime)
 {
     status.setDictation(model);
@@ -129,11 +137,28 @@ TEST_F(DictationCapsuleViewTest, theKeyHintsGiveWayOneButtonAtATime)
         }
         return shown;
     };
-    EXPECT_EQ(hintsAt(natural), (QStringList{"Ctrl+L", "esc", "Ctrl+D"}));
-    EXPECT_EQ(hintsAt(natural - 1), (QStringList{"esc", "Ctrl+D"}));
-    EXPECT_EQ(capsule.sizeHint().width(), natural);
-    EXPECT_EQ(hintsAt(capsule.minimumSizeHint().width() + 4), QStringList());
-    EXPECT_EQ(hintsAt(natural), (QStringList{"Ctrl+L", "esc", "Ctrl+D"}));
+    // What Cancel's hint adds to its button, as drawn.
+    const int withEsc = capsule.cancelButton()->sizeHint().width();
+    ASSERT_EQ(hintsAt(natural - 1), (QStringList{"Ctrl+L", "Ctrl+D"}));
+    const int esc = withEsc - capsule.cancelButton()->sizeHint().width();
+    ASSERT_GT(esc, 0);
+
+    const struct {
+        int width;
+        QStringList shown;
+    } cases[] = {
+        {natural, {"Ctrl+L", "esc", "Ctrl+D"}},
+        {natural - esc, {"Ctrl+L", "Ctrl+D"}},
+        // Done's hint goes too, and leaves room enough for Cancel's to come back.
+        {natural - esc - 1, {"Ctrl+L", "esc"}},
+        {capsule.minimumSizeHint().width() + 4, {}},
+        {natural, {"Ctrl+L", "esc", "Ctrl+D"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(natural - c.width);
+        EXPECT_EQ(hintsAt(c.width), c.shown);
+        EXPECT_EQ(capsule.sizeHint().width(), natural);
+    }
 }
 
 // Short of room the buttons drop their key hints before "Transcription unavailable" loses a letter; only
@@ -160,6 +185,47 @@ TEST_F(DictationCapsuleViewTest, theUnavailablePhaseStaysWholeWhileTheButtonsCan
     EXPECT_GT(phase.width(), 0);
     EXPECT_TRUE(capsule.rect().contains(
         QRect(capsule.doneButton()->mapTo(&capsule, QPoint()), capsule.doneButton()->size())));
+}
+
+// A note window at its first size, on a machine without German's speech model: the capsule has the
+// room for the language's key hint and shows it beside the whole phase text; made as narrow as the
+// window goes, it drops hints again and keeps the buttons inside.
+TEST(DictationCapsuleInANoteWindowTest, showsTheLanguagesKeyHintAtTheFirstSizeAndDropsHintsWhenNarrow)
+{
+    const Instant now = std::chrono::time_point_cast<Seconds>(std::chrono::system_clock::now());
+    TestClock clock{now};
+    test::ManualMainLoop loop{clock};
+    auto records = std::make_unique<test::FakeNoteRecords>();
+    const std::int64_t id = records->insert(now - Seconds(3600), u"Standup", u"Today:", now - Seconds(600));
+    NoteWindows windows(std::move(records), NoteWindows::Callbacks{});
+    windows.open(id);
+    NoteWindow& window = *windows.windows().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto model = std::make_shared<VoiceRecordingModel>(now - Seconds(4), VoiceRecordingModel::Locales{"de_DE", "en_US"}, loop);
+    window.editor().moveCursorToEnd();
+    window.editor().startDictation(model);
+    model->setPhase(VoiceRecordingModel::Phase::unavailable());
+    QCoreApplication::processEvents();
+
+    const DictationCapsuleView& capsule = *window.editorView().capsule();
+    const auto buttonsFit = [&] {
+        for (const QAbstractButton* button : {capsule.switchButton(), capsule.cancelButton(), capsule.doneButton()}) {
+            EXPECT_TRUE(capsule.rect().contains(QRect(button->mapTo(&capsule, QPoint()), button->size())))
+                << button->text().toStdString();
+        }
+    };
+    ASSERT_EQ(capsule.switchButton()->text(), QStringLiteral("German"));
+    EXPECT_TRUE(capsule.shownKeyHints().contains("Ctrl+L")) << capsule.shownKeyHints().join(" ").toStdString();
+    EXPECT_GE(capsule.switchButton()->width(), capsule.switchButton()->sizeHint().width());
+    EXPECT_GE(capsule.phaseLabel()->width(), neededWidth(capsule.phaseLabel()->font(), capsule.phaseLabel()->text()));
+    buttonsFit();
+
+    window.resize(window.minimumWidth(), window.height());
+    QCoreApplication::processEvents();
+    EXPECT_LT(capsule.shownKeyHints().size(), 3) << capsule.shownKeyHints().join(" ").toStdString();
+    buttonsFit();
+    window.editor().cancelDictation(std::nullopt);
+    windows.closeAll();
 }
 
 // A long message asks for one line and, given less, wraps into as many lines as it needs.
