@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,11 @@ struct StoreCase {
     std::string query;
     std::vector<Row> expected;
 };
+
+void PrintTo(const StoreCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class UserWriteTest : public ::testing::TestWithParam<StoreCase> {
 protected:
@@ -263,6 +269,11 @@ struct CutCase {
     std::string query;
     std::vector<Row> expected;
 };
+
+void PrintTo(const CutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ReplayCutShortTest : public Sandbox, public ::testing::WithParamInterface<CutCase> {
 protected:
