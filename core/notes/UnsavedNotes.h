@@ -74,7 +74,7 @@ void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, c
 // write kept by an earlier version without an id goes by its text and its place among the same texts
 // in its file). Logs each, then removes those files and forgets their writes' marks. A note created
 // outside the dates the views can show is set aside instead, and so is a write `replay` cannot read
-// (every write without one), and a file that cannot be read. Returns how many entries were stored.
+// (every write without one), one whose kept id is not a text, and a file that cannot be read. Returns how many entries were stored.
 // When the store refuses one, those not stored yet stay in the file for the next start and the error
 // passes on.
 // `folder` lies at or below `root`, the folder the person or the desktop chose (the data folder is its
