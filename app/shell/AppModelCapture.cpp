@@ -80,7 +80,7 @@ void AppModel::showNotePanel(const UserWrite::MarkedMoment& moment)
 {
     if (!m_noteWindows) {
         // Nobody can ask for the note: the moment goes to analysis as if the note had been skipped.
-        changeScreenshotNote({std::nullopt, moment, std::nullopt});
+        changeScreenshotNote({std::nullopt, moment.shot.takenAt, moment.shot.path, std::nullopt});
         return;
     }
     std::optional<Rect> monitor;
@@ -95,7 +95,7 @@ void AppModel::showNotePanel(const UserWrite::MarkedMoment& moment)
     QPointer<AppModel> self(this);
     m_noteWindows->openNotePanel(monitor, [self, moment](std::optional<std::string> note) {
         if (self)
-            self->changeScreenshotNote({std::nullopt, moment, std::move(note)});
+            self->changeScreenshotNote({std::nullopt, moment.shot.takenAt, moment.shot.path, std::move(note)});
     });
 }
 
@@ -144,7 +144,21 @@ void AppModel::updateScreenshotNote(std::int64_t id, const std::optional<std::st
         if (!text.isEmpty())
             trimmed = text.toStdString();
     }
-    changeScreenshotNote({id, std::nullopt, trimmed});
+    // Its picture tells the moment from a later row that takes its id.
+    std::optional<Screenshot> shot;
+    if (m_screenshotStore) {
+        try {
+            shot = m_screenshotStore->get(id);
+        } catch (const std::exception& error) {
+            Log::failure("updating note", error);
+            return;
+        }
+    }
+    if (!shot || shot->kind != ScreenshotKind::marked) {
+        bumpDataVersion();
+        return;
+    }
+    changeScreenshotNote(UserWrite::MomentNote{id, shot->takenAt, shot->path, trimmed});
 }
 
 void AppModel::changeScreenshotNote(UserWrite::MomentNote note)

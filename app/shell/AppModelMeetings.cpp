@@ -207,7 +207,8 @@ void AppModel::meetingTitled(std::int64_t id, const std::string& title)
     const std::string ifCurrent = MeetingTracker::defaultTitle(meeting->startedAt, TimeZone::current());
     if (m_noteWindows && m_noteWindows->updateMeetingTitle(id, title, ifCurrent))
         return;
-    writeInBackground(UserWrite{UserWrite::MeetingTitle{id, title, ifCurrent}}, [](AppModel& app) { app.bumpDataVersion(); });
+    writeInBackground(UserWrite{UserWrite::MeetingTitle{id, meeting->startedAt, title, ifCurrent}},
+                      [](AppModel& app) { app.bumpDataVersion(); });
 }
 
 bool AppModel::meetingNotesOpen(std::int64_t meetingId) const

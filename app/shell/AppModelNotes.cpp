@@ -6,6 +6,7 @@
 #include "core/notes/NoteStore.h"
 #include "core/notes/TodoAppend.h"
 #include "core/storage/AppDatabase.h"
+#include "core/tracking/MeetingStore.h"
 
 #include <unistd.h>
 
@@ -100,8 +101,21 @@ void AppModel::toggleTodo(const Todo& todo, const TodoSource& source)
         bumpDataVersion();
         return;
     }
+    // Its creation or start tells the note or meeting from a later one that takes its id; unread, the
+    // tick goes by the todo on its line.
+    std::optional<Instant> sourceTime;
+    try {
+        if (inNote) {
+            if (const auto note = NoteStore(m_database).get(source.id))
+                sourceTime = note->createdAt;
+        } else if (const auto meeting = MeetingStore(m_database).get(source.id)) {
+            sourceTime = meeting->startedAt;
+        }
+    } catch (const std::exception&) {
+    }
     m_pendingTicks.emplace_back(source, todo);
-    writeInBackground(UserWrite{UserWrite::TodoTick{source, todo.line, todo.text, todo.done, m_platform.clock().now()}},
+    writeInBackground(UserWrite{UserWrite::TodoTick{source, sourceTime, todo.line, todo.text, todo.done,
+                                                    m_platform.clock().now()}},
                       [source, todo](AppModel& app) {
                           auto& ticks = app.m_pendingTicks;
                           const auto landed = std::find(ticks.begin(), ticks.end(), std::pair(source, todo));

@@ -40,8 +40,11 @@
 
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace quillmere {
 
@@ -298,7 +301,15 @@ void AppModel::startServices()
         },
         // The meeting's length is right as soon as the database lets its end land.
         [this](std::int64_t id, Instant at) {
-            writeInBackground(UserWrite{UserWrite::MeetingEnd{id, at}}, [](AppModel& app) { app.bumpDataVersion(); });
+            // Its start tells the meeting from a later one that takes its id; unread, the end goes by `at`.
+            std::optional<Instant> startedAt;
+            try {
+                if (const auto meeting = MeetingStore(m_database).get(id))
+                    startedAt = meeting->startedAt;
+            } catch (const std::exception&) {
+            }
+            writeInBackground(UserWrite{UserWrite::MeetingEnd{id, startedAt, at}},
+                              [](AppModel& app) { app.bumpDataVersion(); });
         },
     });
     m_meetingTracker->recoverFromCrash();
@@ -360,19 +371,18 @@ void AppModel::restoreUnsavedNotes()
     // quit cuts short leaves what it did not store in its file.
     MainLoop& loop = m_platform.mainLoop();
     QPointer<AppModel> self(this);
+    // The data folder is the person's choice, its own root; the state folder is ours, below the desktop's.
+    const std::filesystem::path state = m_platform.stateFolder();
     m_userWrites->postWork(
-        [folders = std::array{m_dataDirectory, m_platform.stateFolder()}, now = m_platform.clock().now(), self,
-         &loop](const std::shared_ptr<AppDatabase>& database) {
+        [places = std::array{std::pair(m_dataDirectory, m_dataDirectory), std::pair(state.parent_path(), state)},
+         now = m_platform.clock().now(), self, &loop](const std::shared_ptr<AppDatabase>& database) {
             int restored = 0;
-            for (const auto& folder : folders) {
+            for (const auto& [root, folder] : places) {
                 try {
-                    restored += UnsavedNotes::restore(folder, database, now, [&database](const UnsavedNotes::Write& entry) {
-                        const auto write = UserWrite::fromJson(entry);
-                        if (!write)
-                            return false;
-                        write->store(database, true);
-                        return true;
-                    });
+                    restored += UnsavedNotes::restore(
+                        root, folder, database, now, [&database](const UnsavedNotes::Write& entry, const std::string& keptId) {
+                            return UserWrite::replayKept(database, entry, keptId);
+                        });
                 } catch (const std::exception& error) {
                     Log::failure("storing the notes kept at the last quit", error);
                 }

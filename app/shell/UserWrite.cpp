@@ -4,15 +4,19 @@
 #include "core/capture/ScreenshotStore.h"
 #include "core/notes/ClipStore.h"
 #include "core/notes/NoteStore.h"
-#include "core/notes/TodoAppend.h"
 #include "core/notes/TodoParser.h"
 #include "core/notes/TodoToggle.h"
+#include "core/notes/UnsavedNotes.h"
 #include "core/notes/Utf16.h"
 #include "core/settings/PrivateRules.h"
 #include "core/storage/AppDatabase.h"
 #include "core/tracking/MeetingStore.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 namespace quillmere {
 
@@ -25,14 +29,66 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
+// What fromJson() throws for a field that has the right JSON type and a value no record can hold.
+class Unreadable : public std::invalid_argument {
+public:
+    explicit Unreadable(const char* key)
+        : std::invalid_argument(std::string(key) + " is out of range")
+    {
+    }
+};
+
+bool sameMillis(Instant a, Instant b)
+{
+    return epochMillis(a) == epochMillis(b);
+}
+
 Json::Value instant(Instant at)
 {
     return epochMillis(at);
 }
 
+// A JSON integer in the range of `Integer`.
+template <class Integer>
+Integer integerOf(const Json::Value& entry, const char* key)
+{
+    const Json::Value& value = entry.at(key);
+    if (!value.is_number_integer())
+        throw Unreadable(key);
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<Integer>::max()))
+            throw Unreadable(key);
+        return static_cast<Integer>(number);
+    }
+    const auto number = value.get<std::int64_t>();
+    if (number < static_cast<std::int64_t>(std::numeric_limits<Integer>::min())
+        || (number > 0 && static_cast<std::uint64_t>(number) > static_cast<std::uint64_t>(std::numeric_limits<Integer>::max())))
+        throw Unreadable(key);
+    return static_cast<Integer>(number);
+}
+
+std::int64_t rowIdOf(const Json::Value& entry, const char* key)
+{
+    const auto id = integerOf<std::int64_t>(entry, key);
+    if (id <= 0)
+        throw Unreadable(key);
+    return id;
+}
+
 Instant instantOf(const Json::Value& entry, const char* key)
 {
-    return instantFromEpochMillis(entry.at(key).get<std::int64_t>());
+    const auto millis = integerOf<std::int64_t>(entry, key);
+    if (!UnsavedNotes::isWithinShownDates(millis))
+        throw Unreadable(key);
+    return instantFromEpochMillis(millis);
+}
+
+std::optional<Instant> optionalInstantOf(const Json::Value& entry, const char* key)
+{
+    if (!entry.contains(key))
+        return std::nullopt;
+    return instantOf(entry, key);
 }
 
 std::string utf8(const std::u16string& text)
@@ -80,11 +136,11 @@ UserWrite::MarkedMoment momentOf(const Json::Value& entry)
 {
     NewScreenshot shot{
         .takenAt = instantOf(entry, "takenAt"),
-        .tzOffset = entry.at("tzOffset").get<int>(),
-        .displayId = entry.at("displayId").get<std::uint32_t>(),
+        .tzOffset = integerOf<int>(entry, "tzOffset"),
+        .displayId = integerOf<std::uint32_t>(entry, "displayId"),
         .path = entry.at("path").get<std::string>(),
-        .width = entry.at("width").get<int>(),
-        .height = entry.at("height").get<int>(),
+        .width = integerOf<int>(entry, "width"),
+        .height = integerOf<int>(entry, "height"),
         .window = std::nullopt,
         .kind = ScreenshotKind::marked,
         .scope = screenshotScopeFromText(entry.at("scope").get<std::string>()).value_or(ScreenshotScope::display),
@@ -111,51 +167,91 @@ std::optional<std::u16string> ticked(const std::u16string& text, const UserWrite
     return TodoToggle::apply(text, tick.line, tick.text, tick.done);
 }
 
-void storeTick(const std::shared_ptr<AppDatabase>& database, const UserWrite::TodoTick& tick, bool again)
+bool madeFor(Instant rowBegan, const std::optional<Instant>& recordSays)
+{
+    return !recordSays || sameMillis(rowBegan, *recordSays);
+}
+
+void tick(SQLite::Database& connection, const UserWrite::TodoTick& tick, bool again)
 {
     if (tick.source.kind == TodoSource::Kind::note) {
-        NoteStore notes(database);
-        const std::optional<WrittenNote> note = notes.get(tick.source.id);
-        if (!note)
+        const std::optional<WrittenNote> note = NoteStore::fetch(connection, tick.source.id);
+        if (!note || !madeFor(note->createdAt, tick.sourceTime))
             return;
         if (const auto body = ticked(note->body, tick, again))
-            notes.update(note->id, note->title, *body, tick.at);
+            NoteStore::writeUpdate(connection, note->id, note->title, *body, tick.at);
         return;
     }
-    MeetingStore meetings(database);
-    const std::optional<Meeting> meeting = meetings.get(tick.source.id);
-    if (!meeting)
+    const std::optional<Meeting> meeting = MeetingStore::fetch(connection, tick.source.id);
+    if (!meeting || !madeFor(meeting->startedAt, tick.sourceTime))
         return;
     if (const auto notes = ticked(Utf16::fromUtf8(meeting->notes), tick, again))
-        meetings.update(meeting->id, meeting->title, Utf16::toUtf8(*notes));
+        MeetingStore::writeUpdate(connection, meeting->id, meeting->title, Utf16::toUtf8(*notes));
 }
 
-void storeNewTodo(const std::shared_ptr<AppDatabase>& database, const UserWrite::NewTodo& todo, bool again)
+void endMeeting(SQLite::Database& connection, const UserWrite::MeetingEnd& end)
 {
-    NoteStore notes(database);
-    if (again) {
-        const auto note = notes.latest(std::u16string(TodoAppend::noteTitle), todo.day);
-        const auto added = TodoAppend::edit(note ? note->body : std::u16string(), todo.text);
-        // Already there, open: it landed before the quit.
-        if (note && added) {
-            const auto todos = TodoParser::todos(note->body);
-            const auto open = TodoParser::todos(added->applied(note->body));
-            if (std::any_of(todos.begin(), todos.end(),
-                            [&](const Todo& each) { return !each.done && each.text == open.back().text; }))
-                return;
-        }
-    }
-    notes.appendTodo(todo.text, todo.day, todo.at, TimeZone::current());
+    const std::optional<Meeting> meeting = MeetingStore::fetch(connection, end.id);
+    if (!meeting)
+        return;
+    if (end.startedAt ? !sameMillis(meeting->startedAt, *end.startedAt) : meeting->startedAt > end.at)
+        return;
+    MeetingStore::writeEnd(connection, end.id, end.at);
 }
 
-void storeMomentNote(const std::shared_ptr<AppDatabase>& database, const UserWrite::MomentNote& note)
+// The effect of a record whose row is checked and written in the caller's one write transaction.
+void write(SQLite::Database& connection, const UserWrite& record, bool again)
 {
-    ScreenshotStore store(database);
-    std::optional<std::int64_t> id = note.screenshotId;
-    if (!id && note.moment)
-        id = store.idOf(note.moment->shot.takenAt, note.moment->shot.path);
-    if (id)
-        store.updateNoteOnce(*id, note.note);
+    std::visit(Overloaded{
+                   [&](const UserWrite::TodoTick& each) { tick(connection, each, again); },
+                   [&](const UserWrite::NewTodo& todo) {
+                       NoteStore::writeAppendTodo(connection, todo.text, todo.day, todo.at,
+                                                  TimeZone::current().offsetSeconds(todo.at));
+                   },
+                   [&](const UserWrite::NoteDeletion& deletion) {
+                       const auto note = NoteStore::fetch(connection, deletion.id);
+                       if (note && sameMillis(note->createdAt, deletion.createdAt))
+                           NoteStore::writeRemove(connection, deletion.id);
+                   },
+                   [&](const UserWrite::MomentNote& note) {
+                       ScreenshotStore::writeNoteOnce(connection, note.screenshotId, note.takenAt, note.path, note.note);
+                   },
+                   [&](const UserWrite::MeetingEnd& end) { endMeeting(connection, end); },
+                   [&](const UserWrite::MeetingTitle& title) {
+                       const auto meeting = MeetingStore::fetch(connection, title.id);
+                       if (meeting && madeFor(meeting->startedAt, title.startedAt))
+                           MeetingStore::writeTitle(connection, title.id, title.to, title.ifCurrent);
+                   },
+                   [&](const UserWrite::MeetingNotes& notes) {
+                       const auto meeting = MeetingStore::fetch(connection, notes.id);
+                       if (meeting && sameMillis(meeting->startedAt, notes.startedAt))
+                           MeetingStore::writeUpdate(connection, notes.id, notes.title, notes.notes);
+                   },
+                   [](const UserWrite::ClipDeletion&) {},
+                   [](const UserWrite::MarkedMoment&) {},
+               },
+               record.what);
+}
+
+// The records written through their stores' own transactions; each does no harm when written twice.
+// True when the record is one of them.
+bool writeThroughItsStore(const std::shared_ptr<AppDatabase>& database, const UserWrite& record)
+{
+    return std::visit(Overloaded{
+                          [&](const UserWrite::ClipDeletion& deletion) {
+                              ClipStore clips(database);
+                              const auto clip = clips.clip(deletion.id, PrivateRules());
+                              if (clip && sameMillis(clip->firstClippedAt, deletion.firstClippedAt))
+                                  clips.remove(deletion.id);
+                              return true;
+                          },
+                          [&](const UserWrite::MarkedMoment& moment) {
+                              ScreenshotStore(database).insertOnce(moment.shot);
+                              return true;
+                          },
+                          [](const auto&) { return false; },
+                      },
+                      record.what);
 }
 
 } // namespace
@@ -167,11 +263,11 @@ std::string UserWrite::failureWork() const
                           [](const NewTodo&) { return "adding todo"; },
                           [](const NoteDeletion&) { return "deleting note"; },
                           [](const ClipDeletion&) { return "deleting clip"; },
-                          [](const MarkedMoment&) { return "storing a marked moment"; },
-                          [](const MomentNote&) { return "saving note"; },
+                          [](const MarkedMoment&) { return "marked capture"; },
+                          [](const MomentNote& note) { return note.screenshotId ? "updating note" : "saving note"; },
                           [](const MeetingEnd&) { return "ending meeting"; },
                           [](const MeetingTitle&) { return "saving meeting title"; },
-                          [](const MeetingNotes&) { return "saving note"; },
+                          [](const MeetingNotes&) { return "saving meeting notes"; },
                       },
                       what);
 }
@@ -181,13 +277,16 @@ Json::Value UserWrite::toJson() const
     return std::visit(
         Overloaded{
             [](const TodoTick& tick) -> Json::Value {
-                return {{"kind", "todoTick"},
-                        {"source", tick.source.kind == TodoSource::Kind::note ? "note" : "meeting"},
-                        {"sourceId", tick.source.id},
-                        {"line", tick.line},
-                        {"text", utf8(tick.text)},
-                        {"done", tick.done},
-                        {"at", instant(tick.at)}};
+                Json::Value entry = {{"kind", "todoTick"},
+                                     {"source", tick.source.kind == TodoSource::Kind::note ? "note" : "meeting"},
+                                     {"sourceId", tick.source.id},
+                                     {"line", tick.line},
+                                     {"text", utf8(tick.text)},
+                                     {"done", tick.done},
+                                     {"at", instant(tick.at)}};
+                if (tick.sourceTime)
+                    entry["sourceTime"] = instant(*tick.sourceTime);
+                return entry;
             },
             [](const NewTodo& todo) -> Json::Value {
                 return {{"kind", "newTodo"},
@@ -208,18 +307,26 @@ Json::Value UserWrite::toJson() const
                 return {{"kind", "markedMoment"}, {"moment", momentJson(moment)}};
             },
             [](const MomentNote& note) -> Json::Value {
-                Json::Value entry = {{"kind", "momentNote"}, {"note", optionalText(note.note)}};
+                Json::Value entry = {{"kind", "momentNote"},
+                                     {"takenAt", instant(note.takenAt)},
+                                     {"path", optionalText(note.path)},
+                                     {"note", optionalText(note.note)}};
                 if (note.screenshotId)
                     entry["screenshotId"] = *note.screenshotId;
-                if (note.moment)
-                    entry["moment"] = momentJson(*note.moment);
                 return entry;
             },
             [](const MeetingEnd& end) -> Json::Value {
-                return {{"kind", "meetingEnd"}, {"meetingId", end.id}, {"at", instant(end.at)}};
+                Json::Value entry = {{"kind", "meetingEnd"}, {"meetingId", end.id}, {"at", instant(end.at)}};
+                if (end.startedAt)
+                    entry["startedAt"] = instant(*end.startedAt);
+                return entry;
             },
             [](const MeetingTitle& title) -> Json::Value {
-                return {{"kind", "meetingTitle"}, {"meetingId", title.id}, {"to", title.to}, {"ifCurrent", title.ifCurrent}};
+                Json::Value entry = {
+                    {"kind", "meetingTitle"}, {"meetingId", title.id}, {"to", title.to}, {"ifCurrent", title.ifCurrent}};
+                if (title.startedAt)
+                    entry["startedAt"] = instant(*title.startedAt);
+                return entry;
             },
             [](const MeetingNotes& notes) -> Json::Value {
                 return {{"kind", "meetingNotes"},
@@ -240,77 +347,93 @@ std::optional<UserWrite> UserWrite::fromJson(const Json::Value& entry)
             const std::string source = entry.at("source").get<std::string>();
             if (source != "note" && source != "meeting")
                 return std::nullopt;
-            const std::int64_t id = entry.at("sourceId").get<std::int64_t>();
+            const std::int64_t id = rowIdOf(entry, "sourceId");
+            const auto line = integerOf<std::int32_t>(entry, "line");
+            if (line < 0)
+                return std::nullopt;
             return UserWrite{TodoTick{source == "note" ? TodoSource::note(id) : TodoSource::meeting(id),
-                                      entry.at("line").get<std::int32_t>(), utf16Of(entry, "text"),
+                                      optionalInstantOf(entry, "sourceTime"), line, utf16Of(entry, "text"),
                                       entry.at("done").get<bool>(), instantOf(entry, "at")}};
         }
-        if (kind == "newTodo")
-            return UserWrite{NewTodo{utf16Of(entry, "text"), {instantOf(entry, "dayStart"), instantOf(entry, "dayEnd")},
-                                     instantOf(entry, "at")}};
+        if (kind == "newTodo") {
+            const InstantRange day{instantOf(entry, "dayStart"), instantOf(entry, "dayEnd")};
+            if (!(day.start < day.end))
+                return std::nullopt;
+            return UserWrite{NewTodo{utf16Of(entry, "text"), day, instantOf(entry, "at")}};
+        }
         if (kind == "noteDeletion")
-            return UserWrite{NoteDeletion{entry.at("noteId").get<std::int64_t>(), instantOf(entry, "createdAt")}};
+            return UserWrite{NoteDeletion{rowIdOf(entry, "noteId"), instantOf(entry, "createdAt")}};
         if (kind == "clipDeletion")
-            return UserWrite{ClipDeletion{entry.at("clipId").get<std::int64_t>(), instantOf(entry, "firstClippedAt")}};
+            return UserWrite{ClipDeletion{rowIdOf(entry, "clipId"), instantOf(entry, "firstClippedAt")}};
         if (kind == "markedMoment")
             return UserWrite{momentOf(entry.at("moment"))};
         if (kind == "momentNote") {
-            MomentNote note{std::nullopt, std::nullopt, optionalTextOf(entry, "note")};
-            if (const auto id = entry.find("screenshotId"); id != entry.end())
-                note.screenshotId = id->get<std::int64_t>();
-            if (const auto moment = entry.find("moment"); moment != entry.end())
-                note.moment = momentOf(*moment);
-            if (!note.screenshotId && !note.moment)
+            MomentNote note{std::nullopt, Instant(), std::nullopt, optionalTextOf(entry, "note")};
+            if (entry.contains("screenshotId"))
+                note.screenshotId = rowIdOf(entry, "screenshotId");
+            if (entry.contains("takenAt")) {
+                note.takenAt = instantOf(entry, "takenAt");
+                note.path = optionalTextOf(entry, "path");
+            } else if (const auto moment = entry.find("moment"); moment != entry.end()) {
+                // An earlier version kept the whole moment of a note made before its row was known.
+                const MarkedMoment kept = momentOf(*moment);
+                note.takenAt = kept.shot.takenAt;
+                note.path = kept.shot.path;
+            } else {
+                // An earlier version's note named by its row's id alone, which may name another moment
+                // by now: set aside, where its text can still be read.
                 return std::nullopt;
+            }
             return UserWrite{note};
         }
         if (kind == "meetingEnd")
-            return UserWrite{MeetingEnd{entry.at("meetingId").get<std::int64_t>(), instantOf(entry, "at")}};
+            return UserWrite{MeetingEnd{rowIdOf(entry, "meetingId"), optionalInstantOf(entry, "startedAt"),
+                                        instantOf(entry, "at")}};
         if (kind == "meetingTitle")
-            return UserWrite{MeetingTitle{entry.at("meetingId").get<std::int64_t>(), entry.at("to").get<std::string>(),
-                                          entry.at("ifCurrent").get<std::string>()}};
+            return UserWrite{MeetingTitle{rowIdOf(entry, "meetingId"), optionalInstantOf(entry, "startedAt"),
+                                          entry.at("to").get<std::string>(), entry.at("ifCurrent").get<std::string>()}};
         if (kind == "meetingNotes")
-            return UserWrite{MeetingNotes{entry.at("meetingId").get<std::int64_t>(), instantOf(entry, "startedAt"),
+            return UserWrite{MeetingNotes{rowIdOf(entry, "meetingId"), instantOf(entry, "startedAt"),
                                           entry.at("title").get<std::string>(), entry.at("notes").get<std::string>()}};
     } catch (const Json::Value::exception&) {
         // A field missing or of another type: not a record of ours.
+    } catch (const Unreadable&) {
+        // A value no record holds: damaged.
     }
     return std::nullopt;
 }
 
 void UserWrite::store(const std::shared_ptr<AppDatabase>& database, bool again) const
 {
-    std::visit(Overloaded{
-                   [&](const TodoTick& tick) { storeTick(database, tick, again); },
-                   [&](const NewTodo& todo) { storeNewTodo(database, todo, again); },
-                   [&](const NoteDeletion& deletion) {
-                       NoteStore notes(database);
-                       const auto note = notes.get(deletion.id);
-                       if (note && epochMillis(note->createdAt) == epochMillis(deletion.createdAt))
-                           notes.remove(deletion.id);
-                   },
-                   [&](const ClipDeletion& deletion) {
-                       ClipStore clips(database);
-                       const auto clip = clips.clip(deletion.id, PrivateRules());
-                       if (clip && epochMillis(clip->firstClippedAt) == epochMillis(deletion.firstClippedAt))
-                           clips.remove(deletion.id);
-                   },
-                   [&](const MarkedMoment& moment) { ScreenshotStore(database).insertOnce(moment.shot); },
-                   [&](const MomentNote& note) { storeMomentNote(database, note); },
-                   [&](const MeetingEnd& end) {
-                       MeetingStore meetings(database);
-                       if (meetings.get(end.id))
-                           meetings.end(end.id, end.at);
-                   },
-                   [&](const MeetingTitle& title) { MeetingStore(database).updateTitle(title.id, title.to, title.ifCurrent); },
-                   [&](const MeetingNotes& notes) {
-                       MeetingStore meetings(database);
-                       const auto meeting = meetings.get(notes.id);
-                       if (meeting && epochMillis(meeting->startedAt) == epochMillis(notes.startedAt))
-                           meetings.update(notes.id, notes.title, notes.notes);
-                   },
-               },
-               what);
+    if (writeThroughItsStore(database, *this))
+        return;
+    database->write([&](SQLite::Database& connection) { write(connection, *this, again); });
+}
+
+void UserWrite::replay(const std::shared_ptr<AppDatabase>& database, const std::string& keptId) const
+{
+    if (database->read([&](SQLite::Database& connection) { return UnsavedNotes::isStored(connection, keptId); }))
+        return;
+    // A record written through its store is marked after it: stopped in between, it is written again,
+    // which does it no harm.
+    if (writeThroughItsStore(database, *this)) {
+        database->write([&](SQLite::Database& connection) { UnsavedNotes::markStored(connection, keptId); });
+        return;
+    }
+    database->write([&](SQLite::Database& connection) {
+        if (UnsavedNotes::markStored(connection, keptId))
+            write(connection, *this, true);
+    });
+}
+
+bool UserWrite::replayKept(const std::shared_ptr<AppDatabase>& database, const Json::Value& entry,
+                           const std::string& keptId)
+{
+    const std::optional<UserWrite> write = fromJson(entry);
+    if (!write)
+        return false;
+    write->replay(database, keptId);
+    return true;
 }
 
 } // namespace quillmere

@@ -18,12 +18,17 @@ class AppDatabase;
 
 // One write a person made, as a record of what it is and where it belongs, so that it can be written
 // later, kept in the unsaved-notes file when it has not landed at a quit, and stored from there at the
-// next start. Storing a record again after it landed does no harm: a tick that no longer matches, a
-// deletion of a row that is gone, a moment already stored or a note already held change nothing.
+// next start. A record changes its row only while the row is still the one it was made for: SQLite gives
+// the id of the newest row, once deleted, to the next one, so a record names its row by the id and by
+// the instant the row began (a note's creation, a meeting's start, a moment's picture). A record kept
+// from a quit lands once however often its replay is cut short and run again.
 struct UserWrite {
     // A todo's box flipped in a stored note's body or a meeting's notes.
     struct TodoTick {
         TodoSource source;
+        // The note's creation or the meeting's start; none in records of earlier versions, which then
+        // go by the todo on its line alone.
+        std::optional<Instant> sourceTime;
         std::int32_t line = 0;
         std::u16string text;
         bool done = false; // its state before the tick
@@ -53,22 +58,29 @@ struct UserWrite {
         NewScreenshot shot;
         friend bool operator==(const MarkedMoment&, const MarkedMoment&) = default;
     };
-    // A marked moment's note, the moment named by its stored id or, before its row landed, by its
-    // picture; none: no note. Releases a moment that waits for its note to analysis.
+    // A marked moment's note, for the moment whose picture was taken at `takenAt` into `path` (none once
+    // its image is gone), with its stored id when it was known; none: no note. Lands where the moment
+    // waits for its note or holds another one, and releases it to analysis.
     struct MomentNote {
         std::optional<std::int64_t> screenshotId;
-        std::optional<MarkedMoment> moment;
+        Instant takenAt;
+        std::optional<std::string> path;
         std::optional<std::string> note;
         friend bool operator==(const MomentNote&, const MomentNote&) = default;
     };
+    // A meeting's end. Without its start (records of earlier versions) it ends only a meeting that had
+    // begun by `at`: a later meeting that took the id started after it.
     struct MeetingEnd {
         std::int64_t id = 0;
+        std::optional<Instant> startedAt;
         Instant at;
         friend bool operator==(const MeetingEnd&, const MeetingEnd&) = default;
     };
-    // A title found for a meeting, written only over `ifCurrent`.
+    // A title found for a meeting, written only over `ifCurrent`; without its start (records of earlier
+    // versions), on the title alone.
     struct MeetingTitle {
         std::int64_t id = 0;
+        std::optional<Instant> startedAt;
         std::string to;
         std::string ifCurrent;
         friend bool operator==(const MeetingTitle&, const MeetingTitle&) = default;
@@ -90,11 +102,20 @@ struct UserWrite {
     std::string failureWork() const;
     // The record as the unsaved-notes file keeps it, its "kind" naming what it is.
     Json::Value toJson() const;
-    // Nothing when the entry is not a record this program can read.
+    // Nothing when the entry is not a record this program can read: another kind, a field missing or of
+    // another type, an id no row can have, an instant outside the dates the views can show, or a moment's
+    // note that names its moment by an id alone (an earlier version's: it is set aside with its text).
     static std::optional<UserWrite> fromJson(const Json::Value& entry);
-    // Writes it. `again` for a record kept at a quit, which may have landed before: a new todo is then
-    // not added twice. Database errors pass on.
+    // Writes it. `again` for a record kept at a quit: a tick then flips only the todo on its own line.
+    // Database errors pass on.
     void store(const std::shared_ptr<AppDatabase>& database, bool again) const;
+    // Stores it as kept at a quit under `keptId` (see UnsavedNotes::Replay): with the mark of `keptId`, and
+    // not at all when that is marked already. Database errors pass on.
+    void replay(const std::shared_ptr<AppDatabase>& database, const std::string& keptId) const;
+    // The replay of an entry of the unsaved-notes file (an UnsavedNotes::Replay): false, storing nothing,
+    // when it is not a record this program can read.
+    static bool replayKept(const std::shared_ptr<AppDatabase>& database, const Json::Value& entry,
+                           const std::string& keptId);
 
     friend bool operator==(const UserWrite&, const UserWrite&) = default;
 };

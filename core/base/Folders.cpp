@@ -25,6 +25,15 @@ void makeFolder(const std::filesystem::path& folder, mode_t mode, Existing exist
                             "cannot create " + folder.string());
 }
 
+// The path of `folder` below `root`; "." for `root` itself.
+std::filesystem::path below(const std::filesystem::path& root, const std::filesystem::path& folder)
+{
+    const std::filesystem::path path = folder.lexically_normal().lexically_relative(root.lexically_normal());
+    if (path.empty() || *path.begin() == "..")
+        throw std::invalid_argument(folder.string() + " does not lie below " + root.string());
+    return path;
+}
+
 } // namespace
 
 void createFolders(const std::filesystem::path& folder, mode_t mode)
@@ -43,12 +52,10 @@ void createFolders(const std::filesystem::path& folder, mode_t mode)
 
 void createOwnFolders(const std::filesystem::path& root, const std::filesystem::path& folder, mode_t mode)
 {
-    const std::filesystem::path below = folder.lexically_normal().lexically_relative(root.lexically_normal());
-    if (below.empty() || *below.begin() == "..")
-        throw std::invalid_argument(folder.string() + " does not lie below " + root.string());
+    const std::filesystem::path ours = below(root, folder);
     createFolders(root, mode);
     std::filesystem::path partial = root;
-    for (const auto& component : below) {
+    for (const auto& component : ours) {
         if (component.empty() || component == ".")
             continue;
         partial /= component;
@@ -61,6 +68,27 @@ void createOwnFolders(const std::filesystem::path& root, const std::filesystem::
             return S_ISDIR(info.st_mode);
         });
     }
+}
+
+bool ownFoldersExist(const std::filesystem::path& root, const std::filesystem::path& folder)
+{
+    const std::filesystem::path ours = below(root, folder);
+    struct stat info{};
+    if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    std::filesystem::path partial = root;
+    for (const auto& component : ours) {
+        if (component.empty() || component == ".")
+            continue;
+        partial /= component;
+        if (::lstat(partial.c_str(), &info) != 0)
+            return false;
+        if (S_ISLNK(info.st_mode))
+            throw OwnFile::Refused(OwnFile::Refused::Reason::link, partial, "a symbolic link");
+        if (!S_ISDIR(info.st_mode))
+            return false;
+    }
+    return true;
 }
 
 } // namespace quillmere

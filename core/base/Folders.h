@@ -18,4 +18,11 @@ void createFolders(const std::filesystem::path& folder, mode_t mode);
 // `root`, and std::system_error otherwise (a file where a folder should be: ENOTDIR).
 void createOwnFolders(const std::filesystem::path& root, const std::filesystem::path& folder, mode_t mode);
 
+// Whether `folder` is there as createOwnFolders() leaves it, for reading or removing what is in it:
+// `root` a folder (a link followed, as there) and each folder from below `root` down to `folder` a
+// folder itself, never a link. False when one is missing or a file stands in its place. Fails with
+// OwnFile::Refused for a link ("<path> is a symbolic link") and std::invalid_argument for a `folder`
+// outside `root`; `folder` may be `root` itself.
+bool ownFoldersExist(const std::filesystem::path& root, const std::filesystem::path& folder);
+
 } // namespace quillmere

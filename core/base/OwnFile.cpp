@@ -1,6 +1,7 @@
 #include "core/base/OwnFile.h"
 
 #include "core/base/FileDescriptor.h"
+#include "core/base/Folders.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -162,6 +163,27 @@ std::optional<std::string> read(const std::filesystem::path& path, std::size_t m
             throw tooLarge();
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
+}
+
+std::optional<std::string> read(const std::filesystem::path& root, const std::filesystem::path& path,
+                                std::size_t maxBytes)
+{
+    if (!ownFoldersExist(root, path.parent_path()))
+        return std::nullopt;
+    return read(path, maxBytes);
+}
+
+bool remove(const std::filesystem::path& root, const std::filesystem::path& path)
+{
+    if (!ownFoldersExist(root, path.parent_path()))
+        return false;
+    if (::unlink(path.c_str()) == 0) {
+        flushFolderOf(path);
+        return true;
+    }
+    if (errno == ENOENT)
+        return false;
+    fail("cannot remove " + path.string());
 }
 
 void replace(const std::filesystem::path& path, std::string_view bytes, mode_t mode)

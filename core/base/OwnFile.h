@@ -41,6 +41,17 @@ private:
 // refused, not opened for waiting). Fails with Refused (see above) and with std::system_error when it
 // cannot be read.
 std::optional<std::string> read(const std::filesystem::path& path, std::size_t maxBytes);
+// The same for a file whose folder is a folder of ours below `root` (see ownFoldersExist in
+// core/base/Folders.h): nothing when one of the folders is missing; fails with Refused, reading
+// nothing, when one of them is a link.
+std::optional<std::string> read(const std::filesystem::path& root, const std::filesystem::path& path,
+                                std::size_t maxBytes);
+
+// Removes the name `path` in a folder of ours below `root` (a link at the name goes, never what it
+// points to). False when nothing had the name or one of the folders is missing. Fails with Refused,
+// removing nothing, when one of the folders is a link, and with std::system_error when the name cannot
+// be removed.
+bool remove(const std::filesystem::path& root, const std::filesystem::path& path);
 
 // Puts a regular file of `mode` holding the bytes at the name: written to a temporary "<name>.XXXXXX"
 // in the same folder, flushed, then renamed over the name, and the folder flushed. Whatever had the

@@ -90,20 +90,14 @@ std::optional<std::int64_t> findRow(SQLite::Database& connection, Instant takenA
     return query.getColumn(0).getInt64();
 }
 
-void replaceNote(SQLite::Database& connection, std::int64_t id, const std::optional<std::string>& note, bool once)
-{
-    SQLite::Statement update(connection,
-                             std::string("UPDATE screenshots SET note = ?,\n"
-                                         "  status          = CASE WHEN path IS NULL THEN status ELSE 'pending' END,\n"
-                                         "  attempts        = CASE WHEN path IS NULL THEN attempts ELSE 0 END,\n"
-                                         "  next_attempt_at = CASE WHEN path IS NULL THEN next_attempt_at ELSE NULL END,\n"
-                                         "  last_error      = CASE WHEN path IS NULL THEN last_error ELSE NULL END\n"
-                                         "WHERE id = ? AND kind = 'marked'")
-                                 + (once ? " AND (status = 'awaiting_note' OR note IS NOT ?1)" : ""));
-    sql::bind(update, 1, cleanedNote(note));
-    update.bind(2, id);
-    update.exec();
-}
+// The start of the update that sets a marked moment's note (?1) and queues the moment afresh while its
+// image exists; the condition that picks the row follows, its parameters from ?2 on.
+constexpr const char* replaceNoteSql = "UPDATE screenshots SET note = ?1,\n"
+                                       "  status          = CASE WHEN path IS NULL THEN status ELSE 'pending' END,\n"
+                                       "  attempts        = CASE WHEN path IS NULL THEN attempts ELSE 0 END,\n"
+                                       "  next_attempt_at = CASE WHEN path IS NULL THEN next_attempt_at ELSE NULL END,\n"
+                                       "  last_error      = CASE WHEN path IS NULL THEN last_error ELSE NULL END\n"
+                                       "WHERE kind = 'marked' AND ";
 
 } // namespace
 
@@ -124,11 +118,6 @@ std::int64_t ScreenshotStore::insertOnce(const NewScreenshot& shot)
             return *id;
         return insertRow(connection, shot);
     });
-}
-
-std::optional<std::int64_t> ScreenshotStore::idOf(Instant takenAt, const std::string& path)
-{
-    return m_db->read([&](SQLite::Database& connection) { return findRow(connection, takenAt, path); });
 }
 
 std::int64_t ScreenshotStore::markDone(const Analysis& analysis)
@@ -209,12 +198,29 @@ int ScreenshotStore::releaseAwaitingNote()
 
 void ScreenshotStore::updateNote(std::int64_t id, const std::optional<std::string>& note)
 {
-    m_db->write([&](SQLite::Database& connection) { replaceNote(connection, id, note, false); });
+    m_db->write([&](SQLite::Database& connection) {
+        SQLite::Statement update(connection, std::string(replaceNoteSql) + "id = ?2");
+        sql::bind(update, 1, cleanedNote(note));
+        update.bind(2, id);
+        update.exec();
+    });
 }
 
-void ScreenshotStore::updateNoteOnce(std::int64_t id, const std::optional<std::string>& note)
+bool ScreenshotStore::writeNoteOnce(SQLite::Database& connection, std::optional<std::int64_t> id, Instant takenAt,
+                                    const std::optional<std::string>& path, const std::optional<std::string>& note)
 {
-    m_db->write([&](SQLite::Database& connection) { replaceNote(connection, id, note, true); });
+    // A row whose image is gone has lost its path, and is still the moment.
+    SQLite::Statement update(connection, std::string(replaceNoteSql)
+                                             + "taken_at = ?2 AND (path IS NULL OR path IS ?3) AND (?4 IS NULL OR id = ?4)\n"
+                                               "  AND (status = 'awaiting_note' OR note IS NOT ?1)");
+    sql::bind(update, 1, cleanedNote(note));
+    sql::bind(update, 2, takenAt);
+    sql::bind(update, 3, path);
+    if (id)
+        update.bind(4, *id);
+    else
+        update.bind(4);
+    return update.exec() > 0;
 }
 
 int ScreenshotStore::requeueSkipped(const PrivateRules& keeping)

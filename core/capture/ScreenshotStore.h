@@ -5,6 +5,8 @@
 #include "core/capture/NewScreenshot.h"
 #include "core/capture/Screenshot.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,8 +37,6 @@ public:
     // The same, unless a row of this time and image is stored already: then its id, and nothing is
     // written. One write transaction, so storing a shot again after an interruption adds nothing.
     std::int64_t insertOnce(const NewScreenshot& shot);
-    // The id of the row of this time and image, if any.
-    std::optional<std::int64_t> idOf(Instant takenAt, const std::string& path);
     // Stores the analysis and marks its screenshot done; returns the analysis row's id.
     std::int64_t markDone(const Analysis& analysis);
     // Counts an attempt and puts the row back until `at`.
@@ -49,9 +49,6 @@ public:
     int releaseAwaitingNote();
     // Replaces a marked moment's note and, while its image exists, queues it afresh.
     void updateNote(std::int64_t id, const std::optional<std::string>& note);
-    // The same for a moment that waits for its note or holds another one; nothing for one that holds
-    // this note already, so that storing a note twice queues the moment once.
-    void updateNoteOnce(std::int64_t id, const std::optional<std::string>& note);
     // Queues afresh every skipped row with an image whose window `keeping` no longer matches
     // (rows without a window included); returns how many.
     int requeueSkipped(const PrivateRules& keeping);
@@ -81,6 +78,14 @@ public:
     std::vector<std::int64_t> pendingIds(const InstantRange& in);
     // Done or skipped rows of the kind taken before the instant that still have their image.
     std::vector<Screenshot> doneWithImages(ScreenshotKind kind, Instant takenBefore);
+
+    // Inside the caller's write: the note of the marked moment taken at `takenAt` into `path` (or whose
+    // path was cleared since its image went), and when `id` is given of that row only, as updateNote()
+    // sets it, where the moment waits for its note or holds another one. Nothing for a moment that holds
+    // this note already, so that storing a note twice queues the moment once, and nothing when no such
+    // moment is stored: an id alone may name another row by now. True when it changed the row.
+    static bool writeNoteOnce(SQLite::Database& connection, std::optional<std::int64_t> id, Instant takenAt,
+                              const std::optional<std::string>& path, const std::optional<std::string>& note);
 
 private:
     std::shared_ptr<AppDatabase> m_db;

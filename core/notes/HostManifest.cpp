@@ -17,9 +17,16 @@ namespace quillmere {
 
 namespace {
 
+// The browser's own folder may be anywhere; its hosts folder, which holds the manifest, is ours.
+std::filesystem::path browserFolderOf(const std::filesystem::path& manifestFile)
+{
+    return manifestFile.parent_path().parent_path();
+}
+
 std::optional<std::string> pathNamedIn(const std::filesystem::path& manifestFile)
 {
-    const std::optional<std::string> text = OwnFile::read(manifestFile, HostManifest::maxFileBytes);
+    const std::optional<std::string> text =
+        OwnFile::read(browserFolderOf(manifestFile), manifestFile, HostManifest::maxFileBytes);
     if (!text)
         return std::nullopt;
     const auto value = Json::parse(*text);
@@ -127,21 +134,15 @@ void HostManifest::connect(const std::filesystem::path& hostPath) const
 {
     const std::string bytes = manifest(hostPath);
     for (const auto& file : manifestURLs()) {
-        // The browser's own folder may be anywhere; its hosts folder, which we write into, is ours.
-        createOwnFolders(file.parent_path().parent_path(), file.parent_path(), 0700);
+        createOwnFolders(browserFolderOf(file), file.parent_path(), 0700);
         OwnFile::replace(file, bytes);
     }
 }
 
 void HostManifest::disconnect() const
 {
-    for (const auto& file : manifestURLs()) {
-        std::error_code error;
-        const auto status = std::filesystem::symlink_status(file, error);
-        if (!std::filesystem::exists(status))
-            continue;
-        std::filesystem::remove(file);
-    }
+    for (const auto& file : manifestURLs())
+        OwnFile::remove(browserFolderOf(file), file);
 }
 
 bool HostManifest::isStale(const std::filesystem::path& hostPath, std::string_view bundleId) const

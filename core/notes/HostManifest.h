@@ -64,9 +64,9 @@ public:
     std::vector<std::filesystem::path> manifestURLs() const;
 
     // The "path" text of Google Chrome's manifest; nothing when the file is missing, not a JSON object or
-    // without a text "path". A manifest is read as a file of ours (OwnFile): fails with OwnFile::Refused
-    // for a link, a FIFO, a device or a file above maxFileBytes, and with std::system_error when it
-    // cannot be read.
+    // without a text "path". A manifest is read as a file of ours (OwnFile) in its hosts folder, a folder
+    // of ours: fails with OwnFile::Refused for a link (at the name or in the hosts folder's place), a
+    // FIFO, a device or a file above maxFileBytes, and with std::system_error when it cannot be read.
     std::optional<std::string> installedPath() const;
     // What the browser's manifest says of the link to `hostPath`.
     State state(Browser browser, const std::filesystem::path& hostPath) const;
@@ -77,7 +77,8 @@ public:
     // the hosts folder is a link) and the later folders are not written.
     void connect(const std::filesystem::path& hostPath) const;
     // Removes each browser's manifest where one exists, in order; the first failure is thrown and the
-    // later ones are not tried.
+    // later ones are not tried. A hosts folder that is a link fails with OwnFile::Refused: nothing is
+    // removed where it points.
     void disconnect() const;
 
     // Whether the start-up refresh should rewrite the manifests: they name this host but Google Chrome's

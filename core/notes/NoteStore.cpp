@@ -25,16 +25,6 @@ std::int64_t insertNote(SQLite::Database& connection, Instant createdAt, const s
     return connection.getLastInsertRowid();
 }
 
-void updateNote(SQLite::Database& connection, std::int64_t id, const std::u16string& title,
-                const std::u16string& body, Instant at)
-{
-    SQLite::Statement update(connection, "UPDATE notes SET title = ?, body = ?, updated_at = ? WHERE id = ?");
-    update.bind(1, Utf16::toUtf8(title));
-    update.bind(2, Utf16::toUtf8(body));
-    sql::bind(update, 3, at);
-    update.bind(4, id);
-    update.exec();
-}
 
 std::optional<WrittenNote> fetchLatest(SQLite::Database& connection, const std::u16string& title,
                                        const InstantRange& createdIn)
@@ -67,16 +57,15 @@ std::int64_t NoteStore::insert(Instant createdAt, const std::u16string& title, c
 
 void NoteStore::update(std::int64_t id, const std::u16string& title, const std::u16string& body, Instant at)
 {
-    m_db->write([&](SQLite::Database& connection) { updateNote(connection, id, title, body, at); });
+    m_db->write([&](SQLite::Database& connection) {
+        if (!writeUpdate(connection, id, title, body, at))
+            throw Missing(id);
+    });
 }
 
 void NoteStore::remove(std::int64_t id)
 {
-    m_db->write([&](SQLite::Database& connection) {
-        SQLite::Statement statement(connection, "DELETE FROM notes WHERE id = ?");
-        statement.bind(1, id);
-        statement.exec();
-    });
+    m_db->write([&](SQLite::Database& connection) { writeRemove(connection, id); });
 }
 
 std::optional<std::int64_t> NoteStore::storeOnce(std::optional<std::int64_t> id, Instant createdAt,
@@ -97,7 +86,7 @@ std::optional<std::int64_t> NoteStore::storeOnce(std::optional<std::int64_t> id,
             if (query.executeStep()) {
                 if (query.getColumn(0).getInt() != 0)
                     return std::nullopt;
-                updateNote(connection, *id, title, body, savedAt);
+                writeUpdate(connection, *id, title, body, savedAt);
                 return id;
             }
         }
@@ -113,13 +102,7 @@ std::optional<std::int64_t> NoteStore::storeOnce(std::optional<std::int64_t> id,
 
 std::optional<WrittenNote> NoteStore::get(std::int64_t id) const
 {
-    return m_db->read([&](SQLite::Database& connection) -> std::optional<WrittenNote> {
-        SQLite::Statement query(connection, "SELECT * FROM notes WHERE id = ?");
-        query.bind(1, id);
-        if (!query.executeStep())
-            return std::nullopt;
-        return WrittenNote::fromRow(query);
-    });
+    return m_db->read([&](SQLite::Database& connection) { return fetch(connection, id); });
 }
 
 std::vector<WrittenNote> NoteStore::notes(const InstantRange& range) const
@@ -135,19 +118,8 @@ std::optional<WrittenNote> NoteStore::latest(const std::u16string& title, const 
 std::optional<std::int64_t> NoteStore::appendTodo(const std::u16string& text, const InstantRange& day, Instant at,
                                                   const TimeZone& timeZone)
 {
-    const std::u16string title(TodoAppend::noteTitle);
     const int offset = timeZone.offsetSeconds(at);
-    return m_db->write([&](SQLite::Database& connection) -> std::optional<std::int64_t> {
-        const std::optional<WrittenNote> note = fetchLatest(connection, title, day);
-        const std::u16string body = note ? note->body : std::u16string();
-        const auto edit = TodoAppend::edit(body, text);
-        if (!edit)
-            return std::nullopt;
-        if (!note)
-            return insertNote(connection, at, title, edit->applied(body), std::nullopt, offset);
-        updateNote(connection, note->id, note->title, edit->applied(body), at);
-        return note->id;
-    });
+    return m_db->write([&](SQLite::Database& connection) { return writeAppendTodo(connection, text, day, at, offset); });
 }
 
 std::vector<WrittenNote> NoteStore::fetchNotes(SQLite::Database& connection, const InstantRange& range)
@@ -160,6 +132,48 @@ std::vector<WrittenNote> NoteStore::fetchNotes(SQLite::Database& connection, con
     while (query.executeStep())
         notes.push_back(WrittenNote::fromRow(query));
     return notes;
+}
+
+std::optional<WrittenNote> NoteStore::fetch(SQLite::Database& connection, std::int64_t id)
+{
+    SQLite::Statement query(connection, "SELECT * FROM notes WHERE id = ?");
+    query.bind(1, id);
+    if (!query.executeStep())
+        return std::nullopt;
+    return WrittenNote::fromRow(query);
+}
+
+bool NoteStore::writeUpdate(SQLite::Database& connection, std::int64_t id, const std::u16string& title,
+                            const std::u16string& body, Instant at)
+{
+    SQLite::Statement update(connection, "UPDATE notes SET title = ?, body = ?, updated_at = ? WHERE id = ?");
+    update.bind(1, Utf16::toUtf8(title));
+    update.bind(2, Utf16::toUtf8(body));
+    sql::bind(update, 3, at);
+    update.bind(4, id);
+    return update.exec() > 0;
+}
+
+void NoteStore::writeRemove(SQLite::Database& connection, std::int64_t id)
+{
+    SQLite::Statement statement(connection, "DELETE FROM notes WHERE id = ?");
+    statement.bind(1, id);
+    statement.exec();
+}
+
+std::optional<std::int64_t> NoteStore::writeAppendTodo(SQLite::Database& connection, const std::u16string& text,
+                                                       const InstantRange& day, Instant at, int tzOffset)
+{
+    const std::u16string title(TodoAppend::noteTitle);
+    const std::optional<WrittenNote> note = fetchLatest(connection, title, day);
+    const std::u16string body = note ? note->body : std::u16string();
+    const auto edit = TodoAppend::edit(body, text);
+    if (!edit)
+        return std::nullopt;
+    if (!note)
+        return insertNote(connection, at, title, edit->applied(body), std::nullopt, tzOffset);
+    writeUpdate(connection, note->id, note->title, edit->applied(body), at);
+    return note->id;
 }
 
 } // namespace quillmere

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,20 @@ class AppDatabase;
 // the notes' search documents in step. No state of its own: usable from any thread.
 class NoteStore {
 public:
+    // What update() fails with when no note has the id (its deletion landed): "The note no longer exists."
+    class Missing : public std::runtime_error {
+    public:
+        explicit Missing(std::int64_t id)
+            : std::runtime_error("The note no longer exists.")
+            , m_id(id)
+        {
+        }
+        std::int64_t id() const { return m_id; }
+
+    private:
+        std::int64_t m_id;
+    };
+
     explicit NoteStore(std::shared_ptr<AppDatabase> db);
 
     // Stores a new note and returns its id: saved at `savedAt`, else at `createdAt`; its offset is
@@ -28,7 +43,8 @@ public:
     std::int64_t insert(Instant createdAt, const std::u16string& title, const std::u16string& body,
                         std::optional<Instant> savedAt, const TimeZone& timeZone,
                         std::optional<int> tzOffset = std::nullopt);
-    // Saves title and body at `at`; creation instant and offset never change. An unknown id changes nothing.
+    // Saves title and body at `at`; creation instant and offset never change. Fails with Missing when no
+    // note has the id, writing nothing, so that the caller keeps the text.
     void update(std::int64_t id, const std::u16string& title, const std::u16string& body, Instant at);
     // An unknown id is no error.
     void remove(std::int64_t id);
@@ -53,6 +69,15 @@ public:
 
     // The notes created in the range, by creation then id; runs inside the caller's read.
     static std::vector<WrittenNote> fetchNotes(SQLite::Database& connection, const InstantRange& range);
+    // get() inside the caller's read or write.
+    static std::optional<WrittenNote> fetch(SQLite::Database& connection, std::int64_t id);
+    // Inside the caller's write: update(), false instead of Missing; remove(); appendTodo() with the
+    // new note's offset given.
+    static bool writeUpdate(SQLite::Database& connection, std::int64_t id, const std::u16string& title,
+                            const std::u16string& body, Instant at);
+    static void writeRemove(SQLite::Database& connection, std::int64_t id);
+    static std::optional<std::int64_t> writeAppendTodo(SQLite::Database& connection, const std::u16string& text,
+                                                       const InstantRange& day, Instant at, int tzOffset);
 
 private:
     std::shared_ptr<AppDatabase> m_db;

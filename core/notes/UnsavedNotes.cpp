@@ -1,16 +1,24 @@
 #include "core/notes/UnsavedNotes.h"
 
+#include "core/base/Folders.h"
 #include "core/base/Json.h"
 #include "core/base/Log.h"
 #include "core/base/OwnFile.h"
+#include "core/base/Sha256.h"
 #include "core/base/TimeZone.h"
+#include "core/base/Uuid.h"
 #include "core/notes/NoteStore.h"
 #include "core/notes/Utf16.h"
+#include "core/storage/AppDatabase.h"
+
+#include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -18,10 +26,10 @@ namespace quillmere::UnsavedNotes {
 
 namespace {
 
-// Creation instants the views can show: years 1 to 9999, a day inside each end so that every time
-// zone still names a day in that range. Outside them a note is set aside, not stored.
 constexpr std::int64_t earliestMillis = -62'135'596'800'000 + 86'400'000;
 constexpr std::int64_t latestMillis = 253'402'300'800'000 - 86'400'000;
+
+constexpr const char* keptIdKey = "keptId";
 
 std::mutex& fileMutex()
 {
@@ -97,7 +105,7 @@ std::optional<std::int64_t> signedInteger(const Json::Value& number)
 std::optional<Note> noteOf(const Json::Value& entry)
 {
     const auto millis = signedInteger(entry.at("createdAt"));
-    if (!millis || *millis < earliestMillis || *millis >= latestMillis)
+    if (!millis || !isWithinShownDates(*millis))
         return std::nullopt;
     Note note{instantFromEpochMillis(*millis), Utf16::fromUtf8(entry.at("title").get<std::string>()),
               Utf16::fromUtf8(entry.at("body").get<std::string>()), std::nullopt};
@@ -137,17 +145,84 @@ std::optional<Json::Value> readOrSetAside(const std::filesystem::path& file, con
     return std::nullopt;
 }
 
-void removeAll(const std::vector<std::filesystem::path>& files)
+// True when every file is gone.
+bool removeAll(const std::vector<std::filesystem::path>& files)
 {
+    bool all = true;
     for (const auto& file : files) {
         std::error_code error;
         std::filesystem::remove(file, error);
-        if (error)
+        if (error) {
             Log::failure("removing " + file.string(), error.message());
+            all = false;
+        }
+    }
+    return all;
+}
+
+// The id each write of a file's list is kept under: its own, or for a write an earlier version kept
+// without one, the digest of its folder and text with its place among the writes of the same text in
+// the file, so that every restore that reads the file gives it the same id. Nothing for a note, and for
+// a write whose id is not a text (it is set aside).
+std::vector<std::optional<std::string>> keptIdsOf(const Json::Value& list, const std::filesystem::path& folder)
+{
+    std::vector<std::optional<std::string>> ids;
+    std::map<std::string, int> seen;
+    for (const Json::Value& entry : list) {
+        std::optional<std::string> id;
+        if (isWrite(entry)) {
+            const auto own = entry.find(keptIdKey);
+            if (own == entry.end()) {
+                const std::string digest = hexDigits(sha256(folder.string() + "\n" + entry.dump()));
+                id = digest + "#" + std::to_string(++seen[digest]);
+            } else if (own->is_string() && !own->get<std::string>().empty()) {
+                id = own->get<std::string>();
+            }
+        }
+        ids.push_back(std::move(id));
+    }
+    return ids;
+}
+
+// The marks of stored writes whose entries are gone from every file: nothing reads those ids again.
+void forget(AppDatabase& database, const std::set<std::string>& ids)
+{
+    if (ids.empty())
+        return;
+    try {
+        database.write([&](SQLite::Database& connection) {
+            SQLite::Statement remove(connection, "DELETE FROM stored_kept_writes WHERE kept_id = ?");
+            for (const std::string& id : ids) {
+                remove.bind(1, id);
+                remove.exec();
+                remove.reset();
+            }
+        });
+    } catch (const std::exception& error) {
+        Log::failure("forgetting the stored kept writes", error);
     }
 }
 
 } // namespace
+
+bool isWithinShownDates(std::int64_t millis)
+{
+    return millis >= earliestMillis && millis < latestMillis;
+}
+
+bool markStored(SQLite::Database& connection, const std::string& keptId)
+{
+    SQLite::Statement insert(connection, "INSERT INTO stored_kept_writes (kept_id) VALUES (?) ON CONFLICT DO NOTHING");
+    insert.bind(1, keptId);
+    return insert.exec() > 0;
+}
+
+bool isStored(SQLite::Database& connection, const std::string& keptId)
+{
+    SQLite::Statement query(connection, "SELECT 1 FROM stored_kept_writes WHERE kept_id = ?");
+    query.bind(1, keptId);
+    return query.executeStep();
+}
 
 void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, const std::vector<Write>& writes)
 {
@@ -155,8 +230,12 @@ void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, c
         return;
     const std::lock_guard lock(fileMutex());
     Json::Value list = readOrSetAside(fileIn(folder), folder).value_or(Json::Value::array());
-    for (const Write& write : writes)
-        list.push_back(write);
+    for (const Write& write : writes) {
+        Json::Value entry = write;
+        if (!entry.contains(keptIdKey))
+            entry[keptIdKey] = Uuid::random().text();
+        list.push_back(std::move(entry));
+    }
     for (const Note& note : notes)
         list.push_back(entryOf(note));
     OwnFile::replace(fileIn(folder), Json::pretty(list), 0600);
@@ -168,12 +247,15 @@ void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, c
                   + " the store refused in " + fileIn(folder).string());
 }
 
-int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now,
-            const Replay& replay)
+int restore(const std::filesystem::path& root, const std::filesystem::path& folder,
+            std::shared_ptr<AppDatabase> database, Instant now, const Replay& replay)
 {
     const std::lock_guard lock(fileMutex());
+    if (!ownFoldersExist(root, folder))
+        return 0;
     std::vector<std::filesystem::path> read;
     Json::Value entries = Json::Value::array();
+    std::vector<std::optional<std::string>> ids;
     std::vector<std::filesystem::path> files = leftoversIn(folder);
     files.insert(files.begin(), fileIn(folder));
     for (const auto& file : files) {
@@ -182,6 +264,8 @@ int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> da
             if (!list)
                 continue;
             entries.insert(entries.end(), list->begin(), list->end());
+            const auto listIds = keptIdsOf(*list, folder);
+            ids.insert(ids.end(), listIds.begin(), listIds.end());
             read.push_back(file);
         } catch (const std::exception& error) {
             // What cannot be set aside is tried again at the next start.
@@ -189,23 +273,24 @@ int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> da
         }
     }
 
-    NoteStore store(std::move(database));
+    NoteStore store(database);
     Json::Value refused = Json::Value::array();
     int stored = 0;
-    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-        const std::optional<Note> note = isWrite(*entry) ? std::nullopt : noteOf(*entry);
-        if (!note && !(isWrite(*entry) && replay)) {
-            refused.push_back(*entry);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const Json::Value& entry = entries[index];
+        const bool isKeptWrite = isWrite(entry);
+        const std::optional<Note> note = isKeptWrite ? std::nullopt : noteOf(entry);
+        if (isKeptWrite ? !(replay && ids[index]) : !note) {
+            refused.push_back(entry);
             continue;
         }
         try {
-            if (!note) {
-                if (replay(*entry)) {
+            if (isKeptWrite) {
+                if (replay(entry, *ids[index])) {
                     ++stored;
-                    Log::line("Quillmere: stored a " + entry->at("kind").get<std::string>()
-                              + " kept at the last quit");
+                    Log::line("Quillmere: stored a " + entry.at("kind").get<std::string>() + " kept at the last quit");
                 } else {
-                    refused.push_back(*entry);
+                    refused.push_back(entry);
                 }
                 continue;
             }
@@ -215,14 +300,28 @@ int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> da
                 Log::line("Quillmere: stored note " + std::to_string(*id) + " kept unsaved at the last quit");
             }
         } catch (const std::exception&) {
-            // What is not stored yet stays, in one file, for the next start; what was stored is
-            // recognised then and not stored again.
+            // What is not stored yet stays, in one file, for the next start, each write with the id it
+            // was read under; what was stored is recognised then and not stored again.
             Json::Value remaining = refused;
-            remaining.insert(remaining.end(), entry, entries.end());
+            std::set<std::string> stillKept;
+            for (std::size_t rest = index; rest < entries.size(); ++rest) {
+                Json::Value kept = entries[rest];
+                if (ids[rest]) {
+                    kept[keptIdKey] = *ids[rest];
+                    stillKept.insert(*ids[rest]);
+                }
+                remaining.push_back(std::move(kept));
+            }
             try {
                 OwnFile::replace(fileIn(folder), Json::pretty(remaining), 0600);
                 read.erase(std::remove(read.begin(), read.end(), fileIn(folder)), read.end());
-                removeAll(read);
+                if (removeAll(read)) {
+                    std::set<std::string> gone;
+                    for (std::size_t landed = 0; landed < index; ++landed)
+                        if (ids[landed] && !stillKept.contains(*ids[landed]))
+                            gone.insert(*ids[landed]);
+                    forget(*database, gone);
+                }
             } catch (const std::exception& error) {
                 Log::failure("keeping the unsaved notes", error);
             }
@@ -235,8 +334,20 @@ int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> da
                   + (refused.size() == 1 ? " kept entry" : " kept entries")
                   + " that cannot be stored aside in " + aside.string());
     }
-    removeAll(read);
+    if (removeAll(read)) {
+        std::set<std::string> gone;
+        for (const auto& id : ids)
+            if (id)
+                gone.insert(*id);
+        forget(*database, gone);
+    }
     return stored;
+}
+
+int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now,
+            const Replay& replay)
+{
+    return restore(folder, folder, std::move(database), now, replay);
 }
 
 } // namespace quillmere::UnsavedNotes

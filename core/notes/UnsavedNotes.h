@@ -3,6 +3,8 @@
 #include "core/base/Json.h"
 #include "core/base/Time.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -40,15 +42,27 @@ struct Note {
 
 // A kept write other than a note's text, as the program that made it describes it: a JSON object whose
 // "kind" (a string) names what it is, with fields that say where it belongs. A note's entry has no kind,
-// as in the files of earlier versions.
+// as in the files of earlier versions. The file keeps each write with an id of its own ("keptId").
 using Write = Json::Value;
-// Stores one kept write again at the next start; it may have landed before the quit, so storing it
-// twice must do no harm. True when it is stored (or nothing was left to do), false when it cannot be
-// read, and it is then set aside. Throws when the store refuses it.
-using Replay = std::function<bool(const Write& write)>;
+// Stores one kept write at the next start, with `keptId`, the id it is kept under (the same at every
+// restore that reads it): the write and markStored(keptId) land in one transaction, and a write
+// already marked is not stored again. True when it is stored (or was stored before, or nothing was left
+// to do), false when it cannot be read, and it is then set aside. Throws when the store refuses it.
+using Replay = std::function<bool(const Write& write, const std::string& keptId)>;
 
-// Adds the writes and then the notes to the file in `folder`, after those still kept there, and logs
-// where they are. What has the name and is not a readable list is first set aside
+// Whether an instant kept in the file (milliseconds since 1970) lies in the dates the views can show:
+// years 1 to 9999, a day inside each end, so that every time zone still names a day in that range. An
+// entry with an instant outside them is set aside, not stored.
+bool isWithinShownDates(std::int64_t millis);
+
+// Marks the kept write `keptId` as stored, inside the caller's write transaction; false, writing
+// nothing, when it is marked already (a restore cut short stored it, and it must not land twice).
+bool markStored(SQLite::Database& connection, const std::string& keptId);
+// Whether the kept write `keptId` is marked as stored; inside the caller's read or write.
+bool isStored(SQLite::Database& connection, const std::string& keptId);
+
+// Adds the writes, each under a new id, and then the notes to the file in `folder`, after those still
+// kept there, and logs where they are. What has the name and is not a readable list is first set aside
 // ("unsaved-notes.json.unreadable", then ".unreadable.2", …). Fails with std::system_error when the file
 // cannot be written or what is there cannot be set aside; nothing there is then lost.
 void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, const std::vector<Write>& writes = {});
@@ -56,11 +70,20 @@ void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, c
 // Stores what is kept in `folder`, in the order kept, from the file and from the temporary files a keep
 // cut short left beside it: each note at most once (see NoteStore::storeOnce: a restore cut short and
 // run again stores nothing twice), a stored note getting its text back and any other becoming a new
-// note created at its own time, all saved `now`; each other write through `replay`. Logs each, then
-// removes those files. A note created outside the dates the views can show is set aside instead, and
-// so is a write `replay` cannot read (every write without one), and a file that cannot be read.
-// Returns how many entries were stored. When the store refuses one, those not stored yet stay in the
-// file for the next start and the error passes on.
+// note created at its own time, all saved `now`; each other write through `replay`, at most once (a
+// write kept by an earlier version without an id goes by its text and its place among the same texts
+// in its file). Logs each, then removes those files and forgets their writes' marks. A note created
+// outside the dates the views can show is set aside instead, and so is a write `replay` cannot read
+// (every write without one), one whose kept id is not a text, and a file that cannot be read. Returns how many entries were stored.
+// When the store refuses one, those not stored yet stay in the file for the next start and the error
+// passes on.
+// `folder` lies at or below `root`, the folder the person or the desktop chose (the data folder is its
+// own root; the state folder lies in $XDG_STATE_HOME): each folder below `root` down to `folder` is a
+// folder of ours (see ownFoldersExist), and when one is a link nothing is read, stored or removed and
+// the restore fails with OwnFile::Refused.
+int restore(const std::filesystem::path& root, const std::filesystem::path& folder,
+            std::shared_ptr<AppDatabase> database, Instant now, const Replay& replay = {});
+// The same for a folder that is its own root (the data folder).
 int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now,
             const Replay& replay = {});
 

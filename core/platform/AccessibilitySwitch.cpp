@@ -5,13 +5,10 @@
 #include "core/base/OwnFile.h"
 #include "core/platform/HomeFolder.h"
 
-#include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <string>
-#include <system_error>
 #include <utility>
-
-#include <unistd.h>
 
 namespace quillmere {
 
@@ -56,7 +53,7 @@ void AccessibilitySwitch::switchBack()
 bool AccessibilitySwitch::isRecorded() const
 {
     try {
-        return OwnFile::read(m_folder / recordName, recordText.size()) == recordText;
+        return OwnFile::read(m_folder.parent_path(), m_folder / recordName, recordText.size()) == recordText;
     } catch (const std::exception&) {
         return false;
     }
@@ -74,9 +71,11 @@ void AccessibilitySwitch::record()
 
 void AccessibilitySwitch::forget()
 {
-    const std::filesystem::path file = m_folder / recordName;
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-        Log::line("Quillmere: cannot remove " + file.string() + ": " + std::generic_category().message(errno));
+    try {
+        OwnFile::remove(m_folder.parent_path(), m_folder / recordName);
+    } catch (const std::exception& error) {
+        Log::failure("forgetting the accessibility switch", error);
+    }
 }
 
 } // namespace quillmere

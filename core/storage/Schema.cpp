@@ -309,6 +309,15 @@ ON CONFLICT (block) DO UPDATE SET newest = max(newest, excluded.newest);
 END;
 )sql";
 
+// The writes kept in the unsaved-notes file that a restore has stored, by the id each was kept under,
+// each marked in the transaction of its own write: a restore cut short and run again stores none of them
+// twice. A restore forgets the marks of a file once the file is gone.
+const char* const v19 = R"sql(
+CREATE TABLE stored_kept_writes (
+  kept_id TEXT PRIMARY KEY
+) WITHOUT ROWID;
+)sql";
+
 // A migration made of several texts: each on its own line, in order.
 std::string lines(std::initializer_list<std::string_view> texts)
 {
@@ -344,6 +353,7 @@ std::vector<Migration> build()
         {"v16", lines({v16Drops, FrozenSearchSql::v16ClipTriggers})},
         {"v17", v17},
         {"v18", v18},
+        {"v19", v19},
     };
 }
 

@@ -6,7 +6,7 @@
 
 namespace quillmere {
 
-// The database's schema as the migrations "v1" to "v17", in order. A later change of schema is a
+// The database's schema as the migrations "v1" to "v19", in order. A later change of schema is a
 // further migration appended after the last; a recorded migration never runs again.
 class Schema {
 public:

@@ -38,37 +38,17 @@ void MeetingStore::heartbeat(std::int64_t id, Instant at)
 
 void MeetingStore::end(std::int64_t id, Instant at)
 {
-    m_db->write([&](SQLite::Database& connection) {
-        SQLite::Statement update(
-            connection,
-            "UPDATE meetings SET ended_at = max(?, started_at), last_seen_at = max(?, started_at) WHERE id = ?");
-        sql::bind(update, 1, at);
-        sql::bind(update, 2, at);
-        update.bind(3, id);
-        update.exec();
-    });
+    m_db->write([&](SQLite::Database& connection) { writeEnd(connection, id, at); });
 }
 
 void MeetingStore::update(std::int64_t id, const std::string& title, const std::string& notes)
 {
-    m_db->write([&](SQLite::Database& connection) {
-        SQLite::Statement update(connection, "UPDATE meetings SET title = ?, notes = ? WHERE id = ?");
-        update.bind(1, title);
-        update.bind(2, notes);
-        update.bind(3, id);
-        update.exec();
-    });
+    m_db->write([&](SQLite::Database& connection) { writeUpdate(connection, id, title, notes); });
 }
 
 bool MeetingStore::updateTitle(std::int64_t id, const std::string& to, const std::string& ifCurrent)
 {
-    return m_db->write([&](SQLite::Database& connection) {
-        SQLite::Statement update(connection, "UPDATE meetings SET title = ? WHERE id = ? AND title = ?");
-        update.bind(1, to);
-        update.bind(2, id);
-        update.bind(3, ifCurrent);
-        return update.exec() > 0;
-    });
+    return m_db->write([&](SQLite::Database& connection) { return writeTitle(connection, id, to, ifCurrent); });
 }
 
 int MeetingStore::closeDangling()
@@ -80,13 +60,7 @@ int MeetingStore::closeDangling()
 
 std::optional<Meeting> MeetingStore::get(std::int64_t id)
 {
-    return m_db->read([&](SQLite::Database& connection) -> std::optional<Meeting> {
-        SQLite::Statement query(connection, "SELECT * FROM meetings WHERE id = ?");
-        query.bind(1, id);
-        if (!query.executeStep())
-            return std::nullopt;
-        return Meeting::fromRow(query);
-    });
+    return m_db->read([&](SQLite::Database& connection) { return fetch(connection, id); });
 }
 
 std::vector<Meeting> MeetingStore::overlapping(const InstantRange& range, Instant now)
@@ -107,6 +81,45 @@ std::vector<Meeting> MeetingStore::fetchOverlapping(SQLite::Database& connection
     while (query.executeStep())
         meetings.push_back(Meeting::fromRow(query));
     return meetings;
+}
+
+std::optional<Meeting> MeetingStore::fetch(SQLite::Database& connection, std::int64_t id)
+{
+    SQLite::Statement query(connection, "SELECT * FROM meetings WHERE id = ?");
+    query.bind(1, id);
+    if (!query.executeStep())
+        return std::nullopt;
+    return Meeting::fromRow(query);
+}
+
+void MeetingStore::writeEnd(SQLite::Database& connection, std::int64_t id, Instant at)
+{
+    SQLite::Statement update(
+        connection, "UPDATE meetings SET ended_at = max(?, started_at), last_seen_at = max(?, started_at) WHERE id = ?");
+    sql::bind(update, 1, at);
+    sql::bind(update, 2, at);
+    update.bind(3, id);
+    update.exec();
+}
+
+void MeetingStore::writeUpdate(SQLite::Database& connection, std::int64_t id, const std::string& title,
+                               const std::string& notes)
+{
+    SQLite::Statement update(connection, "UPDATE meetings SET title = ?, notes = ? WHERE id = ?");
+    update.bind(1, title);
+    update.bind(2, notes);
+    update.bind(3, id);
+    update.exec();
+}
+
+bool MeetingStore::writeTitle(SQLite::Database& connection, std::int64_t id, const std::string& to,
+                              const std::string& ifCurrent)
+{
+    SQLite::Statement update(connection, "UPDATE meetings SET title = ? WHERE id = ? AND title = ?");
+    update.bind(1, to);
+    update.bind(2, id);
+    update.bind(3, ifCurrent);
+    return update.exec() > 0;
 }
 
 } // namespace quillmere

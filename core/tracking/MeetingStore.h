@@ -40,6 +40,14 @@ public:
     // The same inside the caller's read.
     static std::vector<Meeting> fetchOverlapping(SQLite::Database& connection, const InstantRange& range,
                                                  Instant now);
+    // get() inside the caller's read or write.
+    static std::optional<Meeting> fetch(SQLite::Database& connection, std::int64_t id);
+    // end(), update() and updateTitle() inside the caller's write.
+    static void writeEnd(SQLite::Database& connection, std::int64_t id, Instant at);
+    static void writeUpdate(SQLite::Database& connection, std::int64_t id, const std::string& title,
+                            const std::string& notes);
+    static bool writeTitle(SQLite::Database& connection, std::int64_t id, const std::string& to,
+                           const std::string& ifCurrent);
 
 private:
     std::shared_ptr<AppDatabase> m_db;

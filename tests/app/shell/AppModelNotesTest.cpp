@@ -18,6 +18,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -363,6 +364,28 @@ TEST_F(AppModelNotesTest, aNoteTheDataFolderRefusesAtQuitIsKeptInTheStateFolderA
     const auto notes = NoteStore(next.database()).notes({typedAt, typedAt + Seconds(120)});
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].body, u"kept elsewhere");
+}
+
+// The state folder is ours, inside the desktop's: a link in its place leads to someone else's folder.
+TEST_F(AppModelNotesTest, aStateFolderThatIsALinkIsNeitherRestoredFromNorEmptied)
+{
+    const auto outside = sandbox() / "outside";
+    std::filesystem::create_directories(outside);
+    UnsavedNotes::keep(outside, {{now() - Seconds(300), u"", u"not ours"}});
+    const auto theirs = keptNotes(outside);
+    std::filesystem::create_directory_symlink(outside, stateFolder());
+    UnsavedNotes::keep(data, {{now() - Seconds(600), u"", u"ours"}});
+
+    AppModel& app = start();
+    ASSERT_TRUE(settleUntil([&] {
+        const auto lines = log.lines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(stateFolder().string() + " is a symbolic link") != std::string::npos;
+        });
+    }));
+    EXPECT_EQ(queryRows(*app.database(), "SELECT body FROM notes"), std::vector<Row>{{"ours"}});
+    EXPECT_EQ(keptNotes(outside), theirs);
+    EXPECT_TRUE(std::filesystem::is_symlink(stateFolder()));
 }
 
 TEST_F(AppModelNotesTest, theNotesKeptAtTheLastQuitAreReadAndStoredOffTheMainThread)

@@ -73,4 +73,51 @@ TEST_F(FoldersTest, aFolderOutsideTheRootIsNotOurs)
     EXPECT_FALSE(fs::exists(sandbox() / "elsewhere"));
 }
 
+// Reading or removing what a folder of ours holds goes where createOwnFolders would write: never
+// through a link among ours, though the root may be one.
+TEST_F(FoldersTest, findsOurFoldersOnlyWhereTheyAreFoldersThemselves)
+{
+    fs::create_directory(sandbox() / "disk");
+    fs::create_directory_symlink(sandbox() / "disk", sandbox() / "data");
+    fs::create_directories(sandbox() / "disk" / "shots" / "2026-03-07");
+    fs::create_directory(sandbox() / "outside");
+    fs::create_directory_symlink(sandbox() / "outside", sandbox() / "disk" / "linked");
+    std::ofstream(sandbox() / "disk" / "file") << "not a folder";
+
+    EXPECT_TRUE(ownFoldersExist(sandbox() / "data", sandbox() / "data"));
+    EXPECT_TRUE(ownFoldersExist(sandbox() / "data", sandbox() / "data" / "shots" / "2026-03-07"));
+    EXPECT_FALSE(ownFoldersExist(sandbox() / "data", sandbox() / "data" / "shots" / "2026-03-08"));
+    EXPECT_FALSE(ownFoldersExist(sandbox() / "data", sandbox() / "data" / "file"));
+    EXPECT_FALSE(ownFoldersExist(sandbox() / "data", sandbox() / "data" / "file" / "below"));
+    EXPECT_FALSE(ownFoldersExist(sandbox() / "missing", sandbox() / "missing" / "shots"));
+    EXPECT_THROW(ownFoldersExist(sandbox() / "data", sandbox() / "elsewhere"), std::invalid_argument);
+    for (const fs::path& below : {fs::path("linked"), fs::path("linked") / "deeper"}) {
+        try {
+            ownFoldersExist(sandbox() / "data", sandbox() / "data" / below);
+            ADD_FAILURE() << "went through a link to " << below;
+        } catch (const OwnFile::Refused& refused) {
+            EXPECT_EQ(refused.what(), (sandbox() / "data" / "linked").string() + " is a symbolic link");
+        }
+    }
+}
+
+TEST_F(FoldersTest, aFileOfOursIsReadAndRemovedOnlyThroughFoldersOfOurs)
+{
+    fs::create_directories(sandbox() / "state" / "ours");
+    fs::create_directory(sandbox() / "outside");
+    std::ofstream(sandbox() / "state" / "ours" / "record") << "mine";
+    std::ofstream(sandbox() / "outside" / "record") << "theirs";
+    fs::create_directory_symlink(sandbox() / "outside", sandbox() / "state" / "linked");
+
+    EXPECT_EQ(OwnFile::read(sandbox() / "state", sandbox() / "state" / "ours" / "record", 100), "mine");
+    EXPECT_EQ(OwnFile::read(sandbox() / "state", sandbox() / "state" / "gone" / "record", 100), std::nullopt);
+    EXPECT_THROW(OwnFile::read(sandbox() / "state", sandbox() / "state" / "linked" / "record", 100), OwnFile::Refused);
+    EXPECT_THROW(OwnFile::remove(sandbox() / "state", sandbox() / "state" / "linked" / "record"), OwnFile::Refused);
+    EXPECT_TRUE(fs::exists(sandbox() / "outside" / "record"));
+
+    EXPECT_TRUE(OwnFile::remove(sandbox() / "state", sandbox() / "state" / "ours" / "record"));
+    EXPECT_FALSE(OwnFile::remove(sandbox() / "state", sandbox() / "state" / "ours" / "record"));
+    EXPECT_FALSE(fs::exists(sandbox() / "state" / "ours" / "record"));
+}
+
 } // namespace

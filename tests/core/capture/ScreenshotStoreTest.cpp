@@ -210,6 +210,71 @@ TEST_F(ScreenshotStoreTest, updatingANoteQueuesAMarkedMomentAgainWhileItsImageEx
                             Row{"Second", "done", "0", "NULL", "NULL"}));
 }
 
+// A moment's note kept at a quit lands only on that moment: its id may name another row by now.
+TEST_F(ScreenshotStoreTest, aNoteStoredOnceLandsOnlyOnItsMomentAndOnlyWhenItChangesTheNote)
+{
+    // The rows, in a fresh database: 1 a moment with its note, analysed; 2 a moment awaiting its note;
+    // 3 a periodic shot; 4 a moment with its note whose image is gone.
+    const auto rowsIn = [](const std::shared_ptr<AppDatabase>& database) {
+        ScreenshotStore shots(database);
+        const auto marked = [](Instant at, const std::string& path) {
+            NewScreenshot shot = shotAt(at, ScreenshotKind::marked);
+            shot.path = path;
+            return shot;
+        };
+        const auto withNote = shots.insert(marked(ten, "marked/a.jpg"));
+        shots.setNote(withNote, "First");
+        shots.markDone(analysisOf(withNote, ten, "Described"));
+        shots.insert(marked(ten + Seconds(60), "marked/b.jpg"));
+        auto periodic = shotAt(ten + Seconds(120));
+        periodic.path = "shots/c.jpg";
+        shots.markDone(analysisOf(shots.insert(periodic), ten, "Described"));
+        const auto imageGone = shots.insert(marked(ten + Seconds(180), "marked/d.jpg"));
+        shots.setNote(imageGone, "First");
+        shots.markDone(analysisOf(imageGone, ten, "Described"));
+        shots.clearPath(imageGone, [](const std::string&) { return true; });
+    };
+    const std::string rows = "SELECT id, ifnull(note, 'NULL'), status FROM screenshots ORDER BY id";
+    const std::vector<Row> before{{"1", "First", "done"}, {"2", "NULL", "awaiting_note"}, {"3", "NULL", "done"},
+                                  {"4", "First", "done"}};
+
+    struct Case {
+        const char* name;
+        std::optional<std::int64_t> id;
+        Instant takenAt;
+        std::optional<std::string> path;
+        const char* note;
+        std::optional<Row> changed; // the row afterwards; none: nothing changes
+    };
+    const Case cases[] = {
+        {"awaiting its note, by its id", 2, ten + Seconds(60), "marked/b.jpg", " Found it ", Row{"2", "Found it", "pending"}},
+        {"awaiting its note, by its picture before its row was known", std::nullopt, ten + Seconds(60), "marked/b.jpg",
+         "Found it", Row{"2", "Found it", "pending"}},
+        {"holding another note", 1, ten, "marked/a.jpg", "Second", Row{"1", "Second", "pending"}},
+        {"holding this note already", 1, ten, "marked/a.jpg", " First ", std::nullopt},
+        {"its id now names another moment", 1, ten + Seconds(30), "marked/x.jpg", "Mine", std::nullopt},
+        {"its id now names another moment taken at the same time", 1, ten, "marked/x.jpg", "Mine", std::nullopt},
+        {"its picture is no marked moment", 3, ten + Seconds(120), "shots/c.jpg", "Mine", std::nullopt},
+        {"its image went since", 4, ten + Seconds(180), "marked/d.jpg", "Later", Row{"4", "Later", "done"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto database = AppDatabase::inMemory();
+        rowsIn(database);
+        ASSERT_EQ(queryRows(*database, rows), before);
+
+        const bool changed = database->write([&](SQLite::Database& connection) {
+            return ScreenshotStore::writeNoteOnce(connection, c.id, c.takenAt, c.path, c.note);
+        });
+        auto expected = before;
+        for (Row& row : expected)
+            if (c.changed && row[0] == c.changed->at(0))
+                row = *c.changed;
+        EXPECT_EQ(changed, c.changed.has_value());
+        EXPECT_EQ(queryRows(*database, rows), expected);
+    }
+}
+
 TEST_F(ScreenshotStoreTest, retriesOnlyFailedRowsWhoseImageStillExists)
 {
     const auto kept = store.insert(shotAt(ten));

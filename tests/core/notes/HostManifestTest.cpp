@@ -243,3 +243,27 @@ TEST(HostManifestExtension, allowsTheExtensionWhosePublicKeyTheManifestCarries)
     EXPECT_EQ(id, HostManifest::extensionID);
     EXPECT_EQ(HostManifest::allowedOrigin(), "chrome-extension://" + id + "/");
 }
+
+// Each browser's hosts folder is ours: a link in its place leads to a folder that is not.
+TEST_F(HostManifestTest, aHostsFolderThatIsALinkIsNeitherReadNorEmptied)
+{
+    const auto outside = sandbox() / "outside";
+    std::filesystem::create_directories(outside);
+    const auto theirs = outside / (std::string(HostManifest::hostName) + ".json");
+    OwnFile::replace(theirs, HostManifest::manifest(ourHost));
+    const auto chromium = manifests->manifestURL(Browser::chromium).parent_path();
+    std::filesystem::create_directories(chromium.parent_path());
+    std::filesystem::create_directory_symlink(outside, chromium);
+    name(Browser::googleChrome, ourHost);
+
+    EXPECT_EQ(manifests->state(Browser::chromium, ourHost),
+              (State{State::Kind::unreadable, chromium.string() + " is a symbolic link"}));
+    try {
+        manifests->disconnect();
+        ADD_FAILURE() << "removed through a link";
+    } catch (const OwnFile::Refused& refused) {
+        EXPECT_EQ(refused.reason(), OwnFile::Refused::Reason::link);
+    }
+    EXPECT_TRUE(std::filesystem::exists(theirs));
+    EXPECT_THAT(present(), ::testing::ElementsAre(false, true, false));
+}

@@ -77,10 +77,25 @@ TEST_F(NoteStoreTest, updatesTitleBodyAndSaveInstantOnly)
     const auto id = notes.insert(at(1), u"Plan", u"a", std::nullopt, TimeZone::fixed(3600));
 
     notes.update(id, u"Plan B", u"b", at(3));
-    notes.update(id + 1, u"Nobody", u"c", at(4));
 
     EXPECT_EQ(notes.get(id), (WrittenNote{id, at(1), at(3), 3600, u"Plan B", u"b"}));
     EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM notes"), 1);
+}
+
+// A window typing into a note whose deletion landed must hear of it, or its text is lost.
+TEST_F(NoteStoreTest, updatingANoteThatIsGoneFailsAndWritesNothing)
+{
+    const auto id = notes.insert(at(1), u"Plan", u"a", std::nullopt, TimeZone::fixed(0));
+    notes.remove(id);
+
+    try {
+        notes.update(id, u"Plan", u"typed since", at(2));
+        ADD_FAILURE() << "an update of no row succeeded";
+    } catch (const NoteStore::Missing& missing) {
+        EXPECT_EQ(missing.id(), id);
+        EXPECT_STREQ(missing.what(), "The note no longer exists.");
+    }
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM notes"), 0);
 }
 
 TEST_F(NoteStoreTest, removesANoteAndIgnoresAnUnknownId)

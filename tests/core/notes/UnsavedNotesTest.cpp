@@ -1,4 +1,5 @@
 #include "core/base/Json.h"
+#include "core/base/OwnFile.h"
 #include "core/base/TimeZone.h"
 #include "core/notes/NoteStore.h"
 #include "core/notes/Utf16.h"
@@ -18,7 +19,9 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,6 +69,19 @@ protected:
     static std::string listOf(const std::string& body, long long millis = 1'765'029'900'000, const std::string& more = "")
     {
         return R"([{"createdAt": )" + std::to_string(millis) + R"(, "title": "", "body": ")" + body + "\"" + more + "}]";
+    }
+
+    static Json::Value withoutKeptId(Json::Value write)
+    {
+        write.erase("keptId");
+        return write;
+    }
+    static Json::Value listWithoutKeptIds(const Json::Value& list)
+    {
+        Json::Value stripped = Json::Value::array();
+        for (const Json::Value& entry : list)
+            stripped.push_back(withoutKeptId(entry));
+        return stripped;
     }
 
     std::shared_ptr<AppDatabase> db = AppDatabase::inMemory();
@@ -343,8 +359,8 @@ TEST_F(UnsavedNotesTest, keepsOtherWritesWithWhatTheyBelongToAndReplaysThemInOrd
     const Json::Value end = {{"kind", "meetingEnd"}, {"meetingId", 2}};
     UnsavedNotes::keep(sandbox(), {{created, u"", u"typed"}}, {tick, end});
     std::vector<Json::Value> replayed;
-    const auto replay = [&](const UnsavedNotes::Write& write) {
-        replayed.push_back(write);
+    const auto replay = [&](const UnsavedNotes::Write& write, const std::string&) {
+        replayed.push_back(withoutKeptId(write));
         EXPECT_TRUE(stored().empty()); // the writes come first
         return true;
     };
@@ -360,18 +376,177 @@ TEST_F(UnsavedNotesTest, aWriteTheReplayCannotReadIsSetAsideAndOneTheStoreRefuse
     const Json::Value refused = {{"kind", "meetingEnd"}, {"meetingId", 2}};
     const Json::Value after = {{"kind", "meetingEnd"}, {"meetingId", 3}};
     UnsavedNotes::keep(sandbox(), {{created, u"", u"typed"}}, {unknown, refused, after});
-    const auto replay = [&](const UnsavedNotes::Write& write) {
-        if (write == refused)
+    const auto replay = [&](const UnsavedNotes::Write& write, const std::string&) {
+        if (withoutKeptId(write) == refused)
             throw std::runtime_error("database is locked");
-        return write != unknown;
+        return withoutKeptId(write) != unknown;
     };
     EXPECT_THROW(UnsavedNotes::restore(sandbox(), db, nextStart, replay), std::runtime_error);
-    EXPECT_EQ(Json::parse(read(file())), (Json::Value{unknown, refused, after, {{"createdAt", epochMillis(created)},
-                                                                               {"title", ""}, {"body", "typed"}}}));
+    EXPECT_EQ(listWithoutKeptIds(Json::parse(read(file())).value()),
+              (Json::Value{unknown, refused, after, {{"createdAt", epochMillis(created)}, {"title", ""}, {"body", "typed"}}}));
     // The next start stores the rest and sets aside what no replay reads.
-    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart, [&](const UnsavedNotes::Write& write) { return write != unknown; }), 3);
-    EXPECT_EQ(Json::parse(read(sandbox() / "unsaved-notes.json.unreadable")), Json::Value::array({unknown}));
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart,
+                                    [&](const UnsavedNotes::Write& write, const std::string&) {
+                                        return withoutKeptId(write) != unknown;
+                                    }),
+              3);
+    EXPECT_EQ(listWithoutKeptIds(Json::parse(read(sandbox() / "unsaved-notes.json.unreadable")).value()),
+              Json::Value::array({unknown}));
     EXPECT_THAT(storedBodies(), ElementsAre(u"typed"));
+}
+
+// The ids of the writes a restore hands to the replay, by the text of each write.
+class KeptIdsTest : public UnsavedNotesTest {
+protected:
+    std::vector<std::pair<Json::Value, std::string>> replayedWithIds()
+    {
+        std::vector<std::pair<Json::Value, std::string>> replayed;
+        UnsavedNotes::restore(sandbox(), db, nextStart, [&](const UnsavedNotes::Write& write, const std::string& id) {
+            replayed.emplace_back(withoutKeptId(write), id);
+            return true;
+        });
+        return replayed;
+    }
+
+    const Json::Value a = {{"kind", "momentNote"}, {"note", "a"}};
+    const Json::Value b = {{"kind", "momentNote"}, {"note", "b"}};
+};
+
+TEST_F(KeptIdsTest, eachWriteIsKeptUnderAnIdOfItsOwnThatEveryRestoreOfItsFileReads)
+{
+    // The same text twice is two writes (a note set to "a", then "b", then "a" again).
+    UnsavedNotes::keep(sandbox(), {}, {a, b});
+    UnsavedNotes::keep(sandbox(), {}, {a});
+    const std::string kept = read(file());
+
+    const auto first = replayedWithIds();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].first, a);
+    EXPECT_EQ(first[2].first, a);
+    EXPECT_EQ(std::set<std::string>({first[0].second, first[1].second, first[2].second}).size(), 3u);
+
+    write(file(), kept);
+    EXPECT_EQ(replayedWithIds(), first);
+}
+
+TEST_F(KeptIdsTest, writesAnEarlierVersionKeptWithoutIdsGetIdsThatStayTheSameAndTellEqualTextsApart)
+{
+    const std::string earlier = "[" + a.dump() + ", " + b.dump() + ", " + a.dump() + "]";
+    write(file(), earlier);
+    const auto first = replayedWithIds();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(std::set<std::string>({first[0].second, first[1].second, first[2].second}).size(), 3u);
+
+    write(file(), earlier);
+    EXPECT_EQ(replayedWithIds(), first);
+}
+
+TEST_F(KeptIdsTest, aKeepCutShortLeavesTheSameWritesUnderTheSameIdsBesideTheFile)
+{
+    // The temporary file holds the list the keep was writing: the kept ones again, and a new one.
+    for (const bool earlierVersion : {false, true}) {
+        SCOPED_TRACE(earlierVersion);
+        fs::remove_all(sandbox() / "unsaved-notes.json.unreadable");
+        if (earlierVersion)
+            write(file(), "[" + a.dump() + "]");
+        else
+            UnsavedNotes::keep(sandbox(), {}, {a});
+        Json::Value longer = Json::parse(read(file())).value();
+        longer.push_back(b);
+        write(sandbox() / "unsaved-notes.json.Ab3dE9", longer.dump());
+
+        const auto replayed = replayedWithIds();
+        ASSERT_EQ(replayed.size(), 3u);
+        EXPECT_EQ(replayed[0], replayed[1]);
+        EXPECT_NE(replayed[2].second, replayed[0].second);
+    }
+}
+
+TEST_F(KeptIdsTest, theWritesLeftAfterARefusalKeepTheIdsTheyWereReadUnder)
+{
+    // Two equal texts of an earlier version: the one left must not take the id of the one stored.
+    write(file(), "[" + a.dump() + ", " + a.dump() + "]");
+    std::vector<std::string> ids;
+    EXPECT_THROW(UnsavedNotes::restore(sandbox(), db, nextStart,
+                                       [&](const UnsavedNotes::Write&, const std::string& id) {
+                                           ids.push_back(id);
+                                           if (ids.size() == 2)
+                                               throw std::runtime_error("database is locked");
+                                           return true;
+                                       }),
+                 std::runtime_error);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_THAT(replayedWithIds(), ElementsAre(std::pair(a, ids[1])));
+}
+
+TEST_F(UnsavedNotesTest, aWriteMarkedAsStoredIsToldSoAndTheMarksGoWithTheirFile)
+{
+    UnsavedNotes::keep(sandbox(), {}, {{{"kind", "meetingEnd"}, {"meetingId", 2}}, {{"kind", "meetingEnd"}, {"meetingId", 3}}});
+    std::vector<bool> firstMark;
+    std::vector<bool> markedSince;
+    const auto mark = [&](const UnsavedNotes::Write&, const std::string& id) {
+        db->write([&](SQLite::Database& connection) {
+            firstMark.push_back(UnsavedNotes::markStored(connection, id));
+            firstMark.push_back(UnsavedNotes::markStored(connection, id));
+        });
+        markedSince.push_back(db->read([&](SQLite::Database& connection) { return UnsavedNotes::isStored(connection, id); }));
+        return true;
+    };
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart, mark), 2);
+    EXPECT_THAT(firstMark, ElementsAre(true, false, true, false));
+    EXPECT_THAT(markedSince, ElementsAre(true, true));
+    // Nothing reads those ids again once the file is gone.
+    EXPECT_EQ(test::queryInt(*db, "SELECT count(*) FROM stored_kept_writes"), 0);
+}
+
+TEST_F(UnsavedNotesTest, aWriteKeptWithADamagedIdIsSetAsideUnreplayed)
+{
+    for (const Json::Value& damaged : {Json::Value(7), Json::Value(""), Json::Value::array()}) {
+        SCOPED_TRACE(damaged.dump());
+        fs::remove(sandbox() / "unsaved-notes.json.unreadable");
+        const Json::Value entry = {{"kind", "meetingEnd"}, {"meetingId", 2}, {"keptId", damaged}};
+        write(file(), Json::Value::array({entry}).dump());
+        int replays = 0;
+        EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart,
+                                        [&](const UnsavedNotes::Write&, const std::string&) { return ++replays > 0; }),
+                  0);
+        EXPECT_EQ(replays, 0);
+        EXPECT_EQ(Json::parse(read(sandbox() / "unsaved-notes.json.unreadable")), Json::Value::array({entry}));
+    }
+}
+
+// The state folder is a folder of ours inside the desktop's: a link in its place leads elsewhere.
+TEST_F(UnsavedNotesTest, aFolderOfOursThatIsALinkIsNeitherReadNorEmptied)
+{
+    const fs::path outside = sandbox() / "outside";
+    fs::create_directories(outside);
+    UnsavedNotes::keep(outside, {{created, u"", u"someone else's"}}, {{{"kind", "meetingEnd"}, {"meetingId", 2}}});
+    const std::string theirs = read(outside / UnsavedNotes::fileName);
+    fs::create_directories(sandbox() / "state");
+    fs::create_directory_symlink(outside, sandbox() / "state" / "quillmere");
+
+    int replays = 0;
+    try {
+        UnsavedNotes::restore(sandbox() / "state", sandbox() / "state" / "quillmere", db, nextStart,
+                              [&](const UnsavedNotes::Write&, const std::string&) { return ++replays > 0; });
+        ADD_FAILURE() << "restored through a link";
+    } catch (const OwnFile::Refused& refused) {
+        EXPECT_EQ(refused.what(), (sandbox() / "state" / "quillmere").string() + " is a symbolic link");
+    }
+    EXPECT_EQ(replays, 0);
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(read(outside / UnsavedNotes::fileName), theirs);
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), {}), 1);
+}
+
+TEST_F(UnsavedNotesTest, aFolderOfOursInsideTheDesktopsIsRestoredAndAMissingOneIsNothingToStore)
+{
+    EXPECT_EQ(UnsavedNotes::restore(sandbox() / "state", sandbox() / "state" / "quillmere", db, nextStart), 0);
+    fs::create_directories(sandbox() / "state" / "quillmere");
+    UnsavedNotes::keep(sandbox() / "state" / "quillmere", {{created, u"", u"kept"}});
+    EXPECT_EQ(UnsavedNotes::restore(sandbox() / "state", sandbox() / "state" / "quillmere", db, nextStart), 1);
+    EXPECT_THAT(storedBodies(), ElementsAre(u"kept"));
 }
 
 } // namespace

@@ -136,3 +136,20 @@ TEST_F(AccessibilitySwitchTest, aLinkAtTheRecordsNameIsNeitherReadNorWrittenThro
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder() / AccessibilitySwitch::recordName)));
     EXPECT_EQ(contents(target), "on\n");
 }
+
+// The state folder is ours: a link in its place leads to a record of someone else's.
+TEST_F(AccessibilitySwitchTest, aStateFolderThatIsALinkIsNeitherReadNorEmptied)
+{
+    const auto outside = sandbox() / "outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / AccessibilitySwitch::recordName) << "on\n";
+    std::filesystem::create_directories(folder().parent_path());
+    std::filesystem::create_directory_symlink(outside, folder());
+    desktop.enabled = true;
+
+    EXPECT_FALSE(aRun().isRecorded());
+    aRun().switchBack();
+    EXPECT_TRUE(desktop.enabled);
+    EXPECT_EQ(contents(outside / AccessibilitySwitch::recordName), "on\n");
+}
+

@@ -34,7 +34,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::vector<std::string> allMigrations{"v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8",
-                                             "v9", "v10", "v11", "v12", "v13", "v14", "v15", "v16", "v17", "v18"};
+                                             "v9", "v10", "v11", "v12", "v13", "v14", "v15", "v16", "v17", "v18", "v19"};
 
 // What the application hands in when it opens the database.
 void fillHashes(AppDatabase& db)
@@ -97,7 +97,7 @@ TEST_F(AppDatabaseTest, createsAPrivateDatabaseWithEveryMigrationAndItsLogBeside
                 ElementsAre(Row{"analyses"}, Row{"focus_spans"}, Row{"meeting_digests"}, Row{"meetings"},
                             Row{"notes"}, Row{"page_digests"}, Row{"schema_migrations"}, Row{"screenshots"},
                             Row{"search_doc_ages"}, Row{"search_doc_facts"}, Row{"search_docs"}, Row{"search_fts"},
-                            Row{"summaries"},
+                            Row{"stored_kept_writes"}, Row{"summaries"},
                             Row{"voice_notes"},
                             Row{"web_clips"}));
     EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 3 + 24 + 6 + 3 + 2);
