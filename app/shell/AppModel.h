@@ -396,6 +396,8 @@ private:
     // other kind): kept among the pending writes until it landed, its failures shown meanwhile; the
     // views reload now and when it landed.
     void writeShown(UserWrite write);
+    // The note as the pending writes leave it, none once they delete it: what a note window opens on.
+    std::optional<WrittenNote> withPendingWrites(WrittenNote note) const;
     // Keeps the texts and writes for the next start, in the data folder or else the state folder.
     void keepUnsaved(const std::vector<UnsavedNotes::Note>& notes, const std::vector<UserWrite>& writes);
     // Writes the value and reports a change only when it differs.

@@ -113,6 +113,10 @@ void AppModel::openNoteWindows()
             return self ? self->meetingDigestInfo(meetingId) : std::nullopt;
         },
         [self] { return self ? self->frontmostApp() : std::nullopt; },
+        [self](WrittenNote note) { return self ? self->withPendingWrites(std::move(note)) : std::nullopt; },
+        [self](std::int64_t noteId, Instant createdAt, const std::u16string& storedTitle) {
+            return self && self->m_pendingWrites.mayChangeNote(noteId, createdAt, storedTitle);
+        },
     };
     m_noteWindows = m_platform.openNoteWindows(m_database, std::move(events));
     if (m_noteWindows)
@@ -135,6 +139,18 @@ void AppModel::writeShown(UserWrite write)
             app.m_overview->pendingWritesChanged();
         });
     bumpDataVersion();
+}
+
+std::optional<WrittenNote> AppModel::withPendingWrites(WrittenNote note) const
+{
+    if (m_pendingWrites.empty())
+        return note;
+    const auto todoNotes = todoNotesOf(m_database, m_pendingWrites.newTodoDays());
+    if (!todoNotes) {
+        // Where the new todos go is unknown: the note opens as stored, its saves waiting for them all the same.
+        return m_pendingWrites.deletesNote(note.id) ? std::nullopt : std::optional(std::move(note));
+    }
+    return m_pendingWrites.applied(std::move(note), *todoNotes);
 }
 
 void AppModel::toggleTodo(const Todo& todo, const TodoSource& source)
