@@ -119,8 +119,8 @@ TEST_F(AppModelNotesTest, aTodoWhoseWriteFailsShowsNotSavedInTheOverviewUntilItL
     OverviewModel& overview = app.overview();
     overview.setBackground({});
     overview.windowDidAppear();
-    execute(*app.database(), "CREATE TRIGGER refuse BEFORE INSERT ON notes BEGIN "
-                             "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE INSERT ON notes BEGIN "
+                                "SELECT RAISE(ABORT, 'database or disk is full'); END"));
     EXPECT_TRUE(app.addTodo(u"Buy milk"));
     ASSERT_TRUE(settleUntil([&] { return overview.unsavedWrite().has_value(); }));
     EXPECT_EQ(OverviewPage::unsavedText(overview), "Not saved: database or disk is full");
@@ -128,7 +128,7 @@ TEST_F(AppModelNotesTest, aTodoWhoseWriteFailsShowsNotSavedInTheOverviewUntilItL
     EXPECT_EQ(overview.todoList().openCount(), 1);
     EXPECT_THAT(todoNotes(), IsEmpty());
 
-    execute(*app.database(), "DROP TRIGGER refuse");
+    ASSERT_TRUE(executeWhenFree("DROP TRIGGER refuse"));
     EXPECT_TRUE(settleUntil([&] { return app.pendingWrites().empty(); }));
     EXPECT_EQ(OverviewPage::unsavedText(overview), "");
     EXPECT_EQ(todoNotes(), std::vector<Row>{Row{"- [ ] Buy milk"}});
@@ -138,28 +138,36 @@ TEST_F(AppModelNotesTest, aTodoWhoseWriteFailsShowsNotSavedInTheOverviewUntilItL
 TEST_F(AppModelNotesTest, aTodoOfATodosNoteStillOnItsWayCannotBeTickedBeforeItsNoteIsStored)
 {
     AppModel& app = start();
-    execute(*app.database(), "CREATE TRIGGER refuse BEFORE INSERT ON notes BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    ASSERT_TRUE(executeWhenFree(
+        "CREATE TRIGGER refuse BEFORE INSERT ON notes BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
     ASSERT_TRUE(app.addTodo(u"Buy milk"));
     const auto version = app.dataVersion();
     app.toggleTodo(todoOf(u"- [ ] Buy milk"), TodoSource::note(0));
     // Nothing goes on the road that would land nowhere; the list is read again and shows it open.
     EXPECT_EQ(app.pendingWrites().entries().size(), 1u);
     EXPECT_EQ(app.dataVersion(), version + 1);
-    execute(*app.database(), "DROP TRIGGER refuse");
+    ASSERT_TRUE(executeWhenFree("DROP TRIGGER refuse"));
     EXPECT_TRUE(settleUntil([&] { return app.pendingWrites().empty(); }));
     EXPECT_EQ(todoNotes(), std::vector<Row>{Row{"- [ ] Buy milk"}});
 }
 
 TEST_F(AppModelNotesTest, aNoteWhoseDeletionIsOnItsWayDoesNotOpenAndIsNotDeletedTwice)
 {
+    std::int64_t note = 0;
+    {
+        // Stored before the start: a write of the main thread gives up within the loop's budget while the
+        // start's own writes run.
+        const auto database = AppDatabase::open(data);
+        note = NoteStore(database).insert(now(), u"Draft", u"text", std::nullopt, TimeZone::current());
+    }
     AppModel& app = start();
-    const std::int64_t note = storeNote(u"Draft", u"text");
-    execute(*app.database(), "CREATE TRIGGER refuse BEFORE DELETE ON notes BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    ASSERT_TRUE(executeWhenFree(
+        "CREATE TRIGGER refuse BEFORE DELETE ON notes BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
     ASSERT_TRUE(app.deleteNote(note));
     app.openNote(note);
     EXPECT_FALSE(app.deleteNote(note));
     EXPECT_THAT(windows().calls, IsEmpty());
-    execute(*app.database(), "DROP TRIGGER refuse");
+    ASSERT_TRUE(executeWhenFree("DROP TRIGGER refuse"));
     EXPECT_TRUE(settleUntil([&] { return app.pendingWrites().empty(); }));
     EXPECT_EQ(queryInt(*app.database(), "SELECT count(*) FROM notes"), 0);
 }

@@ -16,7 +16,6 @@
 #include "core/notes/UnsavedNotes.h"
 #include "core/tracking/MeetingStore.h"
 #include "tests/app/shell/AppModelFixture.h"
-#include "tests/support/DatabaseQueries.h"
 #include "tests/support/DigestRecords.h"
 #include "tests/support/ForeignWrite.h"
 #include "tests/support/UnqueuedTime.h"
@@ -224,8 +223,8 @@ TEST_F(WindowsOverABusyDatabaseTest, aNoteWindowSavesNothingOverATodoWhoseWriteF
     }
     start();
     // The store refuses the todo's append, and only that: a save of the window's text would land.
-    execute(*model->database(), "CREATE TRIGGER refuse BEFORE UPDATE ON notes WHEN NEW.body LIKE '%- [ ] Buy milk' "
-                                "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE UPDATE ON notes WHEN NEW.body LIKE '%- [ ] Buy milk' "
+                                "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
     ASSERT_TRUE(model->addTodo(u"Buy milk"));
     turnUntil([&] { return model->overview().unsavedWrite().has_value(); }, 5s);
     ASSERT_TRUE(model->overview().unsavedWrite().has_value());
@@ -238,7 +237,7 @@ TEST_F(WindowsOverABusyDatabaseTest, aNoteWindowSavesNothingOverATodoWhoseWriteF
     turnUntil([] { return false; }, 1500ms);
     EXPECT_EQ(NoteStore(model->database()).get(todos).value().body, u"- [ ] Call Anna");
 
-    execute(*model->database(), "DROP TRIGGER refuse");
+    ASSERT_TRUE(executeWhenFree("DROP TRIGGER refuse"));
     turnUntil([&] { return model->pendingWrites().empty() && !window->session().isSavePending(); }, 10s);
     EXPECT_EQ(NoteStore(model->database()).get(todos).value().body, u"- [ ] Call Anna\n- [ ] Buy milk today");
 }
