@@ -102,6 +102,8 @@ DesktopNoteWindows::DesktopNoteWindows(std::unique_ptr<NoteRecords> notes, std::
                     self->m_events.noteWindowClosed(meeting ? std::optional(meeting->id) : std::nullopt);
             },
             std::move(meetingOfNote),
+            m_events.withPendingWrites,
+            m_events.writesPending,
         });
     m_meetings = std::make_unique<MeetingNotesWindows>(
         std::move(meetings),

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace quillmere {
 
@@ -40,6 +41,11 @@ void NoteSession::setMeeting(std::optional<DayMeeting> meeting)
         return;
     m_meeting = std::move(meeting);
     Q_EMIT statusChanged();
+}
+
+void NoteSession::setWritesPending(WritesPending pending)
+{
+    m_writesPending = std::move(pending);
 }
 
 bool NoteSession::isBlank() const
@@ -115,6 +121,8 @@ bool NoteSession::save(const QString& title, const QString& body, bool closing)
         return true; // an empty new note is never stored
     const Instant now = m_clock();
     try {
+        if (m_noteId && m_writesPending && m_writesPending(*m_noteId, m_createdAt, toU16(m_savedTitle)))
+            throw std::runtime_error("earlier changes to this note are still being stored");
         if (!m_noteId) {
             m_noteId = m_records.insert(m_createdAt, toU16(title), toU16(body), now);
             m_updatedAt = now;

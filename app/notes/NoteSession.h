@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace quillmere {
 
@@ -28,6 +29,9 @@ class NoteSession final : public QObject {
 
 public:
     using Clock = std::function<Instant()>;
+    // Whether a write made elsewhere and still on its way may change the stored note (by its id,
+    // creation and stored title).
+    using WritesPending = std::function<bool(std::int64_t noteId, Instant createdAt, const std::u16string& storedTitle)>;
     static constexpr std::chrono::milliseconds saveDelay{1000};
 
     // `note` absent makes a new note created at `createdAt`. `didSave` follows every save that reached
@@ -42,6 +46,9 @@ public:
     std::optional<Instant> updatedAt() const { return m_updatedAt; }
     const std::optional<DayMeeting>& meeting() const { return m_meeting; }
     void setMeeting(std::optional<DayMeeting> meeting);
+    // While it holds for the stored note, a save stores nothing and counts as failed, to be tried again:
+    // the window shows the note with those writes applied, and neither may overwrite the other.
+    void setWritesPending(WritesPending pending);
     // Why the text on screen is not stored: after a refused close, or once saves have kept failing;
     // empty once a save succeeds.
     QString saveError() const { return m_saveError; }
@@ -76,6 +83,7 @@ private:
     NoteEditorController m_editor;
     Clock m_clock;
     std::function<void()> m_didSave;
+    WritesPending m_writesPending;
     std::optional<std::int64_t> m_noteId;
     Instant m_createdAt;
     std::optional<Instant> m_updatedAt;

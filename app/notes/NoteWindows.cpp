@@ -65,6 +65,8 @@ void NoteWindows::open(std::int64_t noteId)
         Log::failure("loading note", error);
         return;
     }
+    if (note && m_callbacks.withPendingWrites)
+        note = m_callbacks.withPendingWrites(std::move(*note));
     if (!note)
         return;
     NoteWindow* window = makeWindow(note);
@@ -124,6 +126,7 @@ NoteWindow* NoteWindows::makeWindow(const std::optional<WrittenNote>& note)
     });
     if (m_callbacks.meeting)
         session->setMeeting(m_callbacks.meeting(session->createdAt()));
+    session->setWritesPending(m_callbacks.writesPending);
     auto* window = new NoteWindow(std::move(session), m_clock);
     connect(window, &NoteWindow::closed, this, [this, window] { windowClosed(window); });
     m_windows.push_back(window);

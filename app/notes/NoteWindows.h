@@ -30,6 +30,11 @@ public:
         std::function<void(NoteWindow&)> didClose;
         // The meeting a note created at that time belongs to; none when there is none or the lookup failed.
         std::function<std::optional<DayMeeting>(Instant)> meeting;
+        // The stored note as writes made elsewhere and still on their way leave it, none once they
+        // delete it; without it a window opens on the note as stored.
+        std::function<std::optional<WrittenNote>(WrittenNote)> withPendingWrites;
+        // Whether such a write may still change the stored note: the window's saves wait for it.
+        NoteSession::WritesPending writesPending;
     };
 
     NoteWindows(std::unique_ptr<NoteRecords> records, Callbacks callbacks,
@@ -41,8 +46,8 @@ public:
     // Opens an empty note, the caret in the body with `focusBody`, else in the title; placed 24 px right
     // of and below the last visible note window, else centred.
     NoteWindow* openNew(bool focusBody);
-    // Raises the note's open window, or opens one for the stored note; a failed read is logged, a
-    // missing note opens nothing.
+    // Raises the note's open window, or opens one for the stored note as the writes on their way leave
+    // it; a failed read is logged, a missing note, or one they delete, opens nothing.
     void open(std::int64_t noteId);
     NoteWindow* window(std::int64_t noteId) const;
     // The note is about to be deleted: its window closes without saving.

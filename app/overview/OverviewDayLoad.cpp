@@ -4,6 +4,7 @@
 
 #include "app/overview/MonthGrid.h"
 #include "app/overview/OverviewHost.h"
+#include "app/overview/PendingWrites.h"
 #include "core/base/Log.h"
 #include "core/base/MainLoop.h"
 #include "core/day/DayQuery.h"
@@ -35,6 +36,8 @@ struct OverviewModel::DayAsk {
     bool readsRecent = false;
     std::int64_t dataVersion = 0;
     bool readsTodos = false;
+    // The person's writes on their way, applied over what is read.
+    PendingWrites pending;
 };
 
 struct OverviewModel::DayRead {
@@ -103,6 +106,7 @@ void OverviewModel::load()
         .dataVersion = dataVersion,
         // Todos live in notes and meetings, whose every change counts the data version up.
         .readsTodos = m_todosLoadedFor != dataVersion,
+        .pending = m_host->pendingWrites(),
     };
     refreshRules();
 
@@ -128,8 +132,16 @@ OverviewModel::DayRead OverviewModel::readDay(const DayAsk& ask, const std::shar
 {
     DayRead read(ask);
     const DayQuery query(db, clock);
+    // The Todos notes the new todos on their way go to, as the store holds them.
+    std::optional<std::vector<WrittenNote>> todoNotes;
     try {
-        read.aggregator.emplace(query.load(InstantRange{ask.day.start(), ask.day.end()}, ask.idleThreshold));
+        todoNotes = PendingWrites::readTodoNotes(db, ask.pending.newTodoDays());
+    } catch (const std::exception& error) {
+        Log::failure("finding the Todos note", error);
+    }
+    try {
+        DayData data = query.load(InstantRange{ask.day.start(), ask.day.end()}, ask.idleThreshold);
+        read.aggregator.emplace(ask.pending.applied(std::move(data), todoNotes.value_or(std::vector<WrittenNote>())));
         read.summaries = SummaryStore(db).versions(ask.day.key());
     } catch (const std::exception& error) {
         read.error = error.what();
@@ -163,9 +175,10 @@ OverviewModel::DayRead OverviewModel::readDay(const DayAsk& ask, const std::shar
             // Not remembered as loaded, so the next load asks again.
         }
     }
-    if (ask.readsTodos) {
+    // Without the Todos notes a new todo would not find its note: the todos shown stay as they are.
+    if (ask.readsTodos && todoNotes) {
         try {
-            read.todos = TodoQuery(db).load();
+            read.todos = ask.pending.applied(TodoQuery(db).load(), *todoNotes, ask.day.calendar());
         } catch (const std::exception& error) {
             Log::failure("loading todos", error);
         }
@@ -228,32 +241,11 @@ void OverviewModel::takeIn(DayRead read)
         assign(m_recentDays, read.recentDays.value_or(std::vector<RecentDay>()), &OverviewModel::recentDaysChanged);
     }
     if (read.todos) {
-        assign(m_todoList, withPendingTicks(std::move(*read.todos)), &OverviewModel::todoListChanged);
+        assign(m_todoList, std::move(*read.todos), &OverviewModel::todoListChanged);
         m_todosLoadedFor = read.ask.dataVersion;
     }
     if (switching)
         daySwitched();
-}
-
-TodoList OverviewModel::withPendingTicks(TodoList todos) const
-{
-    const auto ticks = m_host ? m_host->pendingTicks() : std::vector<std::pair<TodoSource, Todo>>();
-    if (ticks.empty())
-        return todos;
-    std::vector<TodoGroup> groups = todos.groups();
-    for (const auto& tick : ticks) {
-        const Todo& ticked = tick.second;
-        for (TodoGroup& group : groups) {
-            if (group.source != tick.first)
-                continue;
-            const auto todo = std::find_if(group.todos.begin(), group.todos.end(), [&ticked](const Todo& each) {
-                return each.line == ticked.line && each.text == ticked.text && each.done == ticked.done;
-            });
-            if (todo != group.todos.end())
-                todo->done = !todo->done;
-        }
-    }
-    return TodoList(std::move(groups));
 }
 
 void OverviewModel::showAskedDay(const DayRange& day)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/overview/PendingWrites.h"
 #include "core/base/DayRange.h"
 #include "core/base/Subscription.h"
 #include "core/digests/DigestActivity.h"
@@ -57,16 +58,19 @@ public:
     virtual std::map<std::int64_t, PageDigestEntry> pageDigestStates(const std::vector<Clip>& clips) const = 0;
 
     // Each deletes the row on the way of the person's writes, which never waits for the database, and
-    // reports whether it is on its way (false when the row is not found); the note's open window is
-    // discarded at once. The data version is incremented once it is gone.
+    // reports whether it is on its way (false when the row is not found or its deletion is on its way
+    // already); the note's open window is discarded at once. The data version is incremented at once
+    // and again once it is gone.
     virtual bool deleteNote(std::int64_t id) = 0;
     virtual bool deleteClip(std::int64_t id) = 0;
     // Appends a todo to today's todos note; true when it is added (or on its way), false for a blank text.
+    // The data version is incremented at once and again once it landed.
     virtual bool addTodo(std::string_view text) = 0;
     // Stores a marked moment's note (trimmed; cleared when blank), puts the moment back into the
     // analysis queue and increments the data version; logs its own failure.
     virtual void updateScreenshotNote(std::int64_t id, std::string_view note) = 0;
-    // Brings the note's (the meeting's notes) window to the front, or opens one.
+    // Brings the note's (the meeting's notes) window to the front, or opens one; nothing for a note whose
+    // deletion is on its way.
     virtual void openNote(std::int64_t id) = 0;
     virtual void openMeetingNotes(std::int64_t meetingId) = 0;
     // Opens the window of one clip, or brings it forward when it is open.
@@ -76,13 +80,14 @@ public:
     virtual SummaryService::State summaryState() const = 0;
     // Starts the summary of the day; false while a run goes on or without a summary service.
     virtual bool summarize(const DayRange& day) = 0;
-    // The clip, unless it is missing, private or unreadable.
+    // The clip, unless it is missing, private, unreadable or being deleted.
     virtual std::optional<Clip> clip(std::int64_t id) const = 0;
     // Ticks or unticks the todo where it still stands; the data version is incremented at once and
     // again once the tick landed.
     virtual void toggleTodo(const Todo& todo, const TodoSource& source) = 0;
-    // The ticks that have not landed yet, in the order made: the todo list shows them meanwhile.
-    virtual std::vector<std::pair<TodoSource, Todo>> pendingTicks() const { return {}; }
+    // The person's writes that have not landed yet, in the order made: the lists show them applied
+    // meanwhile, and the error of a failed try.
+    virtual PendingWrites pendingWrites() const { return {}; }
     // Calls `changed` after every change of the data version, the settings or the summary state, until
     // the subscription ends.
     virtual Subscription observe(std::function<void()> changed) = 0;

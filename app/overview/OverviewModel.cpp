@@ -2,6 +2,7 @@
 
 #include "app/overview/MonthGrid.h"
 #include "app/overview/OverviewHost.h"
+#include "app/overview/PendingWrites.h"
 #include "core/base/AppClock.h"
 #include "core/base/Log.h"
 #include "core/base/MainLoop.h"
@@ -91,6 +92,7 @@ void OverviewModel::setHost(OverviewHost* host)
         Q_EMIT switchingDayChanged();
     if (m_host)
         assign(m_day, m_host->today(), &OverviewModel::dayChanged);
+    pendingWritesChanged();
 }
 
 void OverviewModel::setBackground(Background background)
@@ -110,6 +112,15 @@ void OverviewModel::setSelectedTime(std::optional<Instant> time)
 
 void OverviewModel::setSelection(std::optional<OverviewSelection> selection)
 {
+    if (selection && m_host) {
+        const bool note = selection->kind == OverviewSelection::Kind::note;
+        const bool clip = selection->kind == OverviewSelection::Kind::clip;
+        if (note || clip) {
+            const PendingWrites pending = m_host->pendingWrites();
+            if (note ? pending.deletesNote(selection->id) : pending.deletesClip(selection->id))
+                selection.reset();
+        }
+    }
     assign(m_selection, std::move(selection), &OverviewModel::selectionChanged);
 }
 
@@ -259,6 +270,12 @@ void OverviewModel::dataVersionDidChange()
 {
     if (m_isVisible)
         load();
+}
+
+void OverviewModel::pendingWritesChanged()
+{
+    assign(m_unsavedWrite, m_host ? m_host->pendingWrites().failure() : std::nullopt,
+           &OverviewModel::unsavedWriteChanged);
 }
 
 std::optional<PrivateRule> OverviewModel::appRule(std::string_view bundleId) const

@@ -104,6 +104,8 @@ public:
     const std::map<std::int64_t, PageDigestState>& pageDigestStates() const { return m_pageDigestStates; }
     // The text of the last failed load; none after a successful one.
     const std::optional<std::string>& loadError() const { return m_loadError; }
+    // The error of the first of the person's writes whose last try failed; none once it landed.
+    const std::optional<std::string>& unsavedWrite() const { return m_unsavedWrite; }
     const std::optional<std::int64_t>& selectedSummaryId() const { return m_selectedSummaryId; }
     const std::optional<Instant>& selectedTime() const { return m_selectedTime; }
     const std::optional<OverviewSelection>& selection() const { return m_selection; }
@@ -123,6 +125,7 @@ public:
 
     void setSelectedSummaryId(std::optional<std::int64_t> id);
     void setSelectedTime(std::optional<Instant> time);
+    // A note or clip whose deletion is on its way is gone already: selecting it selects nothing.
     void setSelection(std::optional<OverviewSelection> selection);
     void setTodoFilter(TodoFilter filter);
     // Both are kept in the preferences at every call, equal or not.
@@ -169,6 +172,9 @@ public:
     void whenShown(std::function<void()> then);
     // The host's data version moved: the shown day reloads while the window is on screen.
     void dataVersionDidChange();
+    // One of the host's writes on their way failed or landed: the failure shown follows at once (the
+    // lists follow with the reload of the data version that comes with a landing).
+    void pendingWritesChanged();
 
     // Private rules.
     std::optional<PrivateRule> appRule(std::string_view bundleId) const;
@@ -294,6 +300,7 @@ Q_SIGNALS:
     void pageDigestsChanged();
     void pageDigestStatesChanged();
     void loadErrorChanged();
+    void unsavedWriteChanged();
     void selectedSummaryIdChanged();
     void selectedTimeChanged();
     void selectionChanged();
@@ -324,9 +331,6 @@ private:
     static DayRead readDay(const DayAsk& ask, const std::shared_ptr<AppDatabase>& db, const AppClock& clock);
     // Takes in the answer of the latest load; an earlier one is dropped.
     void takeIn(DayRead read);
-    // The todos as read, with the ticks still on their way to the store applied: a reload while a
-    // tick waits for the database shows it ticked, as the click did.
-    TodoList withPendingTicks(TodoList todos) const;
     // The day asked for becomes the shown one without records (there is nothing to read them from).
     void showAskedDay(const DayRange& day);
     void clearSelections();
@@ -392,6 +396,7 @@ private:
     std::map<std::int64_t, PageDigest> m_pageDigests;
     std::map<std::int64_t, PageDigestState> m_pageDigestStates;
     std::optional<std::string> m_loadError;
+    std::optional<std::string> m_unsavedWrite;
     std::vector<PrivateRule> m_shownRules;
     std::optional<std::int64_t> m_selectedSummaryId;
     std::optional<Instant> m_selectedTime;

@@ -47,6 +47,12 @@ std::string OverviewPage::subtitle(const OverviewModel& model)
         formatClockTime(day.end(), day.calendar());
 }
 
+std::string OverviewPage::unsavedText(const OverviewModel& model)
+{
+    const auto& error = model.unsavedWrite();
+    return error ? "Not saved: " + *error : std::string();
+}
+
 std::string OverviewPage::emptyDescription(const OverviewModel& model)
 {
     return "Nothing was tracked on " + model.day().title() + ".";

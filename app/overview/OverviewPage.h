@@ -29,6 +29,8 @@ public:
     // The searched range ("all time" without one), empty for the todo list, else the shown day's start
     // and end.
     static std::string subtitle(const OverviewModel& model);
+    // "Not saved: " and the error while one of the person's writes fails to land; empty otherwise.
+    static std::string unsavedText(const OverviewModel& model);
     // "Nothing was tracked on Wed 12 Mar 2025."
     static std::string emptyDescription(const OverviewModel& model);
 };

@@ -143,7 +143,8 @@ OverviewWindow::OverviewWindow(OverviewModel& model, Parts parts, QWidget* paren
                         &OverviewModel::summariesChanged, &OverviewModel::loadErrorChanged,
                         &OverviewModel::viewChanged, &OverviewModel::showsTodosChanged,
                         &OverviewModel::todoFilterChanged, &OverviewModel::isInspectorShownChanged,
-                        &OverviewModel::searchChanged, &OverviewModel::switchingDayChanged})
+                        &OverviewModel::searchChanged, &OverviewModel::switchingDayChanged,
+                        &OverviewModel::unsavedWriteChanged})
         connect(&m_model, signal, this, &OverviewWindow::refresh);
     refresh();
 }
@@ -213,8 +214,14 @@ void OverviewWindow::buildToolbar()
     m_subtitle->setObjectName("subtitle");
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    m_unsaved = new QLabel(heading);
+    m_unsaved->setObjectName("unsavedWrite");
+    m_unsaved->setTextFormat(Qt::PlainText);
+    m_unsaved->setStyleSheet("color: #d70015;");
+    m_unsaved->hide();
     headingColumn->addWidget(m_title);
     headingColumn->addWidget(m_subtitle);
+    headingColumn->addWidget(m_unsaved);
     bar->addWidget(heading);
 
     auto* leftSpace = new QWidget(bar);
@@ -328,6 +335,11 @@ QString OverviewWindow::subtitleText() const
     return m_subtitle->text();
 }
 
+QString OverviewWindow::unsavedText() const
+{
+    return m_unsaved->isHidden() ? QString() : m_unsaved->text();
+}
+
 QStringList OverviewWindow::pickerSegments() const
 {
     QStringList texts;
@@ -370,6 +382,9 @@ void OverviewWindow::refresh()
         return;
     m_title->setText(qt(OverviewPage::title(m_model)));
     m_subtitle->setText(qt(OverviewPage::subtitle(m_model)));
+    const std::string unsaved = OverviewPage::unsavedText(m_model);
+    m_unsaved->setText(qt(unsaved));
+    m_unsaved->setVisible(!unsaved.empty());
 
     const bool searching = m_model.isSearching();
     m_pickerItem->setVisible(!searching);

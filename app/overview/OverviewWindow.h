@@ -54,6 +54,8 @@ public:
     OverviewPage::Content content() const { return m_content; }
     QString titleText() const;
     QString subtitleText() const;
+    // The failure of one of the person's writes under the subtitle; empty while none fails.
+    QString unsavedText() const;
     // The texts of the page picker's segments and its accessible title ("View" or "Show").
     QStringList pickerSegments() const;
     QString pickerTitle() const;
@@ -109,6 +111,7 @@ private:
     QList<QAction*> m_pageActions;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
+    QLabel* m_unsaved = nullptr;
     QButtonGroup* m_picker = nullptr;
     QAction* m_pickerItem = nullptr;
     QWidget* m_searchHint = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/overview/PendingWrites.h"
 #include "app/shell/AppStatus.h"
 #include "app/shell/GlobalShortcuts.h"
 #include "app/shell/MenuContent.h"
@@ -186,10 +187,11 @@ public:
     std::map<std::int64_t, PageDigestState> pageDigestStates(const std::vector<Clip>& clips) const;
     // The clip, unless it is missing, private or unreadable.
     std::optional<Clip> clip(std::int64_t id) const;
-    // Removes the clip with its digests through the writes' road; false when it is not found. Views
-    // reload once it is gone.
+    // Removes the clip with its digests through the writes' road; false when it is not found or its
+    // deletion is on its way already. The views leave it out at once.
     bool deleteClip(std::int64_t id);
-    // The windows of one note, one meeting's notes and one clip, brought to the front or opened.
+    // The windows of one note, one meeting's notes and one clip, brought to the front or opened; a note
+    // whose deletion is on its way opens nothing.
     void openNote(std::int64_t id);
     void openMeetingNotes(std::int64_t meetingId);
     void openClipWindow(std::int64_t clipId);
@@ -313,14 +315,15 @@ public:
     // its note or meeting, else in the stored text through the writes' road, the todo list showing it
     // ticked meanwhile. Views reload either way.
     void toggleTodo(const Todo& todo, const TodoSource& source);
-    // The ticks on their way to the stored texts, in the order made.
-    const std::vector<std::pair<TodoSource, Todo>>& pendingTicks() const { return m_pendingTicks; }
+    // The ticks, new todos and deletions on their way to the store, in the order made, with the error
+    // of a failed try: the views show them applied until they landed.
+    const PendingWrites& pendingWrites() const { return m_pendingWrites; }
     // Adds a todo to today's "Todos" note, creating it: in its open window, else through the writes'
-    // road, the views following once it landed. False when the text is blank, the note is being
-    // dictated into, or the Todos note cannot be looked up.
+    // road, the views showing it meanwhile. False when the text is blank, the note is being dictated
+    // into, or the Todos note cannot be looked up.
     bool addTodo(const std::u16string& text);
     // Deletes the note through the writes' road, closing its window without saving; false when the note
-    // is not found. Views reload once it is gone.
+    // is not found or its deletion is on its way already. The views leave it out at once.
     bool deleteNote(std::int64_t id);
     // A notes window of the meeting closed: its digest is queued once no notes of it are open and its
     // grace period is over.
@@ -395,6 +398,12 @@ private:
     // neither when it is kept at the quit.
     void writeInBackground(UserWrite write, std::function<void(AppModel&)> then,
                            std::function<void(AppModel&, const std::string& error)> failed = {});
+    // A write the views show applied at once (a tick, a new todo, a note's or a clip's deletion; no
+    // other kind): kept among the pending writes until it landed, its failures shown meanwhile; the
+    // views reload now and when it landed.
+    void writeShown(UserWrite write);
+    // The note as the pending writes leave it, none once they delete it: what a note window opens on.
+    std::optional<WrittenNote> withPendingWrites(WrittenNote note) const;
     // Keeps the texts and writes for the next start, in the data folder or else the state folder.
     void keepUnsaved(const std::vector<UnsavedNotes::Note>& notes, const std::vector<UserWrite>& writes);
     // Writes the value and reports a change only when it differs.
@@ -519,8 +528,8 @@ private:
     std::unique_ptr<SerialQueue> m_conversion; // the voice notes left from earlier runs
     // The person's writes; made with the database, stopped when the quit is asked for.
     std::unique_ptr<UserWrites> m_userWrites;
-    // Todos ticked whose write has not landed: the todo list shows them ticked meanwhile.
-    std::vector<std::pair<TodoSource, Todo>> m_pendingTicks;
+    // The ticks, new todos and deletions whose writes have not landed, shown applied meanwhile.
+    PendingWrites m_pendingWrites;
     std::unique_ptr<DictationController> m_dictations;
 
     std::optional<IconFlash> m_iconFlash;

@@ -198,7 +198,7 @@ std::optional<Clip> AppModel::clip(std::int64_t id) const
 
 bool AppModel::deleteClip(std::int64_t id)
 {
-    if (!m_database || !m_userWrites)
+    if (!m_database || !m_userWrites || m_pendingWrites.deletesClip(id))
         return false;
     std::optional<Clip> clip;
     try {
@@ -208,8 +208,7 @@ bool AppModel::deleteClip(std::int64_t id)
     }
     if (!clip)
         return false;
-    writeInBackground(UserWrite{UserWrite::ClipDeletion{id, clip->firstClippedAt}},
-                      [](AppModel& app) { app.bumpDataVersion(); });
+    writeShown(UserWrite{UserWrite::ClipDeletion{id, clip->firstClippedAt}});
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/shell/AppModel.h"
 
+#include "app/overview/OverviewModel.h"
 #include "app/shell/AppModelInternals.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
@@ -10,10 +11,39 @@
 
 #include <unistd.h>
 
-#include <algorithm>
+#include <utility>
+#include <variant>
 
 namespace quillmere {
 
+namespace {
+
+// PendingWrites::readTodoNotes, none when the read failed (logged).
+std::optional<std::vector<WrittenNote>> todoNotesOf(const std::shared_ptr<AppDatabase>& database,
+                                                    const std::vector<InstantRange>& days)
+{
+    try {
+        return PendingWrites::readTodoNotes(database, days);
+    } catch (const std::exception& error) {
+        Log::failure("finding the Todos note", error);
+        return std::nullopt;
+    }
+}
+
+// A tick, a new todo or a deletion as the views show it until it lands.
+PendingWrites::Write shownForm(const UserWrite& write)
+{
+    if (const auto* tick = std::get_if<UserWrite::TodoTick>(&write.what))
+        return PendingWrites::Tick{tick->source, tick->line, tick->text, tick->done};
+    if (const auto* todo = std::get_if<UserWrite::NewTodo>(&write.what))
+        return PendingWrites::NewTodo{todo->text, todo->day, todo->at};
+    if (const auto* note = std::get_if<UserWrite::NoteDeletion>(&write.what))
+        return PendingWrites::NoteDeletion{note->id, note->createdAt};
+    const auto& clip = std::get<UserWrite::ClipDeletion>(write.what);
+    return PendingWrites::ClipDeletion{clip.id, clip.firstClippedAt};
+}
+
+} // namespace
 
 std::optional<WindowSystem::WindowId> AppModel::frontmostApp() const
 {
@@ -44,7 +74,7 @@ void AppModel::returnTo(std::optional<WindowSystem::WindowId> window)
 
 void AppModel::openNote(std::int64_t id)
 {
-    if (m_noteWindows)
+    if (m_noteWindows && !m_pendingWrites.deletesNote(id))
         m_noteWindows->openNote(id);
 }
 
@@ -84,15 +114,54 @@ void AppModel::openNoteWindows()
             return self ? self->meetingDigestInfo(meetingId) : std::nullopt;
         },
         [self] { return self ? self->frontmostApp() : std::nullopt; },
+        [self](WrittenNote note) { return self ? self->withPendingWrites(std::move(note)) : std::nullopt; },
+        [self](std::int64_t noteId, Instant createdAt, const std::u16string& storedTitle) {
+            return self && self->m_pendingWrites.mayChangeNote(noteId, createdAt, storedTitle);
+        },
     };
     m_noteWindows = m_platform.openNoteWindows(m_database, std::move(events));
     if (m_noteWindows)
         m_noteWindows->connectDictation(*m_dictations);
 }
 
+void AppModel::writeShown(UserWrite write)
+{
+    const std::uint64_t number = m_pendingWrites.add(shownForm(write));
+    writeInBackground(
+        std::move(write),
+        [number](AppModel& app) {
+            // What the views show stays until the reload brings the stored write: no row goes and comes back.
+            app.m_pendingWrites.landed(number);
+            app.m_overview->pendingWritesChanged();
+            app.bumpDataVersion();
+        },
+        [number](AppModel& app, const std::string& error) {
+            app.m_pendingWrites.failed(number, error);
+            app.m_overview->pendingWritesChanged();
+        });
+    bumpDataVersion();
+}
+
+std::optional<WrittenNote> AppModel::withPendingWrites(WrittenNote note) const
+{
+    if (m_pendingWrites.empty())
+        return note;
+    const auto todoNotes = todoNotesOf(m_database, m_pendingWrites.newTodoDays());
+    if (!todoNotes) {
+        // Where the new todos go is unknown: the note opens as stored, its saves waiting for them all the same.
+        return m_pendingWrites.deletesNote(note.id) ? std::nullopt : std::optional(std::move(note));
+    }
+    return m_pendingWrites.applied(std::move(note), *todoNotes);
+}
+
 void AppModel::toggleTodo(const Todo& todo, const TodoSource& source)
 {
     const bool inNote = source.kind == TodoSource::Kind::note;
+    // A todo of a Todos note still on its way has no row to be ticked in yet: the list shows it as it was.
+    if (inNote && source.id == 0) {
+        bumpDataVersion();
+        return;
+    }
     std::optional<bool> inWindow;
     if (m_noteWindows)
         inWindow = inNote ? m_noteWindows->toggleNoteTodo(source.id, todo.line, todo.text, todo.done)
@@ -113,17 +182,8 @@ void AppModel::toggleTodo(const Todo& todo, const TodoSource& source)
         }
     } catch (const std::exception&) {
     }
-    m_pendingTicks.emplace_back(source, todo);
-    writeInBackground(UserWrite{UserWrite::TodoTick{source, sourceTime, todo.line, todo.text, todo.done,
-                                                    m_platform.clock().now()}},
-                      [source, todo](AppModel& app) {
-                          auto& ticks = app.m_pendingTicks;
-                          const auto landed = std::find(ticks.begin(), ticks.end(), std::pair(source, todo));
-                          if (landed != ticks.end())
-                              ticks.erase(landed);
-                          app.bumpDataVersion();
-                      });
-    bumpDataVersion();
+    writeShown(UserWrite{
+        UserWrite::TodoTick{source, sourceTime, todo.line, todo.text, todo.done, m_platform.clock().now()}});
 }
 
 bool AppModel::addTodo(const std::u16string& text)
@@ -134,13 +194,15 @@ bool AppModel::addTodo(const std::u16string& text)
     const InstantRange dayRange{day.start(), day.end()};
     if (m_noteWindows) {
         // An open window of the day's Todos note takes the todo into its editor, as one undoable step.
-        std::optional<WrittenNote> todoNote;
-        try {
-            todoNote = NoteStore(m_database).latest(std::u16string(TodoAppend::noteTitle), dayRange);
-        } catch (const std::exception& error) {
-            Log::failure("finding the Todos note", error);
+        // The note is the one the store will append to once the deletions on their way are done.
+        const auto todoNotes = todoNotesOf(m_database, {dayRange});
+        if (!todoNotes)
             return false;
-        }
+        std::optional<WrittenNote> todoNote;
+        for (const WrittenNote& note : *todoNotes)
+            if (!m_pendingWrites.deletesNote(note.id)
+                && (!todoNote || std::pair(note.createdAt, note.id) > std::pair(todoNote->createdAt, todoNote->id)))
+                todoNote = note;
         if (todoNote) {
             if (const auto shown = m_noteWindows->noteText(todoNote->id)) {
                 if (m_noteWindows->isDictatingInNote(todoNote->id))
@@ -156,14 +218,13 @@ bool AppModel::addTodo(const std::u16string& text)
     }
     if (!TodoAppend::edit(u"", text))
         return false;
-    writeInBackground(UserWrite{UserWrite::NewTodo{text, dayRange, m_platform.clock().now()}},
-                      [](AppModel& app) { app.bumpDataVersion(); });
+    writeShown(UserWrite{UserWrite::NewTodo{text, dayRange, m_platform.clock().now()}});
     return true;
 }
 
 bool AppModel::deleteNote(std::int64_t id)
 {
-    if (!m_database || !m_userWrites)
+    if (!m_database || !m_userWrites || m_pendingWrites.deletesNote(id))
         return false;
     std::optional<WrittenNote> note;
     try {
@@ -175,7 +236,7 @@ bool AppModel::deleteNote(std::int64_t id)
         return false;
     if (m_noteWindows)
         m_noteWindows->discardNote(id);
-    writeInBackground(UserWrite{UserWrite::NoteDeletion{id, note->createdAt}}, [](AppModel& app) { app.bumpDataVersion(); });
+    writeShown(UserWrite{UserWrite::NoteDeletion{id, note->createdAt}});
     return true;
 }
 

@@ -133,6 +133,8 @@ bool AppOverviewHost::summarize(const DayRange& day)
 
 std::optional<Clip> AppOverviewHost::clip(std::int64_t id) const
 {
+    if (m_app.pendingWrites().deletesClip(id))
+        return std::nullopt;
     return m_app.clip(id);
 }
 
@@ -141,9 +143,9 @@ void AppOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source)
     m_app.toggleTodo(todo, source);
 }
 
-std::vector<std::pair<TodoSource, Todo>> AppOverviewHost::pendingTicks() const
+PendingWrites AppOverviewHost::pendingWrites() const
 {
-    return m_app.pendingTicks();
+    return m_app.pendingWrites();
 }
 
 Subscription AppOverviewHost::observe(std::function<void()> changed)

@@ -33,7 +33,7 @@ public:
     bool summarize(const DayRange& day) override;
     std::optional<Clip> clip(std::int64_t id) const override;
     void toggleTodo(const Todo& todo, const TodoSource& source) override;
-    std::vector<std::pair<TodoSource, Todo>> pendingTicks() const override;
+    PendingWrites pendingWrites() const override;
     Subscription observe(std::function<void()> changed) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "core/digests/MeetingDigestState.h"
 #include "core/notes/TextEdit.h"
 #include "core/notes/UnsavedNotes.h"
+#include "core/notes/WrittenNote.h"
 #include "core/platform/Rect.h"
 #include "core/platform/WindowSystem.h"
 
@@ -41,6 +42,12 @@ public:
         std::function<std::optional<DigestInfo>(std::int64_t meetingId)> digestInfo;
         // The active window when it belongs to another application: where a new note came from.
         std::function<std::optional<WindowSystem::WindowId>()> frontmostApp;
+        // The stored note as the person's writes on their way leave it (a tick, a new todo), none once
+        // they delete it: a window opens on that.
+        std::function<std::optional<WrittenNote>(WrittenNote note)> withPendingWrites;
+        // True while one of those writes may still change the stored note: a window's save waits until
+        // it landed, so that neither overwrites the other.
+        std::function<bool(std::int64_t noteId, Instant createdAt, const std::u16string& storedTitle)> writesPending;
     };
 
     // What the windows hold that the store has not taken: note texts (a stored note's with its id) and
@@ -82,7 +89,8 @@ public:
     // Saves the key meeting-notes window, which stays open, and returns and forgets the window it
     // remembers to return to.
     virtual std::optional<WindowSystem::WindowId> saveKeyMeetingNotes() = 0;
-    // Brings the note's window to the front, or opens one on the stored note.
+    // Brings the note's window to the front, or opens one on the stored note as the writes on their way
+    // leave it (nothing when they delete it).
     virtual void openNote(std::int64_t noteId) = 0;
     // Opens a new, empty note window (remembering the window in front), focusing its body when asked.
     virtual void openNewNote(bool focusBody) = 0;

@@ -54,7 +54,7 @@ public:
     // The stored clip unless it is private by the settings; none without the row or on a failed read.
     std::optional<Clip> clip(std::int64_t id) const override;
     void toggleTodo(const Todo& todo, const TodoSource& source) override;
-    std::vector<std::pair<TodoSource, Todo>> pendingTicks() const override { return ticksOnTheirWay; }
+    PendingWrites pendingWrites() const override { return writesOnTheirWay; }
     Subscription observe(std::function<void()> changed) override;
 
     // Counts the data version up and tells the observers, as the application does after a write.
@@ -90,7 +90,7 @@ public:
     SummaryService::State summary;
     std::vector<std::string> summarizedDays;
     std::vector<std::pair<std::u16string, TodoSource>> toggledTodos;
-    std::vector<std::pair<TodoSource, Todo>> ticksOnTheirWay;
+    PendingWrites writesOnTheirWay;
     std::map<int, std::function<void()>> observers;
     int nextObserver = 0;
     // The page digest entry of a clip, where a test sets one; the others have none.

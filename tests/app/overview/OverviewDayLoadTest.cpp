@@ -1,11 +1,13 @@
 #include "tests/app/overview/OverviewModelFixture.h"
 
+#include "core/notes/NoteStore.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/Polling.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <thread>
@@ -203,6 +205,38 @@ TEST_F(OverviewDayLoadTest, aReadStillRunningForAnEarlierHostIsDropped)
     model->setHost(nullptr);
     loop.runPending();
     EXPECT_FALSE(model->data());
+}
+
+TEST_F(OverviewDayLoadTest, aNewTodoThatLandedStaysShownOnceWhileTheReloadThatBringsItIsRead)
+{
+    showLoaded(fixtureDay());
+    const InstantRange day{fixtureDay().start(), fixtureDay().end()};
+    const auto shownTimes = [this] {
+        int times = 0;
+        for (const TodoGroup& group : model->todoList().groups())
+            times += static_cast<int>(std::count_if(group.todos.begin(), group.todos.end(),
+                                                    [](const Todo& todo) { return todo.text == u"Buy milk"; }));
+        return times;
+    };
+    const std::uint64_t todo = host->writesOnTheirWay.add(PendingWrites::NewTodo{u"Buy milk", day, at(17, 50)});
+    ++host->version;
+    model->load();
+    runJob();
+    loop.runPending();
+    ASSERT_EQ(shownTimes(), 1);
+
+    // It lands: the store holds it, its record goes, and the reload is asked for.
+    NoteStore(host->db).appendTodo(u"Buy milk", day, at(17, 50), calendar());
+    host->writesOnTheirWay.landed(todo);
+    ++host->version;
+    model->load();
+    loop.runPending();
+    EXPECT_EQ(shownTimes(), 1);
+    runJob();
+    loop.runPending();
+    EXPECT_EQ(shownTimes(), 1);
+    EXPECT_EQ(model->todoList().groups().front().source.kind, TodoSource::Kind::note);
+    EXPECT_NE(model->todoList().groups().front().source.id, 0);
 }
 
 } // namespace

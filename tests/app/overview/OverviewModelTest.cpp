@@ -531,12 +531,13 @@ TEST_F(OverviewModelTest, aReloadWhileATickIsOnItsWayShowsItTickedUntilItLanded)
     model->select(fixtureDay());
     const TodoGroup group = model->todoList().groups().front();
     const Todo todo = group.todos.front();
-    host->ticksOnTheirWay = {{group.source, todo}};
+    const std::uint64_t tick = host->writesOnTheirWay.add(
+        PendingWrites::Tick{group.source, todo.line, todo.text, todo.done});
     ++host->version;
     model->load();
     EXPECT_EQ(model->todoList().groups().front().todos.front().done, !todo.done);
     // Landed: what is stored shows, once.
-    host->ticksOnTheirWay.clear();
+    host->writesOnTheirWay.landed(tick);
     NoteStore notes(host->db);
     const WrittenNote note = notes.get(group.source.id).value();
     notes.update(note.id, note.title, TodoToggle::apply(note.body, todo.line, todo.text, todo.done).value(), at(18, 0));

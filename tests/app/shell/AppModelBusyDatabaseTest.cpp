@@ -1,10 +1,14 @@
 #include "app/shell/AppModel.h"
 
+#include "app/overview/OverviewHost.h"
+#include "app/overview/OverviewModel.h"
 #include "core/base/TimeZone.h"
+#include "core/notes/ClipStore.h"
 #include "core/notes/NoteStore.h"
 #include "core/notes/TodoParser.h"
 #include "core/notes/TodoSource.h"
 #include "core/notes/UnsavedNotes.h"
+#include "core/notes/Utf16.h"
 #include "core/storage/DataDirectorySocket.h"
 #include "core/tracking/MeetingStore.h"
 #include "tests/app/shell/AppModelFixture.h"
@@ -24,15 +28,18 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <stop_token>
 #include <thread>
 #include <utility>
+#include <vector>
 
 using namespace quillmere;
 using namespace quillmere::test;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace std::chrono_literals;
 
 namespace {
@@ -65,6 +72,28 @@ protected:
 
     // A write past its timeout goes on waiting and says so.
     bool loggedThatTheWriteWaits() { return logSays("the write waits for it"); }
+
+    // The overview on screen, reading on the main thread so that what it shows follows each call.
+    static OverviewModel& readingAtOnce(AppModel& app)
+    {
+        app.overview().setBackground({});
+        app.overview().windowDidAppear();
+        return app.overview();
+    }
+
+    // Today's todo groups in the overview as "title: todo, todo".
+    static std::vector<std::string> dayTodos(AppModel& app)
+    {
+        std::vector<std::string> shown;
+        const DayRange day = app.today();
+        for (const TodoGroup& group : app.overview().todoList().groups(InstantRange{day.start(), day.end()})) {
+            std::u16string line = group.title + u":";
+            for (const Todo& todo : group.todos)
+                line += u" " + todo.text;
+            shown.push_back(Utf16::toUtf8(line));
+        }
+        return shown;
+    }
 };
 
 TEST_F(AppModelBusyDatabaseTest, aSwitchThatMeetsAnotherProgramsLongWriteIsStoredOnceThatWriteEnds)
@@ -185,10 +214,71 @@ TEST_F(AppModelBusyDatabaseTest, aTodoTickedWhileAnotherProgramWritesHoldsNothin
     EXPECT_LT(unqueuedTime() - asked, stallLimit);
     // Past the main thread's budget the tick still waits for its turn, and the todo list shows it meanwhile.
     EXPECT_FALSE(settleUntil([&] { return body() != u"- [ ] Ship it"; }, 300ms));
-    EXPECT_EQ(model->pendingTicks().size(), 1u);
+    EXPECT_EQ(model->pendingWrites().entries().size(), 1u);
 
     foreign.release();
-    EXPECT_TRUE(settleUntil([&] { return body() == u"- [x] Ship it" && model->pendingTicks().empty(); }));
+    EXPECT_TRUE(settleUntil([&] { return body() == u"- [x] Ship it" && model->pendingWrites().empty(); }));
+}
+
+TEST_F(AppModelBusyDatabaseTest, underAnotherProgramsLockANewTodoShowsInTheOverviewAtOnceAndOnceAfterItLanded)
+{
+    AppModel& app = start();
+    OverviewModel& overview = readingAtOnce(app);
+    ForeignWrite foreign(data);
+    const auto asked = unqueuedTime();
+    EXPECT_TRUE(app.addTodo(u"Buy milk"));
+    EXPECT_LT(unqueuedTime() - asked, stallLimit);
+    // The day has no Todos note yet: the todo shows in the one it will make, in the day and the count.
+    EXPECT_THAT(dayTodos(app), ElementsAre("Todos: Buy milk"));
+    EXPECT_EQ(overview.todoList().openCount(), 1);
+    EXPECT_FALSE(settleUntil([&] { return app.pendingWrites().empty(); }, 300ms));
+
+    foreign.release();
+    EXPECT_TRUE(settleUntil([&] { return app.pendingWrites().empty(); }));
+    EXPECT_THAT(dayTodos(app), ElementsAre("Todos: Buy milk"));
+    EXPECT_NE(overview.todoList().groups().front().source.id, 0); // the stored note
+}
+
+TEST_F(AppModelBusyDatabaseTest, underAnotherProgramsLockADeletedNoteAndClipLeaveTheOverviewAtOnceAndCannotBeOpened)
+{
+    platform->offersNoteWindows = true;
+    std::int64_t note = 0;
+    std::int64_t clip = 0;
+    {
+        const auto db = AppDatabase::open(data);
+        note = NoteStore(db).insert(platform->testClock.now(), u"Plan", u"- [ ] Ship it", std::nullopt, TimeZone::current());
+        clip = ClipStore(db).upsert("https://example.org/a", "Page A", "Read", "org.chromium.Chromium",
+                                    platform->testClock.now(), DayRange::defaultStartMinutes, TimeZone::current())
+                   .clipId;
+    }
+    AppModel& app = start();
+    OverviewModel& overview = readingAtOnce(app);
+    ASSERT_EQ(overview.visibleNotes().size(), 1u);
+    ASSERT_EQ(overview.clips().size(), 1u);
+    overview.setSelection(OverviewSelection::clip(clip));
+
+    ForeignWrite foreign(data);
+    EXPECT_TRUE(overview.deleteNote(note));
+    EXPECT_TRUE(overview.deleteClip(clip));
+    EXPECT_TRUE(overview.visibleNotes().empty());
+    EXPECT_TRUE(overview.clips().empty());
+    EXPECT_EQ(overview.todoList().openCount(), 0);
+    EXPECT_EQ(overview.selection(), std::nullopt);
+    // Neither can be reached again while its deletion waits.
+    overview.setSelection(OverviewSelection::note(note));
+    EXPECT_EQ(overview.selection(), std::nullopt);
+    overview.openNote(note);
+    EXPECT_THAT(platform->noteWindows->calls, Not(Contains("open note " + std::to_string(note))));
+    EXPECT_EQ(app.overviewHost().clip(clip), std::nullopt);
+    EXPECT_FALSE(overview.deleteNote(note));
+    EXPECT_FALSE(overview.deleteClip(clip));
+
+    foreign.release();
+    EXPECT_TRUE(settleUntil([&] { return app.pendingWrites().empty(); }));
+    EXPECT_EQ(queryInt(*app.database(), "SELECT count(*) FROM notes"), 0);
+    EXPECT_EQ(queryInt(*app.database(), "SELECT count(*) FROM web_clips"), 0);
+    EXPECT_TRUE(overview.visibleNotes().empty());
+    EXPECT_TRUE(overview.clips().empty());
 }
 
 TEST_F(AppModelBusyDatabaseTest, aQuitUnderAnotherProgramsLockKeepsWhatThePersonDidAndTheNextStartPutsItWhereItBelongs)

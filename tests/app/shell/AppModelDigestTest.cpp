@@ -146,8 +146,8 @@ TEST_F(AppModelDigestTest, showsEachClipsDigestStateAndHidesPrivateClips)
 
     const auto version = app.dataVersion();
     EXPECT_TRUE(app.deleteClip(failing));
-    // Written off the main thread; the views reload once it is gone.
-    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 1; }));
+    // Written off the main thread; the views reload as it is made and once it is gone.
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 2; }));
     EXPECT_EQ(app.clip(failing), std::nullopt);
     EXPECT_FALSE(app.deleteClip(failing)); // gone already
 }

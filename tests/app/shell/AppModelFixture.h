@@ -11,6 +11,8 @@
 #include "tests/support/Polling.h"
 #include "tests/support/Sandbox.h"
 
+#include <SQLiteCpp/Exception.h>
+
 #include <QCoreApplication>
 
 #include <chrono>
@@ -72,6 +74,20 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;
+    }
+
+    // Runs the statement on the main thread, again while a write of the model's own holds the database
+    // past the main thread's budget; false when it never got its turn.
+    bool executeWhenFree(const std::string& sql)
+    {
+        return settleUntil([&] {
+            try {
+                execute(*model->database(), sql);
+                return true;
+            } catch (const SQLite::Exception&) {
+                return false;
+            }
+        });
     }
 
     std::vector<Row> spans()

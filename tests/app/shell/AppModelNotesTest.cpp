@@ -1,5 +1,7 @@
 #include "app/shell/AppModel.h"
 
+#include "app/overview/OverviewModel.h"
+#include "app/overview/OverviewPage.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/digests/MeetingDigestStore.h"
@@ -98,8 +100,8 @@ TEST_F(AppModelNotesTest, addsTodaysTodosToOneNoteThatTheFirstTodoCreates)
     const auto version = app.dataVersion();
     EXPECT_TRUE(app.addTodo(u"  Call the printer shop "));
     EXPECT_TRUE(app.addTodo(u"Book the room"));
-    // Written off the main thread, in order; the views reload after each.
-    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 2; }));
+    // Written off the main thread, in order; the views reload as each is made and once it landed.
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 4; }));
     EXPECT_EQ(todoNotes(), std::vector<Row>{Row{"- [ ] Call the printer shop\n- [ ] Book the room"}});
 }
 
@@ -110,6 +112,65 @@ TEST_F(AppModelNotesTest, aBlankTodoIsRefusedAndWritesNothing)
     EXPECT_FALSE(app.addTodo(u" \t "));
     EXPECT_THAT(todoNotes(), IsEmpty());
     EXPECT_EQ(app.dataVersion(), version);
+}
+
+TEST_F(AppModelNotesTest, aTodoWhoseWriteFailsShowsNotSavedInTheOverviewUntilItLands)
+{
+    AppModel& app = start();
+    OverviewModel& overview = app.overview();
+    overview.setBackground({});
+    overview.windowDidAppear();
+    ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE INSERT ON notes BEGIN "
+                                "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    EXPECT_TRUE(app.addTodo(u"Buy milk"));
+    ASSERT_TRUE(settleUntil([&] { return overview.unsavedWrite().has_value(); }));
+    EXPECT_EQ(OverviewPage::unsavedText(overview), "Not saved: database or disk is full");
+    // Still on its way, and shown so.
+    EXPECT_EQ(overview.todoList().openCount(), 1);
+    EXPECT_THAT(todoNotes(), IsEmpty());
+
+    ASSERT_TRUE(executeWhenFree("DROP TRIGGER refuse"));
+    EXPECT_TRUE(settleUntil([&] { return app.pendingWrites().empty(); }));
+    EXPECT_EQ(OverviewPage::unsavedText(overview), "");
+    EXPECT_EQ(todoNotes(), std::vector<Row>{Row{"- [ ] Buy milk"}});
+    EXPECT_EQ(overview.todoList().openCount(), 1);
+}
+
+TEST_F(AppModelNotesTest, aTodoOfATodosNoteStillOnItsWayCannotBeTickedBeforeItsNoteIsStored)
+{
+    AppModel& app = start();
+    ASSERT_TRUE(executeWhenFree(
+        "CREATE TRIGGER refuse BEFORE INSERT ON notes BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    ASSERT_TRUE(app.addTodo(u"Buy milk"));
+    const auto version = app.dataVersion();
+    app.toggleTodo(todoOf(u"- [ ] Buy milk"), TodoSource::note(0));
+    // Nothing goes on the road that would land nowhere; the list is read again and shows it open.
+    EXPECT_EQ(app.pendingWrites().entries().size(), 1u);
+    EXPECT_EQ(app.dataVersion(), version + 1);
+    ASSERT_TRUE(executeWhenFree("DROP TRIGGER refuse"));
+    EXPECT_TRUE(settleUntil([&] { return app.pendingWrites().empty(); }));
+    EXPECT_EQ(todoNotes(), std::vector<Row>{Row{"- [ ] Buy milk"}});
+}
+
+TEST_F(AppModelNotesTest, aNoteWhoseDeletionIsOnItsWayDoesNotOpenAndIsNotDeletedTwice)
+{
+    std::int64_t note = 0;
+    {
+        // Stored before the start: a write of the main thread gives up within the loop's budget while the
+        // start's own writes run.
+        const auto database = AppDatabase::open(data);
+        note = NoteStore(database).insert(now(), u"Draft", u"text", std::nullopt, TimeZone::current());
+    }
+    AppModel& app = start();
+    ASSERT_TRUE(executeWhenFree(
+        "CREATE TRIGGER refuse BEFORE DELETE ON notes BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    ASSERT_TRUE(app.deleteNote(note));
+    app.openNote(note);
+    EXPECT_FALSE(app.deleteNote(note));
+    EXPECT_THAT(windows().calls, IsEmpty());
+    ASSERT_TRUE(executeWhenFree("DROP TRIGGER refuse"));
+    EXPECT_TRUE(settleUntil([&] { return app.pendingWrites().empty(); }));
+    EXPECT_EQ(queryInt(*app.database(), "SELECT count(*) FROM notes"), 0);
 }
 
 TEST_F(AppModelNotesTest, aTodoAddedAfterTheDayStartGoesIntoANewNoteOfTheNewDay)
@@ -194,7 +255,7 @@ TEST_F(AppModelNotesTest, deletingANoteClosesItsWindowWithoutSavingAndRemovesIt)
     const auto version = app.dataVersion();
     EXPECT_TRUE(app.deleteNote(note));
     EXPECT_THAT(windows().calls, ElementsAre("discard note " + std::to_string(note)));
-    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 1; }));
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 2; }));
     EXPECT_EQ(queryInt(*app.database(), "SELECT count(*) FROM notes"), 0);
     EXPECT_FALSE(app.deleteNote(note));
 }

@@ -47,13 +47,13 @@ TEST_F(AppModelOverviewTest, aStoredTodoReachesTheOverviewWhileItIsOnScreen)
     const auto version = app.dataVersion();
 
     EXPECT_TRUE(app.addTodo(u"Buy milk"));
-    // Written off the main thread; the views reload once it landed.
-    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 1; }));
+    // Written off the main thread; the views reload as it is made and once it landed.
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 2; }));
     EXPECT_EQ(overview.todoList().openCount(), 1);
 
     overview.windowDidDisappear();
     EXPECT_TRUE(app.addTodo(u"Call Ana"));
-    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 2; }));
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 4; }));
     EXPECT_EQ(overview.todoList().openCount(), 1);
     overview.windowDidAppear();
     EXPECT_EQ(overview.todoList().openCount(), 2);
@@ -82,7 +82,7 @@ TEST_F(AppModelOverviewTest, deletingANoteThroughTheOverviewRemovesItAndReloads)
 
     EXPECT_TRUE(overview.deleteNote(id));
     EXPECT_FALSE(overview.selection());
-    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 1; }));
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 2; }));
     EXPECT_FALSE(notes.get(id));
 }
 

@@ -2,6 +2,7 @@
 // holds the database's write lock: the loop keeps turning, the text lands once the lock is gone, and a
 // quit ends in time, keeping what could not be stored for the next start.
 #include "app/notes/DesktopNoteWindows.h"
+#include "app/overview/OverviewModel.h"
 #include "app/notes/MeetingNotesWindow.h"
 #include "app/notes/MeetingNotesWindows.h"
 #include "app/notes/NoteEditorView.h"
@@ -182,6 +183,64 @@ TEST_F(WindowsOverABusyDatabaseTest, aNoteTypedWhileAnotherProgramHoldsTheLockKe
     // Three seconds of refusals are no news: the status never said the note was not saved.
     EXPECT_FALSE(failureShown);
     EXPECT_EQ(window.session().saveError(), QString());
+}
+
+TEST_F(WindowsOverABusyDatabaseTest, aTodoAddedUnderTheLockShowsInItsNoteOpenedMeanwhileAndNeitherOverwritesTheOther)
+{
+    platform->systemAccess.display = false; // no captures: only the note writes
+    std::int64_t todos = 0;
+    {
+        const auto database = AppDatabase::open(data);
+        todos = NoteStore(database).insert(platform->testClock.now(), u"Todos", u"- [ ] Call Anna", std::nullopt,
+                                           TimeZone::current());
+    }
+    start();
+    ForeignWrite foreign(data);
+    ASSERT_TRUE(model->addTodo(u"Buy milk"));
+    model->openNote(todos);
+    NoteWindow* window = windows->noteWindows().window(todos);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->editor().committedBody(), QStringLiteral("- [ ] Call Anna\n- [ ] Buy milk"));
+    window->editor().moveCursorToEnd();
+    QTest::keyClicks(window->editorView().body(), QStringLiteral(" today"));
+    // The window tries its save while the todo waits with it.
+    turnUntil([] { return false; }, 1500ms);
+
+    foreign.release();
+    const auto stored = [&] { return NoteStore(model->database()).get(todos).value().body; };
+    turnUntil([&] { return model->pendingWrites().empty() && !window->session().isSavePending(); }, 10s);
+    EXPECT_EQ(stored(), u"- [ ] Call Anna\n- [ ] Buy milk today");
+    EXPECT_EQ(window->session().saveError(), QString());
+}
+
+TEST_F(WindowsOverABusyDatabaseTest, aNoteWindowSavesNothingOverATodoWhoseWriteFailsUntilThatWriteLanded)
+{
+    platform->systemAccess.display = false;
+    std::int64_t todos = 0;
+    {
+        const auto database = AppDatabase::open(data);
+        todos = NoteStore(database).insert(platform->testClock.now(), u"Todos", u"- [ ] Call Anna", std::nullopt,
+                                           TimeZone::current());
+    }
+    start();
+    // The store refuses the todo's append, and only that: a save of the window's text would land.
+    ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE UPDATE ON notes WHEN NEW.body LIKE '%- [ ] Buy milk' "
+                                "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    ASSERT_TRUE(model->addTodo(u"Buy milk"));
+    turnUntil([&] { return model->overview().unsavedWrite().has_value(); }, 5s);
+    ASSERT_TRUE(model->overview().unsavedWrite().has_value());
+    model->openNote(todos);
+    NoteWindow* window = windows->noteWindows().window(todos);
+    ASSERT_NE(window, nullptr);
+    window->editor().moveCursorToEnd();
+    QTest::keyClicks(window->editorView().body(), QStringLiteral(" today"));
+    // The window's saves come due while the todo waits for its next try.
+    turnUntil([] { return false; }, 1500ms);
+    EXPECT_EQ(NoteStore(model->database()).get(todos).value().body, u"- [ ] Call Anna");
+
+    ASSERT_TRUE(executeWhenFree("DROP TRIGGER refuse"));
+    turnUntil([&] { return model->pendingWrites().empty() && !window->session().isSavePending(); }, 10s);
+    EXPECT_EQ(NoteStore(model->database()).get(todos).value().body, u"- [ ] Call Anna\n- [ ] Buy milk today");
 }
 
 TEST_F(WindowsOverABusyDatabaseTest, aQuitUnderAnotherProgramsLockEndsInTimeTakesNoCaptureAndTheNextStartStoresBothTextsWhereTheyBelong)

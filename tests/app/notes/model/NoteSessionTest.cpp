@@ -12,6 +12,9 @@
 #include <QDeadlineTimer>
 
 #include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace quillmere {
 namespace {
@@ -216,6 +219,33 @@ TEST_F(NoteSessionTest, aFailedUpdateKeepsTheLastSuccessfulSaveTime)
     now += Seconds(120);
     session->flush(false);
     EXPECT_EQ(session->updatedAt(), created);
+}
+
+TEST_F(NoteSessionTest, aSaveWaitsWhileAWriteOnItsWayMayChangeTheNoteAndLandsAfterIt)
+{
+    const WrittenNote note = stored(u"Todos", u"- [ ] Call Anna");
+    auto session = open(note);
+    session->setSaveDelay(std::chrono::milliseconds(1));
+    bool pending = true;
+    std::vector<std::tuple<std::int64_t, Instant, std::u16string>> asked;
+    session->setWritesPending([&](std::int64_t id, Instant createdAt, const std::u16string& storedTitle) {
+        asked.emplace_back(id, createdAt, storedTitle);
+        return pending;
+    });
+    session->editor().setTitle(QStringLiteral("Today"));
+    EXPECT_FALSE(session->flush(false));
+    EXPECT_FALSE(session->prepareClose());
+    EXPECT_EQ(records.writes, 0);
+    // Asked with the title the store holds, not the one typed.
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), std::tuple(note.id, note.createdAt, std::u16string(u"Todos")));
+    EXPECT_EQ(session->saveError(), QStringLiteral("Could not save this note, so its window stays open: earlier "
+                                                   "changes to this note are still being stored"));
+
+    pending = false;
+    ASSERT_TRUE(settleUntil([&] { return !session->isSavePending(); }));
+    EXPECT_EQ(records.rows.at(note.id).title, u"Today");
+    EXPECT_EQ(session->saveError(), QString());
 }
 
 TEST(BlankText, countsOnlyWhiteSpaceAndLineBreaksAsBlank)

@@ -33,6 +33,10 @@ protected:
         callbacks.didSave = [this] { ++didSave; };
         callbacks.didClose = [this](NoteWindow&) { ++didClose; };
         callbacks.meeting = [this](Instant) { return meeting; };
+        callbacks.withPendingWrites = [this](WrittenNote note) {
+            return onTheirWay ? onTheirWay(std::move(note)) : std::optional(std::move(note));
+        };
+        callbacks.writesPending = [this](std::int64_t, Instant, const std::u16string&) { return writesPending; };
         windows = std::make_unique<NoteWindows>(std::move(fake), callbacks, [this] { return now; });
     }
 
@@ -58,6 +62,9 @@ protected:
     test::FakeNoteRecords* records = nullptr;
     test::LogCapture log;
     std::optional<DayMeeting> meeting;
+    // What the writes on their way do to a stored note that opens; whether one of them is still on its way.
+    std::function<std::optional<WrittenNote>(WrittenNote)> onTheirWay;
+    bool writesPending = false;
     Instant now = created + Seconds(3600);
     int didSave = 0;
     int didClose = 0;
@@ -74,6 +81,37 @@ TEST_F(NoteWindowsTest, aStoredNoteShowsWhenItWasCreatedAndEdited)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Plan"));
     EXPECT_EQ(window.editorView().titleField()->text(), QStringLiteral("Plan"));
     EXPECT_EQ(window.editorView().body()->toPlainText(), QStringLiteral("Body"));
+}
+
+TEST_F(NoteWindowsTest, aStoredNoteOpensAsTheWritesOnTheirWayLeaveItAndSavesOnceTheyLanded)
+{
+    const std::int64_t id = storedNote(u"Todos", u"- [ ] Call Anna", created);
+    onTheirWay = [](WrittenNote note) {
+        note.body += u"\n- [ ] Buy milk";
+        return std::optional(std::move(note));
+    };
+    writesPending = true;
+    windows->open(id);
+    NoteWindow* window = windows->window(id);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->editorView().body()->toPlainText(), QStringLiteral("- [ ] Call Anna\n- [ ] Buy milk"));
+    // A change waits for the writes on their way.
+    window->editor().setTitle(QStringLiteral("Todo"));
+    EXPECT_FALSE(window->flush());
+    EXPECT_EQ(records->writes, 0);
+
+    writesPending = false;
+    EXPECT_TRUE(window->flush());
+    EXPECT_EQ(records->rows.at(id).title, u"Todo");
+    EXPECT_EQ(records->rows.at(id).body, u"- [ ] Call Anna\n- [ ] Buy milk");
+}
+
+TEST_F(NoteWindowsTest, aNoteTheWritesOnTheirWayDeleteOpensNoWindow)
+{
+    const std::int64_t id = storedNote(u"Plan", u"Body", created);
+    onTheirWay = [](WrittenNote) { return std::optional<WrittenNote>(); };
+    windows->open(id);
+    EXPECT_TRUE(windows->windows().empty());
 }
 
 TEST_F(NoteWindowsTest, aNewNoteOfAMeetingNamesItAndIsTitledNote)

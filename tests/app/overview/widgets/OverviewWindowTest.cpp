@@ -144,6 +144,20 @@ TEST_F(OverviewWindowTest, aFailedLoadShowsNoneOfTheDaysRecordsUntilTheNextSucce
     EXPECT_EQ(window->content(), Content::activity);
 }
 
+TEST_F(OverviewWindowTest, aWriteThatFailsToLandSaysNotSavedUnderTheTitleUntilItLands)
+{
+    makeWindow();
+    showWindow();
+    EXPECT_EQ(window->unsavedText(), "");
+    const std::uint64_t deletion = host->writesOnTheirWay.add(PendingWrites::ClipDeletion{2, at(17, 10)});
+    host->writesOnTheirWay.failed(deletion, "database or disk is full");
+    model->pendingWritesChanged();
+    EXPECT_EQ(window->unsavedText(), "Not saved: database or disk is full");
+    host->writesOnTheirWay.landed(deletion);
+    model->pendingWritesChanged();
+    EXPECT_EQ(window->unsavedText(), "");
+}
+
 TEST_F(OverviewWindowTest, movesBetweenDaysWithTheKeyboard)
 {
     makeWindow();

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/base/InstantRange.h"
+#include "core/base/Time.h"
+#include "core/base/TimeZone.h"
+#include "core/day/DayData.h"
+#include "core/notes/TodoList.h"
+#include "core/notes/TodoSource.h"
+#include "core/notes/WrittenNote.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quillmere {
+
+class AppDatabase;
+
+// The writes a person made that have not landed yet, in the order made, and what the views show of the
+// store with them applied: a ticked todo ticked, a new todo in its day's Todos note, a deleted note or
+// clip gone. A plain value; the application keeps the one list on the main thread.
+class PendingWrites {
+public:
+    // The writes the views show before they land, each naming its row as the application's records do.
+    struct Tick {
+        TodoSource source;
+        std::int32_t line = 0;
+        std::u16string text;
+        bool done = false; // the todo's state before the tick
+        friend bool operator==(const Tick&, const Tick&) = default;
+    };
+    // A todo for the Todos note of `day`, made at `at`.
+    struct NewTodo {
+        std::u16string text;
+        InstantRange day;
+        Instant at;
+        friend bool operator==(const NewTodo&, const NewTodo&) = default;
+    };
+    struct NoteDeletion {
+        std::int64_t id = 0;
+        Instant createdAt;
+        friend bool operator==(const NoteDeletion&, const NoteDeletion&) = default;
+    };
+    struct ClipDeletion {
+        std::int64_t id = 0;
+        Instant firstClippedAt;
+        friend bool operator==(const ClipDeletion&, const ClipDeletion&) = default;
+    };
+    using Write = std::variant<Tick, NewTodo, NoteDeletion, ClipDeletion>;
+
+    struct Entry {
+        std::uint64_t number = 0;
+        Write write;
+        // The error of its last try, while it failed.
+        std::optional<std::string> failure;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+
+    // Appends the write and returns its number, by which it lands or fails.
+    std::uint64_t add(Write write);
+    // The write is stored: it goes from the list.
+    void landed(std::uint64_t number);
+    void failed(std::uint64_t number, std::string error);
+
+    const std::vector<Entry>& entries() const { return m_entries; }
+    bool empty() const { return m_entries.empty(); }
+    // The error of the first write whose last try failed.
+    std::optional<std::string> failure() const;
+    bool deletesNote(std::int64_t id) const;
+    bool deletesClip(std::int64_t id) const;
+    // True while a write may still change the stored note: a tick of it, its deletion, or a new todo of
+    // the day it was created in while its stored title is the Todos note's.
+    bool mayChangeNote(std::int64_t id, Instant createdAt, const std::u16string& storedTitle) const;
+    // The days whose Todos notes the new todos go to. The functions below take those notes as stored
+    // (every note of such a day titled as the Todos note), so that each new todo finds its note as the
+    // store will.
+    std::vector<InstantRange> newTodoDays() const;
+    // The notes titled as the Todos note created in the days, as stored; database errors pass on.
+    static std::vector<WrittenNote> readTodoNotes(const std::shared_ptr<AppDatabase>& database,
+                                                  const std::vector<InstantRange>& days);
+
+    // The stored note as the writes leave it; none once they delete it.
+    std::optional<WrittenNote> applied(WrittenNote note, const std::vector<WrittenNote>& todoNotes) const;
+    // The day's records without the deleted notes and clips, the Todos note's body with its new todos.
+    DayData applied(DayData data, const std::vector<WrittenNote>& todoNotes) const;
+    // The todo list with the ticks and new todos applied and the groups of deleted notes gone. A Todos
+    // note still to be made shows as a group of note id 0, created at its first todo, its offset taken
+    // from `zone`.
+    TodoList applied(TodoList todos, const std::vector<WrittenNote>& todoNotes, const TimeZone& zone) const;
+
+private:
+    struct Outcome;
+    // Plays the writes in order over the notes given.
+    Outcome play(std::vector<WrittenNote> notes) const;
+
+    std::vector<Entry> m_entries;
+    std::uint64_t m_next = 1;
+};
+
+} // namespace quillmere
