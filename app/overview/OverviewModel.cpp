@@ -4,7 +4,6 @@
 #include "app/overview/OverviewHost.h"
 #include "app/overview/PendingWrites.h"
 #include "core/base/AppClock.h"
-#include "core/base/Log.h"
 #include "core/base/MainLoop.h"
 #include "core/digests/MeetingDigestService.h"
 #include "core/digests/MeetingDigestStore.h"
