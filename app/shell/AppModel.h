@@ -11,6 +11,7 @@
 #include "core/base/DayRange.h"
 #include "core/base/MainLoop.h"
 #include "core/base/Subscription.h"
+#include "core/day/DayScreenshot.h"
 #include "core/day/RetentionCategory.h"
 #include "core/digests/DigestActivity.h"
 #include "core/digests/PageDigestState.h"
@@ -284,9 +285,10 @@ public:
     // The mark-a-moment shortcut: finishes an open note panel with its text, then takes a screenshot of
     // the front window that waits for its note, and asks for the note on the monitor it shows.
     void markMoment();
-    // A later edit of a marked moment's note, trimmed (cleared when nothing is left), which analyses
-    // the moment again; the failure is logged.
-    void updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note);
+    // A later edit of the note of the marked moment the view shows, trimmed (cleared when nothing is
+    // left), which analyses the moment again; the views reload once it landed and after each failed
+    // try, which is logged.
+    void updateScreenshotNote(const DayScreenshot& shot, const std::optional<std::string>& note);
     // Why the latest periodic capture could not store its picture, naming the file or folder; none
     // since a capture stored one (or before any failed so).
     const std::optional<std::string>& screenshotStorageFailure() const { return m_screenshotStorageFailure; }

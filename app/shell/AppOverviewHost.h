@@ -25,7 +25,7 @@ public:
     bool deleteNote(std::int64_t id) override;
     bool deleteClip(std::int64_t id) override;
     bool addTodo(std::string_view text) override;
-    void updateScreenshotNote(std::int64_t id, std::string_view note) override;
+    void updateScreenshotNote(const DayScreenshot& shot, std::string_view note) override;
     void openNote(std::int64_t id) override;
     void openMeetingNotes(std::int64_t meetingId) override;
     void openClipWindow(std::int64_t clipId) override;

@@ -38,9 +38,10 @@ public:
     bool deleteNote(std::int64_t id) override;
     bool deleteClip(std::int64_t id) override;
     bool addTodo(std::string_view text) override;
-    void updateScreenshotNote(std::int64_t id, std::string_view note) override
+    void updateScreenshotNote(const DayScreenshot& shot, std::string_view note) override
     {
-        screenshotNotes.emplace_back(id, std::string(note));
+        screenshotNotes.emplace_back(shot.id, std::string(note));
+        notedScreenshots.push_back(shot);
         if (afterScreenshotNote)
             afterScreenshotNote();
         changed();
@@ -79,6 +80,7 @@ public:
     bool todoStored = true;
     std::vector<std::string> todos;
     std::vector<std::pair<std::int64_t, std::string>> screenshotNotes;
+    std::vector<DayScreenshot> notedScreenshots; // as the view gave them
     // Runs after a note is taken, as the application's reload would.
     std::function<void()> afterScreenshotNote;
     std::vector<std::int64_t> openedNotes;
