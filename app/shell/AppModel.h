@@ -315,8 +315,9 @@ public:
     // --- Todos and notes ---
     // Flips the todo's box where it still stands with its text and state: in the window that shows
     // its note or meeting, else in the stored text through the writes' road, the todo list showing it
-    // ticked meanwhile. Views reload either way.
-    void toggleTodo(const Todo& todo, const TodoSource& source);
+    // ticked meanwhile. `sourceTime` is the note's creation or the meeting's start, as the list read it:
+    // it tells the row from a later one that takes its id. Views reload either way.
+    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime);
     // The ticks, new todos and deletions on their way to the store, in the order made, with the error
     // of a failed try: the views show them applied until they landed.
     const PendingWrites& pendingWrites() const { return m_pendingWrites; }

@@ -7,7 +7,6 @@
 #include "core/notes/NoteStore.h"
 #include "core/notes/TodoAppend.h"
 #include "core/storage/AppDatabase.h"
-#include "core/tracking/MeetingStore.h"
 
 #include <unistd.h>
 
@@ -154,7 +153,7 @@ std::optional<WrittenNote> AppModel::withPendingWrites(WrittenNote note) const
     return m_pendingWrites.applied(std::move(note), *todoNotes);
 }
 
-void AppModel::toggleTodo(const Todo& todo, const TodoSource& source)
+void AppModel::toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime)
 {
     const bool inNote = source.kind == TodoSource::Kind::note;
     // A todo of a Todos note still on its way has no row to be ticked in yet: the list shows it as it was.
@@ -169,18 +168,6 @@ void AppModel::toggleTodo(const Todo& todo, const TodoSource& source)
     if (inWindow || !m_userWrites) {
         bumpDataVersion();
         return;
-    }
-    // Its creation or start tells the note or meeting from a later one that takes its id; unread, the
-    // tick goes by the todo on its line.
-    std::optional<Instant> sourceTime;
-    try {
-        if (inNote) {
-            if (const auto note = NoteStore(m_database).get(source.id))
-                sourceTime = note->createdAt;
-        } else if (const auto meeting = MeetingStore(m_database).get(source.id)) {
-            sourceTime = meeting->startedAt;
-        }
-    } catch (const std::exception&) {
     }
     writeShown(UserWrite{
         UserWrite::TodoTick{source, sourceTime, todo.line, todo.text, todo.done, m_platform.clock().now()}});

@@ -138,9 +138,9 @@ std::optional<Clip> AppOverviewHost::clip(std::int64_t id) const
     return m_app.clip(id);
 }
 
-void AppOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source)
+void AppOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime)
 {
-    m_app.toggleTodo(todo, source);
+    m_app.toggleTodo(todo, source, sourceTime);
 }
 
 PendingWrites AppOverviewHost::pendingWrites() const

@@ -32,7 +32,7 @@ public:
     SummaryService::State summaryState() const override;
     bool summarize(const DayRange& day) override;
     std::optional<Clip> clip(std::int64_t id) const override;
-    void toggleTodo(const Todo& todo, const TodoSource& source) override;
+    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime) override;
     PendingWrites pendingWrites() const override;
     Subscription observe(std::function<void()> changed) override;
 

@@ -54,7 +54,7 @@ public:
     bool summarize(const DayRange& day) override;
     // The stored clip unless it is private by the settings; none without the row or on a failed read.
     std::optional<Clip> clip(std::int64_t id) const override;
-    void toggleTodo(const Todo& todo, const TodoSource& source) override;
+    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime) override;
     PendingWrites pendingWrites() const override { return writesOnTheirWay; }
     Subscription observe(std::function<void()> changed) override;
 
@@ -91,7 +91,12 @@ public:
     std::set<std::int64_t> discardedNoteWindows;
     SummaryService::State summary;
     std::vector<std::string> summarizedDays;
-    std::vector<std::pair<std::u16string, TodoSource>> toggledTodos;
+    struct Toggled {
+        std::u16string text;
+        TodoSource source;
+        Instant sourceTime;
+    };
+    std::vector<Toggled> toggledTodos;
     PendingWrites writesOnTheirWay;
     std::map<int, std::function<void()>> observers;
     int nextObserver = 0;
