@@ -401,8 +401,8 @@ private:
     // neither when it is kept at the quit.
     void writeInBackground(UserWrite write, std::function<void(AppModel&)> then,
                            std::function<void(AppModel&, const std::string& error)> failed = {});
-    // A write the views show applied at once (a tick, a new todo, a note's or a clip's deletion; no
-    // other kind): kept among the pending writes until it landed, its failures shown meanwhile; the
+    // A write the views show applied at once (a tick, a new todo, a note's or a clip's deletion, a
+    // meeting's found title; no other kind): kept among the pending writes until it landed, its failures shown meanwhile; the
     // views reload now and when it landed.
     void writeShown(UserWrite write);
     // The note as the pending writes leave it, none once they delete it: what a note window opens on.
@@ -436,7 +436,7 @@ private:
     SerialQueue& background();
     void fillSearchHashes();
     void openNoteWindows();
-    void meetingTitled(std::int64_t id, const std::string& title);
+    void meetingTitled(std::int64_t id, Instant startedAt, const std::string& title);
 public:
     // True while the meeting's notes window is open, or a note window whose note belongs to it.
     bool meetingNotesOpen(std::int64_t meetingId) const;

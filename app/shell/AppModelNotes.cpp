@@ -29,9 +29,11 @@ std::optional<std::vector<WrittenNote>> todoNotesOf(const std::shared_ptr<AppDat
     }
 }
 
-// A tick, a new todo or a deletion as the views show it until it lands.
+// A tick, a new todo, a deletion or a meeting's found title as the views show it until it lands.
 PendingWrites::Write shownForm(const UserWrite& write)
 {
+    if (const auto* title = std::get_if<UserWrite::MeetingTitle>(&write.what))
+        return PendingWrites::MeetingTitle{title->id, title->to, title->ifCurrent};
     if (const auto* tick = std::get_if<UserWrite::TodoTick>(&write.what))
         return PendingWrites::Tick{tick->source, tick->line, tick->text, tick->done};
     if (const auto* todo = std::get_if<UserWrite::NewTodo>(&write.what))
@@ -117,6 +119,8 @@ void AppModel::openNoteWindows()
         [self](std::int64_t noteId, Instant createdAt, const std::u16string& storedTitle) {
             return self && self->m_pendingWrites.mayChangeNote(noteId, createdAt, storedTitle);
         },
+        [self](Meeting meeting) { return self ? self->m_pendingWrites.applied(std::move(meeting)) : meeting; },
+        [self](std::int64_t meetingId) { return self && self->m_pendingWrites.mayChangeMeeting(meetingId); },
     };
     m_noteWindows = m_platform.openNoteWindows(m_database, std::move(events));
     if (m_noteWindows)
