@@ -18,6 +18,7 @@
 #include "core/notes/TodoSource.h"
 #include "core/notes/UnsavedNotes.h"
 #include "core/tracking/MeetingStore.h"
+#include "tests/app/notes/QStringPrinter.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/DigestRecords.h"
 #include "tests/support/ForeignWrite.h"
