@@ -55,9 +55,10 @@ public:
     static Instant systemClock();
 
     // The meeting's window, opened when needed on the meeting as the writes on their way leave it; none
-    // when the meeting cannot be read (a failure is logged). With `activate` it becomes the active window with the caret at the end of the notes;
-    // without, it only comes to the front with its title field focused (a call has just started
-    // elsewhere), and the caret goes to the end of the notes when the window is next made active.
+    // when the meeting cannot be read (a failure is logged). With `activate` it becomes the active
+    // window with the caret at the end of the notes; without, it only comes to the front with its title
+    // field focused (a call has just started elsewhere), and the caret goes to the end of the notes when
+    // the window is next made active.
     MeetingNotesWindow* open(std::int64_t meetingId, bool activate);
     MeetingNotesWindow* window(std::int64_t meetingId) const;
     // The open windows, by meeting id.
