@@ -4,7 +4,6 @@
 #include "app/details/DetailTexts.h"
 #include "app/details/Facts.h"
 #include "app/overview/ClockTime.h"
-#include "app/overview/OverviewHost.h"
 #include "app/overview/OverviewModel.h"
 #include "app/overview/UrlOpening.h"
 #include "core/base/Text.h"
@@ -104,11 +103,8 @@ void ScreenshotDetail::saveNote()
             }
         }
     }
-    const QString stored = shot && shot->note ? QString::fromStdString(*shot->note) : QString();
-    if (trimmed(m_text) != trimmed(stored)) {
-        if (OverviewHost* host = m_model.host())
-            host->updateScreenshotNote(m_id, m_text.toStdString());
-    }
+    if (shot && trimmed(m_text) != trimmed(shot->note ? QString::fromStdString(*shot->note) : QString()))
+        m_model.updateScreenshotNote(*shot, m_text.toStdString());
     refresh();
 }
 

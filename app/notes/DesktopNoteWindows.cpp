@@ -135,6 +135,8 @@ DesktopNoteWindows::DesktopNoteWindows(std::unique_ptr<NoteRecords> notes, std::
                 return MeetingNotesWindows::DigestInfo{std::move(info->meeting), std::move(info->state),
                                                        std::move(info->latest)};
             },
+            m_events.meetingWithPendingWrites,
+            m_events.meetingWritesPending,
         });
     // Every window gets its dictation side, however it was opened; a new note's window remembers the
     // window in front before it shows.

@@ -4,6 +4,8 @@
 #include "core/tracking/MeetingTracker.h"
 
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
 namespace quillmere {
 
@@ -38,6 +40,11 @@ void MeetingNotesSession::setStatus(Instant start, std::optional<Instant> end, M
     Q_EMIT statusChanged();
 }
 
+void MeetingNotesSession::setWritesPending(WritesPending pending)
+{
+    m_writesPending = std::move(pending);
+}
+
 void MeetingNotesSession::setSaveDelay(std::chrono::milliseconds delay)
 {
     m_saveTimer.setInterval(delay);
@@ -54,6 +61,8 @@ bool MeetingNotesSession::flush()
         return true;
     bool stored = true;
     try {
+        if (m_writesPending && m_writesPending(m_meetingId))
+            throw std::runtime_error("earlier changes to these notes are still being stored");
         m_records.update(m_meetingId, storedTitle(title), notes.toStdString());
         m_savedTitle = title;
         m_savedNotes = notes;

@@ -27,6 +27,8 @@ class MeetingNotesSession final : public QObject {
     Q_OBJECT
 
 public:
+    // Whether a write made elsewhere and still on its way may change the meeting's stored title or notes.
+    using WritesPending = std::function<bool(std::int64_t meetingId)>;
     static constexpr std::chrono::milliseconds saveDelay{1000};
 
     // `didSave` follows every save that reached the store, failed or not.
@@ -43,6 +45,9 @@ public:
     const std::optional<MeetingDigest>& digest() const { return m_digest; }
     void setStatus(Instant start, std::optional<Instant> end, MeetingDigestState state,
                    std::optional<MeetingDigest> digest);
+    // While it holds for the meeting, a save stores nothing and counts as failed, to be tried again: the
+    // window shows the meeting with those writes applied, and neither may overwrite the other.
+    void setWritesPending(WritesPending pending);
     QString saveError() const { return m_saveError; }
     bool isSavePending() const { return m_saveTimer.isActive(); }
     void setSaveDelay(std::chrono::milliseconds delay);
@@ -74,6 +79,7 @@ private:
     std::int64_t m_meetingId;
     NoteEditorController m_editor;
     std::function<void()> m_didSave;
+    WritesPending m_writesPending;
     Instant m_start;
     std::optional<Instant> m_end;
     MeetingDigestState m_state{MeetingDigestState::Kind::waiting, {}};

@@ -80,6 +80,8 @@ MeetingNotesWindow* MeetingNotesWindows::open(std::int64_t meetingId, bool activ
     }
     if (!meeting)
         return nullptr;
+    if (m_callbacks.withPendingWrites)
+        meeting = m_callbacks.withPendingWrites(std::move(*meeting));
     const QPointer<MeetingNotesWindows> registry(this);
     auto session = std::make_unique<MeetingNotesSession>(*m_records, *meeting, [registry, meetingId] {
         if (!registry)
@@ -88,6 +90,7 @@ MeetingNotesWindow* MeetingNotesWindows::open(std::int64_t meetingId, bool activ
             registry->m_callbacks.didSave();
         registry->refresh(meetingId);
     });
+    session->setWritesPending(m_callbacks.writesPending);
     auto* window = new MeetingNotesWindow(std::move(session), m_clock);
     connect(window, &MeetingNotesWindow::closed, this, [this, meetingId] { windowClosed(meetingId); });
     m_windows[meetingId] = window;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/notes/MeetingNotesSession.h"
 #include "app/notes/MeetingRecords.h"
 #include "core/base/Time.h"
 #include "core/day/DayMeeting.h"
@@ -40,6 +41,11 @@ public:
         std::function<void(std::int64_t meetingId)> didClose;
         // None when the meeting is unknown (or the app model is gone).
         std::function<std::optional<DigestInfo>(std::int64_t meetingId)> digestInfo;
+        // The stored meeting as writes made elsewhere and still on their way leave its title and notes;
+        // without it a window opens on the meeting as stored.
+        std::function<Meeting(Meeting)> withPendingWrites;
+        // Whether such a write may still change the meeting's title or notes: the window's saves wait for it.
+        MeetingNotesSession::WritesPending writesPending;
     };
 
     MeetingNotesWindows(std::unique_ptr<MeetingRecords> records, Callbacks callbacks,
@@ -48,10 +54,11 @@ public:
 
     static Instant systemClock();
 
-    // The meeting's window, opened when needed; none when the meeting cannot be read (a failure is
-    // logged). With `activate` it becomes the active window with the caret at the end of the notes;
-    // without, it only comes to the front with its title field focused (a call has just started
-    // elsewhere), and the caret goes to the end of the notes when the window is next made active.
+    // The meeting's window, opened when needed on the meeting as the writes on their way leave it; none
+    // when the meeting cannot be read (a failure is logged). With `activate` it becomes the active
+    // window with the caret at the end of the notes; without, it only comes to the front with its title
+    // field focused (a call has just started elsewhere), and the caret goes to the end of the notes when
+    // the window is next made active.
     MeetingNotesWindow* open(std::int64_t meetingId, bool activate);
     MeetingNotesWindow* window(std::int64_t meetingId) const;
     // The open windows, by meeting id.

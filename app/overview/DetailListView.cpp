@@ -626,9 +626,8 @@ QWidget* DetailListView::makeRow(const DayEntry& entry)
         auto* column = new QVBoxLayout;
         column->setSpacing(6);
         if (shot.isMarked()) {
-            const std::int64_t id = shot.id;
             column->addWidget(new NoteEditor(
-                shot, [this, id](const std::string& text) { m_model.updateScreenshotNote(id, text); }, tinted));
+                shot, [this, shot](const std::string& text) { m_model.updateScreenshotNote(shot, text); }, tinted));
         }
         column->addWidget(analysisLabel(shot, tinted));
         column->addStretch();

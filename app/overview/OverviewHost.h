@@ -3,6 +3,7 @@
 #include "app/overview/PendingWrites.h"
 #include "core/base/DayRange.h"
 #include "core/base/Subscription.h"
+#include "core/day/DayScreenshot.h"
 #include "core/digests/DigestActivity.h"
 #include "core/digests/PageDigest.h"
 #include "core/digests/PageDigestState.h"
@@ -66,9 +67,10 @@ public:
     // Appends a todo to today's todos note; true when it is added (or on its way), false for a blank text.
     // The data version is incremented at once and again once it landed.
     virtual bool addTodo(std::string_view text) = 0;
-    // Stores a marked moment's note (trimmed; cleared when blank), puts the moment back into the
-    // analysis queue and increments the data version; logs its own failure.
-    virtual void updateScreenshotNote(std::int64_t id, std::string_view note) = 0;
+    // Stores a marked moment's note (trimmed; cleared when blank) on the moment the view shows, named
+    // by its id and picture, puts the moment back into the analysis queue and increments the data
+    // version, also after a failure, which it logs.
+    virtual void updateScreenshotNote(const DayScreenshot& shot, std::string_view note) = 0;
     // Brings the note's (the meeting's notes) window to the front, or opens one; nothing for a note whose
     // deletion is on its way.
     virtual void openNote(std::int64_t id) = 0;
@@ -82,9 +84,9 @@ public:
     virtual bool summarize(const DayRange& day) = 0;
     // The clip, unless it is missing, private, unreadable or being deleted.
     virtual std::optional<Clip> clip(std::int64_t id) const = 0;
-    // Ticks or unticks the todo where it still stands; the data version is incremented at once and
-    // again once the tick landed.
-    virtual void toggleTodo(const Todo& todo, const TodoSource& source) = 0;
+    // Ticks or unticks the todo where it still stands, in the note created or the meeting started at
+    // `sourceTime`; the data version is incremented at once and again once the tick landed.
+    virtual void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime) = 0;
     // The person's writes that have not landed yet, in the order made: the lists show them applied
     // meanwhile, and the error of a failed try.
     virtual PendingWrites pendingWrites() const { return {}; }

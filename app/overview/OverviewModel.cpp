@@ -460,10 +460,10 @@ void OverviewModel::openNote(std::int64_t id)
         m_host->openNote(id);
 }
 
-void OverviewModel::updateScreenshotNote(std::int64_t id, std::string_view note)
+void OverviewModel::updateScreenshotNote(const DayScreenshot& shot, std::string_view note)
 {
     if (m_host)
-        m_host->updateScreenshotNote(id, note);
+        m_host->updateScreenshotNote(shot, note);
 }
 
 void OverviewModel::openMeetingNotes(std::int64_t meetingId)

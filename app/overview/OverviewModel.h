@@ -203,7 +203,7 @@ public:
     void showInActivity(std::string_view bundleId);
     void openNote(std::int64_t id);
     // A marked moment's changed note, saved through the host; nothing without one.
-    void updateScreenshotNote(std::int64_t id, std::string_view note);
+    void updateScreenshotNote(const DayScreenshot& shot, std::string_view note);
     void openMeetingNotes(std::int64_t meetingId);
     // True when stored; a stored todo brings the filter from "done" back to "open".
     bool addTodo(std::string_view text);

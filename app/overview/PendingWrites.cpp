@@ -109,6 +109,17 @@ bool PendingWrites::mayChangeNote(std::int64_t id, Instant createdAt, const std:
     });
 }
 
+bool PendingWrites::mayChangeMeeting(std::int64_t id) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [id](const Entry& entry) {
+        if (const auto* tick = std::get_if<Tick>(&entry.write))
+            return tick->source == TodoSource::meeting(id);
+        if (const auto* title = std::get_if<MeetingTitle>(&entry.write))
+            return title->id == id;
+        return false;
+    });
+}
+
 std::vector<InstantRange> PendingWrites::newTodoDays() const
 {
     std::vector<InstantRange> days;
@@ -198,6 +209,20 @@ std::optional<WrittenNote> PendingWrites::applied(WrittenNote note, const std::v
     if (found == outcome.notes.end())
         return std::nullopt;
     return std::move(found->first);
+}
+
+Meeting PendingWrites::applied(Meeting meeting) const
+{
+    for (const Entry& entry : m_entries) {
+        if (const auto* tick = std::get_if<Tick>(&entry.write); tick && tick->source == TodoSource::meeting(meeting.id)) {
+            if (const auto ticked = TodoToggle::apply(Utf16::fromUtf8(meeting.notes), tick->line, tick->text, tick->done))
+                meeting.notes = Utf16::toUtf8(*ticked);
+        } else if (const auto* title = std::get_if<MeetingTitle>(&entry.write);
+                   title && title->id == meeting.id && meeting.title == title->ifCurrent) {
+            meeting.title = title->to;
+        }
+    }
+    return meeting;
 }
 
 DayData PendingWrites::applied(DayData data, const std::vector<WrittenNote>& todoNotes) const

@@ -7,6 +7,7 @@
 #include "core/notes/TodoList.h"
 #include "core/notes/TodoSource.h"
 #include "core/notes/WrittenNote.h"
+#include "core/tracking/Meeting.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,7 @@ class AppDatabase;
 
 // The writes a person made that have not landed yet, in the order made, and what the views show of the
 // store with them applied: a ticked todo ticked, a new todo in its day's Todos note, a deleted note or
-// clip gone. A plain value; the application keeps the one list on the main thread.
+// clip gone, a meeting's found title in its place. A plain value; the application keeps the one list on the main thread.
 class PendingWrites {
 public:
     // The writes the views show before they land, each naming its row as the application's records do.
@@ -49,7 +50,14 @@ public:
         Instant firstClippedAt;
         friend bool operator==(const ClipDeletion&, const ClipDeletion&) = default;
     };
-    using Write = std::variant<Tick, NewTodo, NoteDeletion, ClipDeletion>;
+    // A title found for a meeting, written only over `ifCurrent`.
+    struct MeetingTitle {
+        std::int64_t id = 0;
+        std::string to;
+        std::string ifCurrent;
+        friend bool operator==(const MeetingTitle&, const MeetingTitle&) = default;
+    };
+    using Write = std::variant<Tick, NewTodo, NoteDeletion, ClipDeletion, MeetingTitle>;
 
     struct Entry {
         std::uint64_t number = 0;
@@ -74,6 +82,9 @@ public:
     // True while a write may still change the stored note: a tick of it, its deletion, or a new todo of
     // the day it was created in while its stored title is the Todos note's.
     bool mayChangeNote(std::int64_t id, Instant createdAt, const std::u16string& storedTitle) const;
+    // True while a write may still change the meeting's title or notes: a tick in its notes or a title
+    // found for it.
+    bool mayChangeMeeting(std::int64_t id) const;
     // The days whose Todos notes the new todos go to. The functions below take those notes as stored
     // (every note of such a day titled as the Todos note), so that each new todo finds its note as the
     // store will.
@@ -84,6 +95,8 @@ public:
 
     // The stored note as the writes leave it; none once they delete it.
     std::optional<WrittenNote> applied(WrittenNote note, const std::vector<WrittenNote>& todoNotes) const;
+    // The stored meeting with its ticks and found titles applied.
+    Meeting applied(Meeting meeting) const;
     // The day's records without the deleted notes and clips, the Todos note's body with its new todos.
     DayData applied(DayData data, const std::vector<WrittenNote>& todoNotes) const;
     // The todo list with the ticks and new todos applied and the groups of deleted notes gone. A Todos

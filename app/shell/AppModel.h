@@ -11,6 +11,7 @@
 #include "core/base/DayRange.h"
 #include "core/base/MainLoop.h"
 #include "core/base/Subscription.h"
+#include "core/day/DayScreenshot.h"
 #include "core/day/RetentionCategory.h"
 #include "core/digests/DigestActivity.h"
 #include "core/digests/PageDigestState.h"
@@ -284,9 +285,10 @@ public:
     // The mark-a-moment shortcut: finishes an open note panel with its text, then takes a screenshot of
     // the front window that waits for its note, and asks for the note on the monitor it shows.
     void markMoment();
-    // A later edit of a marked moment's note, trimmed (cleared when nothing is left), which analyses
-    // the moment again; the failure is logged.
-    void updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note);
+    // A later edit of the note of the marked moment the view shows, trimmed (cleared when nothing is
+    // left), which analyses the moment again; the views reload once it landed and after each failed
+    // try, which is logged.
+    void updateScreenshotNote(const DayScreenshot& shot, const std::optional<std::string>& note);
     // Why the latest periodic capture could not store its picture, naming the file or folder; none
     // since a capture stored one (or before any failed so).
     const std::optional<std::string>& screenshotStorageFailure() const { return m_screenshotStorageFailure; }
@@ -313,8 +315,9 @@ public:
     // --- Todos and notes ---
     // Flips the todo's box where it still stands with its text and state: in the window that shows
     // its note or meeting, else in the stored text through the writes' road, the todo list showing it
-    // ticked meanwhile. Views reload either way.
-    void toggleTodo(const Todo& todo, const TodoSource& source);
+    // ticked meanwhile. `sourceTime` is the note's creation or the meeting's start, as the list read it:
+    // it tells the row from a later one that takes its id. Views reload either way.
+    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime);
     // The ticks, new todos and deletions on their way to the store, in the order made, with the error
     // of a failed try: the views show them applied until they landed.
     const PendingWrites& pendingWrites() const { return m_pendingWrites; }
@@ -398,8 +401,8 @@ private:
     // neither when it is kept at the quit.
     void writeInBackground(UserWrite write, std::function<void(AppModel&)> then,
                            std::function<void(AppModel&, const std::string& error)> failed = {});
-    // A write the views show applied at once (a tick, a new todo, a note's or a clip's deletion; no
-    // other kind): kept among the pending writes until it landed, its failures shown meanwhile; the
+    // A write the views show applied at once (a tick, a new todo, a note's or a clip's deletion, a
+    // meeting's found title; no other kind): kept among the pending writes until it landed, its failures shown meanwhile; the
     // views reload now and when it landed.
     void writeShown(UserWrite write);
     // The note as the pending writes leave it, none once they delete it: what a note window opens on.
@@ -433,7 +436,7 @@ private:
     SerialQueue& background();
     void fillSearchHashes();
     void openNoteWindows();
-    void meetingTitled(std::int64_t id, const std::string& title);
+    void meetingTitled(std::int64_t id, Instant startedAt, const std::string& title);
 public:
     // True while the meeting's notes window is open, or a note window whose note belongs to it.
     bool meetingNotesOpen(std::int64_t meetingId) const;

@@ -136,29 +136,19 @@ void AppModel::postCaptureOutcome(const QPointer<AppModel>& self, MainLoop& loop
     });
 }
 
-void AppModel::updateScreenshotNote(std::int64_t id, const std::optional<std::string>& note)
+void AppModel::updateScreenshotNote(const DayScreenshot& shot, const std::optional<std::string>& note)
 {
+    if (!shot.isMarked()) {
+        bumpDataVersion();
+        return;
+    }
     std::optional<std::string> trimmed;
     if (note) {
         const QString text = QString::fromStdString(*note).trimmed();
         if (!text.isEmpty())
             trimmed = text.toStdString();
     }
-    // Its picture tells the moment from a later row that takes its id.
-    std::optional<Screenshot> shot;
-    if (m_screenshotStore) {
-        try {
-            shot = m_screenshotStore->get(id);
-        } catch (const std::exception& error) {
-            Log::failure("updating note", error);
-            return;
-        }
-    }
-    if (!shot || shot->kind != ScreenshotKind::marked) {
-        bumpDataVersion();
-        return;
-    }
-    changeScreenshotNote(UserWrite::MomentNote{id, shot->takenAt, shot->path, trimmed});
+    changeScreenshotNote(UserWrite::MomentNote{shot.id, shot.takenAt, shot.path, trimmed});
 }
 
 void AppModel::changeScreenshotNote(UserWrite::MomentNote note)
@@ -172,7 +162,11 @@ void AppModel::changeScreenshotNote(UserWrite::MomentNote note)
         afterwards(*this);
         return;
     }
-    writeInBackground(UserWrite{std::move(note)}, afterwards);
+    // A failed try shows the store as it is, as a stored note does.
+    writeInBackground(UserWrite{std::move(note)}, afterwards, [](AppModel& app, const std::string&) {
+        app.refreshCounts();
+        app.bumpDataVersion();
+    });
 }
 
 void AppModel::signalAnalysis()

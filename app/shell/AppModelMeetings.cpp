@@ -191,24 +191,16 @@ void AppModel::queueMeetingDigest(std::int64_t meetingId)
     });
 }
 
-void AppModel::meetingTitled(std::int64_t id, const std::string& title)
+void AppModel::meetingTitled(std::int64_t id, Instant startedAt, const std::string& title)
 {
     if (!m_database || !m_userWrites)
         return;
-    std::optional<Meeting> meeting;
-    try {
-        meeting = MeetingStore(m_database).get(id);
-    } catch (const std::exception&) {
-        return;
-    }
-    if (!meeting)
-        return;
     // A title the person typed stays: the found one replaces only the default.
-    const std::string ifCurrent = MeetingTracker::defaultTitle(meeting->startedAt, TimeZone::current());
+    const std::string ifCurrent = MeetingTracker::defaultTitle(startedAt, TimeZone::current());
     if (m_noteWindows && m_noteWindows->updateMeetingTitle(id, title, ifCurrent))
         return;
-    writeInBackground(UserWrite{UserWrite::MeetingTitle{id, meeting->startedAt, title, ifCurrent}},
-                      [](AppModel& app) { app.bumpDataVersion(); });
+    // Shown at once in a notes window opened before it lands, which saves nothing over it meanwhile.
+    writeShown(UserWrite{UserWrite::MeetingTitle{id, startedAt, title, ifCurrent}});
 }
 
 bool AppModel::meetingNotesOpen(std::int64_t meetingId) const

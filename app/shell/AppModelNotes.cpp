@@ -7,7 +7,6 @@
 #include "core/notes/NoteStore.h"
 #include "core/notes/TodoAppend.h"
 #include "core/storage/AppDatabase.h"
-#include "core/tracking/MeetingStore.h"
 
 #include <unistd.h>
 
@@ -30,9 +29,11 @@ std::optional<std::vector<WrittenNote>> todoNotesOf(const std::shared_ptr<AppDat
     }
 }
 
-// A tick, a new todo or a deletion as the views show it until it lands.
+// A tick, a new todo, a deletion or a meeting's found title as the views show it until it lands.
 PendingWrites::Write shownForm(const UserWrite& write)
 {
+    if (const auto* title = std::get_if<UserWrite::MeetingTitle>(&write.what))
+        return PendingWrites::MeetingTitle{title->id, title->to, title->ifCurrent};
     if (const auto* tick = std::get_if<UserWrite::TodoTick>(&write.what))
         return PendingWrites::Tick{tick->source, tick->line, tick->text, tick->done};
     if (const auto* todo = std::get_if<UserWrite::NewTodo>(&write.what))
@@ -118,6 +119,8 @@ void AppModel::openNoteWindows()
         [self](std::int64_t noteId, Instant createdAt, const std::u16string& storedTitle) {
             return self && self->m_pendingWrites.mayChangeNote(noteId, createdAt, storedTitle);
         },
+        [self](Meeting meeting) { return self ? self->m_pendingWrites.applied(std::move(meeting)) : meeting; },
+        [self](std::int64_t meetingId) { return self && self->m_pendingWrites.mayChangeMeeting(meetingId); },
     };
     m_noteWindows = m_platform.openNoteWindows(m_database, std::move(events));
     if (m_noteWindows)
@@ -154,7 +157,7 @@ std::optional<WrittenNote> AppModel::withPendingWrites(WrittenNote note) const
     return m_pendingWrites.applied(std::move(note), *todoNotes);
 }
 
-void AppModel::toggleTodo(const Todo& todo, const TodoSource& source)
+void AppModel::toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime)
 {
     const bool inNote = source.kind == TodoSource::Kind::note;
     // A todo of a Todos note still on its way has no row to be ticked in yet: the list shows it as it was.
@@ -169,18 +172,6 @@ void AppModel::toggleTodo(const Todo& todo, const TodoSource& source)
     if (inWindow || !m_userWrites) {
         bumpDataVersion();
         return;
-    }
-    // Its creation or start tells the note or meeting from a later one that takes its id; unread, the
-    // tick goes by the todo on its line.
-    std::optional<Instant> sourceTime;
-    try {
-        if (inNote) {
-            if (const auto note = NoteStore(m_database).get(source.id))
-                sourceTime = note->createdAt;
-        } else if (const auto meeting = MeetingStore(m_database).get(source.id)) {
-            sourceTime = meeting->startedAt;
-        }
-    } catch (const std::exception&) {
     }
     writeShown(UserWrite{
         UserWrite::TodoTick{source, sourceTime, todo.line, todo.text, todo.done, m_platform.clock().now()}});

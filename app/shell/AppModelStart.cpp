@@ -295,19 +295,12 @@ void AppModel::startServices()
     m_meetingTracker->setHandlers({
         [this](const Meeting& meeting) { meetingStarted(meeting.id, meeting.startedAt); },
         [this](std::int64_t id, Instant at) { meetingEnded(id, at); },
-        [self](std::int64_t id, const std::string& title) {
+        [self](std::int64_t id, Instant startedAt, const std::string& title) {
             if (self)
-                self->meetingTitled(id, title);
+                self->meetingTitled(id, startedAt, title);
         },
         // The meeting's length is right as soon as the database lets its end land.
-        [this](std::int64_t id, Instant at) {
-            // Its start tells the meeting from a later one that takes its id; unread, the end goes by `at`.
-            std::optional<Instant> startedAt;
-            try {
-                if (const auto meeting = MeetingStore(m_database).get(id))
-                    startedAt = meeting->startedAt;
-            } catch (const std::exception&) {
-            }
+        [this](std::int64_t id, Instant startedAt, Instant at) {
             writeInBackground(UserWrite{UserWrite::MeetingEnd{id, startedAt, at}},
                               [](AppModel& app) { app.bumpDataVersion(); });
         },

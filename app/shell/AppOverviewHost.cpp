@@ -101,9 +101,9 @@ bool AppOverviewHost::addTodo(std::string_view text)
     return m_app.addTodo(Utf16::fromUtf8(text));
 }
 
-void AppOverviewHost::updateScreenshotNote(std::int64_t id, std::string_view note)
+void AppOverviewHost::updateScreenshotNote(const DayScreenshot& shot, std::string_view note)
 {
-    m_app.updateScreenshotNote(id, std::string(note));
+    m_app.updateScreenshotNote(shot, std::string(note));
 }
 
 void AppOverviewHost::openNote(std::int64_t id)
@@ -138,9 +138,9 @@ std::optional<Clip> AppOverviewHost::clip(std::int64_t id) const
     return m_app.clip(id);
 }
 
-void AppOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source)
+void AppOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime)
 {
-    m_app.toggleTodo(todo, source);
+    m_app.toggleTodo(todo, source, sourceTime);
 }
 
 PendingWrites AppOverviewHost::pendingWrites() const

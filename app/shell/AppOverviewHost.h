@@ -25,14 +25,14 @@ public:
     bool deleteNote(std::int64_t id) override;
     bool deleteClip(std::int64_t id) override;
     bool addTodo(std::string_view text) override;
-    void updateScreenshotNote(std::int64_t id, std::string_view note) override;
+    void updateScreenshotNote(const DayScreenshot& shot, std::string_view note) override;
     void openNote(std::int64_t id) override;
     void openMeetingNotes(std::int64_t meetingId) override;
     void openClipWindow(std::int64_t clipId) override;
     SummaryService::State summaryState() const override;
     bool summarize(const DayRange& day) override;
     std::optional<Clip> clip(std::int64_t id) const override;
-    void toggleTodo(const Todo& todo, const TodoSource& source) override;
+    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime) override;
     PendingWrites pendingWrites() const override;
     Subscription observe(std::function<void()> changed) override;
 

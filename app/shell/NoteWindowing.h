@@ -9,6 +9,7 @@
 #include "core/notes/WrittenNote.h"
 #include "core/platform/Rect.h"
 #include "core/platform/WindowSystem.h"
+#include "core/tracking/Meeting.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,10 @@ public:
         // True while one of those writes may still change the stored note: a window's save waits until
         // it landed, so that neither overwrites the other.
         std::function<bool(std::int64_t noteId, Instant createdAt, const std::u16string& storedTitle)> writesPending;
+        // The same for a meeting: its title and notes as those writes leave them (a tick, a found title),
+        // and whether one may still change them.
+        std::function<Meeting(Meeting meeting)> meetingWithPendingWrites;
+        std::function<bool(std::int64_t meetingId)> meetingWritesPending;
     };
 
     // What the windows hold that the store has not taken: note texts (a stored note's with its id) and

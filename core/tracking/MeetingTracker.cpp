@@ -116,7 +116,7 @@ void MeetingTracker::handle(const MeetingDetector::Event& event, const std::opti
     m_lastFoundTitleSeen.reset();
     m_candidate.reset();
     if (m_handlers.writeEnd) {
-        m_handlers.writeEnd(id, event.at);
+        m_handlers.writeEnd(id, m_currentStart, event.at);
     } else {
         try {
             m_store.end(id, event.at);
@@ -134,6 +134,7 @@ void MeetingTracker::record(Instant start, const std::optional<std::string>& tit
 {
     try {
         m_currentMeetingId = m_store.insert(start, defaultTitle(start, m_calendar), m_calendar);
+        m_currentStart = start;
         m_lastHeartbeat = m_clock.now();
     } catch (const std::exception& error) {
         // Most likely another program writes to the database: the next sample tries again. Told once.
@@ -195,7 +196,7 @@ void MeetingTracker::acceptTitle(const std::string& title, std::int64_t id, Inst
     m_lastFoundTitleSeen = at;
     m_candidate.reset();
     if (m_handlers.titled)
-        m_handlers.titled(id, title);
+        m_handlers.titled(id, m_currentStart, title);
 }
 
 void MeetingTracker::switchTitle(const std::string& title, Instant firstSeen)

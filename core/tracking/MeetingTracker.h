@@ -29,11 +29,12 @@ public:
     struct Handlers {
         std::function<void(const Meeting& meeting)> started;
         std::function<void(std::int64_t id, Instant at)> ended;
-        // A meeting title found in the Teams windows; the tracker never writes it into the row.
-        std::function<void(std::int64_t id, const std::string& title)> titled;
-        // Writes a meeting's end where it lands whatever the database is doing; without it the tracker
-        // writes the end itself, and a refused end is logged.
-        std::function<void(std::int64_t id, Instant at)> writeEnd;
+        // A meeting title found in the Teams windows, for the meeting of that id and start; the tracker
+        // never writes it into the row.
+        std::function<void(std::int64_t id, Instant startedAt, const std::string& title)> titled;
+        // Writes the end of the meeting of that id and start where it lands whatever the database is
+        // doing; without it the tracker writes the end itself, and a refused end is logged.
+        std::function<void(std::int64_t id, Instant startedAt, Instant at)> writeEnd;
     };
     // The titles of the Teams windows, read on the main thread.
     using TitleSource = std::function<std::vector<std::string>()>;
@@ -95,6 +96,7 @@ private:
     bool m_isPaused = false;
 
     std::optional<std::int64_t> m_currentMeetingId;
+    Instant m_currentStart{}; // of the current meeting, as its row holds it
     std::optional<UnrecordedStart> m_unrecorded; // only while no meeting is current
     std::optional<Instant> m_lastHeartbeat;
     std::optional<Instant> m_lastTitleRead; // absent while no meeting runs

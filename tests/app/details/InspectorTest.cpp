@@ -267,6 +267,7 @@ TEST_F(InspectorTest, savingANoteWritesOnlyAChangedText)
     QTest::keyClick(detail.findChild<QPlainTextEdit*>("noteField"), Qt::Key_Return);
     ASSERT_EQ(host->screenshotNotes.size(), 1u);
     EXPECT_EQ(host->screenshotNotes.front(), (std::pair<std::int64_t, std::string>{2, " \n "}));
+    EXPECT_THAT(model->data()->screenshots, Contains(host->notedScreenshots.at(0))); // the row the view holds
 
     buttonNamed(detail, "Edit Note")->click();
     QTest::keyClicks(detail.findChild<QPlainTextEdit*>("noteField"), "x");

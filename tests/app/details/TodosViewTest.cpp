@@ -98,8 +98,10 @@ TEST_F(TodosViewTest, tickingATodoAsksTheApplicationAndShowsTheTickAtOnce)
     // A click on the text ticks too.
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
     ASSERT_EQ(host->toggledTodos.size(), 1u);
-    EXPECT_EQ(host->toggledTodos.front().first, u"one");
-    EXPECT_EQ(host->toggledTodos.front().second.kind, TodoSource::Kind::note);
+    EXPECT_EQ(host->toggledTodos.front().text, u"one");
+    EXPECT_EQ(host->toggledTodos.front().source.kind, TodoSource::Kind::note);
+    // The note's creation, as the list read it, names the note with its id.
+    EXPECT_EQ(epochMillis(host->toggledTodos.front().sourceTime), epochMillis(at(9, 5)));
     EXPECT_TRUE(box->isChecked());
 }
 

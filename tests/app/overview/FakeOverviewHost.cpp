@@ -84,9 +84,9 @@ std::optional<Clip> FakeOverviewHost::clip(std::int64_t id) const
     }
 }
 
-void FakeOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source)
+void FakeOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime)
 {
-    toggledTodos.emplace_back(todo.text, source);
+    toggledTodos.push_back({todo.text, source, sourceTime});
     changed();
 }
 

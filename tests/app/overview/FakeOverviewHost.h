@@ -38,9 +38,10 @@ public:
     bool deleteNote(std::int64_t id) override;
     bool deleteClip(std::int64_t id) override;
     bool addTodo(std::string_view text) override;
-    void updateScreenshotNote(std::int64_t id, std::string_view note) override
+    void updateScreenshotNote(const DayScreenshot& shot, std::string_view note) override
     {
-        screenshotNotes.emplace_back(id, std::string(note));
+        screenshotNotes.emplace_back(shot.id, std::string(note));
+        notedScreenshots.push_back(shot);
         if (afterScreenshotNote)
             afterScreenshotNote();
         changed();
@@ -53,7 +54,7 @@ public:
     bool summarize(const DayRange& day) override;
     // The stored clip unless it is private by the settings; none without the row or on a failed read.
     std::optional<Clip> clip(std::int64_t id) const override;
-    void toggleTodo(const Todo& todo, const TodoSource& source) override;
+    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime) override;
     PendingWrites pendingWrites() const override { return writesOnTheirWay; }
     Subscription observe(std::function<void()> changed) override;
 
@@ -79,6 +80,7 @@ public:
     bool todoStored = true;
     std::vector<std::string> todos;
     std::vector<std::pair<std::int64_t, std::string>> screenshotNotes;
+    std::vector<DayScreenshot> notedScreenshots; // as the view gave them
     // Runs after a note is taken, as the application's reload would.
     std::function<void()> afterScreenshotNote;
     std::vector<std::int64_t> openedNotes;
@@ -89,7 +91,12 @@ public:
     std::set<std::int64_t> discardedNoteWindows;
     SummaryService::State summary;
     std::vector<std::string> summarizedDays;
-    std::vector<std::pair<std::u16string, TodoSource>> toggledTodos;
+    struct Toggled {
+        std::u16string text;
+        TodoSource source;
+        Instant sourceTime;
+    };
+    std::vector<Toggled> toggledTodos;
     PendingWrites writesOnTheirWay;
     std::map<int, std::function<void()>> observers;
     int nextObserver = 0;

@@ -98,6 +98,43 @@ TEST(PendingWritesTest, aNoteOpensAsTheWritesOnTheirWayLeaveIt)
     }
 }
 
+TEST(PendingWritesTest, aMeetingOpensAsItsTicksAndFoundTitlesOnTheirWayLeaveIt)
+{
+    const Meeting stored{.id = 7, .startedAt = at(11), .title = "Teams meeting 11:00",
+                         .notes = "- [ ] Send notes\n- [x] Book room"};
+    const auto title = [](std::int64_t id, std::string to, std::string ifCurrent) {
+        return PendingWrites::MeetingTitle{id, std::move(to), std::move(ifCurrent)};
+    };
+    struct Case {
+        const char* what;
+        std::vector<PendingWrites::Write> made;
+        std::string title;
+        std::string notes;
+    };
+    const Case cases[] = {
+        {"nothing on its way", {}, stored.title, stored.notes},
+        {"its ticks, in order",
+         {tick(TodoSource::meeting(7), 0, u"Send notes", false), tick(TodoSource::meeting(7), 1, u"Book room", true)},
+         stored.title, "- [x] Send notes\n- [ ] Book room"},
+        {"a tick made twice", {tick(TodoSource::meeting(7), 0, u"Send notes", false),
+                               tick(TodoSource::meeting(7), 0, u"Send notes", true)}, stored.title, stored.notes},
+        {"a tick of a note of its id", {tick(TodoSource::note(7), 0, u"Send notes", false)}, stored.title, stored.notes},
+        {"a tick of another meeting", {tick(TodoSource::meeting(8), 0, u"Send notes", false)}, stored.title, stored.notes},
+        {"a tick its notes have outdated", {tick(TodoSource::meeting(7), 0, u"Send the notes", false)}, stored.title,
+         stored.notes},
+        {"its found title", {title(7, "Design review", "Teams meeting 11:00")}, "Design review", stored.notes},
+        {"a found title over a title typed", {title(7, "Design review", "Teams meeting 10:00")}, stored.title,
+         stored.notes},
+        {"the title of another meeting", {title(8, "Design review", "Teams meeting 11:00")}, stored.title, stored.notes},
+    };
+    for (const Case& each : cases) {
+        const Meeting opened = writes(each.made).applied(stored);
+        EXPECT_EQ(opened.title, each.title) << each.what;
+        EXPECT_EQ(opened.notes, each.notes) << each.what;
+        EXPECT_EQ(opened.startedAt, stored.startedAt) << each.what;
+    }
+}
+
 TEST(PendingWritesTest, aNewTodoWithoutItsNoteShowsInANoteStillToBeMade)
 {
     const PendingWrites pending = writes({newTodo(u"Buy milk"), newTodo(u"Pay rent")});
@@ -188,6 +225,18 @@ TEST(PendingWritesTest, tellsWhichStoredNotesAWriteOnItsWayMayStillChange)
     EXPECT_FALSE(pending.mayChangeNote(8, at(11), u"Sync"));
     EXPECT_TRUE(pending.deletesNote(5));
     EXPECT_FALSE(pending.deletesNote(2));
+}
+
+TEST(PendingWritesTest, tellsWhichMeetingsAWriteOnItsWayMayStillChange)
+{
+    const PendingWrites pending = writes({tick(TodoSource::meeting(8), 0, u"Send notes", false),
+                                          tick(TodoSource::note(3), 0, u"Ship it", false), newTodo(u"Buy milk"),
+                                          PendingWrites::MeetingTitle{9, "Design review", "Teams meeting 11:00"}});
+    EXPECT_TRUE(pending.mayChangeMeeting(8));
+    EXPECT_TRUE(pending.mayChangeMeeting(9));
+    EXPECT_FALSE(pending.mayChangeMeeting(3)); // a note of that id
+    EXPECT_FALSE(pending.mayChangeMeeting(4));
+    EXPECT_FALSE(writes({}).mayChangeMeeting(8));
 }
 
 } // namespace

@@ -202,15 +202,16 @@ TEST_F(AppModelBusyDatabaseTest, aTodoTickedWhileAnotherProgramWritesHoldsNothin
 {
     // Stored before the start: a write on the test's main thread would meet the start's own writes.
     std::int64_t note = 0;
+    const Instant created = platform->testClock.now();
     {
         const auto db = AppDatabase::open(data);
-        note = NoteStore(db).insert(platform->testClock.now(), u"Plan", u"- [ ] Ship it", std::nullopt, TimeZone::fixed(0));
+        note = NoteStore(db).insert(created, u"Plan", u"- [ ] Ship it", std::nullopt, TimeZone::fixed(0));
     }
     start();
     const auto body = [&] { return NoteStore(model->database()).get(note).value().body; };
     ForeignWrite foreign(data);
     const auto asked = unqueuedTime();
-    model->toggleTodo(TodoParser::todos(u"- [ ] Ship it").at(0), TodoSource::note(note));
+    model->toggleTodo(TodoParser::todos(u"- [ ] Ship it").at(0), TodoSource::note(note), created);
     EXPECT_LT(unqueuedTime() - asked, stallLimit);
     // Past the main thread's budget the tick still waits for its turn, and the todo list shows it meanwhile.
     EXPECT_FALSE(settleUntil([&] { return body() != u"- [ ] Ship it"; }, 300ms));
@@ -287,9 +288,10 @@ TEST_F(AppModelBusyDatabaseTest, aQuitUnderAnotherProgramsLockKeepsWhatThePerson
     platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
     std::int64_t plan = 0;
     std::int64_t old = 0;
+    const Instant planCreated = platform->testClock.now();
     {
         const auto db = AppDatabase::open(data);
-        plan = NoteStore(db).insert(platform->testClock.now(), u"Plan", u"- [ ] Ship it", std::nullopt, TimeZone::fixed(0));
+        plan = NoteStore(db).insert(planCreated, u"Plan", u"- [ ] Ship it", std::nullopt, TimeZone::fixed(0));
         old = NoteStore(db).insert(platform->testClock.now(), u"Old", u"gone", std::nullopt, TimeZone::fixed(0));
     }
     AppModel& app = start();
@@ -310,7 +312,7 @@ TEST_F(AppModelBusyDatabaseTest, aQuitUnderAnotherProgramsLockKeepsWhatThePerson
     // The panel does not wait for the moment's row.
     ASSERT_TRUE(settleUntil([&] { return platform->noteWindows->panelOpen(); }));
     platform->noteWindows->panelText = "Why it matters";
-    app.toggleTodo(TodoParser::todos(u"- [ ] Ship it").at(0), TodoSource::note(plan));
+    app.toggleTodo(TodoParser::todos(u"- [ ] Ship it").at(0), TodoSource::note(plan), planCreated);
     EXPECT_TRUE(app.addTodo(u"Call Anna"));
     EXPECT_TRUE(app.deleteNote(old));
     const Instant silent = platform->testClock.now();

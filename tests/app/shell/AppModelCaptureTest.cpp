@@ -1,5 +1,7 @@
 #include "app/shell/AppModel.h"
 
+#include "app/overview/OverviewModel.h"
+
 #include "core/platform/SessionEvents.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/ForeignWrite.h"
@@ -243,6 +245,18 @@ protected:
         AppModelCaptureTest::SetUp();
         platform->offersNoteWindows = true;
     }
+
+    // The stored moment as the overview shows it, read on the test's thread.
+    DayScreenshot shownMoment(AppModel& app)
+    {
+        OverviewModel& overview = app.overview();
+        overview.setBackground({});
+        overview.windowDidAppear();
+        overview.load();
+        EXPECT_TRUE(overview.data() && overview.data()->screenshots.size() == 1);
+        return overview.data() && !overview.data()->screenshots.empty() ? overview.data()->screenshots.front()
+                                                                         : DayScreenshot{};
+    }
 };
 
 TEST_F(AppModelMarkedMomentTest, aMarkedMomentWaitsForItsNoteOnTheMonitorItShows)
@@ -446,12 +460,31 @@ TEST_F(AppModelMarkedMomentTest, editingANoteLaterAnalysesTheMomentAgain)
     platform->noteWindows->finishNotePanel();
     ASSERT_TRUE(settleUntil([&] { return !screenshots().empty() && screenshots().front().at(1) == "pending"; }));
     model->database()->write([](SQLite::Database& db) { db.exec("UPDATE screenshots SET status = 'done'"); });
+    const DayScreenshot shown = shownMoment(app);
     const auto version = app.dataVersion();
-    app.updateScreenshotNote(1, std::string("The real cause"));
+    app.overview().updateScreenshotNote(shown, "  The real cause ");
     // Written off the main thread; the views follow.
     EXPECT_TRUE(settleUntil([&] { return screenshots().front().at(2) == "The real cause"; }));
     EXPECT_EQ(screenshots(), (std::vector<Row>{{"marked", "pending", "The real cause"}}));
     EXPECT_TRUE(settleUntil([&] { return app.dataVersion() > version; }));
+    platform->model->release();
+}
+
+TEST_F(AppModelMarkedMomentTest, aNoteEditTheStoreRefusesStillReloadsTheViews)
+{
+    platform->model->hold();
+    AppModel& app = start();
+    ASSERT_TRUE(markAMoment());
+    platform->noteWindows->finishNotePanel();
+    ASSERT_TRUE(settleUntil([&] { return !screenshots().empty() && screenshots().front().at(1) == "pending"; }));
+    const DayScreenshot shown = shownMoment(app);
+    ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE UPDATE ON screenshots WHEN NEW.note IS NOT NULL "
+                                "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    const auto version = app.dataVersion();
+    app.overview().updateScreenshotNote(shown, "The real cause");
+    // The failed try is told to the views, which show the moment as stored.
+    EXPECT_TRUE(settleUntil([&] { return app.dataVersion() > version; }));
+    EXPECT_EQ(screenshots(), (std::vector<Row>{{"marked", "pending", "NULL"}}));
     platform->model->release();
 }
 

@@ -143,7 +143,7 @@ TEST_F(AppModelNotesTest, aTodoOfATodosNoteStillOnItsWayCannotBeTickedBeforeItsN
         "CREATE TRIGGER refuse BEFORE INSERT ON notes BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
     ASSERT_TRUE(app.addTodo(u"Buy milk"));
     const auto version = app.dataVersion();
-    app.toggleTodo(todoOf(u"- [ ] Buy milk"), TodoSource::note(0));
+    app.toggleTodo(todoOf(u"- [ ] Buy milk"), TodoSource::note(0), now());
     // Nothing goes on the road that would land nowhere; the list is read again and shows it open.
     EXPECT_EQ(app.pendingWrites().entries().size(), 1u);
     EXPECT_EQ(app.dataVersion(), version + 1);
@@ -209,13 +209,27 @@ TEST_F(AppModelNotesTest, togglesATodoOfAStoredNoteOrMeeting)
     insertMeeting(*app.database(), 5, now() - Seconds(600), now() - Seconds(60), "Review", "- [ ] Send minutes");
     const auto version = app.dataVersion();
 
-    app.toggleTodo(todoOf(u"Intro\n- [ ] Ship it\n- [x] Test it", 1), TodoSource::note(note));
-    app.toggleTodo(todoOf(u"Intro\n- [ ] Ship it\n- [x] Test it", 0), TodoSource::note(note));
-    app.toggleTodo(todoOf(u"- [ ] Send minutes"), TodoSource::meeting(5));
+    app.toggleTodo(todoOf(u"Intro\n- [ ] Ship it\n- [x] Test it", 1), TodoSource::note(note), now());
+    app.toggleTodo(todoOf(u"Intro\n- [ ] Ship it\n- [x] Test it", 0), TodoSource::note(note), now());
+    app.toggleTodo(todoOf(u"- [ ] Send minutes"), TodoSource::meeting(5), now() - Seconds(600));
     // Written off the main thread, in the order asked; the views reload after each.
     EXPECT_TRUE(settleUntil([&] { return MeetingStore(app.database()).get(5)->notes == "- [x] Send minutes"; }));
     EXPECT_EQ(storedBody(note), u"Intro\n- [x] Ship it\n- [ ] Test it");
     EXPECT_TRUE(settleUntil([&] { return app.dataVersion() >= version + 3; }));
+}
+
+TEST_F(AppModelNotesTest, aTickLeavesANoteThatTookTheIdOfTheNoteTheListShowedAlone)
+{
+    AppModel& app = start();
+    const Instant shownCreation = now();
+    const std::int64_t shown = storeNote(u"Plan", u"- [ ] Ship it");
+    app.database()->write([](SQLite::Database& db) { db.exec("DELETE FROM notes"); });
+    platform->testClock.advance(60);
+    ASSERT_EQ(storeNote(u"Later", u"- [ ] Ship it"), shown);
+
+    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(shown), shownCreation);
+    EXPECT_TRUE(settleUntil([&] { return app.pendingWrites().empty(); }));
+    EXPECT_EQ(storedBody(shown), u"- [ ] Ship it");
 }
 
 TEST_F(AppModelNotesTest, aTodoChangedSinceTheListWasLoadedStaysButTheViewsReload)
@@ -223,8 +237,8 @@ TEST_F(AppModelNotesTest, aTodoChangedSinceTheListWasLoadedStaysButTheViewsReloa
     AppModel& app = start();
     const std::int64_t note = storeNote(u"Plan", u"- [ ] Ship it today");
     const auto version = app.dataVersion();
-    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(note));
-    app.toggleTodo(todoOf(u"- [x] Ship it today"), TodoSource::note(note));
+    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(note), now());
+    app.toggleTodo(todoOf(u"- [x] Ship it today"), TodoSource::note(note), now());
     // Each tick reloads the views as it is made and once it landed.
     EXPECT_TRUE(settleUntil([&] { return app.dataVersion() == version + 4; }));
     EXPECT_EQ(storedBody(note), u"- [ ] Ship it today");
@@ -236,11 +250,11 @@ TEST_F(AppModelNotesTest, aTodoOfAnOpenNoteIsToggledInItsWindowUnlessItIsDictati
     const std::int64_t note = storeNote(u"Plan", u"- [ ] Ship it");
     windows().notes[note] = u"- [ ] Ship it";
     windows().dictatingNotes.insert(note);
-    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(note));
+    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(note), now());
     EXPECT_EQ(windows().notes[note], u"- [ ] Ship it");
 
     windows().dictatingNotes.clear();
-    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(note));
+    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(note), now());
     EXPECT_EQ(windows().notes[note], u"- [x] Ship it");
     EXPECT_THAT(windows().calls, ElementsAre("saved after a toggle"));
     // The stored text is the window's to save.

@@ -54,8 +54,9 @@ protected:
             [this](std::int64_t id, Instant end) {
                 reports.push_back("ended " + std::to_string(id) + " " + secondsOf(end));
             },
-            [this](std::int64_t id, const std::string& title) {
+            [this](std::int64_t id, Instant startedAt, const std::string& title) {
                 reports.push_back("titled " + std::to_string(id) + " " + title);
+                EXPECT_EQ(epochMillis(startedAt), epochMillis(store.get(id)->startedAt)) << "the meeting titled";
             },
             {},
         });
@@ -167,7 +168,10 @@ TEST_F(MeetingTrackerTest, anEndWriterWritesTheEndInsteadOfTheTracker)
 {
     std::vector<std::pair<std::int64_t, Instant>> ends;
     tracker.setHandlers({{}, [this](std::int64_t id, Instant end) { reports.push_back("ended " + std::to_string(id) + " " + secondsOf(end)); },
-                         {}, [&ends](std::int64_t id, Instant at) { ends.emplace_back(id, at); }});
+                         {}, [&ends](std::int64_t id, Instant startedAt, Instant end) {
+                             ends.emplace_back(id, end);
+                             EXPECT_EQ(epochMillis(startedAt), epochMillis(at(0))) << "the meeting ended";
+                         }});
     micOn(true);
     runUntil(60);
     micOn(false);

@@ -45,8 +45,8 @@ protected:
         // As the application does: a found title replaces the default one.
         tracker->setHandlers({.started = {},
                               .ended = {},
-                              .titled = [this](std::int64_t id, const std::string& title) {
-                                  const auto start = store->get(id)->startedAt;
+                              .titled = [this](std::int64_t, Instant start, const std::string& title) {
+                                  const auto id = *tracker->currentMeetingId();
                                   store->updateTitle(id, title, MeetingTracker::defaultTitle(start, calendar));
                               }});
         tracker->recoverFromCrash();

@@ -3,6 +3,7 @@
 // quit ends in time, keeping what could not be stored for the next start.
 #include "app/notes/DesktopNoteWindows.h"
 #include "app/overview/OverviewModel.h"
+#include "app/notes/MeetingNotesSession.h"
 #include "app/notes/MeetingNotesWindow.h"
 #include "app/notes/MeetingNotesWindows.h"
 #include "app/notes/NoteEditorView.h"
@@ -13,8 +14,11 @@
 #include "app/widgets/ProgramQuit.h"
 #include "core/base/TimeZone.h"
 #include "core/notes/NoteStore.h"
+#include "core/notes/TodoParser.h"
+#include "core/notes/TodoSource.h"
 #include "core/notes/UnsavedNotes.h"
 #include "core/tracking/MeetingStore.h"
+#include "tests/app/notes/QStringPrinter.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/DigestRecords.h"
 #include "tests/support/ForeignWrite.h"
@@ -26,6 +30,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -241,6 +246,73 @@ TEST_F(WindowsOverABusyDatabaseTest, aNoteWindowSavesNothingOverATodoWhoseWriteF
     ASSERT_TRUE(executeWhenFree("DROP TRIGGER refuse"));
     turnUntil([&] { return model->pendingWrites().empty() && !window->session().isSavePending(); }, 10s);
     EXPECT_EQ(NoteStore(model->database()).get(todos).value().body, u"- [ ] Call Anna\n- [ ] Buy milk today");
+}
+
+TEST_F(WindowsOverABusyDatabaseTest, aMeetingTodoTickedUnderTheLockShowsInItsWindowOpenedMeanwhileAndBothLand)
+{
+    platform->systemAccess.display = false; // no captures: only the notes' writes
+    {
+        const auto database = AppDatabase::open(data);
+        meetingStart = platform->testClock.now() - Seconds(1800);
+        insertMeeting(*database, meetingId, meetingStart, platform->testClock.now() - Seconds(60), "Weekly sync",
+                      "- [ ] Call Anna\n- [ ] Book room");
+    }
+    start();
+    ForeignWrite foreign(data);
+    const auto todo = [](int line) { return TodoParser::todos(u"- [ ] Call Anna\n- [ ] Book room").at(line); };
+    model->toggleTodo(todo(0), TodoSource::meeting(meetingId), meetingStart);
+    MeetingNotesWindow& window = openMeeting();
+    EXPECT_EQ(window.editor().committedBody(), QStringLiteral("- [x] Call Anna\n- [ ] Book room"));
+    // A tick made while the window is open goes into its text.
+    model->toggleTodo(todo(1), TodoSource::meeting(meetingId), meetingStart);
+    EXPECT_EQ(window.editor().committedBody(), QStringLiteral("- [x] Call Anna\n- [x] Book room"));
+    window.editor().moveCursorToEnd();
+    QTest::keyClicks(window.editorView().body(), QStringLiteral(" today"));
+    // The window tries its saves while the first tick waits with it.
+    turnUntil([] { return false; }, 1500ms);
+
+    foreign.release();
+    turnUntil([&] { return model->pendingWrites().empty() && !window.session().isSavePending(); }, 10s);
+    EXPECT_EQ(MeetingStore(model->database()).get(meetingId).value().notes, "- [x] Call Anna\n- [x] Book room today");
+    EXPECT_EQ(window.editor().committedBody(), QStringLiteral("- [x] Call Anna\n- [x] Book room today"));
+    EXPECT_EQ(window.session().saveError(), QString());
+}
+
+TEST_F(WindowsOverABusyDatabaseTest, aMeetingTitleFoundUnderTheLockShowsInItsWindowOpenedMeanwhileAndLands)
+{
+    platform->systemAccess.display = false;
+    start();
+    const std::string teams = "com.microsoft.teams2";
+    platform->desktop.audio.set({{teams, true}});
+    ASSERT_TRUE(settleUntil([&] {
+        platform->loop.advance(1.0);
+        return model->currentMeetingId().has_value();
+    }));
+    const std::int64_t id = *model->currentMeetingId();
+    const std::string defaultTitle = MeetingStore(model->database()).get(id).value().title;
+    // The call's window opened without the keyboard; the person closes it.
+    ASSERT_NE(windows->meetingNotesWindows().window(id), nullptr);
+    windows->meetingNotesWindows().window(id)->close();
+
+    ForeignWrite foreign(data);
+    platform->desktop.titles.set(teams, {"Meeting join | Design review"});
+    ASSERT_TRUE(settleUntil([&] {
+        platform->loop.advance(1.0);
+        return !model->pendingWrites().empty();
+    }));
+    model->openMeetingNotes(id);
+    MeetingNotesWindow* window = windows->meetingNotesWindows().window(id);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->editorView().titleField()->text(), QStringLiteral("Design review"));
+    QTest::keyClicks(window->editorView().body(), QStringLiteral("Decided on B"));
+    turnUntil([] { return false; }, 1500ms);
+
+    foreign.release();
+    turnUntil([&] { return model->pendingWrites().empty() && !window->session().isSavePending(); }, 10s);
+    const Meeting stored = MeetingStore(model->database()).get(id).value();
+    EXPECT_NE(stored.title, defaultTitle);
+    EXPECT_EQ(stored.title, "Design review");
+    EXPECT_EQ(stored.notes, "Decided on B");
 }
 
 TEST_F(WindowsOverABusyDatabaseTest, aQuitUnderAnotherProgramsLockEndsInTimeTakesNoCaptureAndTheNextStartStoresBothTextsWhereTheyBelong)

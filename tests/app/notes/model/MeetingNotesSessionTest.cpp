@@ -13,6 +13,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
 namespace quillmere {
 namespace {
 
@@ -112,6 +116,35 @@ TEST_F(MeetingNotesSessionTest, refusedNotesAreTriedAgainAfterTheSaveDelayUntilT
     EXPECT_EQ(session->saveError(), QStringLiteral("Not saved: disk I/O error"));
 
     records.failing = false;
+    QDeadlineTimer deadline(2000);
+    while (session->isSavePending() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(records.rows[7].notes, "Owner: Ben Agenda");
+    EXPECT_EQ(session->saveError(), QString());
+}
+
+TEST_F(MeetingNotesSessionTest, aSaveWaitsWhileAWriteOnItsWayMayChangeTheMeetingAndLandsAfterIt)
+{
+    auto session = open();
+    session->setSaveDelay(std::chrono::milliseconds(1));
+    bool pending = true;
+    std::vector<std::int64_t> asked;
+    session->setWritesPending([&](std::int64_t id) {
+        asked.push_back(id);
+        return pending;
+    });
+    type(session->editor(), QStringLiteral("Owner: Ben "));
+    EXPECT_FALSE(session->flush());
+    EXPECT_FALSE(session->prepareClose());
+    EXPECT_EQ(records.writes, 0);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), 7);
+    EXPECT_EQ(session->saveError(), QStringLiteral("Could not save these notes, so their window stays open: earlier "
+                                                   "changes to these notes are still being stored"));
+    // Held, the text is still the window's to keep at a quit.
+    EXPECT_TRUE(session->unsavedText().has_value());
+
+    pending = false;
     QDeadlineTimer deadline(2000);
     while (session->isSavePending() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -34,6 +34,7 @@
 namespace quillmere::test {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 
 class DayPartsTest : public OverviewWidgetFixture {
@@ -237,6 +238,8 @@ TEST_F(DayPartsTest, theListSavesAMarkedMomentsNoteThroughTheApplication)
     editor->field()->setText("Release is on Friday");
     editor->commit();
     EXPECT_THAT(host->screenshotNotes, ElementsAre(std::pair<std::int64_t, std::string>{7, "Release is on Friday"}));
+    // The moment goes as the list holds it: its picture names it with its id.
+    EXPECT_THAT(model->data()->screenshots, Contains(host->notedScreenshots.at(0)));
 }
 
 TEST_F(DayPartsTest, showsANoteSavedFromTheListAfterTheReloadItCauses)
