@@ -70,12 +70,18 @@ void PendingWrites::failed(std::uint64_t number, std::string error)
             entry.failure = std::move(error);
 }
 
+void PendingWrites::setAside(std::uint64_t number, std::string error)
+{
+    landed(number);
+    m_setAside = std::move(error);
+}
+
 std::optional<std::string> PendingWrites::failure() const
 {
     for (const Entry& entry : m_entries)
         if (entry.failure)
             return entry.failure;
-    return std::nullopt;
+    return m_setAside;
 }
 
 bool PendingWrites::deletesNote(std::int64_t id) const

@@ -72,10 +72,12 @@ public:
     // The write is stored: it goes from the list.
     void landed(std::uint64_t number);
     void failed(std::uint64_t number, std::string error);
+    // The write is given up (set aside where `error` says): it goes from the list, and its error stays.
+    void setAside(std::uint64_t number, std::string error);
 
     const std::vector<Entry>& entries() const { return m_entries; }
     bool empty() const { return m_entries.empty(); }
-    // The error of the first write whose last try failed.
+    // The error of the first write whose last try failed, else that of the latest write given up.
     std::optional<std::string> failure() const;
     bool deletesNote(std::int64_t id) const;
     bool deletesClip(std::int64_t id) const;
@@ -111,6 +113,7 @@ private:
 
     std::vector<Entry> m_entries;
     std::uint64_t m_next = 1;
+    std::optional<std::string> m_setAside;
 };
 
 } // namespace quillmere

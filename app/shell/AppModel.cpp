@@ -215,7 +215,7 @@ AppStatus AppModel::status() const
 {
     return AppStatus::of({m_dataDirectoryInUse, m_startupError.has_value(), m_isSetupPending,
                           m_accessibilityGranted, m_screenRecordingGranted, currentPauseEnd(), settingsUnreadable(),
-                          m_screenshotStorageFailure});
+                          m_screenshotStorageFailure, m_unsavedWrite});
 }
 
 std::string AppModel::statusText() const

@@ -292,6 +292,10 @@ public:
     // Why the latest periodic capture could not store its picture, naming the file or folder; none
     // since a capture stored one (or before any failed so).
     const std::optional<std::string>& screenshotStorageFailure() const { return m_screenshotStorageFailure; }
+    // What keeps the first of the person's writes on its road from landing (its last try's error), else
+    // what the latest write given up this run says (its error and where it was set aside); none when
+    // neither. The tray's status line says it.
+    const std::optional<std::string>& unsavedWrite() const { return m_unsavedWrite; }
 
     // --- Global shortcuts ---
     static constexpr std::string_view markMomentShortcut = "markMoment";
@@ -397,12 +401,15 @@ private:
     // No capture, no model call and no long wait for the database from now on.
     void stopForQuit();
     // Puts a write the person made on its road (UserWrites); `then` runs on the main thread once it
-    // landed, `failed` after each try that failed (the write stays on the road and is tried again);
-    // neither when it is kept at the quit.
+    // landed, `failed` after each try that failed (the write stays on the road and is tried again, until
+    // it is given up); neither when it is kept at the quit. unsavedWrite() follows either way.
     void writeInBackground(UserWrite write, std::function<void(AppModel&)> then,
-                           std::function<void(AppModel&, const std::string& error)> failed = {});
+                           std::function<void(AppModel&, const std::string& error, bool givenUp)> failed = {});
+    void writeFailed(std::uint64_t number, const std::string& error, bool givenUp);
+    void writeLanded(std::uint64_t number);
     // A write the views show applied at once (a tick, a new todo, a note's or a clip's deletion, a
-    // meeting's found title; no other kind): kept among the pending writes until it landed, its failures shown meanwhile; the
+    // meeting's found title; no other kind): kept among the pending writes until it landed or was given
+    // up, its failures shown; the
     // views reload now and when it landed.
     void writeShown(UserWrite write);
     // The note as the pending writes leave it, none once they delete it: what a note window opens on.
@@ -533,6 +540,11 @@ private:
     std::unique_ptr<UserWrites> m_userWrites;
     // The ticks, new todos and deletions whose writes have not landed, shown applied meanwhile.
     PendingWrites m_pendingWrites;
+    // The writes on the road whose last try failed, by the number they were posted under, with its error.
+    std::map<std::uint64_t, std::string> m_failingWrites;
+    std::uint64_t m_writesPosted = 0;
+    std::optional<std::string> m_writeGivenUp; // the latest write given up this run
+    std::optional<std::string> m_unsavedWrite;
     std::unique_ptr<DictationController> m_dictations;
 
     std::optional<IconFlash> m_iconFlash;

@@ -163,7 +163,7 @@ void AppModel::changeScreenshotNote(UserWrite::MomentNote note)
         return;
     }
     // A failed try shows the store as it is, as a stored note does.
-    writeInBackground(UserWrite{std::move(note)}, afterwards, [](AppModel& app, const std::string&) {
+    writeInBackground(UserWrite{std::move(note)}, afterwards, [](AppModel& app, const std::string&, bool) {
         app.refreshCounts();
         app.bumpDataVersion();
     });

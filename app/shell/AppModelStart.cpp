@@ -79,7 +79,7 @@ void AppModel::openStorage()
         wait.impatientThread = std::this_thread::get_id();
         wait.impatientTimeout = mainThreadWriteWait;
         m_database = AppDatabase::open(m_dataDirectory, {}, wait);
-        m_userWrites = std::make_unique<UserWrites>(m_database, m_platform.mainLoop());
+        m_userWrites = std::make_unique<UserWrites>(m_database, m_platform.mainLoop(), m_dataDirectory);
         fillSearchHashes();
         // The credential store answers over D-Bus, which may take long or never come: the first window
         // does not wait for it. A read of an earlier store still waiting is left behind with it.
@@ -105,22 +105,42 @@ SerialQueue& AppModel::background()
 }
 
 void AppModel::writeInBackground(UserWrite write, std::function<void(AppModel&)> then,
-                                 std::function<void(AppModel&, const std::string& error)> failed)
+                                 std::function<void(AppModel&, const std::string& error, bool givenUp)> failed)
 {
     QPointer<AppModel> self(this);
-    UserWrites::Failed told;
-    if (failed)
-        told = [self, failed = std::move(failed)](const std::string& error) {
-            if (self)
-                failed(*self, error);
-        };
+    const std::uint64_t number = ++m_writesPosted;
     m_userWrites->post(
         std::move(write),
-        [self, then = std::move(then)] {
-            if (self)
-                then(*self);
+        [self, number, then = std::move(then)] {
+            if (!self)
+                return;
+            self->writeLanded(number);
+            then(*self);
         },
-        std::move(told));
+        [self, number, failed = std::move(failed)](const std::string& error, bool givenUp) {
+            if (!self)
+                return;
+            self->writeFailed(number, error, givenUp);
+            if (failed)
+                failed(*self, error, givenUp);
+        });
+}
+
+void AppModel::writeFailed(std::uint64_t number, const std::string& error, bool givenUp)
+{
+    if (givenUp) {
+        m_failingWrites.erase(number);
+        m_writeGivenUp = error;
+    } else {
+        m_failingWrites[number] = error;
+    }
+    assign(m_unsavedWrite, m_failingWrites.empty() ? m_writeGivenUp : m_failingWrites.begin()->second);
+}
+
+void AppModel::writeLanded(std::uint64_t number)
+{
+    if (m_failingWrites.erase(number) > 0)
+        assign(m_unsavedWrite, m_failingWrites.empty() ? m_writeGivenUp : m_failingWrites.begin()->second);
 }
 
 // A folder with many documents written since the last run takes seconds to hash: the fill runs in the

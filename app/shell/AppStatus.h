@@ -19,6 +19,7 @@ struct AppStatus {
         setupNotFinished,
         settingsUnreadable,
         screenshotsNotStored,
+        writeNotSaved,
     };
 
     static constexpr std::string_view settingsUnreadableText =
@@ -38,20 +39,25 @@ struct AppStatus {
         bool settingsUnreadable = false;
         // Why the latest capture could not store its picture, naming the folder; none once one was stored.
         std::optional<std::string> screenshotStorageFailure = std::nullopt;
+        // What keeps a write the person made from landing, or where the latest one given up was set aside.
+        std::optional<std::string> unsavedWrite = std::nullopt;
     };
 
     Kind kind = Kind::tracking;
     std::optional<Instant> pausedUntil; // for paused
     std::string permission;             // for missingPermission
     std::string storageFailure;         // for screenshotsNotStored
+    std::string unsavedWrite;           // for writeNotSaved
 
     // The first rule that holds: in use, a start-up failure, setup pending, a settings file that cannot
-    // be read, Accessibility missing, Screen Recording missing, a pause in force, screenshots that
-    // cannot be stored, else tracking.
+    // be read, Accessibility missing, Screen Recording missing, a pause in force, a write of the person's
+    // not saved, screenshots that cannot be stored, else tracking.
     static AppStatus of(const Inputs& inputs);
 
     // "Screenshots cannot be stored: " and why; the tray's status line and the Storage pane say it.
     static std::string screenshotsNotStoredText(const std::string& failure);
+    // "Not saved: " and what keeps the write from landing, as the overview says it too.
+    static std::string writeNotSavedText(const std::string& failure);
 
     // "Tracking", "Paused until 14:05", …; `shortTime` is the pause end in the user's short time style.
     std::string menuText(const std::string& shortTime = {}) const;

@@ -219,7 +219,7 @@ void write(SQLite::Database& connection, const UserWrite& record, bool again)
                    [&](const UserWrite::MeetingEnd& end) { endMeeting(connection, end); },
                    [&](const UserWrite::MeetingTitle& title) {
                        const auto meeting = MeetingStore::fetch(connection, title.id);
-                       if (meeting && madeFor(meeting->startedAt, title.startedAt))
+                       if (meeting && sameMillis(meeting->startedAt, title.startedAt))
                            MeetingStore::writeTitle(connection, title.id, title.to, title.ifCurrent);
                    },
                    [&](const UserWrite::MeetingNotes& notes) {
@@ -255,6 +255,22 @@ bool writeThroughItsStore(const std::shared_ptr<AppDatabase>& database, const Us
 }
 
 } // namespace
+
+std::string UserWrite::description() const
+{
+    return std::visit(Overloaded{
+                          [](const TodoTick&) { return "a todo's tick"; },
+                          [](const NewTodo&) { return "a new todo"; },
+                          [](const NoteDeletion&) { return "a note's deletion"; },
+                          [](const ClipDeletion&) { return "a clip's deletion"; },
+                          [](const MarkedMoment&) { return "a marked moment"; },
+                          [](const MomentNote&) { return "a marked moment's note"; },
+                          [](const MeetingEnd&) { return "a meeting's end"; },
+                          [](const MeetingTitle&) { return "a meeting's title"; },
+                          [](const MeetingNotes&) { return "a meeting's notes"; },
+                      },
+                      what);
+}
 
 std::string UserWrite::failureWork() const
 {
@@ -322,11 +338,11 @@ Json::Value UserWrite::toJson() const
                 return entry;
             },
             [](const MeetingTitle& title) -> Json::Value {
-                Json::Value entry = {
-                    {"kind", "meetingTitle"}, {"meetingId", title.id}, {"to", title.to}, {"ifCurrent", title.ifCurrent}};
-                if (title.startedAt)
-                    entry["startedAt"] = instant(*title.startedAt);
-                return entry;
+                return {{"kind", "meetingTitle"},
+                        {"meetingId", title.id},
+                        {"startedAt", instant(title.startedAt)},
+                        {"to", title.to},
+                        {"ifCurrent", title.ifCurrent}};
             },
             [](const MeetingNotes& notes) -> Json::Value {
                 return {{"kind", "meetingNotes"},
@@ -351,8 +367,10 @@ std::optional<UserWrite> UserWrite::fromJson(const Json::Value& entry)
             const auto line = integerOf<std::int32_t>(entry, "line");
             if (line < 0)
                 return std::nullopt;
+            // Without its note's or meeting's start, the same todo on the same line of a later row that
+            // took the id would be ticked.
             return UserWrite{TodoTick{source == "note" ? TodoSource::note(id) : TodoSource::meeting(id),
-                                      optionalInstantOf(entry, "sourceTime"), line, utf16Of(entry, "text"),
+                                      instantOf(entry, "sourceTime"), line, utf16Of(entry, "text"),
                                       entry.at("done").get<bool>(), instantOf(entry, "at")}};
         }
         if (kind == "newTodo") {
@@ -389,8 +407,9 @@ std::optional<UserWrite> UserWrite::fromJson(const Json::Value& entry)
         if (kind == "meetingEnd")
             return UserWrite{MeetingEnd{rowIdOf(entry, "meetingId"), optionalInstantOf(entry, "startedAt"),
                                         instantOf(entry, "at")}};
+        // Without its start, a meeting of another day that took the id carries the same default title.
         if (kind == "meetingTitle")
-            return UserWrite{MeetingTitle{rowIdOf(entry, "meetingId"), optionalInstantOf(entry, "startedAt"),
+            return UserWrite{MeetingTitle{rowIdOf(entry, "meetingId"), instantOf(entry, "startedAt"),
                                           entry.at("to").get<std::string>(), entry.at("ifCurrent").get<std::string>()}};
         if (kind == "meetingNotes")
             return UserWrite{MeetingNotes{rowIdOf(entry, "meetingId"), instantOf(entry, "startedAt"),
@@ -403,11 +422,11 @@ std::optional<UserWrite> UserWrite::fromJson(const Json::Value& entry)
     return std::nullopt;
 }
 
-void UserWrite::store(const std::shared_ptr<AppDatabase>& database, bool again) const
+void UserWrite::store(const std::shared_ptr<AppDatabase>& database) const
 {
     if (writeThroughItsStore(database, *this))
         return;
-    database->write([&](SQLite::Database& connection) { write(connection, *this, again); });
+    database->write([&](SQLite::Database& connection) { write(connection, *this, false); });
 }
 
 void UserWrite::replay(const std::shared_ptr<AppDatabase>& database, const std::string& keptId) const

@@ -26,8 +26,9 @@ struct UserWrite {
     // A todo's box flipped in a stored note's body or a meeting's notes.
     struct TodoTick {
         TodoSource source;
-        // The note's creation or the meeting's start; none in records of earlier versions, which then
-        // go by the todo on its line alone.
+        // The note's creation or the meeting's start; none when it could not be read as the tick was made
+        // (written at once, it then goes by the todo nearest its line). A kept record without it is not
+        // read: its id may name another note or meeting by the next start.
         std::optional<Instant> sourceTime;
         std::int32_t line = 0;
         std::u16string text;
@@ -76,11 +77,12 @@ struct UserWrite {
         Instant at;
         friend bool operator==(const MeetingEnd&, const MeetingEnd&) = default;
     };
-    // A title found for a meeting, written only over `ifCurrent`; without its start (records of earlier
-    // versions), on the title alone.
+    // A title found for a meeting, written only over `ifCurrent`, and only into the meeting that began at
+    // `startedAt`. Records of earlier versions kept none: another meeting that took the id may hold the same
+    // default title, so such a record is not read.
     struct MeetingTitle {
         std::int64_t id = 0;
-        std::optional<Instant> startedAt;
+        Instant startedAt;
         std::string to;
         std::string ifCurrent;
         friend bool operator==(const MeetingTitle&, const MeetingTitle&) = default;
@@ -100,17 +102,21 @@ struct UserWrite {
 
     // The work its failure line names: "saving todo", "adding todo", "deleting note", …
     std::string failureWork() const;
+    // What it is, for the person: "a todo's tick", "a new todo", "a note's deletion", …
+    std::string description() const;
     // The record as the unsaved-notes file keeps it, its "kind" naming what it is.
     Json::Value toJson() const;
     // Nothing when the entry is not a record this program can read: another kind, a field missing or of
-    // another type, an id no row can have, an instant outside the dates the views can show, or a moment's
-    // note that names its moment by an id alone (an earlier version's: it is set aside with its text).
+    // another type, an id no row can have, an instant outside the dates the views can show, or a record
+    // of an earlier version that names its row without the instant it began (a moment's note by its id
+    // alone, a tick or a meeting's title without its note's or meeting's start: it is set aside with its
+    // text).
     static std::optional<UserWrite> fromJson(const Json::Value& entry);
-    // Writes it. `again` for a record kept at a quit: a tick then flips only the todo on its own line.
-    // Database errors pass on.
-    void store(const std::shared_ptr<AppDatabase>& database, bool again) const;
+    // Writes it as the person made it now. Database errors pass on.
+    void store(const std::shared_ptr<AppDatabase>& database) const;
     // Stores it as kept at a quit under `keptId` (see UnsavedNotes::Replay): with the mark of `keptId`, and
-    // not at all when that is marked already. Database errors pass on.
+    // not at all when that is marked already; a tick flips only the todo on its own line (the lines
+    // around it may have changed since). Database errors pass on.
     void replay(const std::shared_ptr<AppDatabase>& database, const std::string& keptId) const;
     // The replay of an entry of the unsaved-notes file (an UnsavedNotes::Replay): false, storing nothing,
     // when it is not a record this program can read.

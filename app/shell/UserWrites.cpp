@@ -2,7 +2,9 @@
 
 #include "core/base/Log.h"
 #include "core/base/MainLoop.h"
+#include "core/notes/UnsavedNotes.h"
 #include "core/storage/AppDatabase.h"
+#include "core/storage/PassingFailure.h"
 
 #include <algorithm>
 #include <exception>
@@ -15,9 +17,11 @@ constexpr std::chrono::milliseconds longestRetryPause = std::chrono::minutes(1);
 
 } // namespace
 
-UserWrites::UserWrites(std::shared_ptr<AppDatabase> database, MainLoop& loop, std::chrono::milliseconds firstRetry)
+UserWrites::UserWrites(std::shared_ptr<AppDatabase> database, MainLoop& loop, std::filesystem::path asideFolder,
+                       std::chrono::milliseconds firstRetry)
     : m_database(std::move(database))
     , m_loop(loop)
+    , m_asideFolder(std::move(asideFolder))
     , m_firstRetry(firstRetry)
     , m_thread([this](std::stop_token stop) { run(stop); })
 {
@@ -50,7 +54,7 @@ void UserWrites::postWork(std::function<void(const std::shared_ptr<AppDatabase>&
 std::vector<UserWrite> UserWrites::pending() const
 {
     std::lock_guard lock(m_mutex);
-    std::vector<UserWrite> records;
+    std::vector<UserWrite> records = m_unplaced;
     for (const Item& item : m_items)
         if (item.write)
             records.push_back(*item.write);
@@ -72,6 +76,33 @@ bool UserWrites::pauseBeforeRetry(std::stop_token stop, std::chrono::millisecond
     return !m_wake.wait_for(lock, pause, [&] { return stop.stop_requested(); });
 }
 
+void UserWrites::tell(const Item& item, std::string text, bool givenUp)
+{
+    if (item.failed)
+        m_loop.post([failed = item.failed, text = std::move(text), givenUp] { failed(text, givenUp); });
+}
+
+void UserWrites::setAside(Item item, const std::string& error)
+{
+    std::string text = error + "; " + item.write->description();
+    bool placed = false;
+    try {
+        const auto file = UnsavedNotes::setAside(m_asideFolder, {item.write->toJson()}, item.write->description() + " the store refused");
+        text += " was set aside in " + file.string();
+        placed = true;
+    } catch (const std::exception& failure) {
+        Log::failure("setting a write aside", failure);
+        text += " is kept for the next start";
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (!placed)
+            m_unplaced.push_back(*item.write);
+        m_items.pop_front();
+    }
+    tell(item, std::move(text), true);
+}
+
 void UserWrites::run(std::stop_token stop)
 {
     const AppDatabase::GiveUpOnStop giveUp(stop);
@@ -80,6 +111,7 @@ void UserWrites::run(std::stop_token stop)
         m_wake.notify_all();
     });
     std::chrono::milliseconds pause = m_firstRetry;
+    int refusals = 0;
     for (;;) {
         Item item;
         {
@@ -91,25 +123,33 @@ void UserWrites::run(std::stop_token stop)
         }
         try {
             if (item.write)
-                item.write->store(m_database, false);
+                item.write->store(m_database);
             else
                 item.work(m_database);
         } catch (const std::exception& error) {
-            // A record stays on the road whatever failed it, the quit's own give-up included: it is
-            // tried again, or handed back at the quit to be kept.
+            // A record stays on the road whatever failed it, the quit's own give-up included, until it
+            // is given up: it is tried again, or handed back at the quit to be kept.
             if (stop.stop_requested())
                 return;
             Log::failure(item.what, error);
             if (item.write) {
-                if (item.failed)
-                    m_loop.post([failed = std::move(item.failed), text = std::string(error.what())] { failed(text); });
-                if (!pauseBeforeRetry(stop, pause))
+                const bool passing = isPassingFailure(error);
+                if (!passing && ++refusals >= refusedTries) {
+                    setAside(std::move(item), error.what());
+                    refusals = 0;
+                    pause = m_firstRetry;
+                    continue;
+                }
+                tell(item, error.what(), false);
+                if (!pauseBeforeRetry(stop, passing ? pause : m_firstRetry))
                     return;
-                pause = std::min(pause * 2, longestRetryPause);
+                if (passing)
+                    pause = std::min(pause * 2, longestRetryPause);
                 continue;
             }
         }
         pause = m_firstRetry;
+        refusals = 0;
         {
             std::lock_guard lock(m_mutex);
             m_items.pop_front();

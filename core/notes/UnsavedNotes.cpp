@@ -10,6 +10,7 @@
 #include "core/notes/NoteStore.h"
 #include "core/notes/Utf16.h"
 #include "core/storage/AppDatabase.h"
+#include "core/storage/PassingFailure.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -247,6 +248,17 @@ void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, c
                   + " the store refused in " + fileIn(folder).string());
 }
 
+std::filesystem::path setAside(const std::filesystem::path& folder, const std::vector<Write>& entries,
+                               const std::string& what)
+{
+    Json::Value list = Json::Value::array();
+    for (const Write& entry : entries)
+        list.push_back(entry);
+    const auto aside = OwnFile::keepAside(fileIn(folder), Json::pretty(list));
+    Log::line("Quillmere: set " + what + " aside in " + aside.string());
+    return aside;
+}
+
 int restore(const std::filesystem::path& root, const std::filesystem::path& folder,
             std::shared_ptr<AppDatabase> database, Instant now, const Replay& replay)
 {
@@ -274,7 +286,14 @@ int restore(const std::filesystem::path& root, const std::filesystem::path& fold
     }
 
     NoteStore store(database);
-    Json::Value refused = Json::Value::array();
+    std::vector<Write> refused;
+    // Whatever cannot be stored goes aside, where it can still be read, and holds back nothing after it.
+    const auto setRefusedAside = [&] {
+        if (!refused.empty())
+            setAside(folder, refused,
+                     std::to_string(refused.size()) + (refused.size() == 1 ? " kept entry" : " kept entries")
+                         + " that cannot be stored");
+    };
     int stored = 0;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const Json::Value& entry = entries[index];
@@ -299,10 +318,17 @@ int restore(const std::filesystem::path& root, const std::filesystem::path& fold
                 ++stored;
                 Log::line("Quillmere: stored note " + std::to_string(*id) + " kept unsaved at the last quit");
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            if (!isPassingFailure(error)) {
+                Log::failure(isKeptWrite ? "storing a " + entry.at("kind").get<std::string>() + " kept at the last quit"
+                                         : std::string("storing a note kept unsaved at the last quit"),
+                             error);
+                refused.push_back(entry);
+                continue;
+            }
             // What is not stored yet stays, in one file, for the next start, each write with the id it
             // was read under; what was stored is recognised then and not stored again.
-            Json::Value remaining = refused;
+            Json::Value remaining = Json::Value::array();
             std::set<std::string> stillKept;
             for (std::size_t rest = index; rest < entries.size(); ++rest) {
                 Json::Value kept = entries[rest];
@@ -313,6 +339,7 @@ int restore(const std::filesystem::path& root, const std::filesystem::path& fold
                 remaining.push_back(std::move(kept));
             }
             try {
+                setRefusedAside();
                 OwnFile::replace(fileIn(folder), Json::pretty(remaining), 0600);
                 read.erase(std::remove(read.begin(), read.end(), fileIn(folder)), read.end());
                 if (removeAll(read)) {
@@ -322,18 +349,13 @@ int restore(const std::filesystem::path& root, const std::filesystem::path& fold
                             gone.insert(*ids[landed]);
                     forget(*database, gone);
                 }
-            } catch (const std::exception& error) {
-                Log::failure("keeping the unsaved notes", error);
+            } catch (const std::exception& failure) {
+                Log::failure("keeping the unsaved notes", failure);
             }
             throw;
         }
     }
-    if (!refused.empty()) {
-        const auto aside = OwnFile::keepAside(fileIn(folder), Json::pretty(refused));
-        Log::line("Quillmere: set " + std::to_string(refused.size())
-                  + (refused.size() == 1 ? " kept entry" : " kept entries")
-                  + " that cannot be stored aside in " + aside.string());
-    }
+    setRefusedAside();
     if (removeAll(read)) {
         std::set<std::string> gone;
         for (const auto& id : ids)

@@ -67,6 +67,13 @@ bool isStored(SQLite::Database& connection, const std::string& keptId);
 // cannot be written or what is there cannot be set aside; nothing there is then lost.
 void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, const std::vector<Write>& writes = {});
 
+// Writes the entries (notes as a keep writes them, or writes) to a new file beside the file in `folder`,
+// set aside as a damaged file is ("unsaved-notes.json.unreadable", then ".unreadable.2", …, overwriting
+// nothing, 0600): a person can read them there, and no restore stores them. Logs it, naming them by
+// `what` ("1 kept entry that cannot be stored"), and returns the file. Fails with std::system_error.
+std::filesystem::path setAside(const std::filesystem::path& folder, const std::vector<Write>& entries,
+                               const std::string& what);
+
 // Stores what is kept in `folder`, in the order kept, from the file and from the temporary files a keep
 // cut short left beside it: each note at most once (see NoteStore::storeOnce: a restore cut short and
 // run again stores nothing twice), a stored note getting its text back and any other becoming a new
@@ -74,8 +81,10 @@ void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, c
 // write kept by an earlier version without an id goes by its text and its place among the same texts
 // in its file). Logs each, then removes those files and forgets their writes' marks. A note created
 // outside the dates the views can show is set aside instead, and so is a write `replay` cannot read
-// (every write without one), one whose kept id is not a text, and a file that cannot be read. Returns how many entries were stored.
-// When the store refuses one, those not stored yet stay in the file for the next start and the error
+// (every write without one), one whose kept id is not a text, one the store refuses (see
+// isPassingFailure: a constraint, a damaged page, …), and a file that cannot be read; the entries after
+// them are stored all the same. Returns how many entries were stored. When a write meets another
+// program's lock or a full disk, those not stored yet stay in the file for the next start and the error
 // passes on.
 // `folder` lies at or below `root`, the folder the person or the desktop chose (the data folder is its
 // own root; the state folder lies in $XDG_STATE_HOME): each folder below `root` down to `folder` is a

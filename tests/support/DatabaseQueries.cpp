@@ -2,6 +2,9 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <stdexcept>
+#include <string>
+
 namespace quillmere::test {
 
 std::vector<Row> queryRows(AppDatabase& db, const std::string& sql)
@@ -49,6 +52,20 @@ void refuseWrites(AppDatabase& db, const std::string& table, const std::string& 
 void allowWrites(AppDatabase& db, const std::string& table, const std::string& operation)
 {
     execute(db, "DROP TRIGGER " + refusalName(table, operation));
+}
+
+void fillTheDisk(AppDatabase& db)
+{
+    // The writer's own limit, which cannot go below the pages in use; pages freed earlier are taken first.
+    execute(db, "PRAGMA max_page_count = 1");
+    const auto freePages = queryInt(db, "PRAGMA freelist_count");
+    if (freePages > 0)
+        throw std::logic_error(std::to_string(freePages) + " free pages would take the next write");
+}
+
+void freeTheDisk(AppDatabase& db)
+{
+    execute(db, "PRAGMA max_page_count = 1073741823");
 }
 
 } // namespace quillmere::test

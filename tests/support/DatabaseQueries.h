@@ -24,5 +24,9 @@ inline const std::string refusedWrite = "the disk is on fire";
 void refuseWrites(AppDatabase& db, const std::string& table, const std::string& operation,
                   const std::string& when = "1");
 void allowWrites(AppDatabase& db, const std::string& table, const std::string& operation);
+// Makes the database answer a write that needs one more page as a full disk does (SQLITE_FULL), until
+// `freeTheDisk`.
+void fillTheDisk(AppDatabase& db);
+void freeTheDisk(AppDatabase& db);
 
 } // namespace quillmere::test

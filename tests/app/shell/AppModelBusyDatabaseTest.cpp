@@ -326,8 +326,11 @@ TEST_F(AppModelBusyDatabaseTest, aQuitUnderAnotherProgramsLockKeepsWhatThePerson
     app.shutDown();
     // The writes did not wait for the database: only the span tracker's 2 s can hold the quit up.
     EXPECT_LT(std::chrono::steady_clock::now() - quitStarted, AppModel::shutDownWait + 1s);
+    // Another program's lock is waited out, never taken for a refusal: nothing was set aside.
+    EXPECT_EQ(app.unsavedWrite(), std::nullopt);
     model.reset();
     foreign.release();
+    EXPECT_FALSE(std::filesystem::exists(data / "unsaved-notes.json.unreadable"));
 
     AppModel& next = start();
     const auto db = next.database();
@@ -346,6 +349,7 @@ TEST_F(AppModelBusyDatabaseTest, aQuitUnderAnotherProgramsLockKeepsWhatThePerson
     EXPECT_GE(queryInt(*db, "SELECT ended_at FROM meetings"), epochMillis(silent));
     // The file goes once the last of its records is stored, a moment after that record shows.
     EXPECT_TRUE(settleUntil([&] { return !std::filesystem::exists(data / UnsavedNotes::fileName); }));
+    EXPECT_FALSE(std::filesystem::exists(data / "unsaved-notes.json.unreadable"));
 }
 
 TEST_F(AppModelBusyDatabaseTest, whenTheDisplayGoesUnderAnotherProgramsLockWhatIsUnsavedIsKeptAndTheSessionPutBack)

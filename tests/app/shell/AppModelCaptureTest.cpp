@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -352,6 +353,27 @@ TEST_F(AppModelMarkedMomentTest, underAnotherProgramsWriteThePanelOpensAtOnceAnd
     foreign.release();
     const std::vector<Row> stored{{"marked", "pending", "Found the cause"}};
     EXPECT_TRUE(settleUntil([&] { return screenshots() == stored; })) << ::testing::PrintToString(screenshots());
+}
+
+TEST_F(AppModelMarkedMomentTest, aMomentsNoteTheStoreRefusesIsSetAsideAndTheNextMomentIsStoredAndTheTraySaysSo)
+{
+    AppModel& app = start();
+    ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE UPDATE ON screenshots WHEN NEW.note = 'refused' "
+                                "BEGIN SELECT RAISE(ABORT, 'the disk is on fire'); END"));
+    ASSERT_TRUE(markAMoment());
+    platform->noteWindows->panelText = "refused";
+    platform->noteWindows->finishNotePanel();
+    ASSERT_TRUE(markAMoment());
+
+    const std::vector<Row> stored{{"marked", "awaiting_note", "NULL"}, {"marked", "awaiting_note", "NULL"}};
+    EXPECT_TRUE(settleUntil([&] { return screenshots() == stored && app.unsavedWrite(); }))
+        << ::testing::PrintToString(screenshots());
+    const std::string told = "the disk is on fire; a marked moment's note was set aside in "
+                             + (data / "unsaved-notes.json.unreadable").string();
+    EXPECT_EQ(app.unsavedWrite(), told);
+    EXPECT_EQ(app.statusText(), "Not saved: " + told);
+    std::ifstream aside(data / "unsaved-notes.json.unreadable");
+    EXPECT_THAT(std::string(std::istreambuf_iterator<char>(aside), {}), HasSubstr(R"("note": "refused")"));
 }
 
 TEST_F(AppModelMarkedMomentTest, withoutScreenRecordingMarkingWarnsForTwoSecondsAndStoresNothing)

@@ -2,6 +2,8 @@
 
 #include "app/overview/OverviewModel.h"
 #include "app/overview/OverviewPage.h"
+#include "app/shell/UserWrite.h"
+#include "core/base/Json.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
 #include "core/digests/MeetingDigestStore.h"
@@ -22,6 +24,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -87,6 +92,25 @@ protected:
 
     Todo todoOf(const std::u16string& text, std::size_t index = 0) { return TodoParser::todos(text).at(index); }
 
+    // Runs the work on the main thread once a write of the model's own leaves the database free.
+    bool whenFree(const std::function<void()>& work)
+    {
+        return settleUntil([&] {
+            try {
+                work();
+                return true;
+            } catch (const SQLite::Exception&) {
+                return false;
+            }
+        });
+    }
+
+    static Json::Value readJson(const std::filesystem::path& file)
+    {
+        std::ifstream in(file);
+        return Json::parse(std::string(std::istreambuf_iterator<char>(in), {})).value_or(Json::Value::array());
+    }
+
     long long digestsOf(std::int64_t meetingId)
     {
         return queryInt(*model->database(),
@@ -114,26 +138,95 @@ TEST_F(AppModelNotesTest, aBlankTodoIsRefusedAndWritesNothing)
     EXPECT_EQ(app.dataVersion(), version);
 }
 
-TEST_F(AppModelNotesTest, aTodoWhoseWriteFailsShowsNotSavedInTheOverviewUntilItLands)
+TEST_F(AppModelNotesTest, aTodoThatMeetsAFullDiskShowsNotSavedInTheOverviewAndTheTrayUntilItLands)
 {
     AppModel& app = start();
     OverviewModel& overview = app.overview();
     overview.setBackground({});
     overview.windowDidAppear();
-    ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE INSERT ON notes BEGIN "
-                                "SELECT RAISE(ABORT, 'database or disk is full'); END"));
-    EXPECT_TRUE(app.addTodo(u"Buy milk"));
+    ASSERT_TRUE(whenFree([&] { fillTheDisk(*model->database()); }));
+    const std::u16string large(20'000, u'a'); // needs pages of its own
+    EXPECT_TRUE(app.addTodo(large));
     ASSERT_TRUE(settleUntil([&] { return overview.unsavedWrite().has_value(); }));
     EXPECT_EQ(OverviewPage::unsavedText(overview), "Not saved: database or disk is full");
+    // What the tray's status line says (this installation, without a display, ranks its permission first).
+    EXPECT_EQ(app.unsavedWrite(), "database or disk is full");
     // Still on its way, and shown so.
     EXPECT_EQ(overview.todoList().openCount(), 1);
     EXPECT_THAT(todoNotes(), IsEmpty());
 
-    ASSERT_TRUE(executeWhenFree("DROP TRIGGER refuse"));
+    ASSERT_TRUE(whenFree([&] { freeTheDisk(*model->database()); }));
     EXPECT_TRUE(settleUntil([&] { return app.pendingWrites().empty(); }));
     EXPECT_EQ(OverviewPage::unsavedText(overview), "");
-    EXPECT_EQ(todoNotes(), std::vector<Row>{Row{"- [ ] Buy milk"}});
+    EXPECT_EQ(app.unsavedWrite(), std::nullopt);
+    EXPECT_EQ(todoNotes(), std::vector<Row>{Row{"- [ ] " + std::string(large.begin(), large.end())}});
     EXPECT_EQ(overview.todoList().openCount(), 1);
+}
+
+// A refusal that trying again will not mend holds back nothing: the tick goes aside after its tries, the
+// writes made after it land, and the overview and the tray say where it went until the next start.
+TEST_F(AppModelNotesTest, aTickTheStoreRefusesIsSetAsideTheWritesBehindItLandAndThePersonIsTold)
+{
+    AppModel& app = start();
+    OverviewModel& overview = app.overview();
+    overview.setBackground({});
+    overview.windowDidAppear();
+    const std::int64_t plan = storeNote(u"Plan", u"- [ ] Ship it");
+    const std::int64_t old = storeNote(u"Old", u"gone");
+    ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE UPDATE ON notes WHEN NEW.body = '- [x] Ship it' "
+                                "BEGIN SELECT RAISE(ABORT, 'the disk is on fire'); END"));
+    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(plan));
+    EXPECT_TRUE(app.addTodo(u"Buy milk"));
+    EXPECT_TRUE(app.deleteNote(old));
+
+    ASSERT_TRUE(settleUntil([&] { return app.pendingWrites().empty(); }));
+    EXPECT_EQ(queryRows(*model->database(), "SELECT title, body FROM notes ORDER BY id"),
+              (std::vector<Row>{{"Plan", "- [ ] Ship it"}, {"Todos", "- [ ] Buy milk"}}));
+    const std::filesystem::path aside = data / "unsaved-notes.json.unreadable";
+    const std::string told = "the disk is on fire; a todo's tick was set aside in " + aside.string();
+    EXPECT_EQ(OverviewPage::unsavedText(overview), "Not saved: " + told);
+    EXPECT_EQ(app.unsavedWrite(), told);
+    EXPECT_THAT(log.lines(), Contains("Quillmere: set a todo's tick the store refused aside in " + aside.string()));
+    const Json::Value setAside = readJson(aside);
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_EQ(setAside[0]["kind"], "todoTick");
+    EXPECT_EQ(setAside[0]["sourceId"], plan);
+    // The views show the store without it.
+    EXPECT_TRUE(settleUntil([&] { return overview.todoList().openCount() == 2; }));
+}
+
+// At a start, a kept record the store refuses goes aside and those after it are stored; the next start
+// finds nothing more to do.
+TEST_F(AppModelNotesTest, aKeptRecordTheStoreRefusesAtAStartIsSetAsideAndTheOthersAreStoredStartAfterStart)
+{
+    const Instant typedAt = now() - Seconds(600);
+    const NewScreenshot moment{typedAt, 0, 1, "marked/1.jpg", 800, 600, std::nullopt, ScreenshotKind::marked,
+                               ScreenshotScope::display};
+    const DayRange day = DayRange::containing(typedAt, DayRange::defaultStartMinutes, TimeZone::current());
+    {
+        const auto db = AppDatabase::open(data);
+        execute(*db, "CREATE TRIGGER refuse BEFORE INSERT ON screenshots "
+                     "BEGIN SELECT RAISE(ABORT, 'the disk is on fire'); END");
+    }
+    UnsavedNotes::keep(data, {{typedAt, u"", u"typed"}},
+                       {UserWrite{UserWrite::MarkedMoment{moment}}.toJson(),
+                        UserWrite{UserWrite::NewTodo{u"Buy milk", {day.start(), day.end()}, typedAt}}.toJson()});
+    const std::filesystem::path aside = data / "unsaved-notes.json.unreadable";
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("start " + std::to_string(run));
+        AppModel& app = start();
+        ASSERT_TRUE(settleUntil([&] { return !std::filesystem::exists(data / UnsavedNotes::fileName); }));
+        EXPECT_EQ(queryRows(*app.database(), "SELECT body FROM notes ORDER BY id"),
+                  (std::vector<Row>{{"- [ ] Buy milk"}, {"typed"}}));
+        EXPECT_EQ(queryInt(*app.database(), "SELECT count(*) FROM screenshots"), 0);
+        const Json::Value setAside = readJson(aside);
+        ASSERT_EQ(setAside.size(), 1u);
+        EXPECT_EQ(setAside[0]["kind"], "markedMoment");
+        EXPECT_FALSE(std::filesystem::exists(data / "unsaved-notes.json.unreadable.2"));
+        app.shutDown();
+        model.reset();
+    }
 }
 
 TEST_F(AppModelNotesTest, aTodoOfATodosNoteStillOnItsWayCannotBeTickedBeforeItsNoteIsStored)

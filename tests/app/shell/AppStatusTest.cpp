@@ -14,6 +14,7 @@ TEST(AppStatusTest, takesTheFirstRuleThatHoldsAndNamesIt)
 {
     const Instant later = instantFromEpochSeconds(2'000'000'000.0);
     const std::optional<std::string> unstored = "/data/shots is a symbolic link";
+    const std::optional<std::string> unsaved = "the disk is on fire; a new todo was set aside in /data/kept";
     struct Case {
         AppStatus::Inputs inputs;
         std::string text;
@@ -30,6 +31,10 @@ TEST(AppStatusTest, takesTheFirstRuleThatHoldsAndNamesIt)
         {{false, false, false, true, true, later, false, unstored}, "Paused until 09:30"},
         {{false, false, false, true, true, std::nullopt, false, unstored},
          "Screenshots cannot be stored: /data/shots is a symbolic link"},
+        {{false, false, false, true, false, std::nullopt, false, unstored, unsaved}, "Missing permission: Screen Recording"},
+        {{false, false, false, true, true, later, false, unstored, unsaved}, "Paused until 09:30"},
+        {{false, false, false, true, true, std::nullopt, false, unstored, unsaved},
+         "Not saved: the disk is on fire; a new todo was set aside in /data/kept"},
         {{false, false, false, true, true, std::nullopt}, "Tracking"},
     };
     for (const Case& each : cases)

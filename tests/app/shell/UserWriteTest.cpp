@@ -94,7 +94,7 @@ TEST_P(UserWriteTest, landsWhereItBelongsWrittenOrReplayedAndAReplayRunAgainChan
     EXPECT_EQ(queryRows(*db, GetParam().query), GetParam().expected);
 
     const auto live = AppDatabase::inMemory();
-    GetParam().make(*live).store(live, false);
+    GetParam().make(*live).store(live);
     EXPECT_EQ(queryRows(*live, GetParam().query), GetParam().expected);
 }
 
@@ -170,8 +170,8 @@ TEST(UserWriteRecordTest, aDeletionOrMeetingNotesKeptForARowWhoseIdWasTakenSince
     auto db = AppDatabase::inMemory();
     const auto note = storedNote(*db, u"newer");
     insertMeeting(*db, 7, created + Seconds(60), std::nullopt, "Later meeting");
-    UserWrite{UserWrite::NoteDeletion{note, created - Seconds(60)}}.store(db, true);
-    UserWrite{UserWrite::MeetingNotes{7, created, "Old title", "old notes"}}.store(db, true);
+    UserWrite{UserWrite::NoteDeletion{note, created - Seconds(60)}}.replay(db, "kept-1");
+    UserWrite{UserWrite::MeetingNotes{7, created, "Old title", "old notes"}}.replay(db, "kept-2");
     EXPECT_EQ(queryRows(*db, "SELECT body FROM notes"), std::vector<Row>{{"newer"}});
     EXPECT_EQ(queryRows(*db, "SELECT title, notes FROM meetings"), (std::vector<Row>{{"Later meeting", ""}}));
 }
@@ -191,7 +191,7 @@ TEST_P(ReusedIdTest, aRecordWhoseIdNamesARowThatBeganLaterChangesNothing)
         if (replayed)
             UserWrite::fromJson(write.toJson())->replay(db, "kept-1");
         else
-            write.store(db, false);
+            write.store(db);
         EXPECT_EQ(queryRows(*db, GetParam().query), before);
     }
 }
@@ -401,15 +401,16 @@ TEST(UserWriteRecordTest, recordsOfAnEarlierVersionAreReadAsTheyCame)
         std::optional<UserWrite> read;
     };
     const Case cases[] = {
-        {{{"kind", "todoTick"}, {"source", "note"}, {"sourceId", 4}, {"line", 0}, {"text", "a"}, {"done", false}, {"at", at}},
-         UserWrite{UserWrite::TodoTick{TodoSource::note(4), std::nullopt, 0, u"a", false, created}}},
+        // A meeting that took the id since began after the end: the end tells them apart by itself.
         {{{"kind", "meetingEnd"}, {"meetingId", 7}, {"at", at}}, UserWrite{UserWrite::MeetingEnd{7, std::nullopt, created}}},
-        {{{"kind", "meetingTitle"}, {"meetingId", 7}, {"to", "B"}, {"ifCurrent", "A"}},
-         UserWrite{UserWrite::MeetingTitle{7, std::nullopt, "B", "A"}}},
         {{{"kind", "momentNote"}, {"note", "x"}, {"moment", moment}},
          UserWrite{UserWrite::MomentNote{std::nullopt, created, "marked/1.jpg", "x"}}},
-        // Its id alone may name another moment by now: set aside, where its text can still be read.
+        // Its id alone may name another row by now, whose text or default title matches as well: set
+        // aside, where its text can still be read.
         {{{"kind", "momentNote"}, {"note", "x"}, {"screenshotId", 3}}, std::nullopt},
+        {{{"kind", "todoTick"}, {"source", "note"}, {"sourceId", 4}, {"line", 0}, {"text", "a"}, {"done", false}, {"at", at}},
+         std::nullopt},
+        {{{"kind", "meetingTitle"}, {"meetingId", 7}, {"to", "B"}, {"ifCurrent", "A"}}, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UserWrite::fromJson(c.entry), c.read) << c.entry.dump();
@@ -505,6 +506,48 @@ TEST_F(KeptRecordTest, aDamagedRecordIsSetAsideAndTheRecordsAfterItAreStored)
     ASSERT_EQ(setAside.size(), 2u);
     EXPECT_EQ(setAside[0]["at"], farOff["at"]);
     EXPECT_EQ(setAside[1]["at"], "soon");
+}
+
+// An earlier version kept a title or a tick without the start of its meeting or note; the meeting or
+// note that took the id since matches the rest of it, and must keep what it holds.
+TEST_F(KeptRecordTest, aRecordOfAnEarlierVersionWithoutItsRowsStartIsSetAsideAndChangesNoRow)
+{
+    struct Case {
+        std::string name;
+        Json::Value entry;
+        std::string query;
+        std::vector<Row> stored;
+    };
+    const Case cases[] = {
+        {"meetingTitle",
+         {{"kind", "meetingTitle"}, {"meetingId", 7}, {"to", "Design review"}, {"ifCurrent", "Teams meeting 13:45"}},
+         "SELECT title FROM meetings", {{"Teams meeting 13:45"}}},
+        {"todoTick",
+         {{"kind", "todoTick"}, {"source", "note"}, {"sourceId", 1}, {"line", 0}, {"text", "call Anna"},
+          {"done", false}, {"at", epochMillis(created)}},
+         "SELECT body FROM notes", {{"- [ ] call Anna"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = sandbox() / c.name;
+        fs::create_directories(folder);
+        const auto db = AppDatabase::open(folder);
+        // A day later to the minute, the default title is the same.
+        insertMeeting(*db, 7, created + Seconds(86'400), std::nullopt, "Teams meeting 13:45");
+        insertNote(*db, later, "Plan", "- [ ] call Anna");
+        UnsavedNotes::keep(folder, {}, {c.entry});
+
+        const int stored = UnsavedNotes::restore(folder, db, later, [&](const UnsavedNotes::Write& entry, const std::string& id) {
+            return UserWrite::replayKept(db, entry, id);
+        });
+        EXPECT_EQ(stored, 0);
+        EXPECT_EQ(queryRows(*db, c.query), c.stored);
+        std::ifstream aside(folder / "unsaved-notes.json.unreadable");
+        const auto setAside = Json::parse(std::string(std::istreambuf_iterator<char>(aside), {})).value();
+        ASSERT_EQ(setAside.size(), 1u);
+        EXPECT_EQ(setAside[0]["kind"], c.name);
+        EXPECT_FALSE(fs::exists(folder / UnsavedNotes::fileName));
+    }
 }
 
 TEST(UserWriteRecordTest, eachRecordFailsWithTheLineOfItsOwnWork)

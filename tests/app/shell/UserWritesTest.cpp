@@ -1,6 +1,8 @@
 #include "app/shell/UserWrites.h"
 
+#include "core/base/Json.h"
 #include "core/base/TimeZone.h"
+#include "core/notes/NoteStore.h"
 #include "core/storage/AppDatabase.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/ForeignWrite.h"
@@ -15,14 +17,29 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quillmere::test {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+namespace fs = std::filesystem;
 
 const Instant addedAt = instantFromEpochSeconds(1'765'029'900);
+
+Json::Value readJson(const fs::path& file)
+{
+    std::ifstream in(file);
+    return Json::parse(std::string(std::istreambuf_iterator<char>(in), {})).value_or(Json::Value());
+}
 
 UserWrite newTodo(const std::u16string& text)
 {
@@ -40,7 +57,7 @@ protected:
         wait.untilStopped = true;
         wait.timeout = 100ms;
         db = AppDatabase::open(sandbox(), {}, wait);
-        road = std::make_unique<UserWrites>(db, loop, 10ms);
+        road = std::make_unique<UserWrites>(db, loop, sandbox(), 10ms);
     }
 
     std::string todos() { return queryRows(*db, "SELECT ifnull(max(body), '') FROM notes").at(0).at(0); }
@@ -101,40 +118,92 @@ TEST_F(UserWritesTest, aStopUnderAnotherProgramsLockEndsAtOnceAndHandsBackWhatHa
     EXPECT_EQ(todos(), "- [ ] landed");
 }
 
-TEST_F(UserWritesTest, aWriteThatFailsIsLoggedToldAndTriedAgainUntilItLandsAheadOfTheOnesBehindIt)
+TEST_F(UserWritesTest, aWriteThatMeetsAFullDiskIsToldAndTriedAgainUntilItLandsAheadOfTheOnesBehindIt)
 {
-    refuseWrites(*db, "notes", "INSERT");
+    fillTheDisk(*db);
+    const std::u16string large(20'000, u'a'); // needs pages of its own
     int landed = 0;
-    std::vector<std::string> failures;
-    road->post(newTodo(u"refused at first"), [&] { ++landed; }, [&](const std::string& error) { failures.push_back(error); });
+    std::vector<std::pair<std::string, bool>> failures;
+    road->post(newTodo(large), [&] { ++landed; },
+               [&](const std::string& error, bool givenUp) { failures.emplace_back(error, givenUp); });
     road->post(newTodo(u"behind it"), [&] { ++landed; });
+    // Far past the tries a refusal gets, it is still on the road, and so is the write behind it.
     ASSERT_TRUE(waitUntil([&] {
         loop.runPending();
-        return failures.size() >= 2;
+        return failures.size() >= 2 * UserWrites::refusedTries;
     }));
-    EXPECT_EQ(road->pending(), (std::vector{newTodo(u"refused at first"), newTodo(u"behind it")}));
+    EXPECT_EQ(road->pending(), (std::vector{newTodo(large), newTodo(u"behind it")}));
+    EXPECT_EQ(failures.front(), std::pair(std::string("database or disk is full"), false));
+    EXPECT_TRUE(std::none_of(failures.begin(), failures.end(), [](const auto& failure) { return failure.second; }));
     EXPECT_EQ(todos(), "");
     const auto lines = log.lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.starts_with("Quillmere: adding todo failed: "); }));
 
-    allowWrites(*db, "notes", "INSERT");
+    freeTheDisk(*db);
     ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
     loop.runPending();
     EXPECT_EQ(landed, 2);
-    EXPECT_EQ(todos(), "- [ ] refused at first\n- [ ] behind it");
+    EXPECT_EQ(todos(), "- [ ] " + std::string(large.begin(), large.end()) + "\n- [ ] behind it");
+    EXPECT_FALSE(std::filesystem::exists(sandbox() / "unsaved-notes.json.unreadable"));
+}
+
+TEST_F(UserWritesTest, aWriteTheStoreRefusesIsSetAsideAfterAFewTriesAndTheWritesBehindItLand)
+{
+    const std::int64_t plan = NoteStore(db).insert(addedAt, u"Plan", u"- [ ] call Anna", std::nullopt, TimeZone::fixed(0));
+    const std::int64_t old = NoteStore(db).insert(addedAt, u"Old", u"gone", std::nullopt, TimeZone::fixed(0));
+    refuseWrites(*db, "notes", "UPDATE", "NEW.body = '- [x] call Anna'");
+    const UserWrite tick{UserWrite::TodoTick{TodoSource::note(plan), addedAt, 0, u"call Anna", false, addedAt}};
+    std::vector<std::pair<std::string, bool>> failures;
+    bool tickLanded = false;
+    road->post(tick, [&] { tickLanded = true; }, [&](const std::string& error, bool givenUp) { failures.emplace_back(error, givenUp); });
+    road->post(newTodo(u"behind it"));
+    road->post(UserWrite{UserWrite::NoteDeletion{old, addedAt}});
+    ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
+    loop.runPending();
+
+    EXPECT_EQ(queryRows(*db, "SELECT title, body FROM notes ORDER BY id"),
+              (std::vector<Row>{{"Plan", "- [ ] call Anna"}, {"Todos", "- [ ] behind it"}}));
+    const fs::path aside = sandbox() / "unsaved-notes.json.unreadable";
+    EXPECT_EQ(failures.size(), static_cast<std::size_t>(UserWrites::refusedTries));
+    EXPECT_EQ(failures.back(), std::pair(refusedWrite + "; a todo's tick was set aside in " + aside.string(), true));
+    EXPECT_FALSE(tickLanded);
+    EXPECT_EQ(UserWrite::fromJson(readJson(aside).at(0)), tick);
+    EXPECT_THAT(log.lines(), Contains("Quillmere: set a todo's tick the store refused aside in " + aside.string()));
+    EXPECT_EQ(road->stop(), std::vector<UserWrite>());
+}
+
+// The write given up is not lost when its file cannot be written: the quit keeps it with the others.
+TEST_F(UserWritesTest, aRefusedWriteThatCannotBeSetAsideIsHandedBackAtTheStop)
+{
+    road.reset();
+    road = std::make_unique<UserWrites>(db, loop, sandbox() / "gone", 10ms);
+    refuseWrites(*db, "notes", "INSERT", "NEW.body = '- [ ] refused'");
+    std::optional<std::string> givenUp;
+    road->post(newTodo(u"refused"), {}, [&](const std::string& error, bool last) {
+        if (last)
+            givenUp = error;
+    });
+    road->post(newTodo(u"behind it"));
+    ASSERT_TRUE(waitUntil([&] {
+        loop.runPending();
+        return givenUp && road->pending().size() == 1;
+    }));
+    EXPECT_EQ(*givenUp, refusedWrite + "; a new todo is kept for the next start");
+    EXPECT_EQ(todos(), "- [ ] behind it");
+    EXPECT_THAT(road->stop(), ElementsAre(newTodo(u"refused")));
 }
 
 TEST_F(UserWritesTest, aWriteThatNeverLandsIsHandedBackAtTheStop)
 {
-    refuseWrites(*db, "notes", "INSERT");
+    fillTheDisk(*db);
     bool failed = false;
-    road->post(newTodo(u"refused"), {}, [&](const std::string&) { failed = true; });
+    road->post(newTodo(std::u16string(20'000, u'a')), {}, [&](const std::string&, bool) { failed = true; });
     ASSERT_TRUE(waitUntil([&] {
         loop.runPending();
         return failed;
     }));
-    EXPECT_THAT(road->stop(), ElementsAre(newTodo(u"refused")));
+    EXPECT_THAT(road->stop(), ElementsAre(newTodo(std::u16string(20'000, u'a'))));
 }
 
 // The quit makes the database stop waiting and then stops the road; a write that wakes in between fails
@@ -143,7 +212,7 @@ TEST_F(UserWritesTest, aWriteThatGivesUpBeforeTheStopReachesTheRoadIsHandedBack)
 {
     ForeignWrite other(sandbox());
     bool failed = false;
-    road->post(newTodo(u"waiting"), {}, [&](const std::string&) { failed = true; });
+    road->post(newTodo(u"waiting"), {}, [&](const std::string&, bool) { failed = true; });
     ASSERT_TRUE(aWriteWaitsPastItsTimeout());
     db->stopWaiting();
     ASSERT_TRUE(waitUntil([&] {

@@ -10,6 +10,9 @@
 #include "tests/support/Sandbox.h"
 #include "tests/support/KeptNotes.h"
 
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -116,15 +119,54 @@ TEST_F(UnsavedNotesTest, keepingAgainAddsToTheNotesNotStoredYet)
     EXPECT_EQ(test::keptNotes(sandbox()), (std::vector<Note>{{created, u"", u"first"}, {created, u"", u"second"}}));
 }
 
-TEST_F(UnsavedNotesTest, aNoteTheStoreRefusesAgainStaysForTheNextStart)
+TEST_F(UnsavedNotesTest, aNoteTheDiskHasNoRoomForStaysWithWhatFollowsForTheNextStart)
+{
+    const std::u16string large(20'000, u'a'); // needs pages of its own
+    UnsavedNotes::keep(sandbox(), {{created, u"Kept", u"a"}, {created, u"Large", large}, {created, u"After", u"b"}});
+    test::fillTheDisk(*db);
+
+    EXPECT_THROW(UnsavedNotes::restore(sandbox(), db, nextStart), SQLite::Exception);
+    ASSERT_EQ(stored().size(), 1u);
+    EXPECT_EQ(test::keptNotes(sandbox()), (std::vector<Note>{{created, u"Large", large}, {created, u"After", u"b"}}));
+    EXPECT_FALSE(fs::exists(sandbox() / "unsaved-notes.json.unreadable"));
+
+    test::freeTheDisk(*db);
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart), 2);
+    EXPECT_EQ(stored().size(), 3u);
+}
+
+// A refusal that trying again will not mend (a trigger, a constraint, a damaged page) holds back nothing:
+// the refused note or write goes aside, the rest is stored, and the next start finds nothing left to try.
+TEST_F(UnsavedNotesTest, aNoteOrWriteTheStoreRefusesIsSetAsideAndTheOnesAfterItAreStored)
 {
     test::execute(*db, "CREATE TRIGGER refuse BEFORE INSERT ON notes WHEN NEW.title = 'Refused' "
-                       "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
-    UnsavedNotes::keep(sandbox(), {{created, u"Kept", u"a"}, {created, u"Refused", u"b"}});
+                       "BEGIN SELECT RAISE(ABORT, 'no'); END");
+    const Json::Value refusedWrite = {{"kind", "markedMoment"}, {"path", "1.jpg"}};
+    const Json::Value after = {{"kind", "newTodo"}, {"text", "b"}};
+    UnsavedNotes::keep(sandbox(), {{created, u"Refused", u"a"}, {created, u"Kept", u"b"}}, {refusedWrite, after});
+    std::vector<Json::Value> replayed;
+    const auto replay = [&](const UnsavedNotes::Write& write, const std::string&) {
+        if (withoutKeptId(write) == refusedWrite)
+            throw SQLite::Exception("UNIQUE constraint failed: screenshots.path", SQLITE_CONSTRAINT);
+        replayed.push_back(withoutKeptId(write));
+        return true;
+    };
 
-    EXPECT_THROW(UnsavedNotes::restore(sandbox(), db, nextStart), std::exception);
-    ASSERT_EQ(stored().size(), 1u);
-    EXPECT_EQ(test::keptNotes(sandbox()), (std::vector<Note>{{created, u"Refused", u"b"}}));
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart, replay), 2);
+    EXPECT_THAT(replayed, ElementsAre(after));
+    EXPECT_THAT(storedBodies(), ElementsAre(u"b"));
+    EXPECT_FALSE(fs::exists(file()));
+    const fs::path aside = sandbox() / "unsaved-notes.json.unreadable";
+    EXPECT_EQ(listWithoutKeptIds(Json::parse(read(aside)).value()),
+              (Json::Value{refusedWrite, {{"createdAt", epochMillis(created)}, {"title", "Refused"}, {"body", "a"}}}));
+    EXPECT_THAT(log.lines(), Contains("Quillmere: storing a markedMoment kept at the last quit failed: "
+                                      "UNIQUE constraint failed: screenshots.path"));
+    EXPECT_THAT(log.lines(), Contains("Quillmere: set 2 kept entries that cannot be stored aside in " + aside.string()));
+
+    // Start after start the same: nothing is tried again, nothing more is set aside.
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart, replay), 0);
+    EXPECT_THAT(replayed, ElementsAre(after));
+    EXPECT_FALSE(fs::exists(sandbox() / "unsaved-notes.json.unreadable.2"));
 }
 
 TEST_F(UnsavedNotesTest, aDamagedFileIsSetAsideAndBlocksNothing)
@@ -370,29 +412,30 @@ TEST_F(UnsavedNotesTest, keepsOtherWritesWithWhatTheyBelongToAndReplaysThemInOrd
     EXPECT_FALSE(fs::exists(file()));
 }
 
-TEST_F(UnsavedNotesTest, aWriteTheReplayCannotReadIsSetAsideAndOneTheStoreRefusesStaysWithWhatFollows)
+TEST_F(UnsavedNotesTest, aWriteTheReplayCannotReadIsSetAsideAndOneThatMeetsAnotherProgramsLockStaysWithWhatFollows)
 {
     const Json::Value unknown = {{"kind", "fromAFutureVersion"}};
-    const Json::Value refused = {{"kind", "meetingEnd"}, {"meetingId", 2}};
+    const Json::Value waiting = {{"kind", "meetingEnd"}, {"meetingId", 2}};
     const Json::Value after = {{"kind", "meetingEnd"}, {"meetingId", 3}};
-    UnsavedNotes::keep(sandbox(), {{created, u"", u"typed"}}, {unknown, refused, after});
+    UnsavedNotes::keep(sandbox(), {{created, u"", u"typed"}}, {unknown, waiting, after});
     const auto replay = [&](const UnsavedNotes::Write& write, const std::string&) {
-        if (withoutKeptId(write) == refused)
-            throw std::runtime_error("database is locked");
+        if (withoutKeptId(write) == waiting)
+            throw SQLite::Exception("database is locked", SQLITE_BUSY);
         return withoutKeptId(write) != unknown;
     };
-    EXPECT_THROW(UnsavedNotes::restore(sandbox(), db, nextStart, replay), std::runtime_error);
+    EXPECT_THROW(UnsavedNotes::restore(sandbox(), db, nextStart, replay), SQLite::Exception);
     EXPECT_EQ(listWithoutKeptIds(Json::parse(read(file())).value()),
-              (Json::Value{unknown, refused, after, {{"createdAt", epochMillis(created)}, {"title", ""}, {"body", "typed"}}}));
-    // The next start stores the rest and sets aside what no replay reads.
+              (Json::Value{waiting, after, {{"createdAt", epochMillis(created)}, {"title", ""}, {"body", "typed"}}}));
+    EXPECT_EQ(listWithoutKeptIds(Json::parse(read(sandbox() / "unsaved-notes.json.unreadable")).value()),
+              Json::Value::array({unknown}));
+    // The next start stores the rest.
     EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart,
                                     [&](const UnsavedNotes::Write& write, const std::string&) {
                                         return withoutKeptId(write) != unknown;
                                     }),
               3);
-    EXPECT_EQ(listWithoutKeptIds(Json::parse(read(sandbox() / "unsaved-notes.json.unreadable")).value()),
-              Json::Value::array({unknown}));
     EXPECT_THAT(storedBodies(), ElementsAre(u"typed"));
+    EXPECT_FALSE(fs::exists(file()));
 }
 
 // The ids of the writes a restore hands to the replay, by the text of each write.
@@ -471,10 +514,10 @@ TEST_F(KeptIdsTest, theWritesLeftAfterARefusalKeepTheIdsTheyWereReadUnder)
                                        [&](const UnsavedNotes::Write&, const std::string& id) {
                                            ids.push_back(id);
                                            if (ids.size() == 2)
-                                               throw std::runtime_error("database is locked");
+                                               throw SQLite::Exception("database is locked", SQLITE_BUSY);
                                            return true;
                                        }),
-                 std::runtime_error);
+                 SQLite::Exception);
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_NE(ids[0], ids[1]);
     EXPECT_THAT(replayedWithIds(), ElementsAre(std::pair(a, ids[1])));
