@@ -57,14 +57,14 @@ public:
     bool deleteNote(std::int64_t) override { return false; }
     bool deleteClip(std::int64_t) override { return false; }
     bool addTodo(std::string_view) override { return false; }
-    void updateScreenshotNote(std::int64_t, std::string_view) override {}
+    void updateScreenshotNote(const DayScreenshot&, std::string_view) override {}
     void openNote(std::int64_t) override {}
     void openMeetingNotes(std::int64_t) override {}
     void openClipWindow(std::int64_t) override {}
     SummaryService::State summaryState() const override { return {}; }
     bool summarize(const DayRange&) override { return false; }
     std::optional<Clip> clip(std::int64_t) const override { return std::nullopt; }
-    void toggleTodo(const Todo&, const TodoSource&) override {}
+    void toggleTodo(const Todo&, const TodoSource&, Instant) override {}
     Subscription observe(std::function<void()>) override { return {}; }
 
 private:

@@ -175,7 +175,7 @@ TEST_F(AppModelNotesTest, aTickTheStoreRefusesIsSetAsideTheWritesBehindItLandAnd
     const std::int64_t old = storeNote(u"Old", u"gone");
     ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE UPDATE ON notes WHEN NEW.body = '- [x] Ship it' "
                                 "BEGIN SELECT RAISE(ABORT, 'the disk is on fire'); END"));
-    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(plan));
+    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(plan), now());
     EXPECT_TRUE(app.addTodo(u"Buy milk"));
     EXPECT_TRUE(app.deleteNote(old));
 
