@@ -78,6 +78,7 @@ void AppModel::openStorage()
         wait.untilStopped = true;
         wait.impatientThread = std::this_thread::get_id();
         wait.impatientTimeout = mainThreadWriteWait;
+        wait.afterStop = quitWriteWait;
         m_database = AppDatabase::open(m_dataDirectory, {}, wait);
         m_userWrites = std::make_unique<UserWrites>(m_database, m_platform.mainLoop());
         fillSearchHashes();
