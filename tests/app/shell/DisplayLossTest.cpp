@@ -31,8 +31,10 @@ TEST(DisplayLossTest, keepsWhatAThreadThatLogsThroughQtMeanwhileLeavesAndEndsThe
 
 TEST(DisplayLossTest, otherMessagesKeepNothingAndGoOnToTheHandlerBefore)
 {
-    static int passedOn = 0;
-    static int kept = 0;
+    static int passedOn;
+    static int kept;
+    passedOn = 0;
+    kept = 0;
     const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { ++passedOn; });
     {
         const DisplayLoss loss([] { ++kept; });
