@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -11,25 +12,31 @@ namespace quillmere {
 
 namespace {
 
-// Recursive: `keep` may itself log through Qt, on the thread that holds the lock.
-std::recursive_mutex guard;
+std::mutex guard;
+// Never notified: `keep` ends the process. A destruction that meets it running waits here.
+std::condition_variable keepEnded;
 QtMessageHandler earlier = nullptr;
 std::function<void()> keeping;
+bool keepRunning = false;
 
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    std::unique_lock lock(guard);
-    // Never null while this handler is installed: qInstallMessageHandler gives the default one back.
-    const QtMessageHandler passOn = earlier;
-    // Both of the platform's paths (its own check of the connection and Xlib's I/O error) say so first.
-    const bool lost = message.startsWith(QStringLiteral("The X11 connection broke")) && keeping;
-    if (!lost)
-        lock.unlock();
+    std::function<void()> keep;
+    QtMessageHandler passOn = nullptr;
+    {
+        // Held only to take the work: `keep` joins threads that may log through Qt meanwhile.
+        std::lock_guard lock(guard);
+        // Never null while this handler is installed: qInstallMessageHandler gives the default one back.
+        passOn = earlier;
+        // Both of the platform's paths (its own check of the connection and Xlib's I/O error) say so first.
+        if (message.startsWith(QStringLiteral("The X11 connection broke")) && keeping) {
+            keep = std::exchange(keeping, nullptr);
+            keepRunning = true;
+        }
+    }
     passOn(type, context, message);
-    if (!lost)
+    if (!keep)
         return;
-    // The lock stays held until the end: whoever would destroy the guard meanwhile waits for it.
-    const std::function<void()> keep = std::exchange(keeping, nullptr);
     keep();
     std::_Exit(EXIT_FAILURE);
 }
@@ -45,7 +52,8 @@ DisplayLoss::DisplayLoss(std::function<void()> keep)
 
 DisplayLoss::~DisplayLoss()
 {
-    std::lock_guard lock(guard);
+    std::unique_lock lock(guard);
+    keepEnded.wait(lock, [] { return !keepRunning; });
     keeping = nullptr;
     qInstallMessageHandler(earlier);
 }

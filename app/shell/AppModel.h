@@ -101,9 +101,12 @@ public:
     static constexpr Seconds permissionPollInterval{2.0};
     static constexpr Seconds shutDownWait{2.0};
     static constexpr Seconds lockTakeOverWait{10.0};
-    // How long a write once the quit began waits for another program's write to the database (before,
-    // the recorder's writes wait until theirs land).
+    // How long opening the database waits for another program's write to it, and how long a recorder's
+    // write waits before it says it waits on (until its turn comes or the quit).
     static constexpr std::chrono::milliseconds writeWaitTimeout{5000};
+    // How long after the quit was asked any write still waits for another program's write or for its
+    // turn: one end for all, so the tracker's close fits in shutDownWait and the threads end with it.
+    static constexpr std::chrono::milliseconds quitWriteWait{1000};
     // How long a write of the user interface's thread waits for another program's write, or for this
     // program's other writes: the loop's budget. A window's save that gives up is tried again.
     static constexpr std::chrono::milliseconds mainThreadWriteWait{50};

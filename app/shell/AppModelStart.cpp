@@ -78,6 +78,7 @@ void AppModel::openStorage()
         wait.untilStopped = true;
         wait.impatientThread = std::this_thread::get_id();
         wait.impatientTimeout = mainThreadWriteWait;
+        wait.afterStop = quitWriteWait;
         m_database = AppDatabase::open(m_dataDirectory, {}, wait);
         m_userWrites = std::make_unique<UserWrites>(m_database, m_platform.mainLoop(), m_dataDirectory);
         fillSearchHashes();
@@ -269,14 +270,20 @@ void AppModel::startServices()
         [capturer, worker, settingsStore, wanted, latest, self, &loop] {
             if (!wanted())
                 return;
-            loop.post([self] {
-                if (self)
-                    self->flash(IconFlash::camera, periodicFlash);
-            });
+            // The flash shows a picture taken: it comes once the last check before the grab said yes.
+            const std::function<bool()> lastCheck = [&wanted, self, &loop] {
+                if (!wanted())
+                    return false;
+                loop.post([self] {
+                    if (self)
+                        self->flash(IconFlash::camera, periodicFlash);
+                });
+                return true;
+            };
             const auto current = settingsStore->snapshot();
             try {
                 capturer->capture(static_cast<int>(current->maxImageEdge), current->captureActiveWindowOnly,
-                                  latest->get(), TimeZone::current(), wanted);
+                                  latest->get(), TimeZone::current(), lastCheck);
                 worker->signal();
                 postCaptureOutcome(self, loop, nullptr);
             } catch (const std::exception& error) {

@@ -96,12 +96,6 @@ std::optional<Screenshot> ScreenCapturer::capture(int maxEdge, bool windowOnly,
     return store(*row);
 }
 
-std::optional<Screenshot> ScreenCapturer::captureMarked(int maxEdge, const std::optional<ForegroundState>& window,
-                                                        const TimeZone& timeZone)
-{
-    return store(takeMarked(maxEdge, window, timeZone));
-}
-
 NewScreenshot ScreenCapturer::takeMarked(int maxEdge, const std::optional<ForegroundState>& window,
                                          const TimeZone& timeZone)
 {

@@ -49,13 +49,10 @@ public:
     // or a database error; the image is removed only when no row was stored.
     std::optional<Screenshot> capture(int maxEdge, bool windowOnly, const std::optional<ForegroundState>& window,
                                       const TimeZone& timeZone, const std::function<bool()>& stillWanted = {});
-    // A marked moment, into "marked": the front window whatever its size; with this application in front
-    // the display as a periodic capture takes it, recorded without `window` (the program in front is this one).
-    std::optional<Screenshot> captureMarked(int maxEdge, const std::optional<ForegroundState>& window,
-                                            const TimeZone& timeZone);
-    // The picture of a marked moment as captureMarked takes it, written to its file, without its row:
-    // the caller stores the row (ScreenshotStore::insertOnce) when the database lets it. Fails as
-    // capture does, the database aside.
+    // The picture of a marked moment, into "marked": the front window whatever its size; with this
+    // application in front the display as a periodic capture takes it, recorded without `window` (the
+    // program in front is this one). Written to its file, without its row: the caller stores the row
+    // (ScreenshotStore::insertOnce) when the database lets it. Fails as capture does, the database aside.
     NewScreenshot takeMarked(int maxEdge, const std::optional<ForegroundState>& window, const TimeZone& timeZone);
 
     // The output size for a native size: the longest side at most `maxEdge` (below 1 counts as 1),

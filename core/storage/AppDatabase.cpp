@@ -35,8 +35,13 @@ constexpr std::int64_t readerMapBytes = std::int64_t{1} << 31;
 // pays: about a dozen clips go between two emptyings.
 constexpr int briefWriterLogFrames = 250;
 
-// How often a write that gives up on a stop looks at it while it waits for its turn.
-constexpr std::chrono::milliseconds turnWaitStep{20};
+// SQLite's own error for a write that another program's write transaction kept out, saying whose it is.
+class LockedByAnotherProgram : public SQLite::Exception {
+public:
+    using SQLite::Exception::Exception;
+
+    const char* what() const noexcept override { return "database is locked (another program is writing to it)"; }
+};
 
 // The stop the calling thread's writes give up on (AppDatabase::GiveUpOnStop); none for most threads.
 thread_local const std::stop_token* givingUpOn = nullptr;
@@ -131,20 +136,30 @@ struct AppDatabase::BusyWait {
             toldOfLongWait = false;
         }
         const auto waited = now - started;
-        const bool patient = opened && wait.untilStopped && !stopped && !impatient;
-        if (waited >= timeout) {
-            if (!patient)
-                return false;
-            if (!toldOfLongWait) {
-                toldOfLongWait = true;
-                Log::line("Quillmere: another program is writing to the database; the write waits for it");
-            }
+        // Before the stop a patient write waits past its timeout; after it, no write waits past either.
+        const bool patient = opened && wait.untilStopped && !impatient;
+        std::optional<std::chrono::steady_clock::time_point> giveUpAt;
+        if (!patient || stoppedBy)
+            giveUpAt = started + timeout;
+        if (stoppedBy)
+            giveUpAt = std::min(*giveUpAt, *stoppedBy);
+        if (giveUpAt && now >= *giveUpAt)
+            return false;
+        if (patient && waited >= timeout && !toldOfLongWait) {
+            toldOfLongWait = true;
+            Log::line("Quillmere: another program is writing to the database; the write waits for it");
         }
         std::chrono::nanoseconds step = std::chrono::milliseconds(std::min(1 << std::min(count, 6), 50));
-        if (!patient)
-            step = std::min<std::chrono::nanoseconds>(step, timeout - waited);
+        if (giveUpAt)
+            step = std::min<std::chrono::nanoseconds>(step, *giveUpAt - now);
         stoppedChanged.wait_for(lock, step);
         return true;
+    }
+
+    bool isStopped()
+    {
+        std::lock_guard lock(mutex);
+        return stoppedBy.has_value();
     }
 
     // Called by the turn's holder before it begins its transaction.
@@ -160,11 +175,14 @@ struct AppDatabase::BusyWait {
         return opened && wait.impatientThread && *wait.impatientThread == std::this_thread::get_id();
     }
 
-    void stop()
+    // The first stop sets the end; a later one keeps it.
+    void stop(std::chrono::steady_clock::time_point end)
     {
         {
             std::lock_guard lock(mutex);
-            stopped = true;
+            if (stoppedBy)
+                return;
+            stoppedBy = end;
         }
         stoppedChanged.notify_all();
     }
@@ -173,7 +191,7 @@ struct AppDatabase::BusyWait {
     std::mutex mutex;
     std::condition_variable stoppedChanged;
     bool opened = false; // opening waits the timeout only, on every thread
-    bool stopped = false;
+    std::optional<std::chrono::steady_clock::time_point> stoppedBy; // the end of every wait once stopped
     std::chrono::steady_clock::time_point started; // of the wait in progress
     // Of the latest write, its turn included; none while opening, which writes outside one.
     std::optional<std::chrono::steady_clock::time_point> writeStarted;
@@ -285,34 +303,45 @@ AppDatabase::GiveUpOnStop::~GiveUpOnStop()
 
 void AppDatabase::stopWaiting()
 {
-    if (m_connections->busyWait)
-        m_connections->busyWait->stop();
+    BusyWait* busyWait = m_connections->busyWait.get();
+    if (!busyWait)
+        return;
+    const auto end = std::chrono::steady_clock::now() + busyWait->wait.afterStop;
+    busyWait->stop(end);
+    m_connections->writerTurns.endWaitsBy(end);
 }
 
 void AppDatabase::runWrite(const std::function<void(SQLite::Database&)>& job)
 {
     const auto started = std::chrono::steady_clock::now();
     BusyWait* busyWait = m_connections->busyWait.get();
-    std::unique_lock<WriterTurns> lock(m_connections->writerTurns, std::defer_lock);
-    if (busyWait && busyWait->isImpatient()) {
-        // A background write that waits for another program keeps its turn meanwhile: the user
-        // interface's thread gives up after its timeout, in the queue as at the lock.
-        if (!lock.try_lock_until(started + busyWait->wait.impatientTimeout))
-            throw SQLite::Exception("database is locked (another write of this program waits for it)", SQLITE_BUSY);
-    } else if (givingUpOn) {
-        while (!lock.try_lock_until(WriterTurns::Clock::now() + turnWaitStep)) {
-            if (givesUpNow())
-                throw SQLite::Exception("database is locked (the write was given up for the quit)", SQLITE_BUSY);
-        }
-    } else {
-        lock.lock();
+    WriterTurns& turns = m_connections->writerTurns;
+    // A background write that waits for another program keeps its turn meanwhile: the user interface's
+    // thread gives up after its timeout, in the queue as at the lock.
+    std::optional<WriterTurns::Clock::time_point> deadline;
+    if (busyWait && busyWait->isImpatient())
+        deadline = started + busyWait->wait.impatientTimeout;
+    if (!turns.waitForTurn(deadline, givingUpOn ? *givingUpOn : std::stop_token{})) {
+        if (givesUpNow() || (busyWait && busyWait->isStopped()))
+            throw SQLite::Exception("database is locked (the write was given up for the quit)", SQLITE_BUSY);
+        // What the turn's holder waits for is not known here.
+        throw SQLite::Exception("database is locked (another write of this program has its turn)", SQLITE_BUSY);
     }
+    const std::lock_guard turn(turns, std::adopt_lock);
     if (busyWait)
         busyWait->writeBegan(started);
     SQLite::Database& connection = *m_connections->writer;
-    SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
+    std::optional<SQLite::Transaction> transaction;
+    try {
+        transaction.emplace(connection, SQLite::TransactionBehavior::IMMEDIATE);
+    } catch (const SQLite::Exception& error) {
+        // This process writes through this connection alone: the lock is another program's.
+        if ((error.getErrorCode() & 0xff) == SQLITE_BUSY)
+            throw LockedByAnotherProgram(connection.getHandle(), error.getErrorCode());
+        throw;
+    }
     job(connection);
-    transaction.commit();
+    transaction->commit();
 }
 
 void AppDatabase::runRead(const std::function<void(SQLite::Database&)>& job)

@@ -35,6 +35,9 @@ public:
         // Once opened, a write waits on past the timeout until it gets its turn or stopWaiting() is
         // called, so no recorded row is lost to a long transaction of another process.
         bool untilStopped = false;
+        // How long after stopWaiting() any write still waits, for another process's write or for its
+        // turn behind this process's writes: one end for every write, however long it has waited.
+        std::chrono::milliseconds afterStop{1000};
         // Once opened, a thread whose writes wait no longer than `impatientTimeout` in all, their wait
         // for this process's other writes included (the user interface's, whose loop must go on
         // turning); none for every thread.
@@ -73,9 +76,9 @@ public:
     template <typename Job>
     auto write(Job&& job);
 
-    // From now on a write waits for another process's write no longer than the timeout, counted from
-    // the start of its wait (a wait already that long ends at once): a quit ends within its limits.
-    // Any thread.
+    // From now on no write waits past `afterStop` from the first call, for another process's write or
+    // for its turn, nor longer than the timeout counted from the start of its wait (a wait already that
+    // long ends at once): a quit ends within its limits. Waits in progress end by then too. Any thread.
     void stopWaiting();
 
     // While it lives, the writes of the thread that made it give up at once, failing with SQLITE_BUSY,

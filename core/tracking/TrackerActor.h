@@ -55,7 +55,9 @@ public:
     void observe(const ForegroundState& state, Instant at);
     void becameActive(Instant at);
     void becameInactive(Instant at, InactiveReason reason);
-    // Stops the loop and closes the open span with "quit" at the clock's time. Not from a tick.
+    // Stops the loop and closes the open span with "quit" at the clock's time. Not from a tick. A close
+    // the database still refuses is given up: the next start's crash recovery ends that span at its last
+    // heartbeat.
     void quit();
     // One step of the loop; tests call it directly. Returns the wait before the next step. While the
     // user is active: until the first of a waiting window change maturing, the open span's next

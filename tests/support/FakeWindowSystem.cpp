@@ -1,6 +1,7 @@
 #include "tests/support/FakeWindowSystem.h"
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace quillmere::test {
@@ -116,8 +117,21 @@ std::optional<Rect> FakeWindowSystem::windowFrame(WindowId window)
     return std::nullopt;
 }
 
+void FakeWindowSystem::beforeNextListRead(std::function<void()> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_beforeListRead = std::move(hook);
+}
+
 std::vector<WindowInfo> FakeWindowSystem::onScreenWindows()
 {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(m_mutex);
+        hook = std::exchange(m_beforeListRead, nullptr);
+    }
+    if (hook)
+        hook();
     std::lock_guard lock(m_mutex);
     return m_onScreen;
 }

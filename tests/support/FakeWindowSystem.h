@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,9 @@ public:
     // The on-screen list, front to back; a listed window's frame is its bounds.
     void setOnScreenWindows(std::vector<WindowInfo> windows);
     void setScreens(std::vector<Screen> screens);
+    // Runs `hook` once, on the reading thread, when the on-screen list is next read, before it is returned:
+    // a test can act while a capture chooses what to read.
+    void beforeNextListRead(std::function<void()> hook);
 
     void holdTitleReads();
     // Waits until a read is held; false after a few seconds without one.
@@ -65,6 +69,7 @@ private:
     bool m_holding = false;
     std::size_t m_held = 0;
     std::size_t m_titleReads = 0;
+    std::function<void()> m_beforeListRead;
 };
 
 } // namespace quillmere::test

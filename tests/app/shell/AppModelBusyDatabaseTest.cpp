@@ -3,6 +3,7 @@
 #include "app/overview/OverviewHost.h"
 #include "app/overview/OverviewModel.h"
 #include "core/base/TimeZone.h"
+#include "core/capture/ScreenshotFiles.h"
 #include "core/notes/ClipStore.h"
 #include "core/notes/NoteStore.h"
 #include "core/notes/TodoParser.h"
@@ -47,6 +48,9 @@ namespace {
 // An installation recording the editor, and the clip host (another program) writing to its database.
 class AppModelBusyDatabaseTest : public AppModelFixture {
 protected:
+    // A quit the program asks for ends the process within this, whatever waits for the database.
+    static constexpr std::chrono::seconds quitLimit{5};
+
     void SetUp() override
     {
         AppModelFixture::SetUp();
@@ -138,11 +142,56 @@ TEST_F(AppModelBusyDatabaseTest, theQuitEndsWithinTheTimeoutWhileAnotherProgramK
     // Ends the other program's write after a while, so that a quit that waits on cannot hang the test.
     const std::jthread safetyNet = foreign.releaseAfter(30s);
     const auto quitStarted = std::chrono::steady_clock::now();
-    EXPECT_FALSE(model->shutDown());
-    // The tracker's quit tries its close twice, each write giving up after the timeout, and the model's
-    // end waits for it.
+    EXPECT_TRUE(model->shutDown());
+    // The tracker's close gives up within the quit's limit, and the model's end waits for nothing more.
     model.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - quitStarted, 2 * AppModel::writeWaitTimeout + 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - quitStarted, quitLimit);
+}
+
+// Every thread has a write waiting for the other program, or for its turn behind it, as the quit comes.
+TEST_F(AppModelBusyDatabaseTest, aQuitWithASwitchACaptureAndAPageDigestWaitingEndsInTimeAndTheNextStartClosesTheSpan)
+{
+    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
+    AppModel& app = start();
+    ASSERT_TRUE(recordFirstSpan());
+    const std::int64_t clip = [&] {
+        const auto clipHost = AppDatabase::open(data, {}, AppDatabase::WriteWait{}, AppDatabase::WriterLife::brief);
+        return ClipStore(clipHost)
+            .upsert("https://example.org/a", "Page A", "Read", "org.chromium.Chromium", platform->testClock.now(),
+                    DayRange::defaultStartMinutes, TimeZone::current())
+            .clipId;
+    }();
+    ForeignWrite foreign(data);
+    // Ends the other program's write after a while, so that a quit that waits on cannot hang the test.
+    const std::jthread safetyNet = foreign.releaseAfter(60s);
+    app.handleMessage(AppModel::clipStoredHint());
+    platform->desktop.windows.activate(2);
+    platform->loop.advance(1.0); // the probe sees the switch
+    platform->testClock.advance(301); // the switch matures and a capture is due
+    ASSERT_TRUE(settleUntil([&] {
+        return !platform->desktop.grabber.grabs().empty() && platform->model->callCount() == 1;
+    }));
+
+    const auto quitStarted = std::chrono::steady_clock::now();
+    app.requestQuit();
+    app.closeAllWindows();
+    app.shutDown();
+    model.reset();
+    const auto quitTook = std::chrono::steady_clock::now() - quitStarted;
+    EXPECT_LT(quitTook, quitLimit) << std::chrono::duration<double>(quitTook).count();
+
+    foreign.release();
+    AppModel& next = start();
+    // The span whose close was given up ends at its last sign of life; the capture was dropped whole.
+    EXPECT_TRUE(settleUntil([&] { return spans().front() == Row{"Editor", "draft.txt", "crash"}; }))
+        << ::testing::PrintToString(spans());
+    EXPECT_EQ(queryInt(*next.database(), "SELECT count(*) FROM screenshots"), 0);
+    ASSERT_TRUE(std::filesystem::exists(data / ScreenshotFiles::folder));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data / ScreenshotFiles::folder))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+    EXPECT_TRUE(settleUntil([&] {
+        return queryInt(*next.database(), "SELECT count(*) FROM page_digests WHERE clip_id = " + std::to_string(clip)) == 1;
+    }));
 }
 
 TEST_F(AppModelBusyDatabaseTest, aQuitWhileABackgroundWriteWaitsForAnotherProgramEndsInTimeAndKeepsTheOpenNote)
@@ -176,12 +225,11 @@ TEST_F(AppModelBusyDatabaseTest, aQuitWhileABackgroundWriteWaitsForAnotherProgra
     EXPECT_TRUE(logSays("writing span failed")); // given up before the windows close
     model->closeAllWindows();
     model->shutDown();
-    // Where the program ends when the tracker is still stuck: after the note's save gave up and the 2 s
-    // the quit waits for the tracker.
-    const auto quitTook = std::chrono::steady_clock::now() - quitStarted;
     model.reset();
+    // The model's end, its threads joined, included.
+    const auto quitTook = std::chrono::steady_clock::now() - quitStarted;
 
-    EXPECT_LT(quitTook, AppModel::writeWaitTimeout + 4s);
+    EXPECT_LT(quitTook, quitLimit);
     EXPECT_THAT(keptNotes(data), ElementsAre(note));
 }
 

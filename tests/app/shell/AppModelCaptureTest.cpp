@@ -18,6 +18,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <future>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -224,6 +226,36 @@ TEST_P(AppModelAbsenceUnderLockTest, takesNoCaptureWhileAnotherProgramWritesNorO
 }
 
 INSTANTIATE_TEST_SUITE_P(Absences, AppModelAbsenceUnderLockTest, ::testing::Values(paused, idle, locked),
+                         [](const ::testing::TestParamInfo<AbsentCase>& info) { return info.param.name; });
+
+class AppModelAbsenceDuringCaptureTest : public AppModelAbsenceTest {};
+
+// The capture is under way, past the scheduler's check, when the absence comes: the last check before the
+// grab stops it.
+TEST_P(AppModelAbsenceDuringCaptureTest, anAbsenceThatComesWhileTheCaptureChoosesItsAreaStopsItBeforeTheGrab)
+{
+    AppModel& app = startRecordingFlashes();
+    ASSERT_TRUE(recordFirstSpan());
+    // Shared with the hook, which the capture's thread may run after a failed test has ended.
+    auto choosing = std::make_shared<std::promise<void>>();
+    auto gone = std::make_shared<std::promise<void>>();
+    std::future<void> chosen = choosing->get_future();
+    platform->desktop.windows.beforeNextListRead([choosing, goneAway = gone->get_future().share()] {
+        choosing->set_value();
+        goneAway.wait();
+    });
+    platform->testClock.advance(301);
+    ASSERT_TRUE(settleUntil([&] { return chosen.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    GetParam().goAway(*platform, app);
+    gone->set_value();
+    model.reset(); // its end waits for the capture
+
+    EXPECT_THAT(platform->desktop.grabber.grabs(), IsEmpty());
+    EXPECT_THAT(flashes, IsEmpty());
+    EXPECT_EQ(queryInt(*AppDatabase::open(data), "SELECT count(*) FROM screenshots"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Absences, AppModelAbsenceDuringCaptureTest, ::testing::Values(paused, idle, locked),
                          [](const ::testing::TestParamInfo<AbsentCase>& info) { return info.param.name; });
 
 TEST_F(AppModelCaptureTest, aNewerFlashStaysItsFullTimeWhateverTheOlderOnesTimer)

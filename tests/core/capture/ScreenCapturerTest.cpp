@@ -2,7 +2,9 @@
 
 #include "core/base/ReadFile.h"
 #include "core/capture/CaptureError.h"
+#include "core/capture/NewScreenshot.h"
 #include "core/capture/OwnWindowMask.h"
+#include "core/capture/ScreenshotStore.h"
 #include "core/storage/AppDatabase.h"
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/FakeScreenGrabber.h"
@@ -62,7 +64,12 @@ protected:
         return capturer->capture(maxEdge, windowOnly, editor, zone);
     }
 
-    std::optional<Screenshot> captureMarked() { return capturer->captureMarked(ScreenCapturer::markedMaxEdge, editor, zone); }
+    // A marked moment as the program takes it: the picture first, then its row once the database lets it.
+    std::optional<Screenshot> markAMoment()
+    {
+        ScreenshotStore store(db);
+        return store.get(store.insertOnce(capturer->takeMarked(ScreenCapturer::markedMaxEdge, editor, zone)));
+    }
 
     Bitmap imageOf(const Screenshot& shot)
     {
@@ -179,7 +186,7 @@ TEST_F(ScreenCapturerTest, capturesTheDisplayForASmallWindowButTheWindowForAMark
 {
     showEditorAt({100, 100, 400, 300}); // 6 % of the display
     EXPECT_EQ(capture()->scope, ScreenshotScope::display);
-    const auto marked = captureMarked();
+    const auto marked = markAMoment();
     EXPECT_EQ(grabber.grabs().back(), (Area{100, 100, 400, 300}));
     EXPECT_EQ(marked->scope, ScreenshotScope::window);
     EXPECT_EQ(marked->kind, ScreenshotKind::marked);
@@ -201,7 +208,7 @@ TEST_F(ScreenCapturerTest, capturesTheDisplayWithOurWindowsGreyWhileThisApplicat
     EXPECT_EQ(periodic->scope, ScreenshotScope::display);
     expectColourNear(imageOf(*periodic), 800, 550, grey, grey, grey);
 
-    const auto marked = captureMarked();
+    const auto marked = markAMoment();
     ASSERT_TRUE(marked);
     EXPECT_EQ(marked->scope, ScreenshotScope::display);
     EXPECT_EQ(grabber.grabs().back(), (Area{0, 0, 1920, 1080}));

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -509,6 +510,69 @@ TEST_F(AppDatabaseTest, stopWaitingEndsAWriteThatWaitsPastItsTimeout)
     db->stopWaiting();
     writer.join();
     EXPECT_EQ(code, SQLITE_BUSY);
+}
+
+// A quit's writes wait in the busy handler, in the queue behind it, or begin after the stop: each may
+// wait only what is left of the one limit counted from the first stop.
+TEST_F(AppDatabaseTest, afterStopWaitingEveryWriteGivesUpByOneEndWhereverItWaits)
+{
+    AppDatabase::WriteWait wait = waiting(5s, true);
+    wait.afterStop = 300ms;
+    const auto db = AppDatabase::open(sandbox(), {}, wait);
+    ForeignWrite foreign(sandbox());
+    // Ends the other program's write after a while, so that a write that waits on cannot hang the test.
+    std::jthread release = foreign.releaseAfter(20s);
+    using Clock = std::chrono::steady_clock;
+    const auto write = [&] {
+        return std::async(std::launch::async, [&] {
+            const int code = busyCode([&] { SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0)); });
+            return std::pair(code, Clock::now());
+        });
+    };
+    auto atTheLock = write();
+    std::this_thread::sleep_for(5ms); // it takes the turn first
+    auto inTheQueue = write();
+    std::this_thread::sleep_for(5ms);
+
+    const auto stopped = Clock::now();
+    db->stopWaiting();
+    db->stopWaiting(); // a second stop, as the quit's later steps make, keeps the end
+    auto afterTheStop = write();
+
+    for (auto* result : {&atTheLock, &inTheQueue, &afterTheStop}) {
+        const auto [code, ended] = result->get();
+        EXPECT_EQ(code, SQLITE_BUSY);
+        EXPECT_LT(ended - stopped, 300ms + 700ms) << std::chrono::duration<double>(ended - stopped).count();
+    }
+}
+
+// The log says whose write kept a write out only where it knows.
+TEST_F(AppDatabaseTest, aWriteThatGivesUpSaysWhetherAnotherProgramOrThisOnesOwnWriteKeptItOut)
+{
+    const auto db = AppDatabase::open(sandbox(), {}, waiting(10ms, true, std::this_thread::get_id(), 20ms));
+    const auto message = [&] {
+        try {
+            SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0));
+        } catch (const SQLite::Exception& error) {
+            return std::string(error.what());
+        }
+        return std::string("stored");
+    };
+    {
+        ForeignWrite foreign(sandbox());
+        EXPECT_EQ(message(), "database is locked (another program is writing to it)");
+    }
+    std::promise<void> holding;
+    std::promise<void> done;
+    std::jthread background([&] {
+        db->write([&](SQLite::Database&) {
+            holding.set_value();
+            done.get_future().wait();
+        });
+    });
+    holding.get_future().wait();
+    EXPECT_EQ(message(), "database is locked (another write of this program has its turn)");
+    done.set_value();
 }
 
 TEST_F(AppDatabaseTest, theImpatientThreadGivesUpInTimeBehindABackgroundWriteThatWaitsForAnotherProgram)

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <thread>
 
 using namespace quillmere;
@@ -61,4 +63,33 @@ TEST(WriterTurnsTest, aTimedWaitGetsTheTurnWhenItIsHandedOverBeforeTheDeadline)
 
     EXPECT_TRUE(timed.get());
     EXPECT_EQ(takeTurnElsewhere(turns).wait_for(5s), std::future_status::ready);
+}
+
+TEST(WriterTurnsTest, theEndOfWaitsEndsAWaitWithoutALimitAndEveryLaterOneByIt)
+{
+    WriterTurns turns;
+    std::lock_guard held(turns);
+    std::future<bool> waiting = std::async(std::launch::async, [&] { return turns.waitForTurn(std::nullopt); });
+    std::this_thread::sleep_for(5ms); // in line before the end is set
+
+    const auto end = WriterTurns::Clock::now() + 50ms;
+    turns.endWaitsBy(end);
+    turns.endWaitsBy(end + 5s); // a later call does not move it
+
+    EXPECT_FALSE(waiting.get());
+    EXPECT_FALSE(turns.waitForTurn(WriterTurns::Clock::now() + 5s));
+    EXPECT_LT(WriterTurns::Clock::now() - end, 2s);
+}
+
+TEST(WriterTurnsTest, aWaitEndsAtOnceWhenItsStopIsRequested)
+{
+    WriterTurns turns;
+    std::lock_guard held(turns);
+    std::stop_source stop;
+    std::future<bool> waiting = std::async(std::launch::async, [&] { return turns.waitForTurn(std::nullopt, stop.get_token()); });
+    std::this_thread::sleep_for(5ms);
+    stop.request_stop();
+
+    EXPECT_EQ(waiting.wait_for(5s), std::future_status::ready);
+    EXPECT_FALSE(waiting.get());
 }

@@ -1,6 +1,7 @@
 #include "linux/x11/X11ScreenGrabber.h"
 
 #include "core/base/ReadFile.h"
+#include "core/capture/NewScreenshot.h"
 #include "core/capture/OwnWindowMask.h"
 #include "core/capture/ScreenCapturer.h"
 #include "core/storage/AppDatabase.h"
@@ -258,12 +259,14 @@ TEST_F(X11ScreenCaptureTest, capturesOnlyTheVisiblePartOfAWindowReachingBeyondTh
     ASSERT_TRUE(window);
     ASSERT_GT(window->bounds.maxX(), 1920) << "the window manager kept the window on screen";
 
-    const auto shot = capturer->captureMarked(ScreenCapturer::markedMaxEdge, std::nullopt, zone);
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->scope, ScreenshotScope::window);
-    EXPECT_EQ(shot->width, 1920 - int(window->bounds.x));
-    EXPECT_EQ(shot->height, int(window->bounds.height));
-    const Bitmap image = imageOf(*shot);
+    // A marked moment takes the window whatever its size, as the program takes it: the picture first.
+    const NewScreenshot shot = capturer->takeMarked(ScreenCapturer::markedMaxEdge, std::nullopt, zone);
+    EXPECT_EQ(shot.scope, ScreenshotScope::window);
+    EXPECT_EQ(shot.width, 1920 - int(window->bounds.x));
+    EXPECT_EQ(shot.height, int(window->bounds.height));
+    const auto decoded = test::decodeJpeg(readFile(sandbox() / shot.path));
+    ASSERT_TRUE(decoded);
+    const Bitmap& image = *decoded;
     for (const auto& [x, y] : samplePoints({0, 0, double(image.width), double(image.height)}))
         expectColourNear(image, x, y, crimson);
 }
