@@ -303,10 +303,9 @@ public:
     }
     // The actions of the other three shortcuts.
     void voiceNoteHotkey();
+    // In a note or meeting window: saves, closes or leaves it and goes back. Elsewhere: a new note window,
+    // or the notes of the meeting a note written now belongs to, in front with the caret at their end.
     void newNoteHotkey();
-    // The tray's "New Note", and the new-note shortcut outside a note window: a new note window, or the
-    // notes of the meeting a note written now belongs to, in front with the caret at their end.
-    void newNote();
     // Opens the overview and raises its search field's focus token.
     void searchHotkey();
 
