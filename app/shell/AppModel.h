@@ -337,6 +337,9 @@ Q_SIGNALS:
     void dataVersionChanged(qint64 version);
     void summaryStateChanged();
     void storageVersionChanged(qint64 version);
+    // The quit is asked: a window hands over what is being typed now, before the waits for the keyring
+    // and the writes end.
+    void quitAsked();
     // The application should end now (the model's shutDown follows from the application's exit).
     void terminateRequested();
     // A shortcut's registration changed (shortcutRegistrations()).
