@@ -120,6 +120,11 @@ std::vector<std::string> StoragePaneModel::errorLines() const
     return lines;
 }
 
+bool StoragePaneModel::showsSize(DiskUsage::Category category) const
+{
+    return category != DiskUsage::Category::screenshots || !m_model.screenshotStorageFailure();
+}
+
 void StoragePaneModel::recomputeUsage()
 {
     m_usageStop.request_stop();

@@ -541,6 +541,32 @@ TEST_F(PanesWidgetTest, storageListsWhatTheTotalHoldsBeyondItsCategories)
     EXPECT_EQ(other->text().toStdString(), StoragePaneModel::byteText(*pane.model().otherBytes()));
 }
 
+// Through a link the walk finds no screenshots, whatever lies behind it: no size is shown under the
+// line that says they cannot be stored.
+TEST_F(PanesWidgetTest, storageShowsNoScreenshotSizeWhileScreenshotsCannotBeStored)
+{
+    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
+    showWindow(1, "Editor", "draft.txt");
+    platform->desktop.windows.activate(1);
+    writeSettingsFile();
+    std::filesystem::create_directories(sandbox() / "elsewhere");
+    std::filesystem::create_directory_symlink(sandbox() / "elsewhere", data / "shots");
+    start();
+    StoragePane pane(*model, platform->testClock);
+    ASSERT_TRUE(settleUntil([&] { return pane.model().usage().has_value(); }));
+    const QLabel* screenshots = pane.findChild<QLabel*>("size:Screenshots");
+    ASSERT_NE(screenshots, nullptr);
+    EXPECT_TRUE(screenshots->isVisibleTo(&pane));
+
+    ASSERT_TRUE(recordFirstSpan());
+    platform->testClock.advance(301);
+    ASSERT_TRUE(settleUntil([&] { return !pane.model().errorLines().empty(); }));
+    EXPECT_THAT(texts(pane), Contains(HasSubstr("Screenshots cannot be stored")));
+    EXPECT_FALSE(screenshots->isVisibleTo(&pane));
+    EXPECT_TRUE(pane.findChild<QLabel*>("size:Database")->isVisibleTo(&pane));
+    EXPECT_TRUE(pane.findChild<QLabel*>("size:Total")->isVisibleTo(&pane));
+}
+
 TEST_F(PanesWidgetTest, storageSizesLineUpTheirDigitsWhateverTheDesktopFont)
 {
     startFresh();
