@@ -1,6 +1,7 @@
 #include "app/settings/ModelPane.h"
 
 #include "app/settings/IconTile.h"
+#include "app/shell/AppModel.h"
 #include "app/widgets/QtText.h"
 #include "core/settings/SettingsStore.h"
 
@@ -34,7 +35,7 @@ void setIfDifferent(QLineEdit* field, const std::string& text)
 
 } // namespace
 
-ModelPane::ModelPane(SettingsStore& store, ConnectionState& connection, QWidget* parent)
+ModelPane::ModelPane(SettingsStore& store, ConnectionState& connection, AppModel& app, QWidget* parent)
     : PaneForm(SettingsPane::model, parent)
     , m_model(store, connection)
     , m_tile(new IconTile("brain", colorOf(ConnectionState::Color::gray), 32))
@@ -80,6 +81,7 @@ ModelPane::ModelPane(SettingsStore& store, ConnectionState& connection, QWidget*
     connect(m_modelName, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setModel(stdText(text)); });
     connect(m_key, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.editAPIKey(stdText(text)); });
     connect(m_key, &QLineEdit::editingFinished, &m_model, &ModelPaneModel::finishAPIKey);
+    connect(&app, &AppModel::quitAsked, &m_model, &ModelPaneModel::finishAPIKey);
     connect(&m_model, &ModelPaneModel::changed, this, &ModelPane::refresh);
     m_observation = store.observeWithKeyRead([this](const std::shared_ptr<const Settings>&) { refresh(); });
     refresh();

@@ -14,13 +14,16 @@ namespace quillmere {
 
 class IconTile;
 
+class AppModel;
+
 // The model server's address, model and key, and the connection test with its outcome. A key typed
-// is stored once it is finished: when the field loses the focus or takes Return, or the pane hides or goes.
+// is stored once it is finished: when the field loses the focus or takes Return, the pane hides or
+// goes, or the quit is asked.
 class ModelPane final : public PaneForm {
     Q_OBJECT
 
 public:
-    ModelPane(SettingsStore& store, ConnectionState& connection, QWidget* parent = nullptr);
+    ModelPane(SettingsStore& store, ConnectionState& connection, AppModel& app, QWidget* parent = nullptr);
 
     ModelPaneModel& model() { return m_model; }
 

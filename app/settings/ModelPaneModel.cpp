@@ -137,7 +137,7 @@ std::optional<std::string> ModelPaneModel::keyWarning() const
     if (sendsKeyInTheClear(settings().llmBaseURL, apiKey()))
         return std::string(plainHttpText);
     if (m_store.apiKeyInMemoryOnly())
-        return std::string(inMemoryOnlyText);
+        return std::string(m_store.keyWriteUnanswered() ? unansweredText : inMemoryOnlyText);
     return std::nullopt;
 }
 

@@ -31,6 +31,8 @@ public:
 
     static constexpr std::string_view inMemoryOnlyText =
         "Kept in memory only: no Secret Service is running, so the key is forgotten when Quillmere quits.";
+    static constexpr std::string_view unansweredText = "Kept for this run only: the Secret Service has not answered "
+                                                       "yet, so the key is forgotten if Quillmere quits before it does.";
     static constexpr std::string_view keyBeingReadText = "Reading the stored key from the Secret Service…";
     static constexpr std::string_view keyPlaceholderText = "Optional";
     static constexpr std::string_view keyBeingReadPlaceholderText = "Reading…";

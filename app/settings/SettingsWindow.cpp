@@ -148,7 +148,7 @@ QWidget* SettingsWindow::buildPane(SettingsPane pane)
     case SettingsPane::webClips:
         return new WebClipsPane(new WebClipsPaneModel(m_context.hostManifest(), model.hostPath(),
                                                       model.browserExtensionFolder()));
-    case SettingsPane::model: return new ModelPane(*store, m_context.connection);
+    case SettingsPane::model: return new ModelPane(*store, m_context.connection, model);
     case SettingsPane::prompts: return new PromptsPane(*store);
     case SettingsPane::privacy: return new PrivatePane(*store, m_context.runningApps, m_context.installedApps);
     case SettingsPane::permissions: return new PermissionsPane(*m_permissions);

@@ -1,7 +1,6 @@
 #include "app/settings/SettingsWindowModel.h"
 
 #include "app/shell/AppModel.h"
-#include "core/base/Log.h"
 #include "core/settings/SettingsStore.h"
 
 namespace quillmere {
@@ -22,11 +21,7 @@ SettingsPane SettingsWindowModel::selected() const
 
 void SettingsWindowModel::select(SettingsPane pane)
 {
-    try {
-        m_model.preferences().setText(SettingsPanes::defaultsKey, SettingsPanes::rawValue(pane));
-    } catch (const std::exception& error) {
-        Log::failure("saving the settings pane", error);
-    }
+    m_model.preferences().setText(SettingsPanes::defaultsKey, SettingsPanes::rawValue(pane));
     reload();
 }
 

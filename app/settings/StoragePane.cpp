@@ -156,8 +156,10 @@ void StoragePane::refresh()
         m_errors->addWidget(label);
     }
     const auto& usage = m_model.usage();
-    for (const auto& [category, label] : m_sizes)
+    for (const auto& [category, label] : m_sizes) {
         label->setText(usage ? qText(StoragePaneModel::byteText((*usage)[category])) : QString("Calculating…"));
+        label->setVisible(m_model.showsSize(category));
+    }
     m_other->setText(usage ? qText(StoragePaneModel::byteText(*m_model.otherBytes())) : QString("Calculating…"));
     m_total->setText(usage ? qText(StoragePaneModel::byteText(usage->total())) : QString("Calculating…"));
     for (const auto& [category, picker] : m_pickers) {

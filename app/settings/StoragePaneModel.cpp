@@ -58,11 +58,7 @@ bool StoragePaneModel::showsRestart() const
 
 void StoragePaneModel::chooseFolder(const std::filesystem::path& folder)
 {
-    try {
-        DataDirectory::setOverride(folder, m_model.preferences());
-    } catch (const std::exception& error) {
-        Log::failure("saving the data folder choice", error);
-    }
+    DataDirectory::setOverride(folder, m_model.preferences());
     m_model.setConfiguredDataDirectory(DataDirectory::resolve(m_model.preferences()));
     m_model.setRestartError(std::nullopt);
     Q_EMIT changed();
@@ -70,11 +66,7 @@ void StoragePaneModel::chooseFolder(const std::filesystem::path& folder)
 
 void StoragePaneModel::useDefault()
 {
-    try {
-        DataDirectory::setOverride(std::nullopt, m_model.preferences());
-    } catch (const std::exception& error) {
-        Log::failure("saving the data folder choice", error);
-    }
+    DataDirectory::setOverride(std::nullopt, m_model.preferences());
     m_model.setConfiguredDataDirectory(DataDirectory::resolve(m_model.preferences()));
     m_model.setRestartError(std::nullopt);
     Q_EMIT changed();
@@ -126,6 +118,11 @@ std::vector<std::string> StoragePaneModel::errorLines() const
     if (m_model.screenshotStorageFailure())
         lines.push_back(AppStatus::screenshotsNotStoredText(*m_model.screenshotStorageFailure()));
     return lines;
+}
+
+bool StoragePaneModel::showsSize(DiskUsage::Category category) const
+{
+    return category != DiskUsage::Category::screenshots || !m_model.screenshotStorageFailure();
 }
 
 void StoragePaneModel::recomputeUsage()

@@ -63,6 +63,9 @@ public:
 
     // None while it is computed or after it failed.
     const std::optional<DiskUsage>& usage() const { return m_usage; }
+    // False for the screenshots while they cannot be stored: their folder refuses, so what the walk
+    // found there (nothing, through a link) says nothing of what it holds.
+    bool showsSize(DiskUsage::Category category) const;
     // What the total holds beyond the listed categories (the settings, recordings, the lock), so the
     // rows add up to the total. None while the usage is unknown.
     std::optional<std::int64_t> otherBytes() const;

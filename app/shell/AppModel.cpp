@@ -274,7 +274,11 @@ void AppModel::perform(MenuContent::Action action)
         else
             speakNote();
         break;
-    case Action::newNote: newNote(); break;
+    case Action::newNote:
+        // A note meant to stand alone, even during a call: the meeting's notes have their own item.
+        if (m_noteWindows)
+            m_noteWindows->openNewNote(false);
+        break;
     case Action::openMeetingNotes:
         if (m_currentMeetingId)
             openMeetingNotes(*m_currentMeetingId);

@@ -312,10 +312,9 @@ public:
     }
     // The actions of the other three shortcuts.
     void voiceNoteHotkey();
+    // In a note or meeting window: saves, closes or leaves it and goes back. Elsewhere: a new note window,
+    // or the notes of the meeting a note written now belongs to, in front with the caret at their end.
     void newNoteHotkey();
-    // The tray's "New Note", and the new-note shortcut outside a note window: a new note window, or the
-    // notes of the meeting a note written now belongs to, in front with the caret at their end.
-    void newNote();
     // Opens the overview and raises its search field's focus token.
     void searchHotkey();
 
@@ -348,6 +347,9 @@ Q_SIGNALS:
     void dataVersionChanged(qint64 version);
     void summaryStateChanged();
     void storageVersionChanged(qint64 version);
+    // The quit is asked: a window hands over what is being typed now, before the waits for the keyring
+    // and the writes end.
+    void quitAsked();
     // The application should end now (the model's shutDown follows from the application's exit).
     void terminateRequested();
     // A shortcut's registration changed (shortcutRegistrations()).

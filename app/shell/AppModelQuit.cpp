@@ -67,6 +67,7 @@ void AppModel::keepUnsaved(const std::vector<UnsavedNotes::Note>& notes, const s
 
 void AppModel::stopForQuit()
 {
+    Q_EMIT quitAsked();
     m_quitAsked->store(true);
     if (m_modelCalls)
         m_modelCalls->stop();

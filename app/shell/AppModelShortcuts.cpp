@@ -77,26 +77,19 @@ void AppModel::voiceNoteHotkey()
 
 void AppModel::newNoteHotkey()
 {
-    if (m_noteWindows) {
-        switch (m_noteWindows->keyWindow()) {
-        case NoteWindowing::KeyWindow::note:
-            if (const auto previous = m_noteWindows->closeKeyNoteWindow())
-                m_desktop->activateWindow(*previous);
-            return;
-        case NoteWindowing::KeyWindow::meetingNotes:
-            if (const auto previous = m_noteWindows->saveKeyMeetingNotes())
-                m_desktop->activateWindow(*previous);
-            return;
-        case NoteWindowing::KeyWindow::none: break;
-        }
-    }
-    newNote();
-}
-
-void AppModel::newNote()
-{
     if (!m_noteWindows)
         return;
+    switch (m_noteWindows->keyWindow()) {
+    case NoteWindowing::KeyWindow::note:
+        if (const auto previous = m_noteWindows->closeKeyNoteWindow())
+            m_desktop->activateWindow(*previous);
+        return;
+    case NoteWindowing::KeyWindow::meetingNotes:
+        if (const auto previous = m_noteWindows->saveKeyMeetingNotes())
+            m_desktop->activateWindow(*previous);
+        return;
+    case NoteWindowing::KeyWindow::none: break;
+    }
     const auto meetingId = meetingForNewNote();
     if (!meetingId) {
         m_noteWindows->openNewNote(false);

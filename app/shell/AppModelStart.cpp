@@ -499,11 +499,7 @@ void AppModel::completeSetup()
 {
     if (!m_isSetupPending || !m_database)
         return;
-    try {
-        FirstRunSetup::complete(m_platform.preferences());
-    } catch (const std::exception& error) {
-        Log::failure("recording the finished setup", error);
-    }
+    FirstRunSetup::complete(m_platform.preferences());
     assign(m_isSetupPending, false);
     try {
         startServices();

@@ -13,10 +13,9 @@ namespace quillmere::FirstRunSetup {
 inline constexpr std::string_view defaultsKey = "firstRunSetupState";
 
 // The stored state; on the first start, with nothing stored, stores "complete" when a settings file
-// already exists (an earlier user is not sent through the setup) and "pending" otherwise. Fails with
-// std::system_error when that cannot be written.
+// already exists (an earlier user is not sent through the setup) and "pending" otherwise.
 bool isPending(bool settingsFileExists, Preferences& defaults);
-// Stores "complete". Fails with std::system_error when that cannot be written.
+// Stores "complete".
 void complete(Preferences& defaults);
 
 } // namespace quillmere::FirstRunSetup

@@ -276,7 +276,7 @@ std::shared_ptr<const Settings> SettingsStore::snapshot() const
 bool SettingsStore::apiKeyInMemoryOnly() const
 {
     return !m_settings.llmAPIKey.empty() && m_settings.llmAPIKey != m_storedKey
-        && (m_keyWritesAwaited == 0 || m_keyWriteOverdue);
+        && (m_keyWritesAwaited == 0 || m_keyWriteOverdue || m_newerKeyWaits);
 }
 
 void SettingsStore::setSettings(Settings settings)
@@ -410,6 +410,7 @@ void SettingsStore::writeKey()
         if (m_keyWrites->running) {
             // Replaces an older key still waiting: the run writes only the newest after the one under way.
             m_keyWrites->next = key;
+            m_newerKeyWaits = true;
             return;
         }
         m_keyWrites->running = true;
@@ -459,6 +460,7 @@ void SettingsStore::keyWritesReturned(const std::vector<KeyWritten>& outcomes)
         m_keyAsked.reset();
         m_keyWriteLimit.cancel();
         m_keyWriteOverdue = false;
+        m_newerKeyWaits = false;
     }
     if (apiKeyInMemoryOnly() != wasInMemoryOnly)
         notify();

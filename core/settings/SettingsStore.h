@@ -86,9 +86,12 @@ public:
     // While loadedFromInvalidFile(): the file's path and why it cannot be read, with the line and
     // column where its JSON breaks ("/…/settings.json: not JSON: it breaks at line 3, column 16").
     const std::optional<std::string>& unreadableReason() const { return m_unreadableReason; }
-    // True while the record's non-empty key is not in the credential store: its write failed, or has
-    // not returned within keyWriteLimit. It lasts for this run only, unless a write takes it later.
+    // True while the record's non-empty key is not in the credential store: its write failed, has not
+    // returned within keyWriteLimit, or waits behind a write that has not returned (a quit drops it). It
+    // lasts for this run only, unless a write takes it later.
     bool apiKeyInMemoryOnly() const;
+    // True while a call the key's writes wait for has not returned: the credential store is slow, not absent.
+    bool keyWriteUnanswered() const { return m_keyWritesAwaited > 0; }
     // True while the stored key is being read in the background and no key has been set since: the
     // record's key is not yet the one stored.
     bool keyBeingRead() const { return !m_keyKnown; }
@@ -184,6 +187,8 @@ private:
     int m_keyWritesAwaited = 0;
     // The writes awaited have been under way longer than keyWriteLimit.
     bool m_keyWriteOverdue = false;
+    // A key set while the writes awaited were under way waits for them to return.
+    bool m_newerKeyWaits = false;
     // Shared with the writes on the credential store's thread.
     std::shared_ptr<KeyWrites> m_keyWrites;
     std::shared_ptr<Observers> m_observers;

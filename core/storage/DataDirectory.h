@@ -55,7 +55,6 @@ std::filesystem::path resolve(std::string_view domain,
 std::optional<std::string> enclosingAppBundleID(const std::filesystem::path& executable);
 
 // Stores the folder's path under "dataDirectory", or removes the key when there is none.
-// Fails with std::system_error when the preferences cannot be written.
 void setOverride(const std::optional<std::filesystem::path>& folder, Preferences& defaults);
 
 // True when both name the same folder after normalising, resolving symbolic links and dropping

@@ -96,6 +96,7 @@ TEST_F(ModelPaneModelTest, saysTheKeyIsKeptInMemoryOnlyWithoutASecretService)
     EXPECT_THAT(settingsFile(), Not(HasSubstr("sk-secret-key")));
 }
 
+// A keyring that is running but slow is not said to be absent.
 TEST_F(ModelPaneModelTest, saysAKeyTheCredentialStoreHasNotTakenInTimeIsKeptForThisRunOnlyUntilItIsTaken)
 {
     startFresh();
@@ -106,10 +107,31 @@ TEST_F(ModelPaneModelTest, saysAKeyTheCredentialStoreHasNotTakenInTimeIsKeptForT
     EXPECT_EQ(pane().keyWarning(), std::nullopt);
 
     platform->loop.advance(SettingsStore::keyWriteLimit.count());
-    EXPECT_EQ(pane().keyWarning(), std::string(ModelPaneModel::inMemoryOnlyText));
+    EXPECT_EQ(pane().keyWarning(), std::string(ModelPaneModel::unansweredText));
     platform->secrets.releaseCalls();
     EXPECT_TRUE(settleUntil([&] { return !pane().keyWarning(); }));
     EXPECT_EQ(platform->secrets.entry(SettingsStore::credentialService, data.string()), "sk-secret-key");
+}
+
+// A quit drops a key that waits behind a write the keyring has not answered: the pane says so at once,
+// not only after the write's time limit.
+TEST_F(ModelPaneModelTest, saysAKeyWaitingBehindAnUnansweredWriteIsKeptForThisRunOnly)
+{
+    startFresh();
+    ASSERT_TRUE(settleUntil([&] { return !store().keyBeingRead(); }));
+    platform->secrets.holdCalls();
+    pane().editAPIKey("sk-first");
+    pane().finishAPIKey();
+    ASSERT_TRUE(settleUntil([&] { return platform->secrets.callsRunning() == 1; }));
+    EXPECT_EQ(pane().keyWarning(), std::nullopt);
+
+    pane().editAPIKey("sk-second");
+    pane().finishAPIKey();
+    EXPECT_EQ(pane().keyWarning(), std::string(ModelPaneModel::unansweredText));
+
+    platform->secrets.releaseCalls();
+    EXPECT_TRUE(settleUntil([&] { return !pane().keyWarning(); }));
+    EXPECT_EQ(platform->secrets.entry(SettingsStore::credentialService, data.string()), "sk-second");
 }
 
 TEST_F(ModelPaneModelTest, aKeyBeingEditedShowsInThePaneAndIsStoredOnlyWhenFinished)

@@ -243,7 +243,7 @@ TEST_F(PanesWidgetTest, modelShowsTheServerSettingsAndWarnsOfAKeySentInTheClear)
 {
     startInstalled(R"({"llmBaseURL": "http://192.168.1.20:8080/v1", "llmModel": "qwen"})");
     store().update([](Settings& settings) { settings.llmAPIKey = "sk-secret"; });
-    ModelPane pane(store(), *connection);
+    ModelPane pane(store(), *connection, *model);
     const auto fields = pane.findChildren<QLineEdit*>();
     ASSERT_EQ(fields.size(), 3);
     EXPECT_EQ(fields[0]->text(), "http://192.168.1.20:8080/v1");
@@ -278,7 +278,7 @@ TEST_F(PanesWidgetTest, modelStoresAKeyTypedByHandOnceWholeWhenItIsFinished)
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         const std::string typed = std::string("sk-") + way.name;
-        auto pane = std::make_unique<ModelPane>(store(), *connection);
+        auto pane = std::make_unique<ModelPane>(store(), *connection, *model);
         pane->show();
         pane->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
@@ -309,7 +309,7 @@ TEST_P(ModelPaneKeyReadTest, saysTheKeyIsBeingReadUntilTheReadAnswers)
         platform->secrets.putEntry(SettingsStore::credentialService, data.string(), stored);
     platform->secrets.holdCalls();
     startInstalled(R"({"llmBaseURL": "https://models.example/v1"})");
-    ModelPane pane(store(), *connection);
+    ModelPane pane(store(), *connection, *model);
     QLineEdit* key = pane.findChildren<QLineEdit*>()[2];
     const auto saysItIsBeingRead = [&] {
         const auto shown = texts(pane);
@@ -328,12 +328,58 @@ TEST_P(ModelPaneKeyReadTest, saysTheKeyIsBeingReadUntilTheReadAnswers)
 INSTANTIATE_TEST_SUITE_P(Stored, ModelPaneKeyReadTest, ::testing::Values("sk-stored", ""),
                          [](const auto& info) { return std::string(*info.param ? "aKey" : "noKey"); });
 
+// A key typed while the keyring has not answered the read is the one kept, and the pane does not say
+// the keyring is absent while its write waits.
+TEST_F(PanesWidgetTest, modelKeepsAKeyTypedWhileTheKeyringHasNotAnswered)
+{
+    platform->secrets.putEntry(SettingsStore::credentialService, data.string(), "sk-stored");
+    platform->secrets.holdCalls();
+    startInstalled(R"({"llmBaseURL": "https://models.example/v1"})");
+    ModelPane pane(store(), *connection, *model);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    QLineEdit* key = pane.findChildren<QLineEdit*>()[2];
+    key->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(key, "sk-typed");
+    QTest::keyClick(key, Qt::Key_Return);
+    EXPECT_EQ(store().settings().llmAPIKey, "sk-typed");
+
+    platform->loop.advance(SettingsStore::keyWriteLimit.count());
+    EXPECT_THAT(texts(pane), Contains(std::string(ModelPaneModel::unansweredText)));
+    EXPECT_THAT(texts(pane), Not(Contains(std::string(ModelPaneModel::inMemoryOnlyText))));
+
+    platform->secrets.releaseCalls();
+    ASSERT_TRUE(settleUntil(
+        [&] { return platform->secrets.entry(SettingsStore::credentialService, data.string()) == "sk-typed"; }));
+    EXPECT_EQ(key->text().toStdString(), "sk-typed");
+    EXPECT_EQ(store().settings().llmAPIKey, "sk-typed");
+}
+
+// The key being typed is handed to the settings before the quit stops waiting for the keyring, not
+// when the window goes after it.
+TEST_F(PanesWidgetTest, modelHandsTheKeyBeingTypedOverWhenTheQuitIsAsked)
+{
+    startInstalled(R"({"llmBaseURL": "https://models.example/v1"})");
+    ModelPane pane(store(), *connection, *model);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    QLineEdit* key = pane.findChildren<QLineEdit*>()[2];
+    key->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(key, "sk-typed");
+    ASSERT_EQ(store().settings().llmAPIKey, "");
+
+    model->requestQuit();
+    EXPECT_EQ(store().settings().llmAPIKey, "sk-typed");
+}
+
 // The button is disabled while the test runs, and the focus does not jump on to Base URL and select its
 // text; it is back on the button when the test ends.
 TEST_F(PanesWidgetTest, testConnectionKeepsTheFocusOffTheAddressAndGetsItBack)
 {
     startInstalled(R"({"llmBaseURL": "http://192.168.1.20:8080/v1", "llmModel": "qwen"})");
-    ModelPane pane(store(), *connection);
+    ModelPane pane(store(), *connection, *model);
     pane.show();
     pane.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
@@ -493,6 +539,32 @@ TEST_F(PanesWidgetTest, storageListsWhatTheTotalHoldsBeyondItsCategories)
     auto* other = pane.findChild<QLabel*>("size:Other files");
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->text().toStdString(), StoragePaneModel::byteText(*pane.model().otherBytes()));
+}
+
+// Through a link the walk finds no screenshots, whatever lies behind it: no size is shown under the
+// line that says they cannot be stored.
+TEST_F(PanesWidgetTest, storageShowsNoScreenshotSizeWhileScreenshotsCannotBeStored)
+{
+    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
+    showWindow(1, "Editor", "draft.txt");
+    platform->desktop.windows.activate(1);
+    writeSettingsFile();
+    std::filesystem::create_directories(sandbox() / "elsewhere");
+    std::filesystem::create_directory_symlink(sandbox() / "elsewhere", data / "shots");
+    start();
+    StoragePane pane(*model, platform->testClock);
+    ASSERT_TRUE(settleUntil([&] { return pane.model().usage().has_value(); }));
+    const QLabel* screenshots = pane.findChild<QLabel*>("size:Screenshots");
+    ASSERT_NE(screenshots, nullptr);
+    EXPECT_TRUE(screenshots->isVisibleTo(&pane));
+
+    ASSERT_TRUE(recordFirstSpan());
+    platform->testClock.advance(301);
+    ASSERT_TRUE(settleUntil([&] { return !pane.model().errorLines().empty(); }));
+    EXPECT_THAT(texts(pane), Contains(HasSubstr("Screenshots cannot be stored")));
+    EXPECT_FALSE(screenshots->isVisibleTo(&pane));
+    EXPECT_TRUE(pane.findChild<QLabel*>("size:Database")->isVisibleTo(&pane));
+    EXPECT_TRUE(pane.findChild<QLabel*>("size:Total")->isVisibleTo(&pane));
 }
 
 TEST_F(PanesWidgetTest, storageSizesLineUpTheirDigitsWhateverTheDesktopFont)

@@ -97,11 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
     Items, AppModelTrayTest,
     ::testing::Values(
         TrayCase{"newNote", Meeting::none, Action::newNote, {"new note"}, {}},
-        // A note written during a meeting, or just after it, belongs to it: its notes come forward.
-        TrayCase{"newNoteDuringAMeeting", Meeting::running, Action::newNote,
-                 {"open meeting M, activating", "return of meeting M to none", "cursor to the end of meeting M"}, {}},
-        TrayCase{"newNoteJustAfterAMeeting", Meeting::justEnded, Action::newNote,
-                 {"open meeting M, activating", "return of meeting M to none", "cursor to the end of meeting M"}, {}},
+        // The tray's note stands alone during a call and just after it: the meeting's notes have their own item.
+        TrayCase{"newNoteDuringAMeeting", Meeting::running, Action::newNote, {"new note"}, {}},
+        TrayCase{"newNoteJustAfterAMeeting", Meeting::justEnded, Action::newNote, {"new note"}, {}},
         TrayCase{"openNotesForMeeting", Meeting::running, Action::openMeetingNotes, {"open meeting M, activating"}, {}},
         TrayCase{"openDailyOverview", Meeting::none, Action::openOverview, {}, {"open overview"}},
         TrayCase{"settings", Meeting::none, Action::settings, {}, {"open settings"}},
@@ -115,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrayCase{"quit", Meeting::none, Action::quit, {}, {}, [](AppModel& app) { return app.isQuitting(); }}),
     [](const ::testing::TestParamInfo<TrayCase>& info) { return std::string(info.param.name); });
 
-TEST_F(AppModelTrayTest, theNewNoteShortcutOutsideANoteWindowTakesTheTraysWayToTheMeetingJustEnded)
+TEST_F(AppModelTrayTest, theNewNoteShortcutOutsideANoteWindowOpensTheNotesOfTheMeetingJustEnded)
 {
     AppModel& app = start({.manual = false});
     const auto meetingId = meet(app, Meeting::justEnded);

@@ -118,6 +118,8 @@ TEST_P(SettingsStoreKeyCallsTest, withoutACredentialStoreTheKeyLastsForThisRunAn
     ASSERT_TRUE(settleUntil([&] { return log.lines().size() == 2 && store->apiKeyInMemoryOnly(); }));
     EXPECT_THAT(log.lines(), Each(HasSubstr("Quillmere: saving settings failed: Credential store not reachable")));
     EXPECT_THAT(log.lines(), Each(Not(HasSubstr("sk-old"))));
+    // It answered, with a refusal: it is not merely slow.
+    EXPECT_FALSE(store->keyWriteUnanswered());
 }
 
 TEST_P(SettingsStoreKeyCallsTest, aKeyTypedWhileTheCredentialStoreIsAwayIsStoredWhenItReturns)
@@ -268,10 +270,13 @@ TEST_F(SettingsStoreKeyTest, aKeyChangeShowsAtOnceAndIsWrittenInTheBackgroundAft
     // Held in the credential store, the write does not hold up the change.
     store.update([](Settings& settings) { settings.llmAPIKey = "sk-first"; });
     ASSERT_TRUE(waitUntil([&] { return credentials.callsRunning() == 1; }));
+    EXPECT_FALSE(store.apiKeyInMemoryOnly());
     store.update([](Settings& settings) { settings.llmAPIKey = "sk-second"; });
     EXPECT_EQ(store.settings().llmAPIKey, "sk-second");
     EXPECT_EQ(store.snapshot()->llmAPIKey, "sk-second");
-    EXPECT_FALSE(store.apiKeyInMemoryOnly());
+    // A quit before the first write returns would drop the second: it lasts for this run only, so far.
+    EXPECT_TRUE(store.apiKeyInMemoryOnly());
+    EXPECT_TRUE(store.keyWriteUnanswered());
     // The second write waits for the first instead of running beside it.
     EXPECT_FALSE(waitUntil([&] {
         loop.runPending();
@@ -342,9 +347,11 @@ TEST_F(SettingsStoreKeyTest, aKeyTheCredentialStoreHasNotTakenWithinTheLimitLast
     EXPECT_FALSE(store.apiKeyInMemoryOnly());
     loop.advance(0.5);
     EXPECT_TRUE(store.apiKeyInMemoryOnly());
+    EXPECT_TRUE(store.keyWriteUnanswered());
 
     credentials.releaseCalls();
     ASSERT_TRUE(settleUntil([&] { return !store.apiKeyInMemoryOnly(); }));
+    EXPECT_FALSE(store.keyWriteUnanswered());
     EXPECT_EQ(storedKey(), "sk-typed");
     EXPECT_THAT(told, ElementsAre(false, true, false));
     // The limit ended with the write it measured.
