@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
+#include <variant>
 
 namespace quillmere {
 
@@ -82,8 +84,18 @@ void UserWrites::tell(const Item& item, std::string text, bool givenUp)
         m_loop.post([failed = item.failed, text = std::move(text), givenUp] { failed(text, givenUp); });
 }
 
+bool UserWrites::belongsToAMomentSetAside(const UserWrite& write) const
+{
+    const auto* note = std::get_if<UserWrite::MomentNote>(&write.what);
+    return note && note->path
+        && std::find(m_momentsAside.begin(), m_momentsAside.end(), std::pair(note->takenAt, *note->path))
+        != m_momentsAside.end();
+}
+
 void UserWrites::setAside(Item item, const std::string& error)
 {
+    if (const auto* moment = std::get_if<UserWrite::MarkedMoment>(&item.write->what))
+        m_momentsAside.emplace_back(moment->shot.takenAt, moment->shot.path);
     std::string text = error + "; " + item.write->description();
     bool placed = false;
     try {
@@ -120,6 +132,10 @@ void UserWrites::run(std::stop_token stop)
             if (stop.stop_requested())
                 return;
             item = m_items.front();
+        }
+        if (item.write && belongsToAMomentSetAside(*item.write)) {
+            setAside(std::move(item), "its marked moment was set aside");
+            continue;
         }
         try {
             if (item.write)

@@ -13,6 +13,7 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quillmere {
@@ -27,7 +28,8 @@ class MainLoop;
 // after a pause that doubles from `firstRetry` up to a minute, until it lands: the writes behind it keep
 // their order. A write the store refuses for any other reason is tried `refusedTries` times in all,
 // `firstRetry` apart, and then set aside in a file beside the unsaved notes (UnsavedNotes::setAside), so
-// that it holds back none behind it. The quit stops the road at once: a write waiting then gives up, and
+// that it holds back none behind it; a marked moment's note goes aside with its moment, whose row it
+// would never find. The quit stops the road at once: a write waiting then gives up, and
 // every record that has not landed is handed back, to be kept for the next start.
 class UserWrites {
 public:
@@ -77,6 +79,8 @@ private:
     bool pauseBeforeRetry(std::stop_token stop, std::chrono::milliseconds pause);
     // Takes the front write off the road into the file of writes set aside, and tells its `failed`.
     void setAside(Item item, const std::string& error);
+    // Whether the write is the note of a marked moment this road set aside.
+    bool belongsToAMomentSetAside(const UserWrite& write) const;
     void tell(const Item& item, std::string text, bool givenUp);
 
     std::shared_ptr<AppDatabase> m_database;
@@ -87,6 +91,8 @@ private:
     std::condition_variable m_wake;
     std::deque<Item> m_items; // the front one is being written
     std::vector<UserWrite> m_unplaced; // given up, and their file could not be written
+    // The pictures (taken at, path) of the marked moments set aside; the road's own thread only.
+    std::vector<std::pair<Instant, std::string>> m_momentsAside;
     std::jthread m_thread;    // last: it stops before the items go
 };
 

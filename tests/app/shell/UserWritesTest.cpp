@@ -173,6 +173,41 @@ TEST_F(UserWritesTest, aWriteTheStoreRefusesIsSetAsideAfterAFewTriesAndTheWrites
     EXPECT_EQ(road->stop(), std::vector<UserWrite>());
 }
 
+// The note typed for a marked moment the store refused would find no row: it goes aside with its moment,
+// where its text can be read, whether it reached the road before or after the moment was given up.
+TEST_F(UserWritesTest, theNoteOfAMarkedMomentSetAsideGoesAsideWithIt)
+{
+    const NewScreenshot shot{addedAt, 0, 1, "marked/2025-12-06/1.jpg", 800, 600,
+                             ForegroundState{"org.example.Editor", "Editor", "draft.txt", std::nullopt},
+                             ScreenshotKind::marked, ScreenshotScope::window};
+    refuseWrites(*db, "screenshots", "INSERT", "1");
+    const UserWrite moment{UserWrite::MarkedMoment{shot}};
+    const UserWrite early{UserWrite::MomentNote{std::nullopt, addedAt, shot.path, "typed at once"}};
+    const UserWrite late{UserWrite::MomentNote{std::nullopt, addedAt, shot.path, "typed later"}};
+    std::vector<std::string> givenUp;
+    const auto told = [&](const std::string& error, bool last) {
+        if (last)
+            givenUp.push_back(error);
+    };
+    road->post(moment, {}, told);
+    road->post(early, {}, told);
+    road->post(newTodo(u"behind it"));
+    ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
+    road->post(late, {}, told);
+    ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
+    loop.runPending();
+
+    EXPECT_EQ(todos(), "- [ ] behind it");
+    std::vector<std::optional<UserWrite>> aside;
+    for (const fs::path& file : {sandbox() / "unsaved-notes.json.unreadable", sandbox() / "unsaved-notes.json.unreadable.2",
+                                sandbox() / "unsaved-notes.json.unreadable.3"})
+        aside.push_back(UserWrite::fromJson(readJson(file).at(0)));
+    EXPECT_THAT(aside, ElementsAre(moment, early, late));
+    ASSERT_EQ(givenUp.size(), 3u);
+    EXPECT_TRUE(givenUp[2].starts_with("its marked moment was set aside; a marked moment's note was set aside in "))
+        << givenUp[2];
+}
+
 // The write given up is not lost when its file cannot be written: the quit keeps it with the others.
 TEST_F(UserWritesTest, aRefusedWriteThatCannotBeSetAsideIsHandedBackAtTheStop)
 {
