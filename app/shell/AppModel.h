@@ -412,6 +412,8 @@ private:
                            std::function<void(AppModel&, const std::string& error, bool givenUp)> failed = {});
     void writeFailed(std::uint64_t number, const std::string& error, bool givenUp);
     void writeLanded(std::uint64_t number);
+    // unsavedWrite() as the failing writes and the latest one set aside leave it.
+    void showUnsavedWrite();
     // A write the views show applied at once (a tick, a new todo, a note's or a clip's deletion, a
     // meeting's found title; no other kind): kept among the pending writes until it landed or was given
     // up, its failures shown; the

@@ -135,13 +135,18 @@ void AppModel::writeFailed(std::uint64_t number, const std::string& error, bool 
     } else {
         m_failingWrites[number] = error;
     }
-    assign(m_unsavedWrite, m_failingWrites.empty() ? m_writeGivenUp : m_failingWrites.begin()->second);
+    showUnsavedWrite();
 }
 
 void AppModel::writeLanded(std::uint64_t number)
 {
     if (m_failingWrites.erase(number) > 0)
-        assign(m_unsavedWrite, m_failingWrites.empty() ? m_writeGivenUp : m_failingWrites.begin()->second);
+        showUnsavedWrite();
+}
+
+void AppModel::showUnsavedWrite()
+{
+    assign(m_unsavedWrite, m_failingWrites.empty() ? m_writeGivenUp : m_failingWrites.begin()->second);
 }
 
 // A folder with many documents written since the last run takes seconds to hash: the fill runs in the
@@ -400,8 +405,19 @@ void AppModel::restoreUnsavedNotes()
             for (const auto& [root, folder] : places) {
                 try {
                     restored += UnsavedNotes::restore(
-                        root, folder, database, now, [&database](const UnsavedNotes::Write& entry, const std::string& keptId) {
+                        root, folder, database, now,
+                        [&database](const UnsavedNotes::Write& entry, const std::string& keptId) {
                             return UserWrite::replayKept(database, entry, keptId);
+                        },
+                        [self, &loop](const std::filesystem::path& file, std::size_t entries) {
+                            const std::string text = "what the last run kept (" + std::to_string(entries)
+                                + (entries == 1 ? " entry" : " entries") + ") was set aside in " + file.string();
+                            loop.post([self, text] {
+                                if (!self)
+                                    return;
+                                self->m_writeGivenUp = text;
+                                self->showUnsavedWrite();
+                            });
                         });
                 } catch (const std::exception& error) {
                     Log::failure("storing the notes kept at the last quit", error);

@@ -260,7 +260,7 @@ std::filesystem::path setAside(const std::filesystem::path& folder, const std::v
 }
 
 int restore(const std::filesystem::path& root, const std::filesystem::path& folder,
-            std::shared_ptr<AppDatabase> database, Instant now, const Replay& replay)
+            std::shared_ptr<AppDatabase> database, Instant now, const Replay& replay, const SetAsideTold& setAsideTold)
 {
     const std::lock_guard lock(fileMutex());
     if (!ownFoldersExist(root, folder))
@@ -289,10 +289,13 @@ int restore(const std::filesystem::path& root, const std::filesystem::path& fold
     std::vector<Write> refused;
     // Whatever cannot be stored goes aside, where it can still be read, and holds back nothing after it.
     const auto setRefusedAside = [&] {
-        if (!refused.empty())
-            setAside(folder, refused,
-                     std::to_string(refused.size()) + (refused.size() == 1 ? " kept entry" : " kept entries")
-                         + " that cannot be stored");
+        if (refused.empty())
+            return;
+        const auto file = setAside(folder, refused,
+                                   std::to_string(refused.size()) + (refused.size() == 1 ? " kept entry" : " kept entries")
+                                       + " that cannot be stored");
+        if (setAsideTold)
+            setAsideTold(file, refused.size());
     };
     int stored = 0;
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -367,9 +370,9 @@ int restore(const std::filesystem::path& root, const std::filesystem::path& fold
 }
 
 int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now,
-            const Replay& replay)
+            const Replay& replay, const SetAsideTold& setAsideTold)
 {
-    return restore(folder, folder, std::move(database), now, replay);
+    return restore(folder, folder, std::move(database), now, replay, setAsideTold);
 }
 
 } // namespace quillmere::UnsavedNotes

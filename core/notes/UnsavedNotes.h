@@ -74,6 +74,9 @@ void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, c
 std::filesystem::path setAside(const std::filesystem::path& folder, const std::vector<Write>& entries,
                                const std::string& what);
 
+// Hears, from a restore, the file it set `entries` aside in because the store refused them or cannot read them.
+using SetAsideTold = std::function<void(const std::filesystem::path& file, std::size_t entries)>;
+
 // Stores what is kept in `folder`, in the order kept, from the file and from the temporary files a keep
 // cut short left beside it: each note at most once (see NoteStore::storeOnce: a restore cut short and
 // run again stores nothing twice), a stored note getting its text back and any other becoming a new
@@ -91,10 +94,11 @@ std::filesystem::path setAside(const std::filesystem::path& folder, const std::v
 // folder of ours (see ownFoldersExist), and when one is a link nothing is read, stored or removed and
 // the restore fails with OwnFile::Refused.
 int restore(const std::filesystem::path& root, const std::filesystem::path& folder,
-            std::shared_ptr<AppDatabase> database, Instant now, const Replay& replay = {});
+            std::shared_ptr<AppDatabase> database, Instant now, const Replay& replay = {},
+            const SetAsideTold& setAsideTold = {});
 // The same for a folder that is its own root (the data folder).
 int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now,
-            const Replay& replay = {});
+            const Replay& replay = {}, const SetAsideTold& setAsideTold = {});
 
 } // namespace UnsavedNotes
 

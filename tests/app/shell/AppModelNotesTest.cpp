@@ -195,8 +195,8 @@ TEST_F(AppModelNotesTest, aTickTheStoreRefusesIsSetAsideTheWritesBehindItLandAnd
     EXPECT_TRUE(settleUntil([&] { return overview.todoList().openCount() == 2; }));
 }
 
-// At a start, a kept record the store refuses goes aside and those after it are stored; the next start
-// finds nothing more to do.
+// At a start, a kept record the store refuses goes aside, the person is told where, and those after it are
+// stored; the next start finds nothing more to do.
 TEST_F(AppModelNotesTest, aKeptRecordTheStoreRefusesAtAStartIsSetAsideAndTheOthersAreStoredStartAfterStart)
 {
     const Instant typedAt = now() - Seconds(600);
@@ -224,6 +224,13 @@ TEST_F(AppModelNotesTest, aKeptRecordTheStoreRefusesAtAStartIsSetAsideAndTheOthe
         ASSERT_EQ(setAside.size(), 1u);
         EXPECT_EQ(setAside[0]["kind"], "markedMoment");
         EXPECT_FALSE(std::filesystem::exists(data / "unsaved-notes.json.unreadable.2"));
+        // The start that set it aside says where; the next one has nothing to say.
+        if (run == 1) {
+            ASSERT_TRUE(settleUntil([&] { return app.unsavedWrite().has_value(); }));
+            EXPECT_EQ(*app.unsavedWrite(), "what the last run kept (1 entry) was set aside in " + aside.string());
+        } else {
+            EXPECT_EQ(app.unsavedWrite(), std::nullopt);
+        }
         app.shutDown();
         model.reset();
     }
