@@ -259,6 +259,19 @@ TEST_F(PanesWidgetTest, modelShowsTheServerSettingsAndWarnsOfAKeySentInTheClear)
     EXPECT_TRUE(button(pane, "Test Connection")->isEnabled());
 }
 
+// Shows the model pane as the active window with the focus in its key field, which it returns; none when
+// the pane does not become active.
+QLineEdit* focusKeyField(ModelPane& pane)
+{
+    pane.show();
+    pane.activateWindow();
+    if (!QTest::qWaitForWindowActive(&pane))
+        return nullptr;
+    QLineEdit* key = pane.findChildren<QLineEdit*>()[2];
+    key->setFocus(Qt::TabFocusReason);
+    return key;
+}
+
 // A key typed by hand reaches the credential store once, whole, however the person leaves the field.
 TEST_F(PanesWidgetTest, modelStoresAKeyTypedByHandOnceWholeWhenItIsFinished)
 {
@@ -279,11 +292,8 @@ TEST_F(PanesWidgetTest, modelStoresAKeyTypedByHandOnceWholeWhenItIsFinished)
         SCOPED_TRACE(way.name);
         const std::string typed = std::string("sk-") + way.name;
         auto pane = std::make_unique<ModelPane>(store(), *connection, *model);
-        pane->show();
-        pane->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
-        QLineEdit* key = pane->findChildren<QLineEdit*>()[2];
-        key->setFocus(Qt::TabFocusReason);
+        QLineEdit* key = focusKeyField(*pane);
+        ASSERT_NE(key, nullptr);
         key->clear();
         const std::string before = store().settings().llmAPIKey;
         const auto stored = platform->secrets.secretsStored();
@@ -336,11 +346,8 @@ TEST_F(PanesWidgetTest, modelKeepsAKeyTypedWhileTheKeyringHasNotAnswered)
     platform->secrets.holdCalls();
     startInstalled(R"({"llmBaseURL": "https://models.example/v1"})");
     ModelPane pane(store(), *connection, *model);
-    pane.show();
-    pane.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
-    QLineEdit* key = pane.findChildren<QLineEdit*>()[2];
-    key->setFocus(Qt::TabFocusReason);
+    QLineEdit* key = focusKeyField(pane);
+    ASSERT_NE(key, nullptr);
     QTest::keyClicks(key, "sk-typed");
     QTest::keyClick(key, Qt::Key_Return);
     EXPECT_EQ(store().settings().llmAPIKey, "sk-typed");
@@ -362,11 +369,8 @@ TEST_F(PanesWidgetTest, modelHandsTheKeyBeingTypedOverWhenTheQuitIsAsked)
 {
     startInstalled(R"({"llmBaseURL": "https://models.example/v1"})");
     ModelPane pane(store(), *connection, *model);
-    pane.show();
-    pane.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
-    QLineEdit* key = pane.findChildren<QLineEdit*>()[2];
-    key->setFocus(Qt::TabFocusReason);
+    QLineEdit* key = focusKeyField(pane);
+    ASSERT_NE(key, nullptr);
     QTest::keyClicks(key, "sk-typed");
     ASSERT_EQ(store().settings().llmAPIKey, "");
 
