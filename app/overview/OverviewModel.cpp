@@ -273,7 +273,7 @@ void OverviewModel::dataVersionDidChange()
 
 void OverviewModel::pendingWritesChanged()
 {
-    assign(m_unsavedWrite, m_host ? m_host->pendingWrites().failure() : std::nullopt,
+    assign(m_unsavedWrite, m_host ? m_host->unsavedWrite() : std::nullopt,
            &OverviewModel::unsavedWriteChanged);
 }
 

@@ -104,7 +104,8 @@ public:
     const std::map<std::int64_t, PageDigestState>& pageDigestStates() const { return m_pageDigestStates; }
     // The text of the last failed load; none after a successful one.
     const std::optional<std::string>& loadError() const { return m_loadError; }
-    // The error of the first of the person's writes whose last try failed; none once it landed.
+    // The host's unsavedWrite(): what keeps one of the person's writes from landing, or where the latest
+    // one given up was set aside.
     const std::optional<std::string>& unsavedWrite() const { return m_unsavedWrite; }
     const std::optional<std::int64_t>& selectedSummaryId() const { return m_selectedSummaryId; }
     const std::optional<Instant>& selectedTime() const { return m_selectedTime; }
@@ -172,8 +173,8 @@ public:
     void whenShown(std::function<void()> then);
     // The host's data version moved: the shown day reloads while the window is on screen.
     void dataVersionDidChange();
-    // One of the host's writes on their way failed or landed: the failure shown follows at once (the
-    // lists follow with the reload of the data version that comes with a landing).
+    // One of the host's writes on their way failed, landed or was given up: unsavedWrite() follows at
+    // once (the lists follow with the reload of the data version that comes with a landing).
     void pendingWritesChanged();
 
     // Private rules.

@@ -147,6 +147,7 @@ void AppModel::writeLanded(std::uint64_t number)
 void AppModel::showUnsavedWrite()
 {
     assign(m_unsavedWrite, m_failingWrites.empty() ? m_writeGivenUp : m_failingWrites.begin()->second);
+    m_overview->pendingWritesChanged();
 }
 
 // A folder with many documents written since the last run takes seconds to hash: the fill runs in the

@@ -143,6 +143,11 @@ void AppOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source, Ins
     m_app.toggleTodo(todo, source, sourceTime);
 }
 
+std::optional<std::string> AppOverviewHost::unsavedWrite() const
+{
+    return m_app.unsavedWrite();
+}
+
 PendingWrites AppOverviewHost::pendingWrites() const
 {
     return m_app.pendingWrites();

@@ -2,6 +2,9 @@
 
 #include "app/overview/OverviewHost.h"
 
+#include <optional>
+#include <string>
+
 namespace quillmere {
 
 class AppModel;
@@ -34,6 +37,7 @@ public:
     std::optional<Clip> clip(std::int64_t id) const override;
     void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime) override;
     PendingWrites pendingWrites() const override;
+    std::optional<std::string> unsavedWrite() const override;
     Subscription observe(std::function<void()> changed) override;
 
 private:

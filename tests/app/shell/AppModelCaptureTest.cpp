@@ -32,6 +32,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -536,9 +537,12 @@ TEST_F(AppModelMarkedMomentTest, aNoteEditTheStoreRefusesStillReloadsTheViews)
                                 "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
     const auto version = app.dataVersion();
     app.overview().updateScreenshotNote(shown, "The real cause");
-    // The failed try is told to the views, which show the moment as stored.
+    // The failed try is told to the views, which show the moment as stored, and the overview where the
+    // note was typed says it was not saved.
     EXPECT_TRUE(settleUntil([&] { return app.dataVersion() > version; }));
     EXPECT_EQ(screenshots(), (std::vector<Row>{{"marked", "pending", "NULL"}}));
+    ASSERT_TRUE(settleUntil([&] { return app.overview().unsavedWrite().has_value(); }));
+    EXPECT_THAT(*app.overview().unsavedWrite(), StartsWith("disk I/O error"));
     platform->model->release();
 }
 
