@@ -84,11 +84,20 @@ void PrivateDisplay::start()
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     m_name = ":" + number;
 
-    m_windowManager = startClient({"openbox", "--sm-disable"});
-    ASSERT_TRUE(eventually([&] {
-        return commandOutput("env DISPLAY=" + m_name + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id")
-            != std::string::npos;
-    })) << "openbox did not start on " << m_name;
+    // On a loaded machine openbox once had not taken the display half a minute after its start, without a
+    // word: as trayer below, it is started again, up to three times, before the test gives up.
+    bool managed = false;
+    for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
+        m_windowManager = startClient({"openbox", "--sm-disable"});
+        managed = eventually(
+            [&] {
+                return commandOutput("env DISPLAY=" + m_name + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                           .find("window id")
+                    != std::string::npos;
+            },
+            std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(managed) << "openbox did not start on " << m_name;
 
     // As in the session: trayer now and then ends at once when it starts right after the window manager.
     for (int attempt = 0; attempt < 3 && !m_ready; ++attempt) {
