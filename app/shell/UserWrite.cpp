@@ -167,23 +167,18 @@ std::optional<std::u16string> ticked(const std::u16string& text, const UserWrite
     return TodoToggle::apply(text, tick.line, tick.text, tick.done);
 }
 
-bool madeFor(Instant rowBegan, const std::optional<Instant>& recordSays)
-{
-    return !recordSays || sameMillis(rowBegan, *recordSays);
-}
-
 void tick(SQLite::Database& connection, const UserWrite::TodoTick& tick, bool again)
 {
     if (tick.source.kind == TodoSource::Kind::note) {
         const std::optional<WrittenNote> note = NoteStore::fetch(connection, tick.source.id);
-        if (!note || !madeFor(note->createdAt, tick.sourceTime))
+        if (!note || !sameMillis(note->createdAt, tick.sourceTime))
             return;
         if (const auto body = ticked(note->body, tick, again))
             NoteStore::writeUpdate(connection, note->id, note->title, *body, tick.at);
         return;
     }
     const std::optional<Meeting> meeting = MeetingStore::fetch(connection, tick.source.id);
-    if (!meeting || !madeFor(meeting->startedAt, tick.sourceTime))
+    if (!meeting || !sameMillis(meeting->startedAt, tick.sourceTime))
         return;
     if (const auto notes = ticked(Utf16::fromUtf8(meeting->notes), tick, again))
         MeetingStore::writeUpdate(connection, meeting->id, meeting->title, Utf16::toUtf8(*notes));
@@ -293,16 +288,14 @@ Json::Value UserWrite::toJson() const
     return std::visit(
         Overloaded{
             [](const TodoTick& tick) -> Json::Value {
-                Json::Value entry = {{"kind", "todoTick"},
-                                     {"source", tick.source.kind == TodoSource::Kind::note ? "note" : "meeting"},
-                                     {"sourceId", tick.source.id},
-                                     {"line", tick.line},
-                                     {"text", utf8(tick.text)},
-                                     {"done", tick.done},
-                                     {"at", instant(tick.at)}};
-                if (tick.sourceTime)
-                    entry["sourceTime"] = instant(*tick.sourceTime);
-                return entry;
+                return {{"kind", "todoTick"},
+                        {"source", tick.source.kind == TodoSource::Kind::note ? "note" : "meeting"},
+                        {"sourceId", tick.source.id},
+                        {"sourceTime", instant(tick.sourceTime)},
+                        {"line", tick.line},
+                        {"text", utf8(tick.text)},
+                        {"done", tick.done},
+                        {"at", instant(tick.at)}};
             },
             [](const NewTodo& todo) -> Json::Value {
                 return {{"kind", "newTodo"},

@@ -26,10 +26,9 @@ struct UserWrite {
     // A todo's box flipped in a stored note's body or a meeting's notes.
     struct TodoTick {
         TodoSource source;
-        // The note's creation or the meeting's start; none when it could not be read as the tick was made
-        // (written at once, it then goes by the todo nearest its line). A kept record without it is not
-        // read: its id may name another note or meeting by the next start.
-        std::optional<Instant> sourceTime;
+        // The note's creation or the meeting's start, as the view that showed the todo read it. A kept
+        // record without it (an earlier version's) is not read: its id may name another row by then.
+        Instant sourceTime;
         std::int32_t line = 0;
         std::u16string text;
         bool done = false; // its state before the tick
