@@ -549,12 +549,7 @@ TEST_F(PanesWidgetTest, storageListsWhatTheTotalHoldsBeyondItsCategories)
 // line that says they cannot be stored.
 TEST_F(PanesWidgetTest, storageShowsNoScreenshotSizeWhileScreenshotsCannotBeStored)
 {
-    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
-    showWindow(1, "Editor", "draft.txt");
-    platform->desktop.windows.activate(1);
-    writeSettingsFile();
-    std::filesystem::create_directories(sandbox() / "elsewhere");
-    std::filesystem::create_directory_symlink(sandbox() / "elsewhere", data / "shots");
+    linkTheScreenshotFolderElsewhere();
     start();
     StoragePane pane(*model, platform->testClock);
     ASSERT_TRUE(settleUntil([&] { return pane.model().usage().has_value(); }));

@@ -3,6 +3,7 @@
 #include "core/base/ReadFile.h"
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 namespace quillmere::test {
@@ -105,6 +106,16 @@ SettingsContext& SettingsFixture::context()
         });
     }
     return *settingsContext;
+}
+
+void SettingsFixture::linkTheScreenshotFolderElsewhere()
+{
+    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
+    showWindow(1, "Editor", "draft.txt");
+    platform->desktop.windows.activate(1);
+    writeSettingsFile();
+    std::filesystem::create_directories(sandbox() / "elsewhere");
+    std::filesystem::create_directory_symlink(sandbox() / "elsewhere", data / "shots");
 }
 
 } // namespace quillmere::test

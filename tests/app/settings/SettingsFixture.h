@@ -63,6 +63,9 @@ protected:
     // The settings file as a text.
     std::string settingsFile() const;
     SettingsContext& context();
+    // An editor in front on one screen, the settings file written, and the data folder's screenshot
+    // folder a link to a folder elsewhere: the first capture finds it cannot store its picture.
+    void linkTheScreenshotFolderElsewhere();
 
     std::shared_ptr<FakeSpeechModels> speech = std::make_shared<FakeSpeechModels>();
     std::unique_ptr<ConnectionState> connection;

@@ -165,12 +165,7 @@ TEST_F(StoragePaneModelTest, measuresTheDataFolderByCategory)
 
 TEST_F(StoragePaneModelTest, saysWhileScreenshotsCannotBeStoredAndNamesTheFolder)
 {
-    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
-    showWindow(1, "Editor", "draft.txt");
-    platform->desktop.windows.activate(1);
-    writeSettingsFile();
-    std::filesystem::create_directories(sandbox() / "elsewhere");
-    std::filesystem::create_directory_symlink(sandbox() / "elsewhere", data / "shots");
+    linkTheScreenshotFolderElsewhere();
     startInstalled();
     // What the pane's view reads at each change it hears of.
     std::vector<std::vector<std::string>> shown;
