@@ -88,11 +88,11 @@ public:
     // `sourceTime`; the data version is incremented at once and again once the tick landed.
     virtual void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime) = 0;
     // The person's writes that have not landed yet, in the order made: the lists show them applied
-    // meanwhile, and the error of a failed try.
+    // meanwhile.
     virtual PendingWrites pendingWrites() const { return {}; }
     // What keeps one of the person's writes of any kind from landing, or where the latest one given up was
     // set aside; none when nothing is to be said.
-    virtual std::optional<std::string> unsavedWrite() const { return pendingWrites().failure(); }
+    virtual std::optional<std::string> unsavedWrite() const { return std::nullopt; }
     // Calls `changed` after every change of the data version, the settings or the summary state, until
     // the subscription ends.
     virtual Subscription observe(std::function<void()> changed) = 0;

@@ -54,34 +54,13 @@ struct PendingWrites::Outcome {
 std::uint64_t PendingWrites::add(Write write)
 {
     const std::uint64_t number = m_next++;
-    m_entries.push_back(Entry{number, std::move(write), std::nullopt});
+    m_entries.push_back(Entry{number, std::move(write)});
     return number;
 }
 
 void PendingWrites::landed(std::uint64_t number)
 {
     std::erase_if(m_entries, [number](const Entry& entry) { return entry.number == number; });
-}
-
-void PendingWrites::failed(std::uint64_t number, std::string error)
-{
-    for (Entry& entry : m_entries)
-        if (entry.number == number)
-            entry.failure = std::move(error);
-}
-
-void PendingWrites::setAside(std::uint64_t number, std::string error)
-{
-    landed(number);
-    m_setAside = std::move(error);
-}
-
-std::optional<std::string> PendingWrites::failure() const
-{
-    for (const Entry& entry : m_entries)
-        if (entry.failure)
-            return entry.failure;
-    return m_setAside;
 }
 
 bool PendingWrites::deletesNote(std::int64_t id) const

@@ -62,23 +62,16 @@ public:
     struct Entry {
         std::uint64_t number = 0;
         Write write;
-        // The error of its last try, while it failed.
-        std::optional<std::string> failure;
         friend bool operator==(const Entry&, const Entry&) = default;
     };
 
-    // Appends the write and returns its number, by which it lands or fails.
+    // Appends the write and returns its number, by which it lands.
     std::uint64_t add(Write write);
-    // The write is stored: it goes from the list.
+    // The write is stored, or given up: it goes from the list.
     void landed(std::uint64_t number);
-    void failed(std::uint64_t number, std::string error);
-    // The write is given up (set aside where `error` says): it goes from the list, and its error stays.
-    void setAside(std::uint64_t number, std::string error);
 
     const std::vector<Entry>& entries() const { return m_entries; }
     bool empty() const { return m_entries.empty(); }
-    // The error of the first write whose last try failed, else that of the latest write given up.
-    std::optional<std::string> failure() const;
     bool deletesNote(std::int64_t id) const;
     bool deletesClip(std::int64_t id) const;
     // True while a write may still change the stored note: a tick of it, its deletion, or a new todo of
@@ -113,7 +106,6 @@ private:
 
     std::vector<Entry> m_entries;
     std::uint64_t m_next = 1;
-    std::optional<std::string> m_setAside;
 };
 
 } // namespace quillmere

@@ -324,8 +324,8 @@ public:
     // ticked meanwhile. `sourceTime` is the note's creation or the meeting's start, as the list read it:
     // it tells the row from a later one that takes its id. Views reload either way.
     void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime);
-    // The ticks, new todos and deletions on their way to the store, in the order made, with the error
-    // of a failed try: the views show them applied until they landed.
+    // The ticks, new todos, deletions and found meeting titles on their way to the store, in the order
+    // made: the views show them applied until they landed (unsavedWrite() says what keeps them).
     const PendingWrites& pendingWrites() const { return m_pendingWrites; }
     // Adds a todo to today's "Todos" note, creating it: in its open window, else through the writes'
     // road, the views showing it meanwhile. False when the text is blank, the note is being dictated
@@ -416,8 +416,7 @@ private:
     void showUnsavedWrite();
     // A write the views show applied at once (a tick, a new todo, a note's or a clip's deletion, a
     // meeting's found title; no other kind): kept among the pending writes until it landed or was given
-    // up, its failures shown; the
-    // views reload now and when it landed.
+    // up; the views reload now and when it landed.
     void writeShown(UserWrite write);
     // The note as the pending writes leave it, none once they delete it: what a note window opens on.
     std::optional<WrittenNote> withPendingWrites(WrittenNote note) const;

@@ -138,15 +138,12 @@ void AppModel::writeShown(UserWrite write)
             app.m_overview->pendingWritesChanged();
             app.bumpDataVersion();
         },
-        [number](AppModel& app, const std::string& error, bool givenUp) {
-            if (givenUp) {
-                // It will not land: the views show the store without it, and the overview says where it went.
-                app.m_pendingWrites.setAside(number, error);
-                app.bumpDataVersion();
-            } else {
-                app.m_pendingWrites.failed(number, error);
-            }
-            app.m_overview->pendingWritesChanged();
+        [number](AppModel& app, const std::string&, bool givenUp) {
+            if (!givenUp)
+                return;
+            // It will not land: the views show the store without it (unsavedWrite() says where it went).
+            app.m_pendingWrites.landed(number);
+            app.bumpDataVersion();
         });
     bumpDataVersion();
 }

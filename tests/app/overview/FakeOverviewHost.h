@@ -56,6 +56,7 @@ public:
     std::optional<Clip> clip(std::int64_t id) const override;
     void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime) override;
     PendingWrites pendingWrites() const override { return writesOnTheirWay; }
+    std::optional<std::string> unsavedWrite() const override { return unsaved; }
     Subscription observe(std::function<void()> changed) override;
 
     // Counts the data version up and tells the observers, as the application does after a write.
@@ -98,6 +99,7 @@ public:
     };
     std::vector<Toggled> toggledTodos;
     PendingWrites writesOnTheirWay;
+    std::optional<std::string> unsaved;
     std::map<int, std::function<void()>> observers;
     int nextObserver = 0;
     // The page digest entry of a clip, where a test sets one; the others have none.

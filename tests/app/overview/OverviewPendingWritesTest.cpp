@@ -111,13 +111,14 @@ TEST_F(OverviewPendingWritesTest, aFailedWriteShowsNotSavedUntilItLands)
 {
     const auto told = count(&OverviewModel::unsavedWriteChanged);
     const std::uint64_t todo = onItsWay(PendingWrites::NewTodo{u"Buy milk", dayRange(), at(17, 50)});
-    host->writesOnTheirWay.failed(todo, "disk I/O error");
+    host->unsaved = "disk I/O error";
     model->pendingWritesChanged();
     EXPECT_EQ(OverviewPage::unsavedText(*model), "Not saved: disk I/O error");
     // Tried again and failed the same way: nothing changes.
     model->pendingWritesChanged();
 
     host->writesOnTheirWay.landed(todo);
+    host->unsaved.reset();
     model->pendingWritesChanged();
     EXPECT_EQ(OverviewPage::unsavedText(*model), "");
     EXPECT_EQ(*told, 2);

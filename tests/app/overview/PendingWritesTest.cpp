@@ -196,38 +196,6 @@ TEST(PendingWritesTest, theDayLeavesOutDeletedNotesAndClipsAndShowsTheTodosNoteW
     EXPECT_EQ(shown.clips[0].id, 3);
 }
 
-TEST(PendingWritesTest, showsTheFirstFailureUntilItsWriteLands)
-{
-    PendingWrites pending;
-    const auto first = pending.add(newTodo(u"Buy milk"));
-    const auto second = pending.add(deletion(plan));
-    EXPECT_EQ(pending.failure(), std::nullopt);
-    pending.failed(second, "database or disk is full");
-    pending.failed(first, "disk I/O error");
-    EXPECT_EQ(pending.failure(), "disk I/O error");
-    pending.landed(first);
-    EXPECT_EQ(pending.failure(), "database or disk is full");
-    pending.landed(second);
-    EXPECT_EQ(pending.failure(), std::nullopt);
-    EXPECT_TRUE(pending.empty());
-}
-
-// A write given up will not land: the views show the store without it, and what it says stays told
-// behind the failures of the writes still on their way.
-TEST(PendingWritesTest, aWriteSetAsideLeavesTheListAndStaysToldBehindTheWritesStillFailing)
-{
-    PendingWrites pending;
-    const auto first = pending.add(deletion(plan));
-    const auto second = pending.add(newTodo(u"Buy milk"));
-    pending.failed(second, "database or disk is full");
-    pending.setAside(first, "refused; a note's deletion was set aside in /data/kept");
-    EXPECT_FALSE(pending.deletesNote(plan.id));
-    EXPECT_EQ(pending.failure(), "database or disk is full");
-    pending.landed(second);
-    EXPECT_TRUE(pending.empty());
-    EXPECT_EQ(pending.failure(), "refused; a note's deletion was set aside in /data/kept");
-}
-
 TEST(PendingWritesTest, tellsWhichStoredNotesAWriteOnItsWayMayStillChange)
 {
     const PendingWrites pending = writes({tick(TodoSource::note(2), 0, u"Ship it", false), newTodo(u"Buy milk"),

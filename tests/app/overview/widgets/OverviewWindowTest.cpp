@@ -150,10 +150,11 @@ TEST_F(OverviewWindowTest, aWriteThatFailsToLandSaysNotSavedUnderTheTitleUntilIt
     showWindow();
     EXPECT_EQ(window->unsavedText(), "");
     const std::uint64_t deletion = host->writesOnTheirWay.add(PendingWrites::ClipDeletion{2, at(17, 10)});
-    host->writesOnTheirWay.failed(deletion, "database or disk is full");
+    host->unsaved = "database or disk is full";
     model->pendingWritesChanged();
     EXPECT_EQ(window->unsavedText(), "Not saved: database or disk is full");
     host->writesOnTheirWay.landed(deletion);
+    host->unsaved.reset();
     model->pendingWritesChanged();
     EXPECT_EQ(window->unsavedText(), "");
 }
