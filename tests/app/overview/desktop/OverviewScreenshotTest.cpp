@@ -5,6 +5,7 @@
 #include "app/overview/AppTotalsView.h"
 #include "app/overview/DetailListView.h"
 #include "app/overview/NoteEditor.h"
+#include "app/overview/PendingWrites.h"
 #include "app/overview/ThumbnailCache.h"
 #include "app/overview/ThumbnailImage.h"
 #include "app/overview/TimelineChart.h"
