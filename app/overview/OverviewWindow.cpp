@@ -6,6 +6,7 @@
 #include "app/overview/OverviewSidebar.h"
 #include "app/overview/TimelineChart.h"
 #include "app/widgets/CloseShortcut.h"
+#include "app/widgets/MiddleElidedLabel.h"
 #include "app/widgets/QtText.h"
 
 #include <QAction>
@@ -214,9 +215,11 @@ void OverviewWindow::buildToolbar()
     m_subtitle->setObjectName("subtitle");
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
-    m_unsaved = new QLabel(heading);
+    // It may name a file: two lines of its preferred width at most, so the toolbar keeps its picker and
+    // search field; the heading takes that width while it shows.
+    m_unsaved = new MiddleElidedLabel(2, heading);
     m_unsaved->setObjectName("unsavedWrite");
-    m_unsaved->setTextFormat(Qt::PlainText);
+    m_unsaved->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_unsaved->setStyleSheet("color: #d70015;");
     m_unsaved->hide();
     headingColumn->addWidget(m_title);
@@ -337,7 +340,7 @@ QString OverviewWindow::subtitleText() const
 
 QString OverviewWindow::unsavedText() const
 {
-    return m_unsaved->isHidden() ? QString() : m_unsaved->text();
+    return m_unsaved->isHidden() ? QString() : m_unsaved->fullText();
 }
 
 QStringList OverviewWindow::pickerSegments() const
@@ -383,7 +386,7 @@ void OverviewWindow::refresh()
     m_title->setText(qt(OverviewPage::title(m_model)));
     m_subtitle->setText(qt(OverviewPage::subtitle(m_model)));
     const std::string unsaved = OverviewPage::unsavedText(m_model);
-    m_unsaved->setText(qt(unsaved));
+    m_unsaved->setFullText(qt(unsaved));
     m_unsaved->setVisible(!unsaved.empty());
 
     const bool searching = m_model.isSearching();

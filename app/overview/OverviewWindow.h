@@ -17,6 +17,7 @@ namespace quillmere {
 
 class AppTotalsView;
 class DetailListView;
+class MiddleElidedLabel;
 class OverviewModel;
 class OverviewSidebar;
 class TimelineChart;
@@ -54,7 +55,8 @@ public:
     OverviewPage::Content content() const { return m_content; }
     QString titleText() const;
     QString subtitleText() const;
-    // The failure of one of the person's writes under the subtitle; empty while none fails.
+    // What keeps one of the person's writes from being saved, said under the subtitle (whole here, however
+    // it is cut on screen); empty while nothing is to be said.
     QString unsavedText() const;
     // The texts of the page picker's segments and its accessible title ("View" or "Show").
     QStringList pickerSegments() const;
@@ -111,7 +113,7 @@ private:
     QList<QAction*> m_pageActions;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
-    QLabel* m_unsaved = nullptr;
+    MiddleElidedLabel* m_unsaved = nullptr;
     QButtonGroup* m_picker = nullptr;
     QAction* m_pickerItem = nullptr;
     QWidget* m_searchHint = nullptr;

@@ -3,6 +3,7 @@
 #include "app/settings/HotkeyKeys.h"
 #include "app/shell/AppModel.h"
 
+#include <QFontMetrics>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -17,6 +18,7 @@ TrayIcon::TrayIcon(AppModel& model, QObject* parent)
 {
     m_icon->setToolTip("Quillmere");
     m_icon->setContextMenu(m_menu);
+    m_menu->setToolTipsVisible(true);
     connect(m_menu, &QMenu::aboutToShow, this, &TrayIcon::rebuildMenu);
     // Queued: a menu action may change the state while its own QAction is still emitting.
     connect(&m_model, &AppModel::stateChanged, this, [this] {
@@ -76,7 +78,16 @@ void TrayIcon::rebuildMenu()
     for (const auto& item : m_model.menuItems()) {
         switch (item.kind) {
         case MenuContent::Item::Kind::separator: m_menu->addSeparator(); break;
-        case MenuContent::Item::Kind::text: m_menu->addAction(QString::fromStdString(item.text))->setEnabled(false); break;
+        case MenuContent::Item::Kind::text: {
+            // A status naming a file can be far wider than the menu's items; cut in the middle, it keeps
+            // what it is about and the file's name.
+            const QString text = QString::fromStdString(item.text);
+            QAction* line = m_menu->addAction(
+                QFontMetrics(m_menu->font()).elidedText(text, Qt::ElideMiddle, textLineWidth));
+            line->setToolTip(text);
+            line->setEnabled(false);
+            break;
+        }
         case MenuContent::Item::Kind::action: {
             QString text = QString::fromStdString(item.text);
             // Shown in the menu's shortcut column only: the desktop delivers the key to us from anywhere.

@@ -23,6 +23,10 @@ public:
     void show();
     QMenu* menu() const { return m_menu; }
 
+    // The widest a text line of the menu (its status line) is drawn, in pixels: a wider one is cut in its
+    // middle, and its tooltip holds it whole.
+    static constexpr int textLineWidth = 400;
+
     // The freedesktop theme name standing for a state symbol.
     static QString themeName(const std::string& symbol);
 

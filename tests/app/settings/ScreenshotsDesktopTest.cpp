@@ -1,13 +1,16 @@
 // Pictures of the settings window on every pane and of the welcome window, saved under
 // build/screenshots to be looked at, each checked for what it shows: the pane's title, its rows
 // and controls. Runs in the desktop session (real fonts and a display).
+#include "app/settings/ModelPaneModel.h"
 #include "app/settings/SettingsPane.h"
+#include "app/settings/StoragePane.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/settings/WelcomeWindow.h"
 #include "core/settings/SettingsStore.h"
 #include "tests/app/settings/SettingsFixture.h"
 
 #include "app/settings/WebClipsPane.h"
+#include "app/shell/AppStatus.h"
 #include "app/widgets/MiddleElidedLabel.h"
 #include "app/widgets/WindowPlacement.h"
 
@@ -36,6 +39,7 @@ using namespace quillmere::test;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
+using ::testing::Not;
 
 namespace {
 
@@ -220,6 +224,61 @@ TEST_F(SettingsScreenshots, savesThePermissionsOfAFirstStartOnALaptopScreen)
         EXPECT_THAT(cutLabels(*window.pane()), ::testing::IsEmpty()) << c.name;
         EXPECT_TRUE(laptop.contains(window.frameGeometry())) << c.name;
     }
+}
+
+// A key typed while the keyring has answered neither the read nor the write: the field keeps it, and the
+// pane says it lasts for this run unless the keyring answers, not that there is no keyring.
+TEST_F(SettingsScreenshots, savesTheModelPaneWhileTheKeyringHasNotAnswered)
+{
+    platform->secrets.putEntry(SettingsStore::credentialService, data.string(), "sk-stored");
+    platform->secrets.holdCalls();
+    startInstalled(R"({"llmBaseURL": "https://models.example/v1", "llmModel": "qwen2.5-vl"})");
+    model->preferences().setText(SettingsPanes::defaultsKey, SettingsPanes::rawValue(SettingsPane::model));
+    SettingsWindow window(context());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit* key = window.pane()->findChildren<QLineEdit*>()[2];
+    key->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(key, "sk-typed");
+    QTest::keyClick(key, Qt::Key_Return);
+    platform->loop.advance(SettingsStore::keyWriteLimit.count());
+    saved(window, "model-keyring-unanswered");
+
+    const auto texts = shownTexts(*window.pane());
+    EXPECT_THAT(texts, Contains(std::string(ModelPaneModel::unansweredText)));
+    EXPECT_THAT(texts, Not(Contains(std::string(ModelPaneModel::inMemoryOnlyText))));
+    EXPECT_EQ(key->text().toStdString(), "sk-typed");
+    EXPECT_THAT(cutLabels(*window.pane()), ::testing::IsEmpty());
+    platform->secrets.releaseCalls();
+}
+
+// After a capture met a shots folder that is a symbolic link: the red line says why, and no size stands
+// beside Screenshots to contradict it.
+TEST_F(SettingsScreenshots, savesTheStoragePaneWhileScreenshotsCannotBeStored)
+{
+    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
+    showWindow(1, "Editor", "draft.txt");
+    platform->desktop.windows.activate(1);
+    writeSettingsFile();
+    std::filesystem::create_directories(sandbox() / "elsewhere");
+    std::filesystem::create_directory_symlink(sandbox() / "elsewhere", data / "shots");
+    start();
+    ASSERT_TRUE(recordFirstSpan());
+    platform->testClock.advance(301);
+    ASSERT_TRUE(settleUntil([&] { return model->screenshotStorageFailure().has_value(); }));
+    model->preferences().setText(SettingsPanes::defaultsKey, SettingsPanes::rawValue(SettingsPane::storage));
+    SettingsWindow window(context());
+    auto* pane = qobject_cast<StoragePane*>(window.pane());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(settleUntil([&] { return pane->model().usage().has_value(); }));
+    saved(window, "storage-screenshots-not-stored");
+
+    const auto texts = shownTexts(*pane);
+    EXPECT_THAT(texts, Contains(AppStatus::screenshotsNotStoredText(*model->screenshotStorageFailure())));
+    EXPECT_FALSE(pane->findChild<QLabel*>("size:Screenshots")->isVisibleTo(pane));
+    EXPECT_TRUE(pane->findChild<QLabel*>("size:Database")->isVisibleTo(pane));
+    EXPECT_THAT(cutLabels(*pane), ::testing::IsEmpty());
 }
 
 TEST_F(SettingsScreenshots, savesAPictureOfTheUnavailableState)

@@ -3,6 +3,7 @@
 #include "app/program/TrayIcon.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/AppStatus.h"
 #include "tests/app/settings/SettingsFixture.h"
 #include "tests/support/UnreadableSettings.h"
 
@@ -70,6 +71,29 @@ TEST_F(TrayMenuDesktopTest, keepsTheStatusLineOfUnreadableSettingsNarrow)
     EXPECT_EQ(status->text().toStdString(), AppStatus::settingsUnreadableMenuText);
     EXPECT_LE(QFontMetrics(tray.menu()->font()).horizontalAdvance(status->text()), 400);
     EXPECT_LE(tray.menu()->width(), 460);
+    tray.menu()->hide();
+}
+
+// A todo the store refuses is set aside after its tries; the status line says so and where it went.
+TEST_F(TrayMenuDesktopTest, saysWhereAWriteTheStoreRefusedWasSetAside)
+{
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "no tray host in the session";
+    startInstalled();
+    ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE INSERT ON notes "
+                                "BEGIN SELECT RAISE(ABORT, 'the disk is on fire'); END"));
+    TrayIcon tray(*model);
+    tray.show();
+    ASSERT_TRUE(model->addTodo(u"Buy milk"));
+    ASSERT_TRUE(settleUntil([&] { return model->pendingWrites().empty() && model->unsavedWrite().has_value(); }));
+    const std::filesystem::path aside = data / "unsaved-notes.json.unreadable";
+    ASSERT_EQ(*model->unsavedWrite(), "the disk is on fire; a new todo was set aside in " + aside.string());
+    opened(*tray.menu(), "write-not-saved");
+    // The path makes the line far wider than the menu: it is cut in the middle and whole in its tooltip.
+    const QAction* status = tray.menu()->actions().front();
+    EXPECT_EQ(status->toolTip().toStdString(), AppStatus::writeNotSavedText(*model->unsavedWrite()));
+    EXPECT_TRUE(status->text().startsWith("Not saved: the disk is on fire")) << status->text().toStdString();
+    EXPECT_TRUE(status->text().endsWith("unsaved-notes.json.unreadable")) << status->text().toStdString();
+    EXPECT_LE(QFontMetrics(tray.menu()->font()).horizontalAdvance(status->text()), TrayIcon::textLineWidth);
     tray.menu()->hide();
 }
 

@@ -155,6 +155,47 @@ TEST(NoteWindowsLook, aMeetingNotesWindowDuringACall)
     windows.closeAll();
 }
 
+// Opened while a tick made in the overview is still on its way to the store: the box shows it ticked.
+TEST(NoteWindowsLook, aMeetingNotesWindowOpenedWhileATickIsOnItsWay)
+{
+    auto fake = std::make_unique<test::FakeMeetingRecords>();
+    test::FakeMeetingRecords& records = *fake;
+    Meeting meeting;
+    meeting.id = 1;
+    meeting.startedAt = nowInstant() - Seconds(7200);
+    meeting.endedAt = nowInstant() - Seconds(3600);
+    meeting.title = "Design review";
+    meeting.notes = "## Follow-ups\n\n- [ ] Send the slides to Ada\n- [x] Book the room";
+    fake->rows[1] = meeting;
+    MeetingNotesWindows::Callbacks callbacks;
+    callbacks.digestInfo = [&](std::int64_t) {
+        return MeetingNotesWindows::DigestInfo{DayMeeting{1, meeting.startedAt, *meeting.endedAt, false, meeting.title, {}},
+                                               MeetingDigestState{MeetingDigestState::Kind::waiting, {}},
+                                               std::nullopt};
+    };
+    callbacks.withPendingWrites = [](Meeting stored) {
+        stored.notes = "## Follow-ups\n\n- [x] Send the slides to Ada\n- [x] Book the room";
+        return stored;
+    };
+    callbacks.writesPending = [](std::int64_t id) { return id == 1; };
+    MeetingNotesWindows windows(std::move(fake), callbacks);
+    MeetingNotesWindow* window = windows.open(1, true);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(300);
+    const QImage image = screenArea(window->frameGeometry().adjusted(-10, -10, 10, 10));
+    ASSERT_FALSE(image.isNull());
+    save(image, QStringLiteral("meeting-notes-tick-on-its-way.png"));
+    EXPECT_EQ(window->editorView().titleField()->text(), "Design review");
+    EXPECT_EQ(window->editorView().body()->toPlainText(),
+              QStringLiteral("## Follow-ups\n\n- [x] Send the slides to Ada\n- [x] Book the room"));
+    EXPECT_EQ(window->editorView().todoCount()->text(), QStringLiteral("2 todos \u00B7 all done"));
+    EXPECT_TRUE(window->statusView().errorText().isEmpty());
+    // The tick is the overview's to store; the window wrote nothing over it.
+    EXPECT_EQ(records.rows[1].notes, meeting.notes);
+    windows.closeAll();
+}
+
 TEST(NoteWindowsLook, aNoteWhoseTextCouldNotBeStored)
 {
     auto fake = std::make_unique<test::FakeNoteRecords>();

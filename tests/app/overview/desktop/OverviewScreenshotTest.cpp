@@ -5,6 +5,7 @@
 #include "app/overview/AppTotalsView.h"
 #include "app/overview/DetailListView.h"
 #include "app/overview/NoteEditor.h"
+#include "app/overview/PendingWrites.h"
 #include "app/overview/ThumbnailCache.h"
 #include "app/overview/ThumbnailImage.h"
 #include "app/overview/TimelineChart.h"
@@ -189,6 +190,34 @@ TEST_F(OverviewScreenshotTest, savesTodaysActivityAfterTwoReloadsAndTheNotesWith
     settle();
     save("overview-summary-notes.png", &notes);
     EXPECT_FALSE(notes.findChildren<MarkdownView*>("notePreview").isEmpty());
+}
+
+// A write given up and set aside, as the overview says it under the day's title at a small laptop's size:
+// the line, which names a file, takes two lines at most with both its ends, and the toolbar keeps its
+// controls in view.
+TEST_F(OverviewScreenshotTest, savesTheWindowSayingAWriteWasNotSaved)
+{
+    ASSERT_NE(qgetenv("DISPLAY"), "");
+    makeWindow();
+    window->resize(1366, 768);
+    window->show();
+    settle();
+    const std::string told = "the disk is on fire; a clip's deletion was set aside in "
+                             "/home/ada/.local/share/quillmere/unsaved-notes.json.unreadable";
+    host->writesOnTheirWay.setAside(host->writesOnTheirWay.add(PendingWrites::ClipDeletion{2, at(17, 10)}), told);
+    model->pendingWritesChanged();
+    settle();
+    save("overview-write-not-saved.png");
+
+    EXPECT_EQ(window->unsavedText().toStdString(), "Not saved: " + told);
+    const auto* line = window->findChild<QLabel*>("unsavedWrite");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_LE(line->text().count('\n'), 1) << line->text().toStdString();
+    EXPECT_TRUE(line->text().startsWith("Not saved: the disk is on fire")) << line->text().toStdString();
+    EXPECT_TRUE(line->text().endsWith("unsaved-notes.json.unreadable")) << line->text().toStdString();
+    for (const char* control : {"picker", "inspectorToggle", "searchField"})
+        EXPECT_TRUE(window->findChild<QWidget*>(control)->isVisible()) << control;
 }
 
 } // namespace
