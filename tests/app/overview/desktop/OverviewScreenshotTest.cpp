@@ -204,7 +204,7 @@ TEST_F(OverviewScreenshotTest, savesTheWindowSayingAWriteWasNotSaved)
     settle();
     const std::string told = "the disk is on fire; a clip's deletion was set aside in "
                              "/home/ada/.local/share/quillmere/unsaved-notes.json.unreadable";
-    host->writesOnTheirWay.setAside(host->writesOnTheirWay.add(PendingWrites::ClipDeletion{2, at(17, 10)}), told);
+    host->unsaved = told;
     model->pendingWritesChanged();
     settle();
     save("overview-write-not-saved.png");
