@@ -257,12 +257,7 @@ TEST_F(SettingsScreenshots, savesTheModelPaneWhileTheKeyringHasNotAnswered)
 // beside Screenshots to contradict it.
 TEST_F(SettingsScreenshots, savesTheStoragePaneWhileScreenshotsCannotBeStored)
 {
-    platform->desktop.windows.setScreens({{7, {0, 0, 1920, 1080}}});
-    showWindow(1, "Editor", "draft.txt");
-    platform->desktop.windows.activate(1);
-    writeSettingsFile();
-    std::filesystem::create_directories(sandbox() / "elsewhere");
-    std::filesystem::create_directory_symlink(sandbox() / "elsewhere", data / "shots");
+    linkTheScreenshotFolderElsewhere();
     start();
     ASSERT_TRUE(recordFirstSpan());
     platform->testClock.advance(301);

@@ -27,6 +27,8 @@
 #include <QTest>
 
 #include <chrono>
+#include <string>
+#include <utility>
 
 namespace quillmere {
 namespace {
@@ -37,6 +39,18 @@ Instant nowInstant()
 }
 
 // The screen where the windows are (the slash menu is a window of its own), saved for a look.
+// Meeting 1, "Design review", which ended an hour ago after an hour, with `notes`.
+Meeting designReviewEndedAnHourAgo(std::string notes)
+{
+    Meeting meeting;
+    meeting.id = 1;
+    meeting.startedAt = nowInstant() - Seconds(7200);
+    meeting.endedAt = nowInstant() - Seconds(3600);
+    meeting.title = "Design review";
+    meeting.notes = std::move(notes);
+    return meeting;
+}
+
 QImage screenArea(const QRect& area)
 {
     return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
@@ -160,12 +174,8 @@ TEST(NoteWindowsLook, aMeetingNotesWindowOpenedWhileATickIsOnItsWay)
 {
     auto fake = std::make_unique<test::FakeMeetingRecords>();
     test::FakeMeetingRecords& records = *fake;
-    Meeting meeting;
-    meeting.id = 1;
-    meeting.startedAt = nowInstant() - Seconds(7200);
-    meeting.endedAt = nowInstant() - Seconds(3600);
-    meeting.title = "Design review";
-    meeting.notes = "## Follow-ups\n\n- [ ] Send the slides to Ada\n- [x] Book the room";
+    const Meeting meeting =
+        designReviewEndedAnHourAgo("## Follow-ups\n\n- [ ] Send the slides to Ada\n- [x] Book the room");
     fake->rows[1] = meeting;
     MeetingNotesWindows::Callbacks callbacks;
     callbacks.digestInfo = [&](std::int64_t) {
@@ -222,12 +232,7 @@ TEST(NoteWindowsLook, aNoteWhoseTextCouldNotBeStored)
 TEST(NoteWindowsLook, aMeetingNotesWindowWithItsDigestAfterTheCall)
 {
     auto fake = std::make_unique<test::FakeMeetingRecords>();
-    Meeting meeting;
-    meeting.id = 1;
-    meeting.startedAt = nowInstant() - Seconds(7200);
-    meeting.endedAt = nowInstant() - Seconds(3600);
-    meeting.title = "Design review";
-    meeting.notes = "- [x] Book the room\n- [ ] Send the slides to Ada";
+    const Meeting meeting = designReviewEndedAnHourAgo("- [x] Book the room\n- [ ] Send the slides to Ada");
     fake->rows[1] = meeting;
     MeetingNotesWindows::Callbacks callbacks;
     callbacks.digestInfo = [&](std::int64_t) {
