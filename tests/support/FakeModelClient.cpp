@@ -1,5 +1,7 @@
 #include "tests/support/FakeModelClient.h"
 
+#include "tests/support/Polling.h"
+
 namespace quillmere::test {
 
 LLMReply FakeModelClient::reply(std::string text, std::optional<std::string> model)
@@ -65,13 +67,13 @@ void FakeModelClient::hold()
 bool FakeModelClient::waitUntilHeld() const
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_held > 0; });
+    return m_changed.wait_for(lock, patience, [this] { return m_held > 0; });
 }
 
 bool FakeModelClient::waitUntilNoneHeld() const
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_held == 0; });
+    return m_changed.wait_for(lock, patience, [this] { return m_held == 0; });
 }
 
 void FakeModelClient::release()

@@ -1,5 +1,7 @@
 #include "tests/support/FakeWindowSystem.h"
 
+#include "tests/support/Polling.h"
+
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -52,7 +54,7 @@ void FakeWindowSystem::holdTitleReads()
 bool FakeWindowSystem::waitForHeldRead()
 {
     std::unique_lock lock(m_mutex);
-    return m_heldChanged.wait_for(lock, std::chrono::seconds(5), [this] { return m_held > 0; });
+    return m_heldChanged.wait_for(lock, patience, [this] { return m_held > 0; });
 }
 
 void FakeWindowSystem::releaseTitleReads()

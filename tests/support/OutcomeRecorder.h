@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Polling.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -29,11 +31,11 @@ public:
         };
     }
 
-    // Waits until `count` outcomes have arrived; false after five seconds.
+    // Waits until `count` outcomes have arrived; false after the tests' patience.
     bool waitFor(std::size_t count) const
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_entries.size() >= count; });
+        return m_changed.wait_for(lock, patience, [&] { return m_entries.size() >= count; });
     }
 
     std::vector<Entry> entries() const

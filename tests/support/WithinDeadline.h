@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Polling.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,7 +21,7 @@ template <typename Step>
 auto withinDeadline(const char* what, const Step& step, const std::vector<std::filesystem::path>& fifos)
 {
     auto done = std::async(std::launch::async, step);
-    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+    if (done.wait_for(patience) == std::future_status::timeout) {
         ADD_FAILURE() << "the " << what << " waited";
         while (done.wait_for(std::chrono::milliseconds(10)) == std::future_status::timeout) {
             for (const auto& fifo : fifos) {
