@@ -295,9 +295,10 @@ public:
     // Why the latest periodic capture could not store its picture, naming the file or folder; none
     // since a capture stored one (or before any failed so).
     const std::optional<std::string>& screenshotStorageFailure() const { return m_screenshotStorageFailure; }
-    // What keeps the first of the person's writes on its road from landing (its last try's error), else
-    // what the latest write given up this run says (its error and where it was set aside); none when
-    // neither. The tray's status line says it.
+    // What keeps the first of the person's writes on its road from landing (its last try's error; for a
+    // store that cannot be written at all, a plain sentence: "the diary cannot be written: its file is
+    // read-only"), else what the latest write given up this run says (what it was, where it was set aside
+    // and why); none when neither. The tray's status line says it.
     const std::optional<std::string>& unsavedWrite() const { return m_unsavedWrite; }
 
     // --- Global shortcuts ---
@@ -546,7 +547,8 @@ private:
     std::unique_ptr<UserWrites> m_userWrites;
     // The ticks, new todos and deletions whose writes have not landed, shown applied meanwhile.
     PendingWrites m_pendingWrites;
-    // The writes on the road whose last try failed, by the number they were posted under, with its error.
+    // The writes on the road whose last try failed, by the number they were posted under (from 1; 0 for
+    // the start's restore of what the last run kept, until a write lands), with its error.
     std::map<std::uint64_t, std::string> m_failingWrites;
     std::uint64_t m_writesPosted = 0;
     std::optional<std::string> m_writeGivenUp; // the latest write given up this run

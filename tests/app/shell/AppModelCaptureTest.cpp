@@ -401,8 +401,8 @@ TEST_F(AppModelMarkedMomentTest, aMomentsNoteTheStoreRefusesIsSetAsideAndTheNext
     const std::vector<Row> stored{{"marked", "awaiting_note", "NULL"}, {"marked", "awaiting_note", "NULL"}};
     EXPECT_TRUE(settleUntil([&] { return screenshots() == stored && app.unsavedWrite(); }))
         << ::testing::PrintToString(screenshots());
-    const std::string told = "the disk is on fire; a marked moment's note was set aside in "
-                             + (data / "unsaved-notes.json.unreadable").string();
+    const std::string told = "a marked moment's note was set aside in " + (data / "unsaved-notes.json.unreadable").string()
+                             + ": the disk is on fire";
     EXPECT_EQ(app.unsavedWrite(), told);
     EXPECT_EQ(app.statusText(), "Not saved: " + told);
     std::ifstream aside(data / "unsaved-notes.json.unreadable");
