@@ -547,8 +547,7 @@ private:
     std::unique_ptr<UserWrites> m_userWrites;
     // The ticks, new todos and deletions whose writes have not landed, shown applied meanwhile.
     PendingWrites m_pendingWrites;
-    // The writes on the road whose last try failed, by the number they were posted under (from 1; 0 for
-    // the start's restore of what the last run kept, until a write lands), with its error.
+    // The writes on the road whose last try failed, by the number they were posted under, with its error.
     std::map<std::uint64_t, std::string> m_failingWrites;
     std::uint64_t m_writesPosted = 0;
     std::optional<std::string> m_writeGivenUp; // the latest write given up this run

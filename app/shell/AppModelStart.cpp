@@ -7,6 +7,7 @@
 #ifdef QUILLMERE_WITH_STALL_PROBE
 #include "app/shell/StallProbe.h"
 #endif
+#include "app/shell/UserWrite.h"
 #include "app/shell/UserWrites.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
@@ -25,7 +26,6 @@
 #include "core/storage/AppDatabase.h"
 #include "core/storage/DataDirectory.h"
 #include "core/storage/DataDirectoryError.h"
-#include "core/storage/PassingFailure.h"
 #include "core/tracking/ForegroundProbe.h"
 #include "core/tracking/MeetingStore.h"
 #include "core/tracking/MeetingTracker.h"
@@ -46,14 +46,11 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace quillmere {
 
 namespace {
-
-// The number the start's restore of what the last run kept fails under among the failing writes; the
-// writes of the run are numbered from 1.
-constexpr std::uint64_t keptWritesNumber = 0;
 
 // The entries set aside at a start, for the person: "a marked moment and a marked moment's note",
 // "the note 'Plan'", …
@@ -173,9 +170,7 @@ void AppModel::writeFailed(std::uint64_t number, const std::string& error, bool 
 
 void AppModel::writeLanded(std::uint64_t number)
 {
-    // A write that lands says the store takes writes again: what kept the last run's from landing is
-    // over too (they land at the next start).
-    if (m_failingWrites.erase(number) + m_failingWrites.erase(keptWritesNumber) > 0)
+    if (m_failingWrites.erase(number) > 0)
         showUnsavedWrite();
 }
 
@@ -461,12 +456,6 @@ void AppModel::restoreUnsavedNotes()
                         &writes->asideFile());
                 } catch (const std::exception& error) {
                     Log::failure("storing the notes kept at the last quit", error);
-                    // What is left waits in its file for the next start; the person hears why now.
-                    if (isPassingFailure(error))
-                        loop.post([self, text = passingFailureText(error)] {
-                            if (self)
-                                self->writeFailed(keptWritesNumber, text, false);
-                        });
                 }
             }
             if (restored > 0)
