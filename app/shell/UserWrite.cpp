@@ -459,11 +459,13 @@ bool UserWrite::belongsTo(const UserWrite& setAside) const
     if (!tick)
         return false;
     if (const auto* todo = std::get_if<NewTodo>(&setAside.what))
-        return tick->source.kind == TodoSource::Kind::note && !tick->done && tick->text == todo->text
+        return tick->source.kind == TodoSource::Kind::note && !tick->done
+            && Utf16::canonicallyEqual(tick->text, Utf16::trimmedWhiteSpace(todo->text))
             && todo->day.contains(tick->sourceTime);
     const auto* earlier = std::get_if<TodoTick>(&setAside.what);
     return earlier && earlier->source == tick->source && sameMillis(earlier->sourceTime, tick->sourceTime)
-        && earlier->line == tick->line && earlier->text == tick->text && earlier->done != tick->done;
+        && earlier->line == tick->line && Utf16::canonicallyEqual(earlier->text, tick->text)
+        && earlier->done != tick->done;
 }
 
 UserWrite::Outcome UserWrite::store(const std::shared_ptr<AppDatabase>& database) const

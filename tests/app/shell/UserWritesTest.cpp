@@ -253,13 +253,30 @@ TEST_F(UserWritesTest, aTickOfANewTodoSetAsideGoesAsideWithItAndTicksNoOtherTodo
 {
     const auto note = NoteStore(db).insert(addedAt, u"Todos", u"- [ ] Call Bob", std::nullopt, TimeZone::fixed(0));
     refuseWrites(*db, "notes", "UPDATE", "instr(NEW.body, char(10)) > 0");
-    const UserWrite added = newTodo(u"Call Bob");
+    // As typed, before the note trims it.
+    const UserWrite added = newTodo(u" Call Bob ");
     const UserWrite tick{UserWrite::TodoTick{TodoSource::note(note), addedAt, 1, u"Call Bob", false, addedAt}};
     road->post(added);
     road->post(tick);
     ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
     EXPECT_EQ(todos(), "- [ ] Call Bob");
     EXPECT_THAT(setAside(), ElementsAre(added, tick));
+}
+
+// Undone while it was on its way, a tick the store then refused takes its undoing aside with it: the
+// undoing would untick the nearest ticked todo of the same text, another one.
+TEST_F(UserWritesTest, theUndoingOfATickSetAsideGoesAsideWithItAndUnticksNoOtherTodo)
+{
+    const auto note = NoteStore(db).insert(addedAt, u"Calls", u"- [ ] call Anna\n- [x] call Anna", std::nullopt,
+                                           TimeZone::fixed(0));
+    refuseWrites(*db, "notes", "UPDATE", "NEW.body = '- [x] call Anna' || char(10) || '- [x] call Anna'");
+    const UserWrite tick{UserWrite::TodoTick{TodoSource::note(note), addedAt, 0, u"call Anna", false, addedAt}};
+    const UserWrite undo{UserWrite::TodoTick{TodoSource::note(note), addedAt, 0, u"call Anna", true, addedAt}};
+    road->post(tick);
+    road->post(undo);
+    ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
+    EXPECT_EQ(todos(), "- [ ] call Anna\n- [x] call Anna");
+    EXPECT_THAT(setAside(), ElementsAre(tick, undo));
 }
 
 // Text typed for a row that is gone goes aside, where it can be read; a deletion of a row that is gone
