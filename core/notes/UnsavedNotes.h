@@ -63,7 +63,8 @@ enum class Replayed {
 // restore that reads it): the write and markStored(keptId) land in one transaction, and a write
 // already marked is not stored again. `setAside` holds the entries this restore set aside before it.
 // Throws when the store refuses it.
-using Replay = std::function<Replayed(const Write& write, const std::string& keptId, const std::vector<Write>& setAside)>;
+using Replay =
+    std::function<Replayed(const Write& write, const std::string& keptId, const std::vector<Write>& setAside)>;
 
 // Whether an instant kept in the file (milliseconds since 1970) lies in the dates the views can show:
 // years 1 to 9999, a day inside each end, so that every time zone still names a day in that range. An
@@ -82,8 +83,8 @@ bool isStored(SQLite::Database& connection, const std::string& keptId);
 // cannot be written or what is there cannot be set aside; nothing there is then lost.
 void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, const std::vector<Write>& writes = {});
 
-// The file one run sets aside, beside the unsaved-notes file of `folder`, the entries it cannot store
-// (notes as a keep writes them, or writes): the first set-aside makes it under a name that overwrites
+// The file beside the unsaved-notes file of `folder` that one run sets the entries it cannot store aside
+// in (notes as a keep writes them, or writes): the first set-aside makes it under a name that overwrites
 // nothing ("unsaved-notes.json.unreadable", then ".unreadable.2", …, 0600), and the later ones add to it,
 // replacing it whole through a temporary file. A person can read them there, and no restore stores them.
 // One at a time with the keeps and restores of the process.
