@@ -295,9 +295,10 @@ public:
     // Why the latest periodic capture could not store its picture, naming the file or folder; none
     // since a capture stored one (or before any failed so).
     const std::optional<std::string>& screenshotStorageFailure() const { return m_screenshotStorageFailure; }
-    // What keeps the first of the person's writes on its road from landing (its last try's error), else
-    // what the latest write given up this run says (its error and where it was set aside); none when
-    // neither. The tray's status line says it.
+    // What keeps the first of the person's writes on its road from landing (its last try's error; for a
+    // store that cannot be written at all, a plain sentence: "the diary cannot be written: its file is
+    // read-only"), else what the latest write given up this run says (what it was, where it was set aside
+    // and why); none when neither. The tray's status line says it.
     const std::optional<std::string>& unsavedWrite() const { return m_unsavedWrite; }
 
     // --- Global shortcuts ---

@@ -7,6 +7,7 @@
 #ifdef QUILLMERE_WITH_STALL_PROBE
 #include "app/shell/StallProbe.h"
 #endif
+#include "app/shell/UserWrite.h"
 #include "app/shell/UserWrites.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
@@ -45,8 +46,37 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace quillmere {
+
+namespace {
+
+// The entries set aside at a start, for the person: "a marked moment and a marked moment's note",
+// "the note 'Plan'", …
+std::string keptEntriesText(const std::vector<UnsavedNotes::Write>& entries)
+{
+    std::vector<std::string> names;
+    for (const UnsavedNotes::Write& entry : entries) {
+        if (const auto write = UserWrite::fromJson(entry)) {
+            names.push_back(write->description());
+            continue;
+        }
+        const auto title = entry.find("title");
+        if (entry.contains("kind") || title == entry.end() || !title->is_string())
+            names.emplace_back("a record this version cannot read");
+        else if (title->get<std::string>().empty())
+            names.emplace_back("an untitled note");
+        else
+            names.push_back("the note '" + title->get<std::string>() + "'");
+    }
+    std::string text;
+    for (std::size_t index = 0; index < names.size(); ++index)
+        text += (index == 0 ? "" : index + 1 == names.size() ? " and " : ", ") + names[index];
+    return text;
+}
+
+} // namespace
 
 void AppModel::openStorage()
 {
@@ -399,27 +429,31 @@ void AppModel::restoreUnsavedNotes()
     QPointer<AppModel> self(this);
     // The data folder is the person's choice, its own root; the state folder is ours, below the desktop's.
     const std::filesystem::path state = m_platform.stateFolder();
+    // The road runs this work on its own thread, before it ends: the road outlives it.
+    UserWrites* writes = m_userWrites.get();
     m_userWrites->postWork(
         [places = std::array{std::pair(m_dataDirectory, m_dataDirectory), std::pair(state.parent_path(), state)},
-         now = m_platform.clock().now(), self, &loop](const std::shared_ptr<AppDatabase>& database) {
+         now = m_platform.clock().now(), self, &loop, writes](const std::shared_ptr<AppDatabase>& database) {
             int restored = 0;
             for (const auto& [root, folder] : places) {
                 try {
                     restored += UnsavedNotes::restore(
                         root, folder, database, now,
-                        [&database](const UnsavedNotes::Write& entry, const std::string& keptId) {
-                            return UserWrite::replayKept(database, entry, keptId);
+                        [&database](const UnsavedNotes::Write& entry, const std::string& keptId,
+                                    const std::vector<UnsavedNotes::Write>& setAside) {
+                            return UserWrite::replayKept(database, entry, keptId, setAside);
                         },
-                        [self, &loop](const std::filesystem::path& file, std::size_t entries) {
-                            const std::string text = "what the last run kept (" + std::to_string(entries)
-                                + (entries == 1 ? " entry" : " entries") + ") was set aside in " + file.string();
+                        [self, &loop](const std::filesystem::path& file, const std::vector<UnsavedNotes::Write>& entries) {
+                            const std::string text = keptEntriesText(entries) + " kept at the last quit "
+                                + (entries.size() == 1 ? "was" : "were") + " set aside in " + file.string();
                             loop.post([self, text] {
                                 if (!self)
                                     return;
                                 self->m_writeGivenUp = text;
                                 self->showUnsavedWrite();
                             });
-                        });
+                        },
+                        &writes->asideFile());
                 } catch (const std::exception& error) {
                     Log::failure("storing the notes kept at the last quit", error);
                 }

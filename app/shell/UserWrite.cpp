@@ -167,84 +167,111 @@ std::optional<std::u16string> ticked(const std::u16string& text, const UserWrite
     return TodoToggle::apply(text, tick.line, tick.text, tick.done);
 }
 
-void tick(SQLite::Database& connection, const UserWrite::TodoTick& tick, bool again)
+using Outcome = UserWrite::Outcome;
+
+Outcome tick(SQLite::Database& connection, const UserWrite::TodoTick& tick, bool again)
 {
     if (tick.source.kind == TodoSource::Kind::note) {
         const std::optional<WrittenNote> note = NoteStore::fetch(connection, tick.source.id);
         if (!note || !sameMillis(note->createdAt, tick.sourceTime))
-            return;
-        if (const auto body = ticked(note->body, tick, again))
-            NoteStore::writeUpdate(connection, note->id, note->title, *body, tick.at);
-        return;
+            return Outcome::foundNoRow;
+        const auto body = ticked(note->body, tick, again);
+        if (!body)
+            return Outcome::foundNoRow;
+        NoteStore::writeUpdate(connection, note->id, note->title, *body, tick.at);
+        return Outcome::stored;
     }
     const std::optional<Meeting> meeting = MeetingStore::fetch(connection, tick.source.id);
     if (!meeting || !sameMillis(meeting->startedAt, tick.sourceTime))
-        return;
-    if (const auto notes = ticked(Utf16::fromUtf8(meeting->notes), tick, again))
-        MeetingStore::writeUpdate(connection, meeting->id, meeting->title, Utf16::toUtf8(*notes));
+        return Outcome::foundNoRow;
+    const auto notes = ticked(Utf16::fromUtf8(meeting->notes), tick, again);
+    if (!notes)
+        return Outcome::foundNoRow;
+    MeetingStore::writeUpdate(connection, meeting->id, meeting->title, Utf16::toUtf8(*notes));
+    return Outcome::stored;
 }
 
-void endMeeting(SQLite::Database& connection, const UserWrite::MeetingEnd& end)
+Outcome endMeeting(SQLite::Database& connection, const UserWrite::MeetingEnd& end)
 {
     const std::optional<Meeting> meeting = MeetingStore::fetch(connection, end.id);
     if (!meeting)
-        return;
+        return Outcome::foundNoRow;
     if (end.startedAt ? !sameMillis(meeting->startedAt, *end.startedAt) : meeting->startedAt > end.at)
-        return;
+        return Outcome::foundNoRow;
     MeetingStore::writeEnd(connection, end.id, end.at);
+    return Outcome::stored;
+}
+
+// The meeting that began at `startedAt` under the id, if it is stored.
+bool holdsMeeting(SQLite::Database& connection, std::int64_t id, Instant startedAt)
+{
+    const auto meeting = MeetingStore::fetch(connection, id);
+    return meeting && sameMillis(meeting->startedAt, startedAt);
 }
 
 // The effect of a record whose row is checked and written in the caller's one write transaction.
-void write(SQLite::Database& connection, const UserWrite& record, bool again)
+Outcome write(SQLite::Database& connection, const UserWrite& record, bool again)
 {
-    std::visit(Overloaded{
-                   [&](const UserWrite::TodoTick& each) { tick(connection, each, again); },
-                   [&](const UserWrite::NewTodo& todo) {
-                       NoteStore::writeAppendTodo(connection, todo.text, todo.day, todo.at,
-                                                  TimeZone::current().offsetSeconds(todo.at));
-                   },
-                   [&](const UserWrite::NoteDeletion& deletion) {
-                       const auto note = NoteStore::fetch(connection, deletion.id);
-                       if (note && sameMillis(note->createdAt, deletion.createdAt))
-                           NoteStore::writeRemove(connection, deletion.id);
-                   },
-                   [&](const UserWrite::MomentNote& note) {
-                       ScreenshotStore::writeNoteOnce(connection, note.screenshotId, note.takenAt, note.path, note.note);
-                   },
-                   [&](const UserWrite::MeetingEnd& end) { endMeeting(connection, end); },
-                   [&](const UserWrite::MeetingTitle& title) {
-                       const auto meeting = MeetingStore::fetch(connection, title.id);
-                       if (meeting && sameMillis(meeting->startedAt, title.startedAt))
-                           MeetingStore::writeTitle(connection, title.id, title.to, title.ifCurrent);
-                   },
-                   [&](const UserWrite::MeetingNotes& notes) {
-                       const auto meeting = MeetingStore::fetch(connection, notes.id);
-                       if (meeting && sameMillis(meeting->startedAt, notes.startedAt))
-                           MeetingStore::writeUpdate(connection, notes.id, notes.title, notes.notes);
-                   },
-                   [](const UserWrite::ClipDeletion&) {},
-                   [](const UserWrite::MarkedMoment&) {},
-               },
-               record.what);
+    return std::visit(
+        Overloaded{
+            [&](const UserWrite::TodoTick& each) { return tick(connection, each, again); },
+            [&](const UserWrite::NewTodo& todo) {
+                return NoteStore::writeAppendTodo(connection, todo.text, todo.day, todo.at,
+                                                  TimeZone::current().offsetSeconds(todo.at))
+                    ? Outcome::stored
+                    : Outcome::foundNoRow;
+            },
+            [&](const UserWrite::NoteDeletion& deletion) {
+                const auto note = NoteStore::fetch(connection, deletion.id);
+                if (!note || !sameMillis(note->createdAt, deletion.createdAt))
+                    return Outcome::foundNoRow;
+                NoteStore::writeRemove(connection, deletion.id);
+                return Outcome::stored;
+            },
+            [&](const UserWrite::MomentNote& note) {
+                // A moment that holds this note already was found all the same.
+                return ScreenshotStore::writeNoteOnce(connection, note.screenshotId, note.takenAt, note.path, note.note)
+                        || ScreenshotStore::holdsMoment(connection, note.screenshotId, note.takenAt, note.path)
+                    ? Outcome::stored
+                    : Outcome::foundNoRow;
+            },
+            [&](const UserWrite::MeetingEnd& end) { return endMeeting(connection, end); },
+            [&](const UserWrite::MeetingTitle& title) {
+                if (!holdsMeeting(connection, title.id, title.startedAt))
+                    return Outcome::foundNoRow;
+                MeetingStore::writeTitle(connection, title.id, title.to, title.ifCurrent);
+                return Outcome::stored;
+            },
+            [&](const UserWrite::MeetingNotes& notes) {
+                if (!holdsMeeting(connection, notes.id, notes.startedAt))
+                    return Outcome::foundNoRow;
+                MeetingStore::writeUpdate(connection, notes.id, notes.title, notes.notes);
+                return Outcome::stored;
+            },
+            [](const UserWrite::ClipDeletion&) { return Outcome::stored; },
+            [](const UserWrite::MarkedMoment&) { return Outcome::stored; },
+        },
+        record.what);
 }
 
 // The records written through their stores' own transactions; each does no harm when written twice.
-// True when the record is one of them.
-bool writeThroughItsStore(const std::shared_ptr<AppDatabase>& database, const UserWrite& record)
+// Nothing when the record is not one of them.
+std::optional<Outcome> writeThroughItsStore(const std::shared_ptr<AppDatabase>& database, const UserWrite& record)
 {
     return std::visit(Overloaded{
-                          [&](const UserWrite::ClipDeletion& deletion) {
+                          [&](const UserWrite::ClipDeletion& deletion) -> std::optional<Outcome> {
                               ClipStore clips(database);
                               const auto clip = clips.clip(deletion.id, PrivateRules());
-                              if (clip && sameMillis(clip->firstClippedAt, deletion.firstClippedAt))
-                                  clips.remove(deletion.id);
-                              return true;
+                              if (!clip || !sameMillis(clip->firstClippedAt, deletion.firstClippedAt))
+                                  return Outcome::foundNoRow;
+                              clips.remove(deletion.id);
+                              return Outcome::stored;
                           },
-                          [&](const UserWrite::MarkedMoment& moment) {
+                          [&](const UserWrite::MarkedMoment& moment) -> std::optional<Outcome> {
                               ScreenshotStore(database).insertOnce(moment.shot);
-                              return true;
+                              return Outcome::stored;
                           },
-                          [](const auto&) { return false; },
+                          [](const auto&) -> std::optional<Outcome> { return std::nullopt; },
                       },
                       record.what);
 }
@@ -415,37 +442,73 @@ std::optional<UserWrite> UserWrite::fromJson(const Json::Value& entry)
     return std::nullopt;
 }
 
-void UserWrite::store(const std::shared_ptr<AppDatabase>& database) const
+bool UserWrite::carriesText() const
 {
-    if (writeThroughItsStore(database, *this))
-        return;
-    database->write([&](SQLite::Database& connection) { write(connection, *this, false); });
+    if (const auto* note = std::get_if<MomentNote>(&what))
+        return note->note.has_value();
+    return std::holds_alternative<MeetingNotes>(what);
 }
 
-void UserWrite::replay(const std::shared_ptr<AppDatabase>& database, const std::string& keptId) const
+bool UserWrite::belongsTo(const UserWrite& setAside) const
+{
+    if (const auto* note = std::get_if<MomentNote>(&what)) {
+        const auto* moment = std::get_if<MarkedMoment>(&setAside.what);
+        return moment && note->path == moment->shot.path && sameMillis(note->takenAt, moment->shot.takenAt);
+    }
+    const auto* tick = std::get_if<TodoTick>(&what);
+    if (!tick)
+        return false;
+    if (const auto* todo = std::get_if<NewTodo>(&setAside.what))
+        return tick->source.kind == TodoSource::Kind::note && !tick->done
+            && Utf16::canonicallyEqual(tick->text, Utf16::trimmedWhiteSpace(todo->text))
+            && todo->day.contains(tick->sourceTime);
+    const auto* earlier = std::get_if<TodoTick>(&setAside.what);
+    return earlier && earlier->source == tick->source && sameMillis(earlier->sourceTime, tick->sourceTime)
+        && earlier->line == tick->line && Utf16::canonicallyEqual(earlier->text, tick->text)
+        && earlier->done != tick->done;
+}
+
+UserWrite::Outcome UserWrite::store(const std::shared_ptr<AppDatabase>& database) const
+{
+    if (const auto outcome = writeThroughItsStore(database, *this))
+        return *outcome;
+    return database->write([&](SQLite::Database& connection) { return write(connection, *this, false); });
+}
+
+UserWrite::Outcome UserWrite::replay(const std::shared_ptr<AppDatabase>& database, const std::string& keptId) const
 {
     if (database->read([&](SQLite::Database& connection) { return UnsavedNotes::isStored(connection, keptId); }))
-        return;
+        return Outcome::stored;
     // A record written through its store is marked after it: stopped in between, it is written again,
     // which does it no harm.
-    if (writeThroughItsStore(database, *this)) {
-        database->write([&](SQLite::Database& connection) { UnsavedNotes::markStored(connection, keptId); });
-        return;
+    if (const auto outcome = writeThroughItsStore(database, *this)) {
+        if (*outcome == Outcome::stored)
+            database->write([&](SQLite::Database& connection) { UnsavedNotes::markStored(connection, keptId); });
+        return *outcome;
     }
-    database->write([&](SQLite::Database& connection) {
-        if (UnsavedNotes::markStored(connection, keptId))
-            write(connection, *this, true);
+    return database->write([&](SQLite::Database& connection) {
+        if (UnsavedNotes::isStored(connection, keptId))
+            return Outcome::stored;
+        const Outcome outcome = write(connection, *this, true);
+        if (outcome == Outcome::stored)
+            UnsavedNotes::markStored(connection, keptId);
+        return outcome;
     });
 }
 
-bool UserWrite::replayKept(const std::shared_ptr<AppDatabase>& database, const Json::Value& entry,
-                           const std::string& keptId)
+UnsavedNotes::Replayed UserWrite::replayKept(const std::shared_ptr<AppDatabase>& database,
+                                             const UnsavedNotes::Write& entry, const std::string& keptId,
+                                             const std::vector<UnsavedNotes::Write>& setAside)
 {
     const std::optional<UserWrite> write = fromJson(entry);
     if (!write)
-        return false;
-    write->replay(database, keptId);
-    return true;
+        return UnsavedNotes::Replayed::unreadable;
+    for (const UnsavedNotes::Write& aside : setAside)
+        if (const auto other = fromJson(aside); other && write->belongsTo(*other))
+            return UnsavedNotes::Replayed::belongsToAWriteSetAside;
+    if (write->replay(database, keptId) == Outcome::stored)
+        return UnsavedNotes::Replayed::stored;
+    return write->carriesText() ? UnsavedNotes::Replayed::textFoundNoRow : UnsavedNotes::Replayed::foundNoRow;
 }
 
 } // namespace quillmere

@@ -5,12 +5,14 @@
 #include "core/base/Time.h"
 #include "core/capture/NewScreenshot.h"
 #include "core/notes/TodoSource.h"
+#include "core/notes/UnsavedNotes.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace quillmere {
 
@@ -111,16 +113,30 @@ struct UserWrite {
     // alone, a tick or a meeting's title without its note's or meeting's start: it is set aside with its
     // text).
     static std::optional<UserWrite> fromJson(const Json::Value& entry);
+    // What a write did: stored, or it found no row to go into (the note, meeting, clip or moment it names
+    // is gone or began at another time, or no longer holds the todo it ticks), and changed nothing.
+    enum class Outcome { stored, foundNoRow };
+
+    // Whether it carries text the person typed for its row (a marked moment's note, a meeting's notes):
+    // such a write that finds no row is set aside with its text, never dropped.
+    bool carriesText() const;
+    // Whether it cannot land right once `setAside` was set aside: the note of that marked moment, a tick
+    // of the todo that new todo adds (a todo of its text, not done, in a note made on its day: the
+    // nearest todo of that text would be another one), a tick of the todo that tick flipped.
+    bool belongsTo(const UserWrite& setAside) const;
     // Writes it as the person made it now. Database errors pass on.
-    void store(const std::shared_ptr<AppDatabase>& database) const;
+    Outcome store(const std::shared_ptr<AppDatabase>& database) const;
     // Stores it as kept at a quit under `keptId` (see UnsavedNotes::Replay): with the mark of `keptId`, and
-    // not at all when that is marked already; a tick flips only the todo on its own line (the lines
-    // around it may have changed since). Database errors pass on.
-    void replay(const std::shared_ptr<AppDatabase>& database, const std::string& keptId) const;
-    // The replay of an entry of the unsaved-notes file (an UnsavedNotes::Replay): false, storing nothing,
-    // when it is not a record this program can read.
-    static bool replayKept(const std::shared_ptr<AppDatabase>& database, const Json::Value& entry,
-                           const std::string& keptId);
+    // not at all when that is marked already (stored); a write that finds no row is not marked. A tick
+    // flips only the todo on its own line (the lines around it may have changed since). Database errors
+    // pass on.
+    Outcome replay(const std::shared_ptr<AppDatabase>& database, const std::string& keptId) const;
+    // The replay of an entry of the unsaved-notes file (an UnsavedNotes::Replay): unreadable, storing
+    // nothing, when it is not a record this program can read; set aside when it belongs to one of
+    // `setAside`; text that finds no row is to be set aside.
+    static UnsavedNotes::Replayed replayKept(const std::shared_ptr<AppDatabase>& database,
+                                             const UnsavedNotes::Write& entry, const std::string& keptId,
+                                             const std::vector<UnsavedNotes::Write>& setAside);
 
     friend bool operator==(const UserWrite&, const UserWrite&) = default;
 };

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
-#include <variant>
 
 namespace quillmere {
 
@@ -23,8 +22,8 @@ UserWrites::UserWrites(std::shared_ptr<AppDatabase> database, MainLoop& loop, st
                        std::chrono::milliseconds firstRetry)
     : m_database(std::move(database))
     , m_loop(loop)
-    , m_asideFolder(std::move(asideFolder))
     , m_firstRetry(firstRetry)
+    , m_aside(std::move(asideFolder))
     , m_thread([this](std::stop_token stop) { run(stop); })
 {
 }
@@ -84,27 +83,26 @@ void UserWrites::tell(const Item& item, std::string text, bool givenUp)
         m_loop.post([failed = item.failed, text = std::move(text), givenUp] { failed(text, givenUp); });
 }
 
-bool UserWrites::belongsToAMomentSetAside(const UserWrite& write) const
+const UserWrite* UserWrites::writeSetAsideItBelongsTo(const UserWrite& write) const
 {
-    const auto* note = std::get_if<UserWrite::MomentNote>(&write.what);
-    return note && note->path
-        && std::find(m_momentsAside.begin(), m_momentsAside.end(), std::pair(note->takenAt, *note->path))
-        != m_momentsAside.end();
+    const auto found = std::find_if(m_setAside.begin(), m_setAside.end(),
+                                    [&](const UserWrite& setAside) { return write.belongsTo(setAside); });
+    return found == m_setAside.end() ? nullptr : &*found;
 }
 
 void UserWrites::setAside(Item item, const std::string& error)
 {
-    if (const auto* moment = std::get_if<UserWrite::MarkedMoment>(&item.write->what))
-        m_momentsAside.emplace_back(moment->shot.takenAt, moment->shot.path);
-    std::string text = error + "; " + item.write->description();
+    m_setAside.push_back(*item.write);
+    // What was not saved first: a status line cut at its end still says it.
+    std::string text = item.write->description();
     bool placed = false;
     try {
-        const auto file = UnsavedNotes::setAside(m_asideFolder, {item.write->toJson()}, item.write->description() + " the store refused");
-        text += " was set aside in " + file.string();
+        const auto file = m_aside.add({item.write->toJson()}, item.write->description() + " that cannot be stored");
+        text += " was set aside in " + file.string() + ": " + error;
         placed = true;
     } catch (const std::exception& failure) {
         Log::failure("setting a write aside", failure);
-        text += " is kept for the next start";
+        text += " is kept for the next start: " + error;
     }
     {
         std::lock_guard lock(m_mutex);
@@ -133,15 +131,22 @@ void UserWrites::run(std::stop_token stop)
                 return;
             item = m_items.front();
         }
-        if (item.write && belongsToAMomentSetAside(*item.write)) {
-            setAside(std::move(item), "its marked moment was set aside");
+        if (const UserWrite* target = item.write ? writeSetAsideItBelongsTo(*item.write) : nullptr) {
+            setAside(std::move(item), "it was made for " + target->description() + ", which was set aside");
             continue;
         }
         try {
-            if (item.write)
-                item.write->store(m_database);
-            else
+            if (!item.write) {
                 item.work(m_database);
+            } else if (item.write->store(m_database) == UserWrite::Outcome::foundNoRow) {
+                if (item.write->carriesText()) {
+                    setAside(std::move(item), "what it was typed for is gone");
+                    refusals = 0;
+                    pause = m_firstRetry;
+                    continue;
+                }
+                Log::line("Quillmere: " + item.what + " found no row to change");
+            }
         } catch (const std::exception& error) {
             // A record stays on the road whatever failed it, the quit's own give-up included, until it
             // is given up: it is tried again, or handed back at the quit to be kept.
@@ -156,7 +161,7 @@ void UserWrites::run(std::stop_token stop)
                     pause = m_firstRetry;
                     continue;
                 }
-                tell(item, error.what(), false);
+                tell(item, passing ? passingFailureText(error) : error.what(), false);
                 if (!pauseBeforeRetry(stop, passing ? pause : m_firstRetry))
                     return;
                 if (passing)

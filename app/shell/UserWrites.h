@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/UserWrite.h"
+#include "core/notes/UnsavedNotes.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -23,25 +24,29 @@ class MainLoop;
 
 // The one road of the writes a person makes: they are written one at a time, in the order posted, on a
 // thread of their own with full patience (a write waits for another program's write until it lands),
-// so that no window waits for the database. A write that fails for a reason that passes with time
-// (another program's lock, a full disk: see isPassingFailure) stays first on the road and is tried again,
-// after a pause that doubles from `firstRetry` up to a minute, until it lands: the writes behind it keep
-// their order. A write the store refuses for any other reason is tried `refusedTries` times in all,
-// `firstRetry` apart, and then set aside in a file beside the unsaved notes (UnsavedNotes::setAside), so
-// that it holds back none behind it; a marked moment's note goes aside with its moment, whose row it
-// would never find. The quit stops the road at once: a write waiting then gives up, and
-// every record that has not landed is handed back, to be kept for the next start.
+// so that no window waits for the database. A write that fails for a reason that passes with time (a
+// failure of the store as a whole: another program's lock, a read-only file, a full disk or quota, an
+// I/O error; see isPassingFailure) stays first on the road and is tried again, after a pause that
+// doubles from `firstRetry` up to a minute, until it lands: the writes behind it keep their order. A
+// write the store refuses for any other reason is tried `refusedTries` times in all, `firstRetry` apart,
+// and then set aside in the run's file beside the unsaved notes (UnsavedNotes::AsideFile), so that it
+// holds back none behind it; a write made for one set aside goes aside with it (UserWrite::belongsTo: a
+// marked moment's note, whose row it would never find; a tick of a new todo, which would flip another
+// todo), and so does typed text whose row is gone. The quit stops the road at once: a write waiting then
+// gives up, and every record that has not landed is handed back, to be kept for the next start.
 class UserWrites {
 public:
     static constexpr int refusedTries = 3;
 
-    // What a failed try tells the main loop: the error's text, and whether the write is given up. The
-    // text of a write given up goes on to say where it was set aside ("…; a new todo was set aside in
-    // <file>"), or, when that file could not be written, that it is kept for the next start.
+    // What a failed try tells the main loop: what keeps the write from landing (for a failure of the store
+    // as a whole, passingFailureText()), and whether the write is given up. The text of a write given up
+    // begins with what was not saved and where it went, and ends with why ("a new todo was set aside in
+    // <file>: <error>"), or, when that file could not be written, says that it is kept for the next
+    // start.
     using Failed = std::function<void(const std::string& error, bool givenUp)>;
 
-    // `loop` runs what follows each write; both outlive the road. Writes given up are set aside in
-    // `asideFolder` (the data folder).
+    // `loop` runs what follows each write; both outlive the road. Writes given up are set aside beside
+    // the unsaved-notes file of `asideFolder` (the data folder).
     UserWrites(std::shared_ptr<AppDatabase> database, MainLoop& loop, std::filesystem::path asideFolder,
                std::chrono::milliseconds firstRetry = std::chrono::seconds(1));
     // Stops as stop() does.
@@ -57,6 +62,9 @@ public:
     // which keeps what it could not store in that file): run in order with the writes, with the same
     // patience, and dropped at the quit or when it fails (logged as `what`).
     void postWork(std::function<void(const std::shared_ptr<AppDatabase>&)> work, std::string what);
+    // The run's file of writes set aside, which the start's restore, as work of the road, adds to as well.
+    // The road's own thread only.
+    UnsavedNotes::AsideFile& asideFile() { return m_aside; }
     // The records posted and not landed yet, in order (the one being written included), and those given
     // up whose file could not be written. Any thread.
     std::vector<UserWrite> pending() const;
@@ -79,20 +87,20 @@ private:
     bool pauseBeforeRetry(std::stop_token stop, std::chrono::milliseconds pause);
     // Takes the front write off the road into the file of writes set aside, and tells its `failed`.
     void setAside(Item item, const std::string& error);
-    // Whether the write is the note of a marked moment this road set aside.
-    bool belongsToAMomentSetAside(const UserWrite& write) const;
+    // The write this road set aside that the write belongs to, if any.
+    const UserWrite* writeSetAsideItBelongsTo(const UserWrite& write) const;
     void tell(const Item& item, std::string text, bool givenUp);
 
     std::shared_ptr<AppDatabase> m_database;
     MainLoop& m_loop;
-    const std::filesystem::path m_asideFolder;
     const std::chrono::milliseconds m_firstRetry;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Item> m_items; // the front one is being written
     std::vector<UserWrite> m_unplaced; // given up, and their file could not be written
-    // The pictures (taken at, path) of the marked moments set aside; the road's own thread only.
-    std::vector<std::pair<Instant, std::string>> m_momentsAside;
+    // The road's own thread only: the writes it set aside, and the file they went to.
+    std::vector<UserWrite> m_setAside;
+    UnsavedNotes::AsideFile m_aside;
     std::jthread m_thread;    // last: it stops before the items go
 };
 

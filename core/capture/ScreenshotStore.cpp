@@ -223,6 +223,20 @@ bool ScreenshotStore::writeNoteOnce(SQLite::Database& connection, std::optional<
     return update.exec() > 0;
 }
 
+bool ScreenshotStore::holdsMoment(SQLite::Database& connection, std::optional<std::int64_t> id, Instant takenAt,
+                                  const std::optional<std::string>& path)
+{
+    SQLite::Statement query(connection, "SELECT 1 FROM screenshots WHERE taken_at = ?1 AND (path IS NULL OR path IS ?2)\n"
+                                        "  AND (?3 IS NULL OR id = ?3)");
+    sql::bind(query, 1, takenAt);
+    sql::bind(query, 2, path);
+    if (id)
+        query.bind(3, *id);
+    else
+        query.bind(3);
+    return query.executeStep();
+}
+
 int ScreenshotStore::requeueSkipped(const PrivateRules& keeping)
 {
     return m_db->write([&](SQLite::Database& connection) {

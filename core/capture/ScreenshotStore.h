@@ -86,6 +86,10 @@ public:
     // moment is stored: an id alone may name another row by now. True when it changed the row.
     static bool writeNoteOnce(SQLite::Database& connection, std::optional<std::int64_t> id, Instant takenAt,
                               const std::optional<std::string>& path, const std::optional<std::string>& note);
+    // Inside the caller's read or write: whether the marked moment writeNoteOnce() would look for is
+    // stored, whatever its note.
+    static bool holdsMoment(SQLite::Database& connection, std::optional<std::int64_t> id, Instant takenAt,
+                            const std::optional<std::string>& path);
 
 private:
     std::shared_ptr<AppDatabase> m_db;

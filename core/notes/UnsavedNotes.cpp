@@ -32,9 +32,10 @@ constexpr std::int64_t latestMillis = 253'402'300'800'000 - 86'400'000;
 
 constexpr const char* keptIdKey = "keptId";
 
-std::mutex& fileMutex()
+// A restore adds to the run's file of entries set aside while it holds the lock.
+std::recursive_mutex& fileMutex()
 {
-    static std::mutex mutex;
+    static std::recursive_mutex mutex;
     return mutex;
 }
 
@@ -245,22 +246,46 @@ void keep(const std::filesystem::path& folder, const std::vector<Note>& notes, c
                   + " that had not landed in " + fileIn(folder).string());
     if (!notes.empty())
         Log::line("Quillmere: kept " + std::to_string(notes.size()) + (notes.size() == 1 ? " note" : " notes")
-                  + " the store refused in " + fileIn(folder).string());
+                  + " that had not been saved in " + fileIn(folder).string());
 }
 
-std::filesystem::path setAside(const std::filesystem::path& folder, const std::vector<Write>& entries,
-                               const std::string& what)
+AsideFile::AsideFile(std::filesystem::path folder)
+    : m_folder(std::move(folder))
 {
+}
+
+std::filesystem::path AsideFile::add(const std::vector<Write>& entries, const std::string& what)
+{
+    const std::lock_guard lock(fileMutex());
     Json::Value list = Json::Value::array();
+    if (m_file) {
+        // A file a person removed, or changed into something else, is left as it is: a new one takes
+        // the entries.
+        try {
+            const std::optional<std::string> bytes = OwnFile::read(*m_file, maxFileBytes);
+            std::optional<Json::Value> earlier = bytes ? Json::parse(*bytes) : std::nullopt;
+            if (earlier && earlier->is_array())
+                list = std::move(*earlier);
+            else
+                m_file.reset();
+        } catch (const std::exception& error) {
+            Log::failure("reading " + m_file->string(), error);
+            m_file.reset();
+        }
+    }
     for (const Write& entry : entries)
         list.push_back(entry);
-    const auto aside = OwnFile::keepAside(fileIn(folder), Json::pretty(list));
-    Log::line("Quillmere: set " + what + " aside in " + aside.string());
-    return aside;
+    if (m_file)
+        OwnFile::replace(*m_file, Json::pretty(list), 0600);
+    else
+        m_file = OwnFile::keepAside(fileIn(m_folder), Json::pretty(list));
+    Log::line("Quillmere: set " + what + " aside in " + m_file->string());
+    return *m_file;
 }
 
 int restore(const std::filesystem::path& root, const std::filesystem::path& folder,
-            std::shared_ptr<AppDatabase> database, Instant now, const Replay& replay, const SetAsideTold& setAsideTold)
+            std::shared_ptr<AppDatabase> database, Instant now, const Replay& replay, const SetAsideTold& setAsideTold,
+            AsideFile* aside)
 {
     const std::lock_guard lock(fileMutex());
     if (!ownFoldersExist(root, folder))
@@ -286,16 +311,22 @@ int restore(const std::filesystem::path& root, const std::filesystem::path& fold
     }
 
     NoteStore store(database);
-    std::vector<Write> refused;
+    AsideFile own(folder);
+    AsideFile& asideFile = aside ? *aside : own;
     // Whatever cannot be stored goes aside, where it can still be read, and holds back nothing after it.
-    const auto setRefusedAside = [&] {
+    // It leaves the files it was read from right after, before the person hears of it: a start cut
+    // short in between is the only one that sets it aside again.
+    std::vector<Write> refused;
+    const auto setRefusedAside = [&]() -> std::optional<std::filesystem::path> {
         if (refused.empty())
-            return;
-        const auto file = setAside(folder, refused,
-                                   std::to_string(refused.size()) + (refused.size() == 1 ? " kept entry" : " kept entries")
-                                       + " that cannot be stored");
-        if (setAsideTold)
-            setAsideTold(file, refused.size());
+            return std::nullopt;
+        return asideFile.add(refused, std::to_string(refused.size())
+                                          + (refused.size() == 1 ? " kept entry" : " kept entries")
+                                          + " that cannot be stored");
+    };
+    const auto tell = [&](const std::optional<std::filesystem::path>& file) {
+        if (file && setAsideTold)
+            setAsideTold(*file, refused);
     };
     int stored = 0;
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -308,11 +339,22 @@ int restore(const std::filesystem::path& root, const std::filesystem::path& fold
         }
         try {
             if (isKeptWrite) {
-                if (replay(entry, *ids[index])) {
+                const std::string kept = "a " + entry.at("kind").get<std::string>() + " kept at the last quit";
+                switch (replay(entry, *ids[index], refused)) {
+                case Replayed::stored:
                     ++stored;
-                    Log::line("Quillmere: stored a " + entry.at("kind").get<std::string>() + " kept at the last quit");
-                } else {
+                    Log::line("Quillmere: stored " + kept);
+                    break;
+                case Replayed::foundNoRow: Log::line("Quillmere: " + kept + " found no row to change"); break;
+                case Replayed::textFoundNoRow:
+                    Log::line("Quillmere: " + kept + " found no row for its text, which is set aside");
                     refused.push_back(entry);
+                    break;
+                case Replayed::belongsToAWriteSetAside:
+                    Log::line("Quillmere: " + kept + " belongs to a write set aside and goes aside with it");
+                    refused.push_back(entry);
+                    break;
+                case Replayed::unreadable: refused.push_back(entry); break;
                 }
                 continue;
             }
@@ -341,8 +383,9 @@ int restore(const std::filesystem::path& root, const std::filesystem::path& fold
                 }
                 remaining.push_back(std::move(kept));
             }
+            std::optional<std::filesystem::path> asideIn;
             try {
-                setRefusedAside();
+                asideIn = setRefusedAside();
                 OwnFile::replace(fileIn(folder), Json::pretty(remaining), 0600);
                 read.erase(std::remove(read.begin(), read.end(), fileIn(folder)), read.end());
                 if (removeAll(read)) {
@@ -355,11 +398,14 @@ int restore(const std::filesystem::path& root, const std::filesystem::path& fold
             } catch (const std::exception& failure) {
                 Log::failure("keeping the unsaved notes", failure);
             }
+            tell(asideIn);
             throw;
         }
     }
-    setRefusedAside();
-    if (removeAll(read)) {
+    const std::optional<std::filesystem::path> asideIn = setRefusedAside();
+    const bool removed = removeAll(read);
+    tell(asideIn);
+    if (removed) {
         std::set<std::string> gone;
         for (const auto& id : ids)
             if (id)
@@ -370,9 +416,9 @@ int restore(const std::filesystem::path& root, const std::filesystem::path& fold
 }
 
 int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now,
-            const Replay& replay, const SetAsideTold& setAsideTold)
+            const Replay& replay, const SetAsideTold& setAsideTold, AsideFile* aside)
 {
-    return restore(folder, folder, std::move(database), now, replay, setAsideTold);
+    return restore(folder, folder, std::move(database), now, replay, setAsideTold, aside);
 }
 
 } // namespace quillmere::UnsavedNotes

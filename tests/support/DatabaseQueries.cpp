@@ -68,4 +68,14 @@ void freeTheDisk(AppDatabase& db)
     execute(db, "PRAGMA max_page_count = 1073741823");
 }
 
+void makeReadOnly(AppDatabase& db)
+{
+    execute(db, "PRAGMA query_only = 1");
+}
+
+void makeWritable(AppDatabase& db)
+{
+    db.read([](SQLite::Database& connection) { connection.exec("PRAGMA query_only = 0"); });
+}
+
 } // namespace quillmere::test

@@ -28,5 +28,11 @@ void allowWrites(AppDatabase& db, const std::string& table, const std::string& o
 // `freeTheDisk`.
 void fillTheDisk(AppDatabase& db);
 void freeTheDisk(AppDatabase& db);
+// Makes the database's writer connection answer every write as a read-only file does (SQLITE_READONLY),
+// for root as for anyone, from the write's first statement on.
+void makeReadOnly(AppDatabase& db);
+// Undoes it for a database of one connection (AppDatabase::inMemory), whose reads take the writer's
+// turn: a write could not even begin to.
+void makeWritable(AppDatabase& db);
 
 } // namespace quillmere::test

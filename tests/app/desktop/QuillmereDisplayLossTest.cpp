@@ -53,7 +53,7 @@ TEST_F(QuillmereDisplayLossTest, keepsTheTextTypedUnderALockWhenItsDisplayEndsAn
     ASSERT_TRUE(status.has_value()) << "still running: " << program->output();
     EXPECT_EQ(*status, 1) << program->output();
     EXPECT_THAT(program->output(), HasSubstr("Quillmere: the display went away; keeping what is not stored yet"));
-    EXPECT_THAT(program->output(), HasSubstr("Quillmere: kept 1 note the store refused in "));
+    EXPECT_THAT(program->output(), HasSubstr("Quillmere: kept 1 note that had not been saved in "));
 
     other.release();
     auto next = start({"--login-item"});

@@ -45,7 +45,7 @@ TEST_P(QuillmereQuitUnderLockTest, endsInTimeAndItsNextStartStoresTheTextTypedUn
     EXPECT_EQ(*end.status, 0) << program->output();
     // The windows give up within the loop's budget; the span tracker, held up too, gets its 2 s.
     EXPECT_LE(end.seconds, 4.0) << program->output();
-    EXPECT_THAT(program->output(), HasSubstr("Quillmere: kept 1 note the store refused in "));
+    EXPECT_THAT(program->output(), HasSubstr("Quillmere: kept 1 note that had not been saved in "));
 
     other.release();
     auto next = start({"--login-item"});

@@ -388,6 +388,25 @@ TEST_F(AppModelMarkedMomentTest, underAnotherProgramsWriteThePanelOpensAtOnceAnd
     EXPECT_TRUE(settleUntil([&] { return screenshots() == stored; })) << ::testing::PrintToString(screenshots());
 }
 
+// Marked while the diary file cannot be written (read-only here), a moment and its note are kept at the
+// quit, not set aside, and the next start stores both.
+TEST_F(AppModelMarkedMomentTest, aMomentMarkedWhileTheDiaryCannotBeWrittenIsKeptWithItsNoteForTheNextStart)
+{
+    AppModel& app = start();
+    ASSERT_TRUE(executeWhenFree("PRAGMA query_only = 1"));
+    ASSERT_TRUE(markAMoment());
+    platform->noteWindows->panelText = "Found the cause";
+    platform->noteWindows->finishNotePanel();
+    ASSERT_TRUE(settleUntil([&] { return app.unsavedWrite() == "the diary cannot be written: its file is read-only"; }));
+    app.shutDown();
+    model.reset();
+    EXPECT_FALSE(std::filesystem::exists(data / "unsaved-notes.json.unreadable"));
+
+    start();
+    const std::vector<Row> stored{{"marked", "pending", "Found the cause"}};
+    EXPECT_TRUE(settleUntil([&] { return screenshots() == stored; })) << ::testing::PrintToString(screenshots());
+}
+
 TEST_F(AppModelMarkedMomentTest, aMomentsNoteTheStoreRefusesIsSetAsideAndTheNextMomentIsStoredAndTheTraySaysSo)
 {
     AppModel& app = start();
@@ -401,8 +420,8 @@ TEST_F(AppModelMarkedMomentTest, aMomentsNoteTheStoreRefusesIsSetAsideAndTheNext
     const std::vector<Row> stored{{"marked", "awaiting_note", "NULL"}, {"marked", "awaiting_note", "NULL"}};
     EXPECT_TRUE(settleUntil([&] { return screenshots() == stored && app.unsavedWrite(); }))
         << ::testing::PrintToString(screenshots());
-    const std::string told = "the disk is on fire; a marked moment's note was set aside in "
-                             + (data / "unsaved-notes.json.unreadable").string();
+    const std::string told = "a marked moment's note was set aside in " + (data / "unsaved-notes.json.unreadable").string()
+                             + ": the disk is on fire";
     EXPECT_EQ(app.unsavedWrite(), told);
     EXPECT_EQ(app.statusText(), "Not saved: " + told);
     std::ifstream aside(data / "unsaved-notes.json.unreadable");

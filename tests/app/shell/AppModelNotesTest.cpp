@@ -3,6 +3,7 @@
 #include "app/overview/OverviewModel.h"
 #include "app/overview/OverviewPage.h"
 #include "app/shell/UserWrite.h"
+#include "app/shell/UserWrites.h"
 #include "core/base/Json.h"
 #include "core/base/Log.h"
 #include "core/base/TimeZone.h"
@@ -148,9 +149,9 @@ TEST_F(AppModelNotesTest, aTodoThatMeetsAFullDiskShowsNotSavedInTheOverviewAndTh
     const std::u16string large(20'000, u'a'); // needs pages of its own
     EXPECT_TRUE(app.addTodo(large));
     ASSERT_TRUE(settleUntil([&] { return overview.unsavedWrite().has_value(); }));
-    EXPECT_EQ(OverviewPage::unsavedText(overview), "Not saved: database or disk is full");
+    EXPECT_EQ(OverviewPage::unsavedText(overview), "Not saved: the diary cannot be written: its disk is full");
     // What the tray's status line says (this installation, without a display, ranks its permission first).
-    EXPECT_EQ(app.unsavedWrite(), "database or disk is full");
+    EXPECT_EQ(app.unsavedWrite(), "the diary cannot be written: its disk is full");
     // Still on its way, and shown so.
     EXPECT_EQ(overview.todoList().openCount(), 1);
     EXPECT_THAT(todoNotes(), IsEmpty());
@@ -183,10 +184,10 @@ TEST_F(AppModelNotesTest, aTickTheStoreRefusesIsSetAsideTheWritesBehindItLandAnd
     EXPECT_EQ(queryRows(*model->database(), "SELECT title, body FROM notes ORDER BY id"),
               (std::vector<Row>{{"Plan", "- [ ] Ship it"}, {"Todos", "- [ ] Buy milk"}}));
     const std::filesystem::path aside = data / "unsaved-notes.json.unreadable";
-    const std::string told = "the disk is on fire; a todo's tick was set aside in " + aside.string();
+    const std::string told = "a todo's tick was set aside in " + aside.string() + ": the disk is on fire";
     EXPECT_EQ(OverviewPage::unsavedText(overview), "Not saved: " + told);
     EXPECT_EQ(app.unsavedWrite(), told);
-    EXPECT_THAT(log.lines(), Contains("Quillmere: set a todo's tick the store refused aside in " + aside.string()));
+    EXPECT_THAT(log.lines(), Contains("Quillmere: set a todo's tick that cannot be stored aside in " + aside.string()));
     const Json::Value setAside = readJson(aside);
     ASSERT_EQ(setAside.size(), 1u);
     EXPECT_EQ(setAside[0]["kind"], "todoTick");
@@ -195,8 +196,49 @@ TEST_F(AppModelNotesTest, aTickTheStoreRefusesIsSetAsideTheWritesBehindItLandAnd
     EXPECT_TRUE(settleUntil([&] { return overview.todoList().openCount() == 2; }));
 }
 
-// At a start, a kept record the store refuses goes aside, the person is told where, and those after it are
-// stored; the next start finds nothing more to do.
+// A diary file that cannot be written while the program runs (read-only here) holds back what the person
+// does and sets none of it aside, however often it is tried: the person is told once, plainly; what waits
+// is kept at the quit, and the next start, with the file writable again, stores each of it once.
+TEST_F(AppModelNotesTest, whileTheDiaryCannotBeWrittenNothingIsSetAsideThePersonIsToldAndTheNextStartStoresAllOnce)
+{
+    AppModel& app = start();
+    OverviewModel& overview = app.overview();
+    overview.setBackground({});
+    overview.windowDidAppear();
+    const std::int64_t plan = storeNote(u"Plan", u"- [ ] Ship it");
+    const std::int64_t old = storeNote(u"Old", u"gone");
+    ASSERT_TRUE(whenFree([&] { makeReadOnly(*model->database()); }));
+    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(plan), now());
+    EXPECT_TRUE(app.addTodo(u"Buy milk"));
+    EXPECT_TRUE(app.deleteNote(old));
+
+    ASSERT_TRUE(settleUntil([&] {
+        const auto lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                   return line.starts_with("Quillmere: saving todo failed: ");
+               }) >= UserWrites::refusedTries;
+    }));
+    const std::string told = "the diary cannot be written: its file is read-only";
+    EXPECT_EQ(app.unsavedWrite(), told);
+    EXPECT_EQ(OverviewPage::unsavedText(overview), "Not saved: " + told);
+    // Still on their way, and shown so.
+    EXPECT_TRUE(app.pendingWrites().deletesNote(old));
+    EXPECT_EQ(overview.todoList().openCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(data / "unsaved-notes.json.unreadable"));
+    app.shutDown();
+    model.reset();
+    EXPECT_FALSE(std::filesystem::exists(data / "unsaved-notes.json.unreadable"));
+
+    AppModel& next = start();
+    ASSERT_TRUE(settleUntil([&] { return !std::filesystem::exists(data / UnsavedNotes::fileName); }));
+    EXPECT_EQ(queryRows(*next.database(), "SELECT title, body FROM notes ORDER BY id"),
+              (std::vector<Row>{{"Plan", "- [x] Ship it"}, {"Todos", "- [ ] Buy milk"}}));
+    EXPECT_EQ(next.unsavedWrite(), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(data / "unsaved-notes.json.unreadable"));
+}
+
+// At a start, a kept record the store refuses goes aside with the note typed for it, the person is told
+// what and where, and those after it are stored; the next start finds nothing more to do.
 TEST_F(AppModelNotesTest, aKeptRecordTheStoreRefusesAtAStartIsSetAsideAndTheOthersAreStoredStartAfterStart)
 {
     const Instant typedAt = now() - Seconds(600);
@@ -208,8 +250,10 @@ TEST_F(AppModelNotesTest, aKeptRecordTheStoreRefusesAtAStartIsSetAsideAndTheOthe
         execute(*db, "CREATE TRIGGER refuse BEFORE INSERT ON screenshots "
                      "BEGIN SELECT RAISE(ABORT, 'the disk is on fire'); END");
     }
+    const UserWrite marked{UserWrite::MarkedMoment{moment}};
+    const UserWrite itsNote{UserWrite::MomentNote{std::nullopt, moment.takenAt, moment.path, "Found it"}};
     UnsavedNotes::keep(data, {{typedAt, u"", u"typed"}},
-                       {UserWrite{UserWrite::MarkedMoment{moment}}.toJson(),
+                       {marked.toJson(), itsNote.toJson(),
                         UserWrite{UserWrite::NewTodo{u"Buy milk", {day.start(), day.end()}, typedAt}}.toJson()});
     const std::filesystem::path aside = data / "unsaved-notes.json.unreadable";
 
@@ -221,13 +265,15 @@ TEST_F(AppModelNotesTest, aKeptRecordTheStoreRefusesAtAStartIsSetAsideAndTheOthe
                   (std::vector<Row>{{"- [ ] Buy milk"}, {"typed"}}));
         EXPECT_EQ(queryInt(*app.database(), "SELECT count(*) FROM screenshots"), 0);
         const Json::Value setAside = readJson(aside);
-        ASSERT_EQ(setAside.size(), 1u);
-        EXPECT_EQ(setAside[0]["kind"], "markedMoment");
+        ASSERT_EQ(setAside.size(), 2u);
+        EXPECT_EQ(UserWrite::fromJson(setAside[0]), marked);
+        EXPECT_EQ(UserWrite::fromJson(setAside[1]), itsNote);
         EXPECT_FALSE(std::filesystem::exists(data / "unsaved-notes.json.unreadable.2"));
-        // The start that set it aside says where; the next one has nothing to say.
+        // The start that set them aside says what and where; the next one has nothing to say.
         if (run == 1) {
             ASSERT_TRUE(settleUntil([&] { return app.unsavedWrite().has_value(); }));
-            EXPECT_EQ(*app.unsavedWrite(), "what the last run kept (1 entry) was set aside in " + aside.string());
+            EXPECT_EQ(*app.unsavedWrite(), marked.description() + " and " + itsNote.description()
+                                               + " kept at the last quit were set aside in " + aside.string());
         } else {
             EXPECT_EQ(app.unsavedWrite(), std::nullopt);
         }
@@ -500,7 +546,7 @@ TEST_F(AppModelNotesTest, aNoteTheStoreRefusedAtQuitIsANoteAfterTheNextStart)
     windows().refused = {{typedAt, u"Idea", u"- [ ] call Anna"}};
     app.shutDown();
     EXPECT_TRUE(std::filesystem::exists(data / UnsavedNotes::fileName));
-    EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: kept 1 note the store refused in ")));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: kept 1 note that had not been saved in ")));
 
     model.reset();
     platform->testClock.advance(60);

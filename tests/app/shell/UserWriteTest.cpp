@@ -31,6 +31,12 @@ namespace quillmere::test {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+// The entries a restore set aside before the record it replays.
+using SetAside = std::vector<UnsavedNotes::Write>;
 
 const Instant created = instantFromEpochSeconds(1'765'029'900);
 const InstantRange day{created - Seconds(3600), created + Seconds(20 * 3600)};
@@ -88,13 +94,13 @@ TEST_P(UserWriteTest, landsWhereItBelongsWrittenOrReplayedAndAReplayRunAgainChan
     const auto read = UserWrite::fromJson(write.toJson());
     ASSERT_TRUE(read.has_value()) << write.toJson().dump();
     EXPECT_EQ(*read, write);
-    read->replay(db, "kept-1");
+    EXPECT_EQ(read->replay(db, "kept-1"), UserWrite::Outcome::stored);
     EXPECT_EQ(queryRows(*db, GetParam().query), GetParam().expected);
-    read->replay(db, "kept-1");
+    EXPECT_EQ(read->replay(db, "kept-1"), UserWrite::Outcome::stored);
     EXPECT_EQ(queryRows(*db, GetParam().query), GetParam().expected);
 
     const auto live = AppDatabase::inMemory();
-    GetParam().make(*live).store(live);
+    EXPECT_EQ(GetParam().make(*live).store(live), UserWrite::Outcome::stored);
     EXPECT_EQ(queryRows(*live, GetParam().query), GetParam().expected);
 }
 
@@ -188,10 +194,9 @@ TEST_P(ReusedIdTest, aRecordWhoseIdNamesARowThatBeganLaterChangesNothing)
         const UserWrite write = GetParam().make(*db);
         const auto before = queryRows(*db, GetParam().query);
         ASSERT_EQ(before, GetParam().expected);
-        if (replayed)
-            UserWrite::fromJson(write.toJson())->replay(db, "kept-1");
-        else
-            write.store(db);
+        // Nothing was stored, and nothing says so.
+        EXPECT_EQ(replayed ? UserWrite::fromJson(write.toJson())->replay(db, "kept-1") : write.store(db),
+                  UserWrite::Outcome::foundNoRow);
         EXPECT_EQ(queryRows(*db, GetParam().query), before);
     }
 }
@@ -296,12 +301,13 @@ protected:
     int restore(const fs::path& folder, const std::shared_ptr<AppDatabase>& database,
                 const std::function<void()>& afterEach = {})
     {
-        return UnsavedNotes::restore(folder, database, nextStart, [&](const UnsavedNotes::Write& entry, const std::string& id) {
-            const bool read = UserWrite::replayKept(database, entry, id);
-            if (afterEach)
-                afterEach();
-            return read;
-        });
+        return UnsavedNotes::restore(folder, database, nextStart,
+                                     [&](const UnsavedNotes::Write& entry, const std::string& id, const SetAside& setAside) {
+                                         const auto replayed = UserWrite::replayKept(database, entry, id, setAside);
+                                         if (afterEach)
+                                             afterEach();
+                                         return replayed;
+                                     });
     }
 
     // The start's restore in a process of its own that ends at once, as by kill -9, right after the
@@ -482,6 +488,29 @@ TEST(UserWriteRecordTest, anEntryOfAnotherKindOrWithAMissingOrDamagedFieldIsNotA
 
 class KeptRecordTest : public Sandbox {
 protected:
+    // The start's replay of kept records into the database.
+    static UnsavedNotes::Replay replayInto(const std::shared_ptr<AppDatabase>& db)
+    {
+        return [db](const UnsavedNotes::Write& entry, const std::string& id, const SetAside& setAside) {
+            return UserWrite::replayKept(db, entry, id, setAside);
+        };
+    }
+
+    static Json::Value readJson(const fs::path& file)
+    {
+        std::ifstream in(file);
+        return Json::parse(std::string(std::istreambuf_iterator<char>(in), {})).value_or(Json::Value());
+    }
+
+    // The records set aside in the folder's first file of them.
+    static std::vector<std::optional<UserWrite>> setAsideIn(const fs::path& folder)
+    {
+        std::vector<std::optional<UserWrite>> records;
+        for (const Json::Value& entry : readJson(folder / "unsaved-notes.json.unreadable"))
+            records.push_back(UserWrite::fromJson(entry));
+        return records;
+    }
+
     LogCapture log;
 };
 
@@ -496,9 +525,7 @@ TEST_F(KeptRecordTest, aDamagedRecordIsSetAsideAndTheRecordsAfterItAreStored)
     mistyped["at"] = "soon";
     UnsavedNotes::keep(sandbox(), {}, {farOff, mistyped, UserWrite{UserWrite::NewTodo{u"near", day, created}}.toJson()});
 
-    const int stored = UnsavedNotes::restore(sandbox(), db, created, [&](const UnsavedNotes::Write& entry, const std::string& id) {
-        return UserWrite::replayKept(db, entry, id);
-    });
+    const int stored = UnsavedNotes::restore(sandbox(), db, created, replayInto(db));
     EXPECT_EQ(stored, 1);
     EXPECT_EQ(queryRows(*db, "SELECT body FROM notes"), std::vector<Row>{{"- [ ] near"}});
     std::ifstream aside(sandbox() / "unsaved-notes.json.unreadable");
@@ -537,9 +564,7 @@ TEST_F(KeptRecordTest, aRecordOfAnEarlierVersionWithoutItsRowsStartIsSetAsideAnd
         insertNote(*db, later, "Plan", "- [ ] call Anna");
         UnsavedNotes::keep(folder, {}, {c.entry});
 
-        const int stored = UnsavedNotes::restore(folder, db, later, [&](const UnsavedNotes::Write& entry, const std::string& id) {
-            return UserWrite::replayKept(db, entry, id);
-        });
+        const int stored = UnsavedNotes::restore(folder, db, later, replayInto(db));
         EXPECT_EQ(stored, 0);
         EXPECT_EQ(queryRows(*db, c.query), c.stored);
         std::ifstream aside(folder / "unsaved-notes.json.unreadable");
@@ -548,6 +573,56 @@ TEST_F(KeptRecordTest, aRecordOfAnEarlierVersionWithoutItsRowsStartIsSetAsideAnd
         EXPECT_EQ(setAside[0]["kind"], c.name);
         EXPECT_FALSE(fs::exists(folder / UnsavedNotes::fileName));
     }
+}
+
+// A kept moment the store refuses at a start takes its note aside with it: the note would find no row,
+// and its text would be in no file.
+TEST_F(KeptRecordTest, aKeptMomentTheStoreRefusesGoesAsideWithItsNote)
+{
+    const auto db = AppDatabase::inMemory();
+    refuseWrites(*db, "screenshots", "INSERT");
+    const UserWrite moment{UserWrite::MarkedMoment{shot}};
+    const UserWrite note{UserWrite::MomentNote{std::nullopt, shot.takenAt, shot.path, "Found it"}};
+    UnsavedNotes::keep(sandbox(), {}, {moment.toJson(), note.toJson()});
+
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, created, replayInto(db)), 0);
+    EXPECT_THAT(setAsideIn(sandbox()), ElementsAre(moment, note));
+    EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("stored a momentNote"))));
+    EXPECT_FALSE(fs::exists(sandbox() / UnsavedNotes::fileName));
+}
+
+// Rows gone since the quit: text typed for one goes aside, where it can be read; a tick or deletion of one
+// has nothing left to do. None of them is stored, nor said to be.
+TEST_F(KeptRecordTest, aKeptWriteThatFindsNoRowIsNotStoredAndItsTypedTextGoesAside)
+{
+    const auto db = AppDatabase::inMemory();
+    const UserWrite notes{UserWrite::MeetingNotes{7, created, "Design review", "- decided on B"}};
+    const UserWrite skipped{UserWrite::MomentNote{std::nullopt, shot.takenAt, shot.path, std::nullopt}};
+    const UserWrite deletion{UserWrite::NoteDeletion{4, created}};
+    const UserWrite tick{UserWrite::TodoTick{TodoSource::note(4), created, 0, u"call Anna", false, created}};
+    UnsavedNotes::keep(sandbox(), {}, {notes.toJson(), skipped.toJson(), deletion.toJson(), tick.toJson()});
+
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, created, replayInto(db)), 0);
+    EXPECT_THAT(setAsideIn(sandbox()), ElementsAre(notes));
+    for (const std::string kind : {"meetingNotes", "momentNote", "noteDeletion", "todoTick"})
+        EXPECT_THAT(log.lines(), Not(Contains("Quillmere: stored a " + kind + " kept at the last quit")));
+    EXPECT_THAT(log.lines(), Contains("Quillmere: a noteDeletion kept at the last quit found no row to change"));
+}
+
+// The tick of a todo whose new todo the store refused would flip the nearest todo of the same text: it
+// goes aside with the new todo, and the older todo stays as it was.
+TEST_F(KeptRecordTest, aTickOfANewTodoTheStoreRefusesGoesAsideWithItAndTicksNoOtherTodo)
+{
+    const auto db = AppDatabase::inMemory();
+    const auto todos = NoteStore(db).insert(created, u"Todos", u"- [ ] Call Bob", std::nullopt, TimeZone::fixed(0));
+    refuseWrites(*db, "notes", "UPDATE", "instr(NEW.body, char(10)) > 0");
+    const UserWrite added{UserWrite::NewTodo{u"Call Bob", day, created + Seconds(60)}};
+    const UserWrite tick{UserWrite::TodoTick{TodoSource::note(todos), created, 1, u"Call Bob", false, created + Seconds(120)}};
+    UnsavedNotes::keep(sandbox(), {}, {added.toJson(), tick.toJson()});
+
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, created, replayInto(db)), 0);
+    EXPECT_EQ(queryRows(*db, "SELECT body FROM notes"), std::vector<Row>{{"- [ ] Call Bob"}});
+    EXPECT_THAT(setAsideIn(sandbox()), ElementsAre(added, tick));
 }
 
 TEST(UserWriteRecordTest, eachRecordFailsWithTheLineOfItsOwnWork)

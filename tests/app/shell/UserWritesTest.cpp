@@ -62,6 +62,15 @@ protected:
 
     std::string todos() { return queryRows(*db, "SELECT ifnull(max(body), '') FROM notes").at(0).at(0); }
 
+    // The records in the run's file of writes set aside.
+    std::vector<std::optional<UserWrite>> setAside() const
+    {
+        std::vector<std::optional<UserWrite>> records;
+        for (const Json::Value& entry : readJson(sandbox() / "unsaved-notes.json.unreadable"))
+            records.push_back(UserWrite::fromJson(entry));
+        return records;
+    }
+
     // The database says so once a write has waited past its timeout.
     bool aWriteWaitsPastItsTimeout()
     {
@@ -133,7 +142,7 @@ TEST_F(UserWritesTest, aWriteThatMeetsAFullDiskIsToldAndTriedAgainUntilItLandsAh
         return failures.size() >= 2 * UserWrites::refusedTries;
     }));
     EXPECT_EQ(road->pending(), (std::vector{newTodo(large), newTodo(u"behind it")}));
-    EXPECT_EQ(failures.front(), std::pair(std::string("database or disk is full"), false));
+    EXPECT_EQ(failures.front(), std::pair(std::string("the diary cannot be written: its disk is full"), false));
     EXPECT_TRUE(std::none_of(failures.begin(), failures.end(), [](const auto& failure) { return failure.second; }));
     EXPECT_EQ(todos(), "");
     const auto lines = log.lines();
@@ -166,10 +175,10 @@ TEST_F(UserWritesTest, aWriteTheStoreRefusesIsSetAsideAfterAFewTriesAndTheWrites
               (std::vector<Row>{{"Plan", "- [ ] call Anna"}, {"Todos", "- [ ] behind it"}}));
     const fs::path aside = sandbox() / "unsaved-notes.json.unreadable";
     EXPECT_EQ(failures.size(), static_cast<std::size_t>(UserWrites::refusedTries));
-    EXPECT_EQ(failures.back(), std::pair(refusedWrite + "; a todo's tick was set aside in " + aside.string(), true));
+    EXPECT_EQ(failures.back(), std::pair("a todo's tick was set aside in " + aside.string() + ": " + refusedWrite, true));
     EXPECT_FALSE(tickLanded);
     EXPECT_EQ(UserWrite::fromJson(readJson(aside).at(0)), tick);
-    EXPECT_THAT(log.lines(), Contains("Quillmere: set a todo's tick the store refused aside in " + aside.string()));
+    EXPECT_THAT(log.lines(), Contains("Quillmere: set a todo's tick that cannot be stored aside in " + aside.string()));
     EXPECT_EQ(road->stop(), std::vector<UserWrite>());
 }
 
@@ -198,14 +207,98 @@ TEST_F(UserWritesTest, theNoteOfAMarkedMomentSetAsideGoesAsideWithIt)
     loop.runPending();
 
     EXPECT_EQ(todos(), "- [ ] behind it");
-    std::vector<std::optional<UserWrite>> aside;
-    for (const fs::path& file : {sandbox() / "unsaved-notes.json.unreadable", sandbox() / "unsaved-notes.json.unreadable.2",
-                                sandbox() / "unsaved-notes.json.unreadable.3"})
-        aside.push_back(UserWrite::fromJson(readJson(file).at(0)));
-    EXPECT_THAT(aside, ElementsAre(moment, early, late));
+    // One file for the run's writes set aside.
+    EXPECT_THAT(setAside(), ElementsAre(moment, early, late));
+    EXPECT_FALSE(fs::exists(sandbox() / "unsaved-notes.json.unreadable.2"));
     ASSERT_EQ(givenUp.size(), 3u);
-    EXPECT_TRUE(givenUp[2].starts_with("its marked moment was set aside; a marked moment's note was set aside in "))
-        << givenUp[2];
+    EXPECT_EQ(givenUp[2], "a marked moment's note was set aside in " + (sandbox() / "unsaved-notes.json.unreadable").string()
+                              + ": it was made for a marked moment, which was set aside");
+}
+
+// A store that cannot be written at all (here a read-only file) fails each write alike: nothing is set
+// aside, the person is told plainly why, and every write lands, in order and once, when it can be written.
+TEST_F(UserWritesTest, writesToAStoreThatCannotBeWrittenWaitOnTheRoadAndLandOnceItCanBe)
+{
+    // A database of one connection, which the test can make writable again.
+    road.reset();
+    db = AppDatabase::inMemory();
+    road = std::make_unique<UserWrites>(db, loop, sandbox(), 10ms);
+    const std::int64_t plan = NoteStore(db).insert(addedAt, u"Plan", u"- [ ] call Anna", std::nullopt, TimeZone::fixed(0));
+    const std::int64_t old = NoteStore(db).insert(addedAt, u"Old", u"gone", std::nullopt, TimeZone::fixed(0));
+    makeReadOnly(*db);
+    std::vector<std::pair<std::string, bool>> failures;
+    const auto told = [&](const std::string& error, bool givenUp) { failures.emplace_back(error, givenUp); };
+    road->post(UserWrite{UserWrite::TodoTick{TodoSource::note(plan), addedAt, 0, u"call Anna", false, addedAt}}, {}, told);
+    road->post(newTodo(u"behind it"), {}, told);
+    road->post(UserWrite{UserWrite::NoteDeletion{old, addedAt}}, {}, told);
+    // Far past the tries a refusal gets, all three are still on the road.
+    ASSERT_TRUE(waitUntil([&] {
+        loop.runPending();
+        return failures.size() >= 2 * UserWrites::refusedTries;
+    }));
+    EXPECT_EQ(road->pending().size(), 3u);
+    for (const auto& failure : failures)
+        EXPECT_EQ(failure, std::pair(std::string("the diary cannot be written: its file is read-only"), false));
+    EXPECT_FALSE(fs::exists(sandbox() / "unsaved-notes.json.unreadable"));
+
+    makeWritable(*db);
+    ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
+    EXPECT_EQ(queryRows(*db, "SELECT title, body FROM notes ORDER BY id"),
+              (std::vector<Row>{{"Plan", "- [x] call Anna"}, {"Todos", "- [ ] behind it"}}));
+}
+
+// Ticked while it was on its way, a new todo the store then refused takes its tick aside with it: the
+// tick would flip the older todo of the same text.
+TEST_F(UserWritesTest, aTickOfANewTodoSetAsideGoesAsideWithItAndTicksNoOtherTodo)
+{
+    const auto note = NoteStore(db).insert(addedAt, u"Todos", u"- [ ] Call Bob", std::nullopt, TimeZone::fixed(0));
+    refuseWrites(*db, "notes", "UPDATE", "instr(NEW.body, char(10)) > 0");
+    // As typed, before the note trims it.
+    const UserWrite added = newTodo(u" Call Bob ");
+    const UserWrite tick{UserWrite::TodoTick{TodoSource::note(note), addedAt, 1, u"Call Bob", false, addedAt}};
+    road->post(added);
+    road->post(tick);
+    ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
+    EXPECT_EQ(todos(), "- [ ] Call Bob");
+    EXPECT_THAT(setAside(), ElementsAre(added, tick));
+}
+
+// Undone while it was on its way, a tick the store then refused takes its undoing aside with it: the
+// undoing would untick the nearest ticked todo of the same text, another one.
+TEST_F(UserWritesTest, theUndoingOfATickSetAsideGoesAsideWithItAndUnticksNoOtherTodo)
+{
+    const auto note = NoteStore(db).insert(addedAt, u"Calls", u"- [ ] call Anna\n- [x] call Anna", std::nullopt,
+                                           TimeZone::fixed(0));
+    refuseWrites(*db, "notes", "UPDATE", "NEW.body = '- [x] call Anna' || char(10) || '- [x] call Anna'");
+    const UserWrite tick{UserWrite::TodoTick{TodoSource::note(note), addedAt, 0, u"call Anna", false, addedAt}};
+    const UserWrite undo{UserWrite::TodoTick{TodoSource::note(note), addedAt, 0, u"call Anna", true, addedAt}};
+    road->post(tick);
+    road->post(undo);
+    ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
+    EXPECT_EQ(todos(), "- [ ] call Anna\n- [x] call Anna");
+    EXPECT_THAT(setAside(), ElementsAre(tick, undo));
+}
+
+// Text typed for a row that is gone goes aside, where it can be read; a deletion of a row that is gone
+// has nothing left to do, and says so.
+TEST_F(UserWritesTest, typedTextWhoseRowIsGoneIsSetAsideAndAWriteWithNothingLeftToChangeLands)
+{
+    const UserWrite notes{UserWrite::MeetingNotes{7, addedAt, "Design review", "- decided on B"}};
+    std::optional<std::string> givenUp;
+    bool deletionLanded = false;
+    road->post(notes, {}, [&](const std::string& error, bool last) {
+        if (last)
+            givenUp = error;
+    });
+    road->post(UserWrite{UserWrite::NoteDeletion{4, addedAt}}, [&] { deletionLanded = true; });
+    ASSERT_TRUE(waitUntil([&] {
+        loop.runPending();
+        return givenUp && deletionLanded;
+    }));
+    EXPECT_EQ(*givenUp, "a meeting's notes was set aside in " + (sandbox() / "unsaved-notes.json.unreadable").string()
+                            + ": what it was typed for is gone");
+    EXPECT_THAT(setAside(), ElementsAre(notes));
+    EXPECT_THAT(log.lines(), Contains("Quillmere: deleting note found no row to change"));
 }
 
 // The write given up is not lost when its file cannot be written: the quit keeps it with the others.
@@ -224,7 +317,7 @@ TEST_F(UserWritesTest, aRefusedWriteThatCannotBeSetAsideIsHandedBackAtTheStop)
         loop.runPending();
         return givenUp && road->pending().size() == 1;
     }));
-    EXPECT_EQ(*givenUp, refusedWrite + "; a new todo is kept for the next start");
+    EXPECT_EQ(*givenUp, "a new todo is kept for the next start: " + refusedWrite);
     EXPECT_EQ(todos(), "- [ ] behind it");
     EXPECT_THAT(road->stop(), ElementsAre(newTodo(u"refused")));
 }

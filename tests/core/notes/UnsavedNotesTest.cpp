@@ -36,7 +36,11 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using Note = UnsavedNotes::Note;
+using Replayed = UnsavedNotes::Replayed;
+// The entries a restore set aside before the write it replays.
+using SetAside = std::vector<UnsavedNotes::Write>;
 namespace fs = std::filesystem;
 
 const Instant created = instantFromEpochSeconds(1'765'029'900);
@@ -108,7 +112,7 @@ TEST_F(UnsavedNotesTest, keepsNotesInAFileOnlyTheOwnerReadsAndStoresThemAtTheNex
     EXPECT_EQ(notes[0].updatedAt, nextStart);
     EXPECT_EQ(notes[1].body, u"second");
     EXPECT_FALSE(std::filesystem::exists(file()));
-    EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: kept 2 notes the store refused in ")));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: kept 2 notes that had not been saved in ")));
     EXPECT_THAT(log.lines(), Contains(HasSubstr("kept unsaved at the last quit")));
 }
 
@@ -145,11 +149,11 @@ TEST_F(UnsavedNotesTest, aNoteOrWriteTheStoreRefusesIsSetAsideAndTheOnesAfterItA
     const Json::Value after = {{"kind", "newTodo"}, {"text", "b"}};
     UnsavedNotes::keep(sandbox(), {{created, u"Refused", u"a"}, {created, u"Kept", u"b"}}, {refusedWrite, after});
     std::vector<Json::Value> replayed;
-    const auto replay = [&](const UnsavedNotes::Write& write, const std::string&) {
+    const auto replay = [&](const UnsavedNotes::Write& write, const std::string&, const SetAside&) {
         if (withoutKeptId(write) == refusedWrite)
             throw SQLite::Exception("UNIQUE constraint failed: screenshots.path", SQLITE_CONSTRAINT);
         replayed.push_back(withoutKeptId(write));
-        return true;
+        return Replayed::stored;
     };
 
     EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart, replay), 2);
@@ -167,6 +171,91 @@ TEST_F(UnsavedNotesTest, aNoteOrWriteTheStoreRefusesIsSetAsideAndTheOnesAfterItA
     EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart, replay), 0);
     EXPECT_THAT(replayed, ElementsAre(after));
     EXPECT_FALSE(fs::exists(sandbox() / "unsaved-notes.json.unreadable.2"));
+}
+
+// Of the writes a restore hands on, one that found no row is neither counted nor set aside; text whose
+// row is gone and a write made for one set aside before it (which the replay is told of) go aside.
+TEST_F(UnsavedNotesTest, aWriteThatFoundNoRowIsNotStoredAndTextOrAWriteMadeForOneSetAsideGoesAside)
+{
+    const Json::Value refused = {{"kind", "markedMoment"}, {"path", "1.jpg"}};
+    const Json::Value itsNote = {{"kind", "momentNote"}, {"path", "1.jpg"}};
+    const Json::Value gone = {{"kind", "noteDeletion"}, {"noteId", 4}};
+    const Json::Value typed = {{"kind", "meetingNotes"}, {"meetingId", 7}};
+    UnsavedNotes::keep(sandbox(), {}, {refused, itsNote, gone, typed});
+    Json::Value toldAside;
+    const auto replay = [&](const UnsavedNotes::Write& write, const std::string&, const SetAside& setAside) {
+        if (withoutKeptId(write) == refused)
+            throw SQLite::Exception("CHECK constraint failed", SQLITE_CONSTRAINT_CHECK);
+        if (withoutKeptId(write) == itsNote) {
+            toldAside = listWithoutKeptIds(Json::Value(setAside));
+            return Replayed::belongsToAWriteSetAside;
+        }
+        return withoutKeptId(write) == gone ? Replayed::foundNoRow : Replayed::textFoundNoRow;
+    };
+
+    EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart, replay), 0);
+    EXPECT_EQ(toldAside, Json::Value::array({refused}));
+    EXPECT_EQ(listWithoutKeptIds(Json::parse(read(sandbox() / "unsaved-notes.json.unreadable")).value()),
+              (Json::Value{refused, itsNote, typed}));
+    EXPECT_THAT(log.lines(), Contains("Quillmere: a noteDeletion kept at the last quit found no row to change"));
+    EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("Quillmere: stored a "))));
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+// A start stopped right after it set refused entries aside (here by what hears of it) has taken them out
+// of the kept file already: the next start sets nothing aside again, and stores what is left.
+TEST_F(UnsavedNotesTest, aStartStoppedRightAfterItSetEntriesAsideDoesNotSetThemAsideAgain)
+{
+    struct Stopped {};
+    const Json::Value unknown = {{"kind", "fromAFutureVersion"}};
+    const Json::Value waiting = {{"kind", "meetingEnd"}, {"meetingId", 2}};
+    for (const bool meetsALock : {false, true}) {
+        SCOPED_TRACE(meetsALock ? "before it waits for another program's lock" : "at its end");
+        fs::remove(sandbox() / "unsaved-notes.json.unreadable");
+        UnsavedNotes::keep(sandbox(), {{created, u"", meetsALock ? u"second" : u"first"}}, {unknown, waiting});
+        int locks = meetsALock ? 1 : 0;
+        const auto replay = [&](const UnsavedNotes::Write& write, const std::string&, const SetAside&) {
+            if (withoutKeptId(write) == unknown)
+                return Replayed::unreadable;
+            if (locks > 0 && locks--)
+                throw SQLite::Exception("database is locked", SQLITE_BUSY);
+            return Replayed::stored;
+        };
+        EXPECT_THROW(UnsavedNotes::restore(sandbox(), db, nextStart, replay,
+                                           [](const fs::path&, const SetAside&) { throw Stopped{}; }),
+                     Stopped);
+
+        UnsavedNotes::restore(sandbox(), db, nextStart, replay);
+        EXPECT_EQ(listWithoutKeptIds(Json::parse(read(sandbox() / "unsaved-notes.json.unreadable")).value()),
+                  Json::Value::array({unknown}));
+        EXPECT_FALSE(fs::exists(sandbox() / "unsaved-notes.json.unreadable.2"));
+        EXPECT_FALSE(fs::exists(file()));
+    }
+    EXPECT_THAT(storedBodies(), ElementsAre(u"first", u"second"));
+}
+
+// One run sets what it cannot store aside in one file, at the run's writes and at its start's restore
+// alike; a damaged kept file goes aside on its own, and the next run makes a file of its own.
+TEST_F(UnsavedNotesTest, theEntriesOneRunSetsAsideGoIntoOneFileAndTheNextRunMakesItsOwn)
+{
+    const Json::Value a = {{"kind", "newTodo"}, {"text", "a"}};
+    const Json::Value b = {{"kind", "newTodo"}, {"text", "b"}};
+    const Json::Value unknown = {{"kind", "fromAFutureVersion"}};
+    UnsavedNotes::AsideFile run(sandbox());
+    const fs::path first = run.add({a}, "a new todo");
+    EXPECT_EQ(first, sandbox() / "unsaved-notes.json.unreadable");
+    std::ofstream(file()) << "[{\"title\": ";
+    UnsavedNotes::keep(sandbox(), {}, {unknown});
+    EXPECT_EQ(run.add({b}, "a new todo"), first);
+    UnsavedNotes::restore(sandbox(), db, nextStart,
+                          [](const UnsavedNotes::Write&, const std::string&, const SetAside&) { return Replayed::unreadable; },
+                          {}, &run);
+
+    EXPECT_EQ(listWithoutKeptIds(Json::parse(read(first)).value()), (Json::Value{a, b, unknown}));
+    EXPECT_EQ(modeOf(first) & 0777, 0600u);
+    EXPECT_EQ(read(sandbox() / "unsaved-notes.json.unreadable.2"), "[{\"title\": ");
+    EXPECT_FALSE(fs::exists(sandbox() / "unsaved-notes.json.unreadable.3"));
+    EXPECT_EQ(UnsavedNotes::AsideFile(sandbox()).add({a}, "a new todo"), sandbox() / "unsaved-notes.json.unreadable.3");
 }
 
 TEST_F(UnsavedNotesTest, aDamagedFileIsSetAsideAndBlocksNothing)
@@ -401,10 +490,10 @@ TEST_F(UnsavedNotesTest, keepsOtherWritesWithWhatTheyBelongToAndReplaysThemInOrd
     const Json::Value end = {{"kind", "meetingEnd"}, {"meetingId", 2}};
     UnsavedNotes::keep(sandbox(), {{created, u"", u"typed"}}, {tick, end});
     std::vector<Json::Value> replayed;
-    const auto replay = [&](const UnsavedNotes::Write& write, const std::string&) {
+    const auto replay = [&](const UnsavedNotes::Write& write, const std::string&, const SetAside&) {
         replayed.push_back(withoutKeptId(write));
         EXPECT_TRUE(stored().empty()); // the writes come first
-        return true;
+        return Replayed::stored;
     };
     EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart, replay), 3);
     EXPECT_THAT(replayed, ElementsAre(tick, end));
@@ -418,10 +507,10 @@ TEST_F(UnsavedNotesTest, aWriteTheReplayCannotReadIsSetAsideAndOneThatMeetsAnoth
     const Json::Value waiting = {{"kind", "meetingEnd"}, {"meetingId", 2}};
     const Json::Value after = {{"kind", "meetingEnd"}, {"meetingId", 3}};
     UnsavedNotes::keep(sandbox(), {{created, u"", u"typed"}}, {unknown, waiting, after});
-    const auto replay = [&](const UnsavedNotes::Write& write, const std::string&) {
+    const auto replay = [&](const UnsavedNotes::Write& write, const std::string&, const SetAside&) {
         if (withoutKeptId(write) == waiting)
             throw SQLite::Exception("database is locked", SQLITE_BUSY);
-        return withoutKeptId(write) != unknown;
+        return withoutKeptId(write) != unknown ? Replayed::stored : Replayed::unreadable;
     };
     EXPECT_THROW(UnsavedNotes::restore(sandbox(), db, nextStart, replay), SQLite::Exception);
     EXPECT_EQ(listWithoutKeptIds(Json::parse(read(file())).value()),
@@ -430,8 +519,8 @@ TEST_F(UnsavedNotesTest, aWriteTheReplayCannotReadIsSetAsideAndOneThatMeetsAnoth
               Json::Value::array({unknown}));
     // The next start stores the rest.
     EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart,
-                                    [&](const UnsavedNotes::Write& write, const std::string&) {
-                                        return withoutKeptId(write) != unknown;
+                                    [&](const UnsavedNotes::Write& write, const std::string&, const SetAside&) {
+                                        return withoutKeptId(write) != unknown ? Replayed::stored : Replayed::unreadable;
                                     }),
               3);
     EXPECT_THAT(storedBodies(), ElementsAre(u"typed"));
@@ -444,9 +533,9 @@ protected:
     std::vector<std::pair<Json::Value, std::string>> replayedWithIds()
     {
         std::vector<std::pair<Json::Value, std::string>> replayed;
-        UnsavedNotes::restore(sandbox(), db, nextStart, [&](const UnsavedNotes::Write& write, const std::string& id) {
+        UnsavedNotes::restore(sandbox(), db, nextStart, [&](const UnsavedNotes::Write& write, const std::string& id, const SetAside&) {
             replayed.emplace_back(withoutKeptId(write), id);
-            return true;
+            return Replayed::stored;
         });
         return replayed;
     }
@@ -511,11 +600,11 @@ TEST_F(KeptIdsTest, theWritesLeftAfterARefusalKeepTheIdsTheyWereReadUnder)
     write(file(), "[" + a.dump() + ", " + a.dump() + "]");
     std::vector<std::string> ids;
     EXPECT_THROW(UnsavedNotes::restore(sandbox(), db, nextStart,
-                                       [&](const UnsavedNotes::Write&, const std::string& id) {
+                                       [&](const UnsavedNotes::Write&, const std::string& id, const SetAside&) {
                                            ids.push_back(id);
                                            if (ids.size() == 2)
                                                throw SQLite::Exception("database is locked", SQLITE_BUSY);
-                                           return true;
+                                           return Replayed::stored;
                                        }),
                  SQLite::Exception);
     ASSERT_EQ(ids.size(), 2u);
@@ -528,13 +617,13 @@ TEST_F(UnsavedNotesTest, aWriteMarkedAsStoredIsToldSoAndTheMarksGoWithTheirFile)
     UnsavedNotes::keep(sandbox(), {}, {{{"kind", "meetingEnd"}, {"meetingId", 2}}, {{"kind", "meetingEnd"}, {"meetingId", 3}}});
     std::vector<bool> firstMark;
     std::vector<bool> markedSince;
-    const auto mark = [&](const UnsavedNotes::Write&, const std::string& id) {
+    const auto mark = [&](const UnsavedNotes::Write&, const std::string& id, const SetAside&) {
         db->write([&](SQLite::Database& connection) {
             firstMark.push_back(UnsavedNotes::markStored(connection, id));
             firstMark.push_back(UnsavedNotes::markStored(connection, id));
         });
         markedSince.push_back(db->read([&](SQLite::Database& connection) { return UnsavedNotes::isStored(connection, id); }));
-        return true;
+        return Replayed::stored;
     };
     EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart, mark), 2);
     EXPECT_THAT(firstMark, ElementsAre(true, false, true, false));
@@ -552,7 +641,10 @@ TEST_F(UnsavedNotesTest, aWriteKeptWithADamagedIdIsSetAsideUnreplayed)
         write(file(), Json::Value::array({entry}).dump());
         int replays = 0;
         EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, nextStart,
-                                        [&](const UnsavedNotes::Write&, const std::string&) { return ++replays > 0; }),
+                                        [&](const UnsavedNotes::Write&, const std::string&, const SetAside&) {
+                                            ++replays;
+                                            return Replayed::stored;
+                                        }),
                   0);
         EXPECT_EQ(replays, 0);
         EXPECT_EQ(Json::parse(read(sandbox() / "unsaved-notes.json.unreadable")), Json::Value::array({entry}));
@@ -572,7 +664,10 @@ TEST_F(UnsavedNotesTest, aFolderOfOursThatIsALinkIsNeitherReadNorEmptied)
     int replays = 0;
     try {
         UnsavedNotes::restore(sandbox() / "state", sandbox() / "state" / "quillmere", db, nextStart,
-                              [&](const UnsavedNotes::Write&, const std::string&) { return ++replays > 0; });
+                              [&](const UnsavedNotes::Write&, const std::string&, const SetAside&) {
+                                  ++replays;
+                                  return Replayed::stored;
+                              });
         ADD_FAILURE() << "restored through a link";
     } catch (const OwnFile::Refused& refused) {
         EXPECT_EQ(refused.what(), (sandbox() / "state" / "quillmere").string() + " is a symbolic link");

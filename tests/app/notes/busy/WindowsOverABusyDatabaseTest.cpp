@@ -362,7 +362,7 @@ TEST_F(WindowsOverABusyDatabaseTest, aQuitUnderAnotherProgramsLockEndsInTimeTake
     EXPECT_LT(quitTook, AppModel::shutDownWait + 1500ms);
     EXPECT_EQ(platform->desktop.grabber.grabs().size(), grabs);
     EXPECT_EQ(platform->model->callCount(), calls);
-    EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: kept 1 note the store refused in ")));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: kept 1 note that had not been saved in ")));
     EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: kept 1 write that had not landed in ")));
 
     foreign.release();
