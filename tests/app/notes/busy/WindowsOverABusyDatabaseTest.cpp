@@ -342,8 +342,11 @@ TEST_F(WindowsOverABusyDatabaseTest, windowsOpenedWhileTheStartWaitsToStoreTheKe
     EXPECT_EQ(meeting.editor().committedBody(), QStringLiteral("Agenda kept"));
     QTest::keyClicks(note.editorView().body(), QStringLiteral(" and typed"));
     QTest::keyClicks(meeting.editorView().body(), QStringLiteral(" and decided"));
-    // The windows try their saves while the kept texts wait with them.
+    // The windows try their saves while the kept texts wait with them: they wait for those texts, not
+    // only for the database.
     turnUntil([] { return false; }, 1500ms);
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("earlier changes to this note are still being stored")));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("earlier changes to these notes are still being stored")));
 
     foreign.release();
     turnUntil(
