@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -344,9 +345,16 @@ TEST_F(WindowsOverABusyDatabaseTest, windowsOpenedWhileTheStartWaitsToStoreTheKe
     QTest::keyClicks(meeting.editorView().body(), QStringLiteral(" and decided"));
     // The windows try their saves while the kept texts wait with them: they wait for those texts, not
     // only for the database.
-    turnUntil([] { return false; }, 1500ms);
-    EXPECT_THAT(log.lines(), Contains(HasSubstr("earlier changes to this note are still being stored")));
-    EXPECT_THAT(log.lines(), Contains(HasSubstr("earlier changes to these notes are still being stored")));
+    const std::string noteHeld = "earlier changes to this note are still being stored";
+    const std::string meetingHeld = "earlier changes to these notes are still being stored";
+    const auto logged = [&](const std::string& text) {
+        const auto lines = log.lines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    turnUntil([&] { return logged(noteHeld) && logged(meetingHeld); }, 10s);
+    EXPECT_THAT(log.lines(), Contains(HasSubstr(noteHeld)));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr(meetingHeld)));
 
     foreign.release();
     turnUntil(
