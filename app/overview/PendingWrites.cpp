@@ -40,8 +40,10 @@ struct PendingWrites::Outcome {
     std::vector<std::pair<WrittenNote, bool>> notes;
     std::vector<NoteDeletion> deletedNotes;
     std::vector<ClipDeletion> deletedClips;
-    // The ticks of texts not among the notes played over, in order.
+    // The ticks of texts not among the notes played over, in order, after the last text of their note.
     std::vector<Tick> otherTicks;
+    // The texts of notes not among the notes played over, in order.
+    std::vector<NoteText> otherTexts;
 
     bool deletes(std::int64_t id, Instant createdAt) const
     {
@@ -85,6 +87,8 @@ bool PendingWrites::mayChangeNote(std::int64_t id, Instant createdAt, const std:
                     return write.source == TodoSource::note(id);
                 else if constexpr (std::is_same_v<Kind, NoteDeletion>)
                     return write.id == id;
+                else if constexpr (std::is_same_v<Kind, NoteText>)
+                    return write.id == id && sameInstant(write.createdAt, createdAt);
                 else if constexpr (std::is_same_v<Kind, NewTodo>)
                     return storedTitle == TodoAppend::noteTitle && write.day.contains(createdAt);
                 else
@@ -101,6 +105,8 @@ bool PendingWrites::mayChangeMeeting(std::int64_t id) const
             return tick->source == TodoSource::meeting(id);
         if (const auto* title = std::get_if<MeetingTitle>(&entry.write))
             return title->id == id;
+        if (const auto* notes = std::get_if<MeetingNotes>(&entry.write))
+            return notes->id == id;
         return false;
     });
 }
@@ -175,6 +181,20 @@ PendingWrites::Outcome PendingWrites::play(std::vector<WrittenNote> notes) const
             outcome.deletedNotes.push_back(*deletion);
         } else if (const auto* clip = std::get_if<ClipDeletion>(&entry.write)) {
             outcome.deletedClips.push_back(*clip);
+        } else if (const auto* text = std::get_if<NoteText>(&entry.write)) {
+            const auto note = std::find_if(outcome.notes.begin(), outcome.notes.end(), [text](const auto& each) {
+                return each.first.id == text->id && sameInstant(each.first.createdAt, text->createdAt);
+            });
+            if (note == outcome.notes.end()) {
+                // The text replaces what the ticks before it changed.
+                std::erase_if(outcome.otherTicks,
+                              [text](const Tick& tick) { return tick.source == TodoSource::note(text->id); });
+                outcome.otherTexts.push_back(*text);
+            } else {
+                note->first.title = text->title;
+                note->first.body = text->body;
+                note->second = true;
+            }
         }
     }
     return outcome;
@@ -205,6 +225,10 @@ Meeting PendingWrites::applied(Meeting meeting) const
         } else if (const auto* title = std::get_if<MeetingTitle>(&entry.write);
                    title && title->id == meeting.id && meeting.title == title->ifCurrent) {
             meeting.title = title->to;
+        } else if (const auto* notes = std::get_if<MeetingNotes>(&entry.write);
+                   notes && notes->id == meeting.id && sameInstant(notes->startedAt, meeting.startedAt)) {
+            meeting.title = notes->title;
+            meeting.notes = notes->notes;
         }
     }
     return meeting;
@@ -226,9 +250,17 @@ DayData PendingWrites::applied(DayData data, const std::vector<WrittenNote>& tod
         if (!changed)
             continue;
         for (DayNote& shown : data.notes)
-            if (shown.id == note.id)
+            if (shown.id == note.id) {
+                shown.title = Utf16::toUtf8(note.title);
                 shown.body = Utf16::toUtf8(note.body);
+            }
     }
+    for (const NoteText& text : outcome.otherTexts)
+        for (DayNote& shown : data.notes)
+            if (shown.id == text.id && sameInstant(shown.createdAt, text.createdAt)) {
+                shown.title = Utf16::toUtf8(text.title);
+                shown.body = Utf16::toUtf8(text.body);
+            }
     return data;
 }
 
@@ -250,16 +282,32 @@ TodoList PendingWrites::applied(TodoList todos, const std::vector<WrittenNote>& 
         });
         std::vector<Todo> parsed = TodoParser::todos(note.body);
         if (shown != groups.end()) {
-            if (parsed.empty())
+            if (parsed.empty()) {
                 groups.erase(shown);
-            else
+            } else {
+                shown->title = note.title;
                 shown->todos = std::move(parsed);
+            }
         } else if (!parsed.empty()) {
             groups.push_back(TodoGroup{.source = TodoSource::note(note.id),
                                        .title = note.title,
                                        .time = note.createdAt,
                                        .tzOffset = note.id == 0 ? zone.offsetSeconds(note.createdAt) : note.tzOffset,
                                        .todos = std::move(parsed)});
+        }
+    }
+    for (const NoteText& text : outcome.otherTexts) {
+        const auto shown = std::find_if(groups.begin(), groups.end(), [&text](const TodoGroup& group) {
+            return group.source == TodoSource::note(text.id) && sameInstant(group.time, text.createdAt);
+        });
+        if (shown == groups.end())
+            continue;
+        std::vector<Todo> parsed = TodoParser::todos(text.body);
+        if (parsed.empty()) {
+            groups.erase(shown);
+        } else {
+            shown->title = text.title;
+            shown->todos = std::move(parsed);
         }
     }
     for (const Tick& tick : outcome.otherTicks) {

@@ -22,7 +22,8 @@ class AppDatabase;
 
 // The writes a person made that have not landed yet, in the order made, and what the views show of the
 // store with them applied: a ticked todo ticked, a new todo in its day's Todos note, a deleted note or
-// clip gone, a meeting's found title in its place. A plain value; the application keeps the one list on the main thread.
+// clip gone, a meeting's found title in its place, a note's or a meeting's text kept at the last quit in
+// place of the stored one. A plain value; the application keeps the one list on the main thread.
 class PendingWrites {
 public:
     // The writes the views show before they land, each naming its row as the application's records do.
@@ -57,7 +58,23 @@ public:
         std::string ifCurrent;
         friend bool operator==(const MeetingTitle&, const MeetingTitle&) = default;
     };
-    using Write = std::variant<Tick, NewTodo, NoteDeletion, ClipDeletion, MeetingTitle>;
+    // A note's title and body, for the note created at `createdAt`.
+    struct NoteText {
+        std::int64_t id = 0;
+        Instant createdAt;
+        std::u16string title;
+        std::u16string body;
+        friend bool operator==(const NoteText&, const NoteText&) = default;
+    };
+    // A meeting's title and notes, for the meeting that began at `startedAt`.
+    struct MeetingNotes {
+        std::int64_t id = 0;
+        Instant startedAt;
+        std::string title;
+        std::string notes;
+        friend bool operator==(const MeetingNotes&, const MeetingNotes&) = default;
+    };
+    using Write = std::variant<Tick, NewTodo, NoteDeletion, ClipDeletion, MeetingTitle, NoteText, MeetingNotes>;
 
     struct Entry {
         std::uint64_t number = 0;
@@ -74,11 +91,11 @@ public:
     bool empty() const { return m_entries.empty(); }
     bool deletesNote(std::int64_t id) const;
     bool deletesClip(std::int64_t id) const;
-    // True while a write may still change the stored note: a tick of it, its deletion, or a new todo of
-    // the day it was created in while its stored title is the Todos note's.
+    // True while a write may still change the stored note: a tick of it, its deletion, its text, or a new
+    // todo of the day it was created in while its stored title is the Todos note's.
     bool mayChangeNote(std::int64_t id, Instant createdAt, const std::u16string& storedTitle) const;
-    // True while a write may still change the meeting's title or notes: a tick in its notes or a title
-    // found for it.
+    // True while a write may still change the meeting's title or notes: a tick in its notes, a title
+    // found for it, or its title and notes.
     bool mayChangeMeeting(std::int64_t id) const;
     // The days whose Todos notes the new todos go to. The functions below take those notes as stored
     // (every note of such a day titled as the Todos note), so that each new todo finds its note as the
@@ -90,7 +107,7 @@ public:
 
     // The stored note as the writes leave it; none once they delete it.
     std::optional<WrittenNote> applied(WrittenNote note, const std::vector<WrittenNote>& todoNotes) const;
-    // The stored meeting with its ticks and found titles applied.
+    // The stored meeting with its ticks, found titles and texts applied.
     Meeting applied(Meeting meeting) const;
     // The day's records without the deleted notes and clips, the Todos note's body with its new todos.
     DayData applied(DayData data, const std::vector<WrittenNote>& todoNotes) const;

@@ -326,7 +326,8 @@ public:
     // it tells the row from a later one that takes its id. Views reload either way.
     void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime);
     // The ticks, new todos, deletions and found meeting titles on their way to the store, in the order
-    // made: the views show them applied until they landed (unsavedWrite() says what keeps them).
+    // made, after what the start's restore stores: the views show them applied until they landed
+    // (unsavedWrite() says what keeps them).
     const PendingWrites& pendingWrites() const { return m_pendingWrites; }
     // Adds a todo to today's "Todos" note, creating it: in its open window, else through the writes'
     // road, the views showing it meanwhile. False when the text is blank, the note is being dictated
@@ -419,6 +420,12 @@ private:
     // meeting's found title; no other kind): kept among the pending writes until it landed or was given
     // up; the views reload now and when it landed.
     void writeShown(UserWrite write);
+    // The records the start's restore stores (see UnsavedNotes::kept), among the pending writes until it
+    // ends: the windows show them applied, and hold their saves meanwhile.
+    void showKept(const std::vector<UnsavedNotes::Entry>& entries);
+    // The restore ended, its records stored or set aside: they leave the pending writes. (Records it left
+    // kept for the next start stay among them: that start stores them over anything saved meanwhile.)
+    void keptRestoreEnded();
     // The note as the pending writes leave it, none once they delete it: what a note window opens on.
     std::optional<WrittenNote> withPendingWrites(WrittenNote note) const;
     // Keeps the texts and writes for the next start, in the data folder or else the state folder.
@@ -545,8 +552,10 @@ private:
     std::unique_ptr<SerialQueue> m_conversion; // the voice notes left from earlier runs
     // The person's writes; made with the database, stopped when the quit is asked for.
     std::unique_ptr<UserWrites> m_userWrites;
-    // The ticks, new todos and deletions whose writes have not landed, shown applied meanwhile.
+    // The writes that have not landed, the start's restore included, shown applied meanwhile.
     PendingWrites m_pendingWrites;
+    // The numbers of the pending writes that show what the start's restore stores.
+    std::vector<std::uint64_t> m_keptShown;
     // The writes on the road whose last try failed, by the number they were posted under, with its error.
     std::map<std::uint64_t, std::string> m_failingWrites;
     std::uint64_t m_writesPosted = 0;

@@ -44,6 +44,28 @@ PendingWrites::Write shownForm(const UserWrite& write)
     return PendingWrites::ClipDeletion{clip.id, clip.firstClippedAt};
 }
 
+// A record the start's restore stores, as the views show it until the restore ends; none for what they
+// do not show (a new note's text, a marked moment, its note, a meeting's end) and for what the restore
+// cannot read.
+std::optional<PendingWrites::Write> keptForm(const UnsavedNotes::Entry& entry)
+{
+    if (const auto* note = std::get_if<UnsavedNotes::Note>(&entry)) {
+        if (!note->id)
+            return std::nullopt;
+        return PendingWrites::NoteText{*note->id, note->createdAt, note->title, note->body};
+    }
+    const std::optional<UserWrite> write = UserWrite::fromJson(std::get<UnsavedNotes::Write>(entry));
+    if (!write)
+        return std::nullopt;
+    if (const auto* notes = std::get_if<UserWrite::MeetingNotes>(&write->what))
+        return PendingWrites::MeetingNotes{notes->id, notes->startedAt, notes->title, notes->notes};
+    if (std::holds_alternative<UserWrite::MarkedMoment>(write->what)
+        || std::holds_alternative<UserWrite::MomentNote>(write->what)
+        || std::holds_alternative<UserWrite::MeetingEnd>(write->what))
+        return std::nullopt;
+    return shownForm(*write);
+}
+
 } // namespace
 
 std::optional<WindowSystem::WindowId> AppModel::frontmostApp() const
@@ -145,6 +167,23 @@ void AppModel::writeShown(UserWrite write)
             app.m_pendingWrites.landed(number);
             app.bumpDataVersion();
         });
+    bumpDataVersion();
+}
+
+void AppModel::showKept(const std::vector<UnsavedNotes::Entry>& entries)
+{
+    for (const UnsavedNotes::Entry& entry : entries)
+        if (auto shown = keptForm(entry))
+            m_keptShown.push_back(m_pendingWrites.add(std::move(*shown)));
+}
+
+void AppModel::keptRestoreEnded()
+{
+    if (m_keptShown.empty())
+        return;
+    for (const std::uint64_t number : m_keptShown)
+        m_pendingWrites.landed(number);
+    m_keptShown.clear();
     bumpDataVersion();
 }
 

@@ -422,18 +422,21 @@ void AppModel::startServices()
 
 void AppModel::restoreUnsavedNotes()
 {
-    // The files may be large and the database busy: the reading and storing happen on the writes' road,
-    // before the writes of this run, and the main thread only hears that notes came back. A restore the
-    // quit cuts short leaves what it did not store in its file.
+    // The database may be busy: the storing happens on the writes' road, before the writes of this run,
+    // and the main thread only reads what is kept, to show it meanwhile, and hears that notes came back.
+    // A restore the quit cuts short leaves what it did not store in its file.
     MainLoop& loop = m_platform.mainLoop();
     QPointer<AppModel> self(this);
     // The data folder is the person's choice, its own root; the state folder is ours, below the desktop's.
     const std::filesystem::path state = m_platform.stateFolder();
+    const std::array places{std::pair(m_dataDirectory, m_dataDirectory), std::pair(state.parent_path(), state)};
+    // Until the restore ends, what it stores shows as writes on their way: no window saves over it.
+    for (const auto& [root, folder] : places)
+        showKept(UnsavedNotes::kept(root, folder));
     // The road runs this work on its own thread, before it ends: the road outlives it.
     UserWrites* writes = m_userWrites.get();
     m_userWrites->postWork(
-        [places = std::array{std::pair(m_dataDirectory, m_dataDirectory), std::pair(state.parent_path(), state)},
-         now = m_platform.clock().now(), self, &loop, writes](const std::shared_ptr<AppDatabase>& database) {
+        [places, now = m_platform.clock().now(), self, &loop, writes](const std::shared_ptr<AppDatabase>& database) {
             int restored = 0;
             for (const auto& [root, folder] : places) {
                 try {
@@ -458,11 +461,19 @@ void AppModel::restoreUnsavedNotes()
                     Log::failure("storing the notes kept at the last quit", error);
                 }
             }
-            if (restored > 0)
-                loop.post([self] {
-                    if (self)
-                        self->bumpDataVersion();
-                });
+            // What a failure of the store left in the files is stored at the next start, over anything saved
+            // meanwhile.
+            bool stillKept = false;
+            for (const auto& [root, folder] : places)
+                stillKept = stillKept || !UnsavedNotes::kept(root, folder).empty();
+            loop.post([self, restored, stillKept] {
+                if (!self)
+                    return;
+                if (!stillKept)
+                    self->keptRestoreEnded();
+                if (restored > 0)
+                    self->bumpDataVersion();
+            });
         },
         "storing what the last run kept");
 }

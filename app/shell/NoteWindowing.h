@@ -43,14 +43,14 @@ public:
         std::function<std::optional<DigestInfo>(std::int64_t meetingId)> digestInfo;
         // The active window when it belongs to another application: where a new note came from.
         std::function<std::optional<WindowSystem::WindowId>()> frontmostApp;
-        // The stored note as the person's writes on their way leave it (a tick, a new todo), none once
-        // they delete it: a window opens on that.
+        // The stored note as the person's writes on their way leave it (a tick, a new todo, a text kept
+        // at the last quit that the start stores), none once they delete it: a window opens on that.
         std::function<std::optional<WrittenNote>(WrittenNote note)> withPendingWrites;
         // True while one of those writes may still change the stored note: a window's save waits until
         // it landed, so that neither overwrites the other.
         std::function<bool(std::int64_t noteId, Instant createdAt, const std::u16string& storedTitle)> writesPending;
-        // The same for a meeting: its title and notes as those writes leave them (a tick, a found title),
-        // and whether one may still change them.
+        // The same for a meeting: its title and notes as those writes leave them (a tick, a found title,
+        // its notes kept at the last quit), and whether one may still change them.
         std::function<Meeting(Meeting meeting)> meetingWithPendingWrites;
         std::function<bool(std::int64_t meetingId)> meetingWritesPending;
     };

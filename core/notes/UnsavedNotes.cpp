@@ -421,4 +421,34 @@ int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> da
     return restore(folder, folder, std::move(database), now, replay, setAsideTold, aside);
 }
 
+std::vector<Entry> kept(const std::filesystem::path& root, const std::filesystem::path& folder)
+{
+    std::vector<Entry> entries;
+    try {
+        if (!ownFoldersExist(root, folder))
+            return entries;
+    } catch (const std::exception&) {
+        return entries; // the restore refuses the folder and says so
+    }
+    std::vector<std::filesystem::path> files = leftoversIn(folder);
+    files.insert(files.begin(), fileIn(folder));
+    for (const auto& file : files) {
+        std::optional<Json::Value> list;
+        try {
+            list = readList(file);
+        } catch (const std::exception&) {
+            continue; // the restore sets it aside
+        }
+        if (!list)
+            continue;
+        for (const Json::Value& entry : *list) {
+            if (isWrite(entry))
+                entries.emplace_back(std::in_place_type<Write>, entry);
+            else if (auto note = noteOf(entry))
+                entries.emplace_back(std::in_place_type<Note>, std::move(*note));
+        }
+    }
+    return entries;
+}
+
 } // namespace quillmere::UnsavedNotes

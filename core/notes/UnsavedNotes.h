@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace quillmere {
@@ -131,6 +132,14 @@ int restore(const std::filesystem::path& root, const std::filesystem::path& fold
 // The same for a folder that is its own root (the data folder).
 int restore(const std::filesystem::path& folder, std::shared_ptr<AppDatabase> database, Instant now,
             const Replay& replay = {}, const SetAsideTold& setAsideTold = {}, AsideFile* aside = nullptr);
+
+// An entry a restore takes up: a note's text or another write.
+using Entry = std::variant<Note, Write>;
+// What a restore of `folder` (below `root`, as for restore) would store, in the order it takes them up,
+// read without changing anything: the windows show those records as writes on their way until the
+// restore ends. Leaves out what the restore sets aside (a note created outside the shown dates), and
+// gives nothing of a file it cannot read or of folders it refuses.
+std::vector<Entry> kept(const std::filesystem::path& root, const std::filesystem::path& folder);
 
 } // namespace UnsavedNotes
 

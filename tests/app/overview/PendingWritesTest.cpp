@@ -43,6 +43,11 @@ PendingWrites::Write deletion(const WrittenNote& deleted)
     return PendingWrites::NoteDeletion{deleted.id, deleted.createdAt};
 }
 
+PendingWrites::Write text(const WrittenNote& kept, std::u16string body)
+{
+    return PendingWrites::NoteText{kept.id, kept.createdAt, kept.title, std::move(body)};
+}
+
 PendingWrites writes(const std::vector<PendingWrites::Write>& made)
 {
     PendingWrites pending;
@@ -91,6 +96,14 @@ TEST(PendingWritesTest, aNoteOpensAsTheWritesOnTheirWayLeaveIt)
         {"a new todo, beside a note not named Todos", plan, one, {newTodo(u"Buy milk")}, plan.body},
         {"its deletion", plan, one, {deletion(plan)}, std::nullopt},
         {"the deletion of an earlier note of its id", plan, one, {deletion(note(2, at(7), u"Plan", u""))}, plan.body},
+        {"its text", plan, one, {text(plan, u"- [ ] Ship it today")}, u"- [ ] Ship it today"},
+        {"the text of an earlier note of its id", plan, one, {text(note(2, at(7), u"Plan", u""), u"Older")}, plan.body},
+        {"its tick, then its text", plan, one, {tick(TodoSource::note(2), 0, u"Ship it", false), text(plan, u"- [ ] Ship")},
+         u"- [ ] Ship"},
+        {"its text, then its tick", plan, one, {text(plan, u"- [ ] Ship"), tick(TodoSource::note(2), 0, u"Ship", false)},
+         u"- [x] Ship"},
+        {"a Todos note's text, then a new todo", todos, one, {text(todos, u"- [ ] Call Bob"), newTodo(u"Buy milk")},
+         u"- [ ] Call Bob\n- [ ] Buy milk"},
     };
     for (const Case& each : cases) {
         const auto opened = writes(each.made).applied(each.opened, each.todoNotes);
@@ -126,6 +139,12 @@ TEST(PendingWritesTest, aMeetingOpensAsItsTicksAndFoundTitlesOnTheirWayLeaveIt)
         {"a found title over a title typed", {title(7, "Design review", "Teams meeting 10:00")}, stored.title,
          stored.notes},
         {"the title of another meeting", {title(8, "Design review", "Teams meeting 11:00")}, stored.title, stored.notes},
+        {"its title and notes", {PendingWrites::MeetingNotes{7, at(11), "Design review", "- [ ] Send notes today"}},
+         "Design review", "- [ ] Send notes today"},
+        {"its notes, then a tick", {PendingWrites::MeetingNotes{7, at(11), "Sync", "- [ ] Call Bob"},
+                                    tick(TodoSource::meeting(7), 0, u"Call Bob", false)}, "Sync", "- [x] Call Bob"},
+        {"the notes of an earlier meeting of its id", {PendingWrites::MeetingNotes{7, at(10), "Sync", "Older"}},
+         stored.title, stored.notes},
     };
     for (const Case& each : cases) {
         const Meeting opened = writes(each.made).applied(stored);
@@ -196,6 +215,30 @@ TEST(PendingWritesTest, theDayLeavesOutDeletedNotesAndClipsAndShowsTheTodosNoteW
     EXPECT_EQ(shown.clips[0].id, 3);
 }
 
+TEST(PendingWritesTest, theOverviewShowsANotesTextOnItsWayInPlaceOfTheStoredOne)
+{
+    DayData day;
+    day.notes = {DayNote(2, at(8), "Plan", "- [ ] Ship it"), DayNote(5, at(10), "Ideas", "")};
+    const TodoList stored({TodoGroup{TodoSource::note(2), u"Plan", at(8), 3600, TodoParser::todos(u"- [ ] Ship it")}});
+    const PendingWrites pending = writes({
+        tick(TodoSource::note(2), 0, u"Ship it", false), // written over by the text after it
+        PendingWrites::NoteText{2, at(8), u"Release", u"- [ ] Ship it\n- [ ] Test it"},
+        tick(TodoSource::note(2), 1, u"Test it", false),
+        PendingWrites::NoteText{5, at(7), u"Older", u"a note of its id gone before"},
+    });
+
+    const DayData shown = pending.applied(day, {});
+    ASSERT_EQ(shown.notes.size(), 2u);
+    EXPECT_EQ(shown.notes[0].title, "Release");
+    EXPECT_EQ(shown.notes[0].body, "- [ ] Ship it\n- [ ] Test it");
+    EXPECT_EQ(shown.notes[1].title, "Ideas");
+    EXPECT_EQ(shown.notes[1].body, "");
+    const TodoList list = pending.applied(stored, {}, TimeZone::fixed(3600));
+    ASSERT_EQ(list.groups().size(), 1u);
+    EXPECT_EQ(list.groups()[0].title, u"Release");
+    EXPECT_THAT(texts(list.groups()[0]), ElementsAre(u"  Ship it", u"x Test it"));
+}
+
 TEST(PendingWritesTest, tellsWhichStoredNotesAWriteOnItsWayMayStillChange)
 {
     const PendingWrites pending = writes({tick(TodoSource::note(2), 0, u"Ship it", false), newTodo(u"Buy milk"),
@@ -209,6 +252,9 @@ TEST(PendingWritesTest, tellsWhichStoredNotesAWriteOnItsWayMayStillChange)
     EXPECT_FALSE(pending.mayChangeNote(8, at(11), u"Sync"));
     EXPECT_TRUE(pending.deletesNote(5));
     EXPECT_FALSE(pending.deletesNote(2));
+    const PendingWrites kept = writes({PendingWrites::NoteText{7, at(11), u"Notes", u"typed"}});
+    EXPECT_TRUE(kept.mayChangeNote(7, at(11), u"Notes"));
+    EXPECT_FALSE(kept.mayChangeNote(7, at(12), u"Notes")); // a later note that took its id
 }
 
 TEST(PendingWritesTest, tellsWhichMeetingsAWriteOnItsWayMayStillChange)
@@ -221,6 +267,7 @@ TEST(PendingWritesTest, tellsWhichMeetingsAWriteOnItsWayMayStillChange)
     EXPECT_FALSE(pending.mayChangeMeeting(3)); // a note of that id
     EXPECT_FALSE(pending.mayChangeMeeting(4));
     EXPECT_FALSE(writes({}).mayChangeMeeting(8));
+    EXPECT_TRUE(writes({PendingWrites::MeetingNotes{4, at(11), "Sync", "typed"}}).mayChangeMeeting(4));
 }
 
 } // namespace

@@ -400,6 +400,49 @@ TEST_F(AppModelBusyDatabaseTest, aQuitUnderAnotherProgramsLockKeepsWhatThePerson
     EXPECT_FALSE(std::filesystem::exists(data / "unsaved-notes.json.unreadable"));
 }
 
+TEST_F(AppModelBusyDatabaseTest, whileTheStartWaitsToStoreWhatTheLastRunKeptTheOverviewShowsItApplied)
+{
+    const Instant now = platform->testClock.now();
+    std::int64_t plan = 0;
+    std::int64_t old = 0;
+    Instant planCreated;
+    Instant oldCreated;
+    {
+        const auto db = AppDatabase::open(data);
+        plan = NoteStore(db).insert(now - Seconds(60), u"Plan", u"- [ ] Ship it", std::nullopt, TimeZone::current());
+        old = NoteStore(db).insert(now - Seconds(30), u"Old", u"gone", std::nullopt, TimeZone::current());
+        planCreated = NoteStore(db).get(plan).value().createdAt;
+        oldCreated = NoteStore(db).get(old).value().createdAt;
+    }
+    const DayRange day = DayRange::containing(now, DayRange::defaultStartMinutes, TimeZone::current());
+    UnsavedNotes::keep(data, {},
+                       {UserWrite{UserWrite::TodoTick{TodoSource::note(plan), planCreated, 0, u"Ship it", false, now}}.toJson(),
+                        UserWrite{UserWrite::NewTodo{u"Buy milk", {day.start(), day.end()}, now}}.toJson(),
+                        UserWrite{UserWrite::NoteDeletion{old, oldCreated}}.toJson()});
+    ForeignWrite foreign(data);
+    const std::jthread safetyNet = foreign.releaseAfter(60s);
+    AppModel& app = start();
+    OverviewModel& overview = readingAtOnce(app);
+    const auto titles = [&] {
+        std::vector<std::string> shown;
+        for (const DayNote& note : overview.visibleNotes())
+            shown.push_back(note.title);
+        return shown;
+    };
+    EXPECT_THAT(dayTodos(app), ElementsAre("Plan: Ship it", "Todos: Buy milk"));
+    EXPECT_EQ(overview.todoList().openCount(), 1); // the tick shows
+    EXPECT_THAT(titles(), Not(Contains("Old")));
+    EXPECT_FALSE(settleUntil([&] { return app.pendingWrites().empty(); }, 300ms));
+
+    foreign.release();
+    EXPECT_TRUE(settleUntil([&] { return app.pendingWrites().empty(); }));
+    EXPECT_EQ(NoteStore(app.database()).get(plan).value().body, u"- [x] Ship it");
+    EXPECT_EQ(NoteStore(app.database()).get(old), std::nullopt);
+    EXPECT_THAT(dayTodos(app), ElementsAre("Plan: Ship it", "Todos: Buy milk"));
+    EXPECT_EQ(overview.todoList().openCount(), 1);
+    EXPECT_THAT(titles(), Not(Contains("Old")));
+}
+
 TEST_F(AppModelBusyDatabaseTest, whenTheDisplayGoesUnderAnotherProgramsLockWhatIsUnsavedIsKeptAndTheSessionPutBack)
 {
     platform->offersNoteWindows = true;

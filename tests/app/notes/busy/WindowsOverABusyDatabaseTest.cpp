@@ -11,6 +11,7 @@
 #include "app/notes/NoteTextView.h"
 #include "app/notes/NoteWindow.h"
 #include "app/notes/NoteWindows.h"
+#include "app/shell/UserWrite.h"
 #include "app/widgets/ProgramQuit.h"
 #include "core/base/TimeZone.h"
 #include "core/notes/NoteStore.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -313,6 +315,59 @@ TEST_F(WindowsOverABusyDatabaseTest, aMeetingTitleFoundUnderTheLockShowsInItsWin
     EXPECT_NE(stored.title, defaultTitle);
     EXPECT_EQ(stored.title, "Design review");
     EXPECT_EQ(stored.notes, "Decided on B");
+}
+
+TEST_F(WindowsOverABusyDatabaseTest, windowsOpenedWhileTheStartWaitsToStoreTheKeptTextsShowThemAndTypingThereKeepsBoth)
+{
+    platform->systemAccess.display = false; // no captures: only the notes' writes
+    Instant noteCreated;
+    {
+        const auto database = AppDatabase::open(data);
+        noteCreated = platform->testClock.now() - Seconds(3600);
+        noteId = NoteStore(database).insert(noteCreated, u"Quit test", u"Saved earlier", std::nullopt,
+                                            TimeZone::current());
+        meetingStart = platform->testClock.now() - Seconds(1800);
+        insertMeeting(*database, meetingId, meetingStart, platform->testClock.now() - Seconds(60), "Weekly sync",
+                      "Agenda");
+        noteCreated = NoteStore(database).get(noteId).value().createdAt;
+    }
+    // The last run kept both texts; another program holds the database when this one starts.
+    UnsavedNotes::keep(data, {{noteCreated, u"Quit test", u"Saved earlier and kept", noteId}},
+                       {UserWrite{UserWrite::MeetingNotes{meetingId, meetingStart, "Weekly sync", "Agenda kept"}}.toJson()});
+    ForeignWrite foreign(data);
+    const std::jthread safetyNet = foreign.releaseAfter(60s);
+    start();
+    NoteWindow& note = openNote();
+    MeetingNotesWindow& meeting = openMeeting();
+    EXPECT_EQ(note.editor().committedBody(), QStringLiteral("Saved earlier and kept"));
+    EXPECT_EQ(meeting.editor().committedBody(), QStringLiteral("Agenda kept"));
+    QTest::keyClicks(note.editorView().body(), QStringLiteral(" and typed"));
+    QTest::keyClicks(meeting.editorView().body(), QStringLiteral(" and decided"));
+    // The windows try their saves while the kept texts wait with them: they wait for those texts, not
+    // only for the database.
+    const std::string noteHeld = "earlier changes to this note are still being stored";
+    const std::string meetingHeld = "earlier changes to these notes are still being stored";
+    const auto logged = [&](const std::string& text) {
+        const auto lines = log.lines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    turnUntil([&] { return logged(noteHeld) && logged(meetingHeld); }, 10s);
+    EXPECT_THAT(log.lines(), Contains(HasSubstr(noteHeld)));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr(meetingHeld)));
+
+    foreign.release();
+    turnUntil(
+        [&] {
+            return model->pendingWrites().empty() && !note.session().isSavePending()
+                && !meeting.session().isSavePending();
+        },
+        10s);
+    EXPECT_EQ(storedNoteBody(), u"Saved earlier and kept and typed");
+    EXPECT_EQ(MeetingStore(model->database()).get(meetingId).value().notes, "Agenda kept and decided");
+    EXPECT_FALSE(std::filesystem::exists(data / UnsavedNotes::fileName));
+    EXPECT_EQ(note.session().saveError(), QString());
+    EXPECT_EQ(meeting.session().saveError(), QString());
 }
 
 TEST_F(WindowsOverABusyDatabaseTest, aQuitUnderAnotherProgramsLockEndsInTimeTakesNoCaptureAndTheNextStartStoresBothTextsWhereTheyBelong)
