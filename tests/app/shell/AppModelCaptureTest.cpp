@@ -30,6 +30,7 @@ using namespace quillmere;
 using namespace quillmere::test;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -401,9 +402,10 @@ TEST_F(AppModelMarkedMomentTest, aMomentsNoteTheStoreRefusesIsSetAsideAndTheNext
     const std::vector<Row> stored{{"marked", "awaiting_note", "NULL"}, {"marked", "awaiting_note", "NULL"}};
     EXPECT_TRUE(settleUntil([&] { return screenshots() == stored && app.unsavedWrite(); }))
         << ::testing::PrintToString(screenshots());
-    const std::string told = "the disk is on fire; a marked moment's note was set aside in "
-                             + (data / "unsaved-notes.json.unreadable").string();
-    EXPECT_EQ(app.unsavedWrite(), told);
+    ASSERT_TRUE(app.unsavedWrite());
+    const std::string& told = *app.unsavedWrite();
+    EXPECT_THAT(told, StartsWith("the disk is on fire; the note of the marked moment of "));
+    EXPECT_THAT(told, EndsWith(" was set aside in " + (data / "unsaved-notes.json.unreadable").string()));
     EXPECT_EQ(app.statusText(), "Not saved: " + told);
     std::ifstream aside(data / "unsaved-notes.json.unreadable");
     EXPECT_THAT(std::string(std::istreambuf_iterator<char>(aside), {}), HasSubstr(R"("note": "refused")"));

@@ -166,10 +166,12 @@ TEST_F(UserWritesTest, aWriteTheStoreRefusesIsSetAsideAfterAFewTriesAndTheWrites
               (std::vector<Row>{{"Plan", "- [ ] call Anna"}, {"Todos", "- [ ] behind it"}}));
     const fs::path aside = sandbox() / "unsaved-notes.json.unreadable";
     EXPECT_EQ(failures.size(), static_cast<std::size_t>(UserWrites::refusedTries));
-    EXPECT_EQ(failures.back(), std::pair(refusedWrite + "; a todo's tick was set aside in " + aside.string(), true));
+    EXPECT_EQ(failures.back(),
+              std::pair(refusedWrite + "; the tick of 'call Anna' in a note was set aside in " + aside.string(), true));
     EXPECT_FALSE(tickLanded);
     EXPECT_EQ(UserWrite::fromJson(readJson(aside).at(0)), tick);
-    EXPECT_THAT(log.lines(), Contains("Quillmere: set a todo's tick the store refused aside in " + aside.string()));
+    EXPECT_THAT(log.lines(),
+                Contains("Quillmere: set the tick of 'call Anna' in a note the store refused aside in " + aside.string()));
     EXPECT_EQ(road->stop(), std::vector<UserWrite>());
 }
 
@@ -204,7 +206,7 @@ TEST_F(UserWritesTest, theNoteOfAMarkedMomentSetAsideGoesAsideWithIt)
         aside.push_back(UserWrite::fromJson(readJson(file).at(0)));
     EXPECT_THAT(aside, ElementsAre(moment, early, late));
     ASSERT_EQ(givenUp.size(), 3u);
-    EXPECT_TRUE(givenUp[2].starts_with("its marked moment was set aside; a marked moment's note was set aside in "))
+    EXPECT_TRUE(givenUp[2].starts_with("its marked moment was set aside; the note of the marked moment of "))
         << givenUp[2];
 }
 
@@ -224,7 +226,7 @@ TEST_F(UserWritesTest, aRefusedWriteThatCannotBeSetAsideIsHandedBackAtTheStop)
         loop.runPending();
         return givenUp && road->pending().size() == 1;
     }));
-    EXPECT_EQ(*givenUp, refusedWrite + "; a new todo is kept for the next start");
+    EXPECT_EQ(*givenUp, refusedWrite + "; a new todo 'refused' is kept for the next start");
     EXPECT_EQ(todos(), "- [ ] behind it");
     EXPECT_THAT(road->stop(), ElementsAre(newTodo(u"refused")));
 }
