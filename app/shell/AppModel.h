@@ -322,8 +322,10 @@ public:
     // Flips the todo's box where it still stands with its text and state: in the window that shows
     // its note or meeting, else in the stored text through the writes' road, the todo list showing it
     // ticked meanwhile. `sourceTime` is the note's creation or the meeting's start, as the list read it:
-    // it tells the row from a later one that takes its id. Views reload either way.
-    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime);
+    // it tells the row from a later one that takes its id; `sourceTitle`, the title it showed, names
+    // the tick to the person should it not be saved. Views reload either way.
+    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime,
+                    std::optional<std::u16string> sourceTitle = std::nullopt);
     // The ticks, new todos, deletions and found meeting titles on their way to the store, in the order
     // made: the views show them applied until they landed (unsavedWrite() says what keeps them).
     const PendingWrites& pendingWrites() const { return m_pendingWrites; }

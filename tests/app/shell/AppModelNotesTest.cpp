@@ -175,7 +175,7 @@ TEST_F(AppModelNotesTest, aTickTheStoreRefusesIsSetAsideTheWritesBehindItLandAnd
     const std::int64_t old = storeNote(u"Old", u"gone");
     ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE UPDATE ON notes WHEN NEW.body = '- [x] Ship it' "
                                 "BEGIN SELECT RAISE(ABORT, 'the disk is on fire'); END"));
-    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(plan), now());
+    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(plan), now(), u"Plan");
     EXPECT_TRUE(app.addTodo(u"Buy milk"));
     EXPECT_TRUE(app.deleteNote(old));
 
@@ -183,10 +183,11 @@ TEST_F(AppModelNotesTest, aTickTheStoreRefusesIsSetAsideTheWritesBehindItLandAnd
     EXPECT_EQ(queryRows(*model->database(), "SELECT title, body FROM notes ORDER BY id"),
               (std::vector<Row>{{"Plan", "- [ ] Ship it"}, {"Todos", "- [ ] Buy milk"}}));
     const std::filesystem::path aside = data / "unsaved-notes.json.unreadable";
-    const std::string told = "the disk is on fire; a todo's tick was set aside in " + aside.string();
+    const std::string told = "the disk is on fire; the tick of 'Ship it' in the note 'Plan' was set aside in " + aside.string();
     EXPECT_EQ(OverviewPage::unsavedText(overview), "Not saved: " + told);
     EXPECT_EQ(app.unsavedWrite(), told);
-    EXPECT_THAT(log.lines(), Contains("Quillmere: set a todo's tick the store refused aside in " + aside.string()));
+    EXPECT_THAT(log.lines(),
+                Contains("Quillmere: set the tick of 'Ship it' in the note 'Plan' the store refused aside in " + aside.string()));
     const Json::Value setAside = readJson(aside);
     ASSERT_EQ(setAside.size(), 1u);
     EXPECT_EQ(setAside[0]["kind"], "todoTick");
