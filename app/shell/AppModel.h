@@ -435,6 +435,8 @@ private:
     void showMomentNotSaved(const std::string& reason);
     // The monitor that shows most of the window in front, else the primary one.
     std::optional<Rect> monitorInFront() const;
+    // Whether the screenshot folder is one a capture can store into, for screenshotStorageFailure().
+    void checkScreenshotFolder();
     // From a periodic capture's thread: whether it stored its picture (no failure) or could not store
     // it (a file error), for screenshotStorageFailure(); other failures change nothing.
     static void postCaptureOutcome(const QPointer<AppModel>& self, MainLoop& loop, const std::exception* failure);

@@ -235,6 +235,7 @@ void AppModel::startServices()
 
     m_capturer = std::make_unique<ScreenCapturer>(m_dataDirectory, *m_screenshotStore, desktop.windows(),
                                                   desktop.grabber(), clock, ownBundleId);
+    checkScreenshotFolder();
 
     SettingsStore* settingsStore = m_settingsStore.get();
     std::shared_ptr<const std::atomic<bool>> unreadable = m_settingsUnreadable;

@@ -135,6 +135,17 @@ TEST_F(AppModelCaptureTest, whileTheScreenshotFolderIsALinkTheTraySaysScreenshot
     EXPECT_EQ(screenshots().size(), 1u);
 }
 
+TEST_F(AppModelCaptureTest, aScreenshotFolderThatIsALinkAtTheStartIsToldBeforeAnyCapture)
+{
+    std::filesystem::create_directories(sandbox() / "elsewhere");
+    std::filesystem::create_directory_symlink(sandbox() / "elsewhere", data / "shots");
+    AppModel& app = start();
+    const std::string line = "Screenshots cannot be stored: " + (data / "shots").string() + " is a symbolic link";
+    EXPECT_EQ(app.statusText(), line);
+    EXPECT_EQ(app.menuItems().front().text, line);
+    EXPECT_THAT(platform->desktop.grabber.grabs(), IsEmpty());
+}
+
 TEST_F(AppModelCaptureTest, aCaptureThatFailsBeforeItsFileLeavesTheStatusAsItWas)
 {
     platform->desktop.grabber.failGrabs();
