@@ -76,9 +76,26 @@ void NoteStatusView::refresh()
     m_meeting->setText(text.meeting ? QStringLiteral("▶ ") + *text.meeting : QString());
     m_meeting->setHidden(failed || !text.meeting);
     m_meetingDot->setHidden(failed || !text.meeting);
-    m_hint->setHidden(failed);
     m_error->setFullText(m_session.saveError());
     m_error->setHidden(!failed);
+    showHintIfItFits();
+}
+
+void NoteStatusView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showHintIfItFits();
+}
+
+void NoteStatusView::showHintIfItFits()
+{
+    // A hint cut short ("saved while you") says nothing: it gives way whole.
+    int needed = m_hint->sizeHint().width();
+    for (QLabel* label : {m_created, m_editedDot, m_edited, m_meetingDot, m_meeting})
+        if (!label->isHidden())
+            needed += label->sizeHint().width() + layout()->spacing();
+    const bool laidOut = testAttribute(Qt::WA_Resized);
+    m_hint->setHidden(!m_error->isHidden() || (laidOut && needed > contentsRect().width()));
 }
 
 } // namespace quillmere

@@ -11,7 +11,7 @@ namespace quillmere {
 class LineLimitedLabel;
 
 // The line under a note's title: when it was created and last edited, the meeting it belongs to, and
-// a hint; while the last save failed, why the text is not stored in their place, alone, on one line
+// a hint where the line has room for it whole; while the last save failed, why the text is not stored in their place, alone, on one line
 // cut at its end (whole in its tooltip), so nothing below the line moves.
 class NoteStatusView final : public QWidget {
     Q_OBJECT
@@ -22,8 +22,12 @@ public:
     // The texts shown, left to right, without the separators; the error whole when it shows.
     QStringList texts() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    void showHintIfItFits();
 
     const NoteSession& m_session;
     NoteSession::Clock m_clock;

@@ -200,6 +200,23 @@ TEST_F(NoteWindowsTest, aTextNotStoredIsSaidAloneOnTheStatusLineAndMovesNothingB
     EXPECT_EQ(body->mapTo(&window, QPoint()).y(), bodyTop);
 }
 
+// Where the status line has no room for the hint whole, it gives way instead of being cut short.
+TEST_F(NoteWindowsTest, theHintGivesWayWholeWhereTheStatusLineHasNoRoomForIt)
+{
+    meeting = DayMeeting{3, created, created + Seconds(600), false, "Design review", {}};
+    windows->open(storedNote(u"Plan", u"Body", created + Seconds(120)));
+    NoteWindow& window = *windows->windows().front();
+    activate(window);
+    EXPECT_THAT(window.statusView().texts(),
+                ElementsAre("Created 14:05", "Edited 14:07", "▶ Design review", "Markdown, saved while you type"));
+    window.resize(window.minimumWidth(), window.height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_THAT(window.statusView().texts(), ElementsAre("Created 14:05", "Edited 14:07", "▶ Design review"));
+    window.resize(700, window.height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(window.statusView().texts().size(), 4);
+}
+
 TEST_F(NoteWindowsTest, aDiscardedWindowClosesWithoutSaving)
 {
     const std::int64_t id = storedNote(u"Plan", u"Body", created);
