@@ -11,8 +11,8 @@ namespace quillmere {
 class LineLimitedLabel;
 
 // The line under a note's title: when it was created and last edited, the meeting it belongs to, and
-// a hint where the line has room for it whole; while the last save failed, why the text is not stored in their place, alone, on one line
-// cut at its end (whole in its tooltip), so nothing below the line moves.
+// a hint where the line has room for it whole. While the last save failed, why the text is not stored
+// stands in their place, alone, on one line cut at its end (whole in its tooltip): nothing below moves.
 class NoteStatusView final : public QWidget {
     Q_OBJECT
 

@@ -1,7 +1,6 @@
 #include "app/shell/UserWrite.h"
 
 #include "app/overview/ClockTime.h"
-
 #include "core/base/TimeZone.h"
 #include "core/capture/ScreenshotStore.h"
 #include "core/notes/ClipStore.h"
@@ -303,14 +302,16 @@ std::string UserWrite::description() const
                        titled("clip", deletion.title ? shortQuote(Utf16::fromUtf8(*deletion.title)) : std::nullopt);
             },
             [](const MarkedMoment& moment) {
-                return "a marked moment of " + formatClockTime(moment.shot.takenAt, TimeZone::fixed(moment.shot.tzOffset));
+                return "a marked moment of " +
+                       formatClockTime(moment.shot.takenAt, TimeZone::fixed(moment.shot.tzOffset));
             },
             [](const MomentNote& note) {
                 return "the note of the marked moment of " + formatClockTime(note.takenAt, TimeZone::current());
             },
             [](const MeetingEnd& end) {
-                return end.startedAt ? "the end of the meeting of " + formatClockTime(*end.startedAt, TimeZone::current())
-                                     : std::string("the end of a meeting");
+                if (!end.startedAt)
+                    return std::string("the end of a meeting");
+                return "the end of the meeting of " + formatClockTime(*end.startedAt, TimeZone::current());
             },
             [](const MeetingTitle& title) {
                 const auto to = shortQuote(Utf16::fromUtf8(title.to));
