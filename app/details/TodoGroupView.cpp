@@ -75,10 +75,11 @@ TodoGroupView::TodoGroupView(OverviewModel& model, const TodoGroup& group, const
         box->setStyleSheet(box->styleSheet() + "QCheckBox { background: " + fill.name(QColor::HexArgb) +
                            "; border-radius: 7px; padding: 7px 10px; }");
         box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(box, &QCheckBox::clicked, box, [&model, todo, source = group.source, time = group.time] {
+        connect(box, &QCheckBox::clicked, box,
+                [&model, todo, source = group.source, time = group.time, title = group.title] {
             // The box shows the tick at once; the list reloaded meanwhile shows it too until it landed.
             if (OverviewHost* host = model.host())
-                host->toggleTodo(todo, source, time);
+                host->toggleTodo(todo, source, time, title);
         });
         column->addWidget(box);
     }

@@ -1,11 +1,11 @@
 #include "app/notes/NoteStatusView.h"
 
 #include "app/notes/NoteStatusText.h"
+#include "app/widgets/LineLimitedLabel.h"
 #include "core/base/TimeZone.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include <unicode/locid.h>
 
@@ -33,26 +33,21 @@ NoteStatusView::NoteStatusView(const NoteSession& session, NoteSession::Clock cl
     , m_meetingDot(plainLabel(this, QStringLiteral("·")))
     , m_meeting(plainLabel(this))
     , m_hint(plainLabel(this, NoteStatusText::hint))
-    , m_error(plainLabel(this))
+    , m_error(new LineLimitedLabel(1, this))
 {
     QColor tertiary = m_hint->palette().color(QPalette::PlaceholderText);
     tertiary.setAlphaF(0.6f);
     m_hint->setStyleSheet(QStringLiteral("color: %1").arg(tertiary.name(QColor::HexArgb)));
     m_error->setStyleSheet(QStringLiteral("color: #c62828"));
-    m_error->setWordWrap(true);
 
-    auto* row = new QHBoxLayout;
+    auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     for (QLabel* label : {m_created, m_editedDot, m_edited, m_meetingDot, m_meeting})
         row->addWidget(label);
-    row->addStretch(1);
-    row->addWidget(m_hint);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addLayout(row);
-    column->addWidget(m_error);
+    // The hint stands at the right end; the error, alone while it shows, takes the whole line.
+    row->addWidget(m_hint, 1, Qt::AlignRight);
+    row->addWidget(m_error, 1);
     connect(&session, &NoteSession::statusChanged, this, &NoteStatusView::refresh);
     refresh();
 }
@@ -60,9 +55,11 @@ NoteStatusView::NoteStatusView(const NoteSession& session, NoteSession::Clock cl
 QStringList NoteStatusView::texts() const
 {
     QStringList shown;
-    for (QLabel* label : {m_created, m_edited, m_meeting, m_hint, m_error})
+    for (QLabel* label : {m_created, m_edited, m_meeting, m_hint})
         if (!label->isHidden())
             shown << label->text();
+    if (!m_error->isHidden())
+        shown << m_error->fullText();
     return shown;
 }
 
@@ -70,15 +67,35 @@ void NoteStatusView::refresh()
 {
     const NoteStatusText text = NoteStatusText::of(m_session.createdAt(), m_session.updatedAt(), m_session.meeting(),
                                                    m_clock(), TimeZone::current(), icu::Locale::getDefault().getName());
+    const bool failed = !m_session.saveError().isEmpty();
     m_created->setText(text.created);
+    m_created->setHidden(failed);
     m_edited->setText(text.edited.value_or(QString()));
-    m_edited->setHidden(!text.edited);
-    m_editedDot->setHidden(!text.edited);
+    m_edited->setHidden(failed || !text.edited);
+    m_editedDot->setHidden(failed || !text.edited);
     m_meeting->setText(text.meeting ? QStringLiteral("▶ ") + *text.meeting : QString());
-    m_meeting->setHidden(!text.meeting);
-    m_meetingDot->setHidden(!text.meeting);
-    m_error->setText(m_session.saveError());
-    m_error->setHidden(m_session.saveError().isEmpty());
+    m_meeting->setHidden(failed || !text.meeting);
+    m_meetingDot->setHidden(failed || !text.meeting);
+    m_error->setFullText(m_session.saveError());
+    m_error->setHidden(!failed);
+    showHintIfItFits();
+}
+
+void NoteStatusView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showHintIfItFits();
+}
+
+void NoteStatusView::showHintIfItFits()
+{
+    // A hint cut short ("saved while you") says nothing: it gives way whole.
+    int needed = m_hint->sizeHint().width();
+    for (QLabel* label : {m_created, m_editedDot, m_edited, m_meetingDot, m_meeting})
+        if (!label->isHidden())
+            needed += label->sizeHint().width() + layout()->spacing();
+    const bool laidOut = testAttribute(Qt::WA_Resized);
+    m_hint->setHidden(!m_error->isHidden() || (laidOut && needed > contentsRect().width()));
 }
 
 } // namespace quillmere

@@ -85,8 +85,10 @@ public:
     // The clip, unless it is missing, private, unreadable or being deleted.
     virtual std::optional<Clip> clip(std::int64_t id) const = 0;
     // Ticks or unticks the todo where it still stands, in the note created or the meeting started at
-    // `sourceTime`; the data version is incremented at once and again once the tick landed.
-    virtual void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime) = 0;
+    // `sourceTime` and shown with `sourceTitle`; the data version is incremented at once and again once
+    // the tick landed.
+    virtual void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime,
+                            const std::u16string& sourceTitle) = 0;
     // The person's writes that have not landed yet, in the order made: the lists show them applied
     // meanwhile.
     virtual PendingWrites pendingWrites() const { return {}; }

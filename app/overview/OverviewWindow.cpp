@@ -6,7 +6,7 @@
 #include "app/overview/OverviewSidebar.h"
 #include "app/overview/TimelineChart.h"
 #include "app/widgets/CloseShortcut.h"
-#include "app/widgets/MiddleElidedLabel.h"
+#include "app/widgets/LineLimitedLabel.h"
 #include "app/widgets/QtText.h"
 
 #include <QAction>
@@ -21,6 +21,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -135,6 +136,7 @@ OverviewWindow::OverviewWindow(OverviewModel& model, Parts parts, QWidget* paren
 
     buildMenus();
     buildToolbar();
+    buildStatusLine();
 
     // Fields that use the key take it first.
     auto* deselect = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -215,16 +217,8 @@ void OverviewWindow::buildToolbar()
     m_subtitle->setObjectName("subtitle");
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
-    // It may name a file: two lines of its preferred width at most, so the toolbar keeps its picker and
-    // search field; the heading takes that width while it shows.
-    m_unsaved = new MiddleElidedLabel(2, heading);
-    m_unsaved->setObjectName("unsavedWrite");
-    m_unsaved->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_unsaved->setStyleSheet("color: #d70015;");
-    m_unsaved->hide();
     headingColumn->addWidget(m_title);
     headingColumn->addWidget(m_subtitle);
-    headingColumn->addWidget(m_unsaved);
     bar->addWidget(heading);
 
     auto* leftSpace = new QWidget(bar);
@@ -265,6 +259,21 @@ void OverviewWindow::buildToolbar()
     QWidget* search = made(m_parts.searchField, bar, "searchField");
     search->setFixedWidth(240);
     bar->addWidget(search);
+}
+
+void OverviewWindow::buildStatusLine()
+{
+    // What was not saved stands in a line of its own under the pages, the window's whole width, there
+    // whether or not it has something to say: nothing the person may be about to click moves when it
+    // shows or grows. One line, cut at its end so that it keeps what it names, and whole in its tooltip.
+    m_unsaved = new LineLimitedLabel(1);
+    m_unsaved->setObjectName("unsavedWrite");
+    m_unsaved->setStyleSheet("color: #d70015;");
+    m_unsaved->setContentsMargins(10, 2, 10, 2);
+    QStatusBar* line = statusBar();
+    line->setObjectName("statusLine");
+    line->setSizeGripEnabled(false);
+    line->addWidget(m_unsaved, 1);
 }
 
 QWidget* OverviewWindow::buildSearchHint(QWidget* parent)
@@ -340,7 +349,7 @@ QString OverviewWindow::subtitleText() const
 
 QString OverviewWindow::unsavedText() const
 {
-    return m_unsaved->isHidden() ? QString() : m_unsaved->fullText();
+    return m_unsaved->fullText();
 }
 
 QStringList OverviewWindow::pickerSegments() const
@@ -385,9 +394,7 @@ void OverviewWindow::refresh()
         return;
     m_title->setText(qt(OverviewPage::title(m_model)));
     m_subtitle->setText(qt(OverviewPage::subtitle(m_model)));
-    const std::string unsaved = OverviewPage::unsavedText(m_model);
-    m_unsaved->setFullText(qt(unsaved));
-    m_unsaved->setVisible(!unsaved.empty());
+    m_unsaved->setFullText(qt(OverviewPage::unsavedText(m_model)));
 
     const bool searching = m_model.isSearching();
     m_pickerItem->setVisible(!searching);

@@ -17,7 +17,7 @@ namespace quillmere {
 
 class AppTotalsView;
 class DetailListView;
-class MiddleElidedLabel;
+class LineLimitedLabel;
 class OverviewModel;
 class OverviewSidebar;
 class TimelineChart;
@@ -55,8 +55,8 @@ public:
     OverviewPage::Content content() const { return m_content; }
     QString titleText() const;
     QString subtitleText() const;
-    // What keeps one of the person's writes from being saved, said under the subtitle (whole here, however
-    // it is cut on screen); empty while nothing is to be said.
+    // What keeps one of the person's writes from being saved, said in the line under the pages (whole
+    // here, however it is cut on screen); empty while nothing is to be said.
     QString unsavedText() const;
     // The texts of the page picker's segments and its accessible title ("View" or "Show").
     QStringList pickerSegments() const;
@@ -91,6 +91,7 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    void buildStatusLine();
     void refresh();
     QWidget* todosPage();
     void pickSegment(int index);
@@ -113,7 +114,7 @@ private:
     QList<QAction*> m_pageActions;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
-    MiddleElidedLabel* m_unsaved = nullptr;
+    LineLimitedLabel* m_unsaved = nullptr;
     QButtonGroup* m_picker = nullptr;
     QAction* m_pickerItem = nullptr;
     QWidget* m_searchHint = nullptr;

@@ -11,8 +11,9 @@ namespace quillmere {
 
 class AppModel;
 
-// The tray icon and its menu: the icon follows the model's state symbol, the menu is built afresh
-// from the model's items each time it opens and whenever the state changes.
+// The tray icon and its menu: the icon follows the model's state symbol, the menu the model's items
+// each time it opens and whenever the state changes (new texts in place while the items stay the same,
+// so an open menu keeps the item the keys are on), and an open menu that grows stays on its screen.
 class TrayIcon final : public QObject {
     Q_OBJECT
 
@@ -23,8 +24,8 @@ public:
     void show();
     QMenu* menu() const { return m_menu; }
 
-    // The widest a text line of the menu (its status line) is drawn, in pixels: a wider one is cut in its
-    // middle, and its tooltip holds it whole.
+    // The widest a text line of the menu (its status line) is drawn, in pixels: a wider one is cut at its
+    // end, so what it is about stays, and its tooltip holds it whole.
     static constexpr int textLineWidth = 400;
 
     // The freedesktop theme name standing for a state symbol.
@@ -32,6 +33,8 @@ public:
 
 private:
     void rebuildMenu();
+    // Moves the open menu back inside its screen's available area where it grew past it.
+    void keepOnScreen();
     void updateIcon();
 
     AppModel& m_model;

@@ -323,8 +323,10 @@ public:
     // Flips the todo's box where it still stands with its text and state: in the window that shows
     // its note or meeting, else in the stored text through the writes' road, the todo list showing it
     // ticked meanwhile. `sourceTime` is the note's creation or the meeting's start, as the list read it:
-    // it tells the row from a later one that takes its id. Views reload either way.
-    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime);
+    // it tells the row from a later one that takes its id; `sourceTitle`, the title it showed, names
+    // the tick to the person should it not be saved. Views reload either way.
+    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime,
+                    std::optional<std::u16string> sourceTitle = std::nullopt);
     // The ticks, new todos, deletions and found meeting titles on their way to the store, in the order
     // made, after what the start's restore stores: the views show them applied until they landed
     // (unsavedWrite() says what keeps them).
@@ -441,6 +443,8 @@ private:
     void showMomentNotSaved(const std::string& reason);
     // The monitor that shows most of the window in front, else the primary one.
     std::optional<Rect> monitorInFront() const;
+    // Whether the screenshot folder is one a capture can store into, for screenshotStorageFailure().
+    void checkScreenshotFolder();
     // From a periodic capture's thread: whether it stored its picture (no failure) or could not store
     // it (a file error), for screenshotStorageFailure(); other failures change nothing.
     static void postCaptureOutcome(const QPointer<AppModel>& self, MainLoop& loop, const std::exception* failure);

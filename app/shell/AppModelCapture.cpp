@@ -2,12 +2,14 @@
 
 #include "app/shell/AppModelInternals.h"
 #include "app/shell/SerialQueue.h"
+#include "core/base/Folders.h"
 #include "core/base/Log.h"
 #include "core/base/OwnFile.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
 #include "core/capture/CaptureError.h"
 #include "core/capture/ScreenCapturer.h"
+#include "core/capture/ScreenshotFiles.h"
 #include "core/capture/ScreenshotStore.h"
 #include "core/platform/Screen.h"
 #include "core/platform/WindowSystem.h"
@@ -119,6 +121,17 @@ std::optional<Rect> AppModel::monitorInFront() const
             return screen.frame;
     }
     return std::nullopt;
+}
+
+void AppModel::checkScreenshotFolder()
+{
+    // A capture would find a link in the folder's place only when it stores its first picture, minutes
+    // after the start: the tray and the Storage pane say it from the start instead.
+    try {
+        ownFoldersExist(m_dataDirectory, m_dataDirectory / ScreenshotFiles::folder);
+    } catch (const OwnFile::Refused& refused) {
+        assign(m_screenshotStorageFailure, std::optional<std::string>(refused.what()));
+    }
 }
 
 void AppModel::postCaptureOutcome(const QPointer<AppModel>& self, MainLoop& loop, const std::exception* failure)

@@ -208,7 +208,7 @@ bool AppModel::deleteClip(std::int64_t id)
     }
     if (!clip)
         return false;
-    writeShown(UserWrite{UserWrite::ClipDeletion{id, clip->firstClippedAt}});
+    writeShown(UserWrite{UserWrite::ClipDeletion{id, clip->firstClippedAt, clip->title}});
     return true;
 }
 

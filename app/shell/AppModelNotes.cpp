@@ -199,7 +199,8 @@ std::optional<WrittenNote> AppModel::withPendingWrites(WrittenNote note) const
     return m_pendingWrites.applied(std::move(note), *todoNotes);
 }
 
-void AppModel::toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime)
+void AppModel::toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime,
+                          std::optional<std::u16string> sourceTitle)
 {
     const bool inNote = source.kind == TodoSource::Kind::note;
     // A todo of a Todos note still on its way has no row to be ticked in yet: the list shows it as it was.
@@ -215,8 +216,8 @@ void AppModel::toggleTodo(const Todo& todo, const TodoSource& source, Instant so
         bumpDataVersion();
         return;
     }
-    writeShown(UserWrite{
-        UserWrite::TodoTick{source, sourceTime, todo.line, todo.text, todo.done, m_platform.clock().now()}});
+    writeShown(UserWrite{UserWrite::TodoTick{source, sourceTime, todo.line, todo.text, todo.done,
+                                             m_platform.clock().now(), std::move(sourceTitle)}});
 }
 
 bool AppModel::addTodo(const std::u16string& text)
@@ -269,7 +270,7 @@ bool AppModel::deleteNote(std::int64_t id)
         return false;
     if (m_noteWindows)
         m_noteWindows->discardNote(id);
-    writeShown(UserWrite{UserWrite::NoteDeletion{id, note->createdAt}});
+    writeShown(UserWrite{UserWrite::NoteDeletion{id, note->createdAt, note->title}});
     return true;
 }
 

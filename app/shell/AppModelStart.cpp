@@ -265,6 +265,7 @@ void AppModel::startServices()
 
     m_capturer = std::make_unique<ScreenCapturer>(m_dataDirectory, *m_screenshotStore, desktop.windows(),
                                                   desktop.grabber(), clock, ownBundleId);
+    checkScreenshotFolder();
 
     SettingsStore* settingsStore = m_settingsStore.get();
     std::shared_ptr<const std::atomic<bool>> unreadable = m_settingsUnreadable;
@@ -447,8 +448,7 @@ void AppModel::restoreUnsavedNotes()
                             return UserWrite::replayKept(database, entry, keptId, setAside);
                         },
                         [self, &loop](const std::filesystem::path& file, const std::vector<UnsavedNotes::Write>& entries) {
-                            const std::string text = keptEntriesText(entries) + " kept at the last quit "
-                                + (entries.size() == 1 ? "was" : "were") + " set aside in " + file.string();
+                            const std::string text = keptEntriesText(entries) + " kept at the last quit, set aside in " + file.string();
                             loop.post([self, text] {
                                 if (!self)
                                     return;

@@ -138,9 +138,10 @@ std::optional<Clip> AppOverviewHost::clip(std::int64_t id) const
     return m_app.clip(id);
 }
 
-void AppOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime)
+void AppOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime,
+                                 const std::u16string& sourceTitle)
 {
-    m_app.toggleTodo(todo, source, sourceTime);
+    m_app.toggleTodo(todo, source, sourceTime, sourceTitle);
 }
 
 std::optional<std::string> AppOverviewHost::unsavedWrite() const

@@ -35,7 +35,8 @@ public:
     SummaryService::State summaryState() const override;
     bool summarize(const DayRange& day) override;
     std::optional<Clip> clip(std::int64_t id) const override;
-    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime) override;
+    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime,
+                    const std::u16string& sourceTitle) override;
     PendingWrites pendingWrites() const override;
     std::optional<std::string> unsavedWrite() const override;
     Subscription observe(std::function<void()> changed) override;

@@ -1,5 +1,6 @@
 #include "app/shell/UserWrite.h"
 
+#include "app/overview/ClockTime.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/ScreenshotStore.h"
 #include "core/notes/ClipStore.h"
@@ -91,6 +92,25 @@ std::optional<Instant> optionalInstantOf(const Json::Value& entry, const char* k
     return instantOf(entry, key);
 }
 
+// A title or a todo's text as a sentence quotes it: on one line, without its outer blanks, and cut with
+// "…" where it is long, so the sentence stays short. None when nothing is left to quote.
+std::optional<std::string> shortQuote(std::u16string_view text)
+{
+    constexpr std::size_t longest = 24;
+    std::u16string line(Utf16::trimmedWhiteSpace(text));
+    if (line.empty())
+        return std::nullopt;
+    std::replace_if(line.begin(), line.end(), [](char16_t c) { return c == u'\n' || c == u'\r' || c == u'\t'; }, u' ');
+    if (line.size() > longest) {
+        std::size_t cut = longest - 1;
+        // Never between the two halves of a character outside the basic plane.
+        if (line[cut - 1] >= 0xD800 && line[cut - 1] <= 0xDBFF)
+            --cut;
+        line = std::u16string(Utf16::trimmedWhiteSpace(std::u16string_view(line).substr(0, cut))) + u"\u2026";
+    }
+    return "'" + Utf16::toUtf8(line) + "'";
+}
+
 std::string utf8(const std::u16string& text)
 {
     return Utf16::toUtf8(text);
@@ -112,6 +132,12 @@ std::optional<std::string> optionalTextOf(const Json::Value& entry, const char* 
     if (found == entry.end() || found->is_null())
         return std::nullopt;
     return found->get<std::string>();
+}
+
+std::optional<std::u16string> optionalUtf16Of(const Json::Value& entry, const char* key)
+{
+    const auto text = optionalTextOf(entry, key);
+    return text ? std::optional(Utf16::fromUtf8(*text)) : std::nullopt;
 }
 
 Json::Value momentJson(const UserWrite::MarkedMoment& moment)
@@ -280,18 +306,49 @@ std::optional<Outcome> writeThroughItsStore(const std::shared_ptr<AppDatabase>& 
 
 std::string UserWrite::description() const
 {
-    return std::visit(Overloaded{
-                          [](const TodoTick&) { return "a todo's tick"; },
-                          [](const NewTodo&) { return "a new todo"; },
-                          [](const NoteDeletion&) { return "a note's deletion"; },
-                          [](const ClipDeletion&) { return "a clip's deletion"; },
-                          [](const MarkedMoment&) { return "a marked moment"; },
-                          [](const MomentNote&) { return "a marked moment's note"; },
-                          [](const MeetingEnd&) { return "a meeting's end"; },
-                          [](const MeetingTitle&) { return "a meeting's title"; },
-                          [](const MeetingNotes&) { return "a meeting's notes"; },
-                      },
-                      what);
+    const auto titled = [](const char* kind, const std::optional<std::string>& title) {
+        return title ? std::string("the ") + kind + " " + *title : std::string("a ") + kind;
+    };
+    return std::visit(
+        Overloaded{
+            [&](const TodoTick& tick) {
+                const char* where = tick.source.kind == TodoSource::Kind::note ? "note" : "meeting";
+                const auto todo = shortQuote(tick.text);
+                return (todo ? "the tick of " + *todo : std::string("the tick of a todo")) + " in " +
+                       titled(where, tick.sourceTitle ? shortQuote(*tick.sourceTitle) : std::nullopt);
+            },
+            [](const NewTodo& todo) {
+                const auto text = shortQuote(todo.text);
+                return text ? "a new todo " + *text : std::string("a new todo");
+            },
+            [&](const NoteDeletion& deletion) {
+                return "the deletion of " + titled("note", deletion.title ? shortQuote(*deletion.title) : std::nullopt);
+            },
+            [&](const ClipDeletion& deletion) {
+                return "the deletion of " +
+                       titled("clip", deletion.title ? shortQuote(Utf16::fromUtf8(*deletion.title)) : std::nullopt);
+            },
+            [](const MarkedMoment& moment) {
+                return "a marked moment of " +
+                       formatClockTime(moment.shot.takenAt, TimeZone::fixed(moment.shot.tzOffset));
+            },
+            [](const MomentNote& note) {
+                return "the note of the marked moment of " + formatClockTime(note.takenAt, TimeZone::current());
+            },
+            [](const MeetingEnd& end) {
+                if (!end.startedAt)
+                    return std::string("the end of a meeting");
+                return "the end of the meeting of " + formatClockTime(*end.startedAt, TimeZone::current());
+            },
+            [](const MeetingTitle& title) {
+                const auto to = shortQuote(Utf16::fromUtf8(title.to));
+                return to ? "the title " + *to + " of a meeting" : std::string("the title of a meeting");
+            },
+            [&](const MeetingNotes& notes) {
+                return "the notes of " + titled("meeting", shortQuote(Utf16::fromUtf8(notes.title)));
+            },
+        },
+        what);
 }
 
 std::string UserWrite::failureWork() const
@@ -315,14 +372,17 @@ Json::Value UserWrite::toJson() const
     return std::visit(
         Overloaded{
             [](const TodoTick& tick) -> Json::Value {
-                return {{"kind", "todoTick"},
-                        {"source", tick.source.kind == TodoSource::Kind::note ? "note" : "meeting"},
-                        {"sourceId", tick.source.id},
-                        {"sourceTime", instant(tick.sourceTime)},
-                        {"line", tick.line},
-                        {"text", utf8(tick.text)},
-                        {"done", tick.done},
-                        {"at", instant(tick.at)}};
+                Json::Value entry = {{"kind", "todoTick"},
+                                     {"source", tick.source.kind == TodoSource::Kind::note ? "note" : "meeting"},
+                                     {"sourceId", tick.source.id},
+                                     {"sourceTime", instant(tick.sourceTime)},
+                                     {"line", tick.line},
+                                     {"text", utf8(tick.text)},
+                                     {"done", tick.done},
+                                     {"at", instant(tick.at)}};
+                if (tick.sourceTitle)
+                    entry["sourceTitle"] = utf8(*tick.sourceTitle);
+                return entry;
             },
             [](const NewTodo& todo) -> Json::Value {
                 return {{"kind", "newTodo"},
@@ -332,12 +392,19 @@ Json::Value UserWrite::toJson() const
                         {"at", instant(todo.at)}};
             },
             [](const NoteDeletion& deletion) -> Json::Value {
-                return {{"kind", "noteDeletion"}, {"noteId", deletion.id}, {"createdAt", instant(deletion.createdAt)}};
+                Json::Value entry = {
+                    {"kind", "noteDeletion"}, {"noteId", deletion.id}, {"createdAt", instant(deletion.createdAt)}};
+                if (deletion.title)
+                    entry["title"] = utf8(*deletion.title);
+                return entry;
             },
             [](const ClipDeletion& deletion) -> Json::Value {
-                return {{"kind", "clipDeletion"},
-                        {"clipId", deletion.id},
-                        {"firstClippedAt", instant(deletion.firstClippedAt)}};
+                Json::Value entry = {{"kind", "clipDeletion"},
+                                     {"clipId", deletion.id},
+                                     {"firstClippedAt", instant(deletion.firstClippedAt)}};
+                if (deletion.title)
+                    entry["title"] = *deletion.title;
+                return entry;
             },
             [](const MarkedMoment& moment) -> Json::Value {
                 return {{"kind", "markedMoment"}, {"moment", momentJson(moment)}};
@@ -391,7 +458,8 @@ std::optional<UserWrite> UserWrite::fromJson(const Json::Value& entry)
             // took the id would be ticked.
             return UserWrite{TodoTick{source == "note" ? TodoSource::note(id) : TodoSource::meeting(id),
                                       instantOf(entry, "sourceTime"), line, utf16Of(entry, "text"),
-                                      entry.at("done").get<bool>(), instantOf(entry, "at")}};
+                                      entry.at("done").get<bool>(), instantOf(entry, "at"),
+                                      optionalUtf16Of(entry, "sourceTitle")}};
         }
         if (kind == "newTodo") {
             const InstantRange day{instantOf(entry, "dayStart"), instantOf(entry, "dayEnd")};
@@ -400,9 +468,11 @@ std::optional<UserWrite> UserWrite::fromJson(const Json::Value& entry)
             return UserWrite{NewTodo{utf16Of(entry, "text"), day, instantOf(entry, "at")}};
         }
         if (kind == "noteDeletion")
-            return UserWrite{NoteDeletion{rowIdOf(entry, "noteId"), instantOf(entry, "createdAt")}};
+            return UserWrite{NoteDeletion{rowIdOf(entry, "noteId"), instantOf(entry, "createdAt"),
+                                          optionalUtf16Of(entry, "title")}};
         if (kind == "clipDeletion")
-            return UserWrite{ClipDeletion{rowIdOf(entry, "clipId"), instantOf(entry, "firstClippedAt")}};
+            return UserWrite{ClipDeletion{rowIdOf(entry, "clipId"), instantOf(entry, "firstClippedAt"),
+                                          optionalTextOf(entry, "title")}};
         if (kind == "markedMoment")
             return UserWrite{momentOf(entry.at("moment"))};
         if (kind == "momentNote") {

@@ -35,6 +35,9 @@ struct UserWrite {
         std::u16string text;
         bool done = false; // its state before the tick
         Instant at;
+        // The note's or meeting's title as the view showed it, to tell the person where the tick was
+        // made; none in records of earlier versions.
+        std::optional<std::u16string> sourceTitle = {};
         friend bool operator==(const TodoTick&, const TodoTick&) = default;
     };
     // A todo added to the day's Todos note.
@@ -48,11 +51,13 @@ struct UserWrite {
     struct NoteDeletion {
         std::int64_t id = 0;
         Instant createdAt;
+        std::optional<std::u16string> title = {}; // none in records of earlier versions
         friend bool operator==(const NoteDeletion&, const NoteDeletion&) = default;
     };
     struct ClipDeletion {
         std::int64_t id = 0;
         Instant firstClippedAt;
+        std::optional<std::string> title = {}; // none in records of earlier versions
         friend bool operator==(const ClipDeletion&, const ClipDeletion&) = default;
     };
     // The row of a marked moment whose picture is taken; it waits for its note.
@@ -103,7 +108,10 @@ struct UserWrite {
 
     // The work its failure line names: "saving todo", "adding todo", "deleting note", …
     std::string failureWork() const;
-    // What it is, for the person: "a todo's tick", "a new todo", "a note's deletion", …
+    // What the person made and where, for the person: "the tick of 'Call Bob' in the note 'Calls'", "a new
+    // todo 'Call Bob'", "the deletion of the note 'Calls'", "a marked moment of 08:07", … Titles and texts
+    // are cut short; a record without the title its sentence names says it plainly ("in a note"). Times
+    // are local: a moment's own offset, else the machine's zone, in the default locale's clock.
     std::string description() const;
     // The record as the unsaved-notes file keeps it, its "kind" naming what it is.
     Json::Value toJson() const;

@@ -98,11 +98,11 @@ void UserWrites::setAside(Item item, const std::string& error)
     bool placed = false;
     try {
         const auto file = m_aside.add({item.write->toJson()}, item.write->description() + " that cannot be stored");
-        text += " was set aside in " + file.string() + ": " + error;
+        text += ", set aside in " + file.string() + ": " + error;
         placed = true;
     } catch (const std::exception& failure) {
         Log::failure("setting a write aside", failure);
-        text += " is kept for the next start: " + error;
+        text += ", kept for the next start: " + error;
     }
     {
         std::lock_guard lock(m_mutex);

@@ -40,7 +40,7 @@ public:
 
     // What a failed try tells the main loop: what keeps the write from landing (for a failure of the store
     // as a whole, passingFailureText()), and whether the write is given up. The text of a write given up
-    // begins with what was not saved and where it went, and ends with why ("a new todo was set aside in
+    // begins with what was not saved and where it went, and ends with why ("a new todo, set aside in
     // <file>: <error>"), or, when that file could not be written, says that it is kept for the next
     // start.
     using Failed = std::function<void(const std::string& error, bool givenUp)>;

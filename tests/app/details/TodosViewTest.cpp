@@ -102,6 +102,8 @@ TEST_F(TodosViewTest, tickingATodoAsksTheApplicationAndShowsTheTickAtOnce)
     EXPECT_EQ(host->toggledTodos.front().source.kind, TodoSource::Kind::note);
     // The note's creation, as the list read it, names the note with its id.
     EXPECT_EQ(epochMillis(host->toggledTodos.front().sourceTime), epochMillis(at(9, 5)));
+    // Its title as stored (a blank one here), to name the note should the tick not be saved.
+    EXPECT_EQ(host->toggledTodos.front().sourceTitle, u" ");
     EXPECT_TRUE(box->isChecked());
 }
 

@@ -84,9 +84,10 @@ std::optional<Clip> FakeOverviewHost::clip(std::int64_t id) const
     }
 }
 
-void FakeOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime)
+void FakeOverviewHost::toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime,
+                                  const std::u16string& sourceTitle)
 {
-    toggledTodos.push_back({todo.text, source, sourceTime});
+    toggledTodos.push_back({todo.text, source, sourceTime, sourceTitle});
     changed();
 }
 

@@ -54,7 +54,8 @@ public:
     bool summarize(const DayRange& day) override;
     // The stored clip unless it is private by the settings; none without the row or on a failed read.
     std::optional<Clip> clip(std::int64_t id) const override;
-    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime) override;
+    void toggleTodo(const Todo& todo, const TodoSource& source, Instant sourceTime,
+                    const std::u16string& sourceTitle) override;
     PendingWrites pendingWrites() const override { return writesOnTheirWay; }
     std::optional<std::string> unsavedWrite() const override { return unsaved; }
     Subscription observe(std::function<void()> changed) override;
@@ -96,6 +97,7 @@ public:
         std::u16string text;
         TodoSource source;
         Instant sourceTime;
+        std::u16string sourceTitle;
     };
     std::vector<Toggled> toggledTodos;
     PendingWrites writesOnTheirWay;

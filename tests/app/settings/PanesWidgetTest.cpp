@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -546,16 +547,18 @@ TEST_F(PanesWidgetTest, storageListsWhatTheTotalHoldsBeyondItsCategories)
 }
 
 // Through a link the walk finds no screenshots, whatever lies behind it: no size is shown under the
-// line that says they cannot be stored.
+// line that says they cannot be stored, from the moment a capture finds the folder made a link.
 TEST_F(PanesWidgetTest, storageShowsNoScreenshotSizeWhileScreenshotsCannotBeStored)
 {
     linkTheScreenshotFolderElsewhere();
+    std::filesystem::rename(data / "shots", sandbox() / "shots-link");
     start();
     StoragePane pane(*model, platform->testClock);
     ASSERT_TRUE(settleUntil([&] { return pane.model().usage().has_value(); }));
     const QLabel* screenshots = pane.findChild<QLabel*>("size:Screenshots");
     ASSERT_NE(screenshots, nullptr);
     EXPECT_TRUE(screenshots->isVisibleTo(&pane));
+    std::filesystem::rename(sandbox() / "shots-link", data / "shots");
 
     ASSERT_TRUE(recordFirstSpan());
     platform->testClock.advance(301);

@@ -163,19 +163,34 @@ TEST_F(StoragePaneModelTest, measuresTheDataFolderByCategory)
     EXPECT_GE(pane().usage()->total(), (*pane().usage())[DiskUsage::Category::summaryLogs]);
 }
 
+// The folder made a link while the program runs: the first capture that cannot store its picture tells.
 TEST_F(StoragePaneModelTest, saysWhileScreenshotsCannotBeStoredAndNamesTheFolder)
 {
     linkTheScreenshotFolderElsewhere();
+    std::filesystem::rename(data / "shots", sandbox() / "shots-link");
     startInstalled();
     // What the pane's view reads at each change it hears of.
     std::vector<std::vector<std::string>> shown;
     QObject::connect(&pane(), &StoragePaneModel::changed, [&] { shown.push_back(pane().errorLines()); });
+    ASSERT_TRUE(pane().errorLines().empty());
+    std::filesystem::rename(sandbox() / "shots-link", data / "shots");
     ASSERT_TRUE(recordFirstSpan());
     platform->testClock.advance(301);
     const std::string line = "Screenshots cannot be stored: " + (data / "shots").string() + " is a symbolic link";
     ASSERT_TRUE(settleUntil([&] { return !pane().errorLines().empty(); }));
     EXPECT_THAT(pane().errorLines(), ElementsAre(line));
     EXPECT_THAT(shown, ::testing::Contains(ElementsAre(line)));
+}
+
+// Before any capture: the pane says why instead of a size of screenshots that cannot grow.
+TEST_F(StoragePaneModelTest, saysFromTheStartThatAScreenshotFolderThatIsALinkCannotStoreScreenshots)
+{
+    linkTheScreenshotFolderElsewhere();
+    startInstalled();
+    EXPECT_THAT(pane().errorLines(),
+                ElementsAre("Screenshots cannot be stored: " + (data / "shots").string() + " is a symbolic link"));
+    EXPECT_FALSE(pane().showsSize(DiskUsage::Category::screenshots));
+    EXPECT_TRUE(pane().showsSize(DiskUsage::Category::database));
 }
 
 TEST_F(StoragePaneModelTest, hasNoRetentionWithoutReadableSettings)

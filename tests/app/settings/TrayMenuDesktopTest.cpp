@@ -9,13 +9,16 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -86,15 +89,55 @@ TEST_F(TrayMenuDesktopTest, saysWhereAWriteTheStoreRefusedWasSetAside)
     ASSERT_TRUE(model->addTodo(u"Buy milk"));
     ASSERT_TRUE(settleUntil([&] { return model->pendingWrites().empty() && model->unsavedWrite().has_value(); }));
     const std::filesystem::path aside = data / "unsaved-notes.json.unreadable";
-    ASSERT_EQ(*model->unsavedWrite(), "the disk is on fire; a new todo was set aside in " + aside.string());
+    ASSERT_EQ(*model->unsavedWrite(), "a new todo 'Buy milk', set aside in " + aside.string() + ": the disk is on fire");
     opened(*tray.menu(), "write-not-saved");
-    // The path makes the line far wider than the menu: it is cut in the middle and whole in its tooltip.
+    // The path makes the line far wider than the menu: it is cut at its end and whole in its tooltip.
     const QAction* status = tray.menu()->actions().front();
     EXPECT_EQ(status->toolTip().toStdString(), AppStatus::writeNotSavedText(*model->unsavedWrite()));
     EXPECT_TRUE(status->text().startsWith("Not saved: the disk is on fire")) << status->text().toStdString();
-    EXPECT_TRUE(status->text().endsWith("unsaved-notes.json.unreadable")) << status->text().toStdString();
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("\u2026"))) << status->text().toStdString();
     EXPECT_LE(QFontMetrics(tray.menu()->font()).horizontalAdvance(status->text()), TrayIcon::textLineWidth);
     tray.menu()->hide();
+}
+
+// Opened near the screen's right edge, the menu whose status line grows while it is open stays whole on
+// the screen, and the keys go on from the item they were on.
+TEST_F(TrayMenuDesktopTest, staysOnTheScreenAndOnItsItemWhenItsStatusLineGrowsWhileItIsOpen)
+{
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable()) << "no tray host in the session";
+    startInstalled();
+    ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE INSERT ON notes "
+                                "BEGIN SELECT RAISE(ABORT, 'the disk is on fire'); END"));
+    TrayIcon tray(*model);
+    tray.show();
+    QMenu& menu = *tray.menu();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    menu.popup(QPoint(area.right() - menu.sizeHint().width() - 10, area.top() + 40));
+    QTest::qWait(300);
+    ASSERT_EQ(menu.actions().front()->text(), "Tracking");
+    const QList<QAction*> items = menu.actions();
+    const auto item = [&](const QString& text) {
+        return *std::find_if(items.begin(), items.end(), [&](const QAction* each) { return each->text() == text; });
+    };
+    menu.setActiveAction(item("Pause until tomorrow"));
+    const int narrow = menu.width();
+
+    ASSERT_TRUE(model->addTodo(u"Buy milk"));
+    // Set aside after its tries, the write makes the status line far longer than the menu was wide.
+    ASSERT_TRUE(settleUntil([&] {
+        return model->pendingWrites().empty() && model->unsavedWrite().has_value() &&
+               menu.actions().front()->toolTip().toStdString() == AppStatus::writeNotSavedText(*model->unsavedWrite());
+    }));
+    QTest::qWait(300);
+    const std::filesystem::path folder = QUILLMERE_SCREENSHOTS;
+    menu.grab().save(QString::fromStdString((folder / "tray-status-grew-while-open.png").string()));
+    EXPECT_TRUE(area.contains(menu.geometry())) << menu.geometry().x() << "+" << menu.geometry().width();
+    EXPECT_GT(menu.width(), narrow);
+    ASSERT_NE(menu.activeAction(), nullptr);
+    EXPECT_EQ(menu.activeAction()->text(), "Pause until tomorrow");
+    QTest::keyClick(&menu, Qt::Key_Up);
+    QTest::keyClick(&menu, Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] { return model->statusText().starts_with("Paused until "); }));
 }
 
 } // namespace

@@ -30,6 +30,7 @@ using namespace quillmere;
 using namespace quillmere::test;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -132,6 +133,17 @@ TEST_F(AppModelCaptureTest, whileTheScreenshotFolderIsALinkTheTraySaysScreenshot
     ASSERT_TRUE(settleUntil([&] { return !app.screenshotStorageFailure(); }));
     EXPECT_EQ(app.statusText(), "Tracking");
     EXPECT_EQ(screenshots().size(), 1u);
+}
+
+TEST_F(AppModelCaptureTest, aScreenshotFolderThatIsALinkAtTheStartIsToldBeforeAnyCapture)
+{
+    std::filesystem::create_directories(sandbox() / "elsewhere");
+    std::filesystem::create_directory_symlink(sandbox() / "elsewhere", data / "shots");
+    AppModel& app = start();
+    const std::string line = "Screenshots cannot be stored: " + (data / "shots").string() + " is a symbolic link";
+    EXPECT_EQ(app.statusText(), line);
+    EXPECT_EQ(app.menuItems().front().text, line);
+    EXPECT_THAT(platform->desktop.grabber.grabs(), IsEmpty());
 }
 
 TEST_F(AppModelCaptureTest, aCaptureThatFailsBeforeItsFileLeavesTheStatusAsItWas)
@@ -420,9 +432,10 @@ TEST_F(AppModelMarkedMomentTest, aMomentsNoteTheStoreRefusesIsSetAsideAndTheNext
     const std::vector<Row> stored{{"marked", "awaiting_note", "NULL"}, {"marked", "awaiting_note", "NULL"}};
     EXPECT_TRUE(settleUntil([&] { return screenshots() == stored && app.unsavedWrite(); }))
         << ::testing::PrintToString(screenshots());
-    const std::string told = "a marked moment's note was set aside in " + (data / "unsaved-notes.json.unreadable").string()
-                             + ": the disk is on fire";
-    EXPECT_EQ(app.unsavedWrite(), told);
+    ASSERT_TRUE(app.unsavedWrite());
+    const std::string& told = *app.unsavedWrite();
+    EXPECT_THAT(told, StartsWith("the note of the marked moment of "));
+    EXPECT_THAT(told, EndsWith(", set aside in " + (data / "unsaved-notes.json.unreadable").string() + ": the disk is on fire"));
     EXPECT_EQ(app.statusText(), "Not saved: " + told);
     std::ifstream aside(data / "unsaved-notes.json.unreadable");
     EXPECT_THAT(std::string(std::istreambuf_iterator<char>(aside), {}), HasSubstr(R"("note": "refused")"));

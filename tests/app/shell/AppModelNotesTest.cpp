@@ -176,7 +176,7 @@ TEST_F(AppModelNotesTest, aTickTheStoreRefusesIsSetAsideTheWritesBehindItLandAnd
     const std::int64_t old = storeNote(u"Old", u"gone");
     ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE UPDATE ON notes WHEN NEW.body = '- [x] Ship it' "
                                 "BEGIN SELECT RAISE(ABORT, 'the disk is on fire'); END"));
-    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(plan), now());
+    app.toggleTodo(todoOf(u"- [ ] Ship it"), TodoSource::note(plan), now(), u"Plan");
     EXPECT_TRUE(app.addTodo(u"Buy milk"));
     EXPECT_TRUE(app.deleteNote(old));
 
@@ -184,10 +184,11 @@ TEST_F(AppModelNotesTest, aTickTheStoreRefusesIsSetAsideTheWritesBehindItLandAnd
     EXPECT_EQ(queryRows(*model->database(), "SELECT title, body FROM notes ORDER BY id"),
               (std::vector<Row>{{"Plan", "- [ ] Ship it"}, {"Todos", "- [ ] Buy milk"}}));
     const std::filesystem::path aside = data / "unsaved-notes.json.unreadable";
-    const std::string told = "a todo's tick was set aside in " + aside.string() + ": the disk is on fire";
+    const std::string told = "the tick of 'Ship it' in the note 'Plan', set aside in " + aside.string() + ": the disk is on fire";
     EXPECT_EQ(OverviewPage::unsavedText(overview), "Not saved: " + told);
     EXPECT_EQ(app.unsavedWrite(), told);
-    EXPECT_THAT(log.lines(), Contains("Quillmere: set a todo's tick that cannot be stored aside in " + aside.string()));
+    EXPECT_THAT(log.lines(),
+                Contains("Quillmere: set the tick of 'Ship it' in the note 'Plan' that cannot be stored aside in " + aside.string()));
     const Json::Value setAside = readJson(aside);
     ASSERT_EQ(setAside.size(), 1u);
     EXPECT_EQ(setAside[0]["kind"], "todoTick");
@@ -273,7 +274,7 @@ TEST_F(AppModelNotesTest, aKeptRecordTheStoreRefusesAtAStartIsSetAsideAndTheOthe
         if (run == 1) {
             ASSERT_TRUE(settleUntil([&] { return app.unsavedWrite().has_value(); }));
             EXPECT_EQ(*app.unsavedWrite(), marked.description() + " and " + itsNote.description()
-                                               + " kept at the last quit were set aside in " + aside.string());
+                                               + " kept at the last quit, set aside in " + aside.string());
         } else {
             EXPECT_EQ(app.unsavedWrite(), std::nullopt);
         }

@@ -14,7 +14,7 @@ TEST(AppStatusTest, takesTheFirstRuleThatHoldsAndNamesIt)
 {
     const Instant later = instantFromEpochSeconds(2'000'000'000.0);
     const std::optional<std::string> unstored = "/data/shots is a symbolic link";
-    const std::optional<std::string> unsaved = "the disk is on fire; a new todo was set aside in /data/kept";
+    const std::optional<std::string> unsaved = "a new todo, set aside in /data/kept: the disk is on fire";
     struct Case {
         AppStatus::Inputs inputs;
         std::string text;
@@ -34,7 +34,7 @@ TEST(AppStatusTest, takesTheFirstRuleThatHoldsAndNamesIt)
         {{false, false, false, true, false, std::nullopt, false, unstored, unsaved}, "Missing permission: Screen Recording"},
         {{false, false, false, true, true, later, false, unstored, unsaved}, "Paused until 09:30"},
         {{false, false, false, true, true, std::nullopt, false, unstored, unsaved},
-         "Not saved: the disk is on fire; a new todo was set aside in /data/kept"},
+         "Not saved: a new todo, set aside in /data/kept: the disk is on fire"},
         {{false, false, false, true, true, std::nullopt}, "Tracking"},
     };
     for (const Case& each : cases)

@@ -6,6 +6,7 @@
 #include "core/notes/UnsavedNotes.h"
 #include "core/storage/AppDatabase.h"
 #include "tests/support/DatabaseQueries.h"
+#include "tests/support/DefaultLocale.h"
 #include "tests/support/DigestRecords.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
@@ -14,11 +15,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -623,6 +626,74 @@ TEST_F(KeptRecordTest, aTickOfANewTodoTheStoreRefusesGoesAsideWithItAndTicksNoOt
     EXPECT_EQ(UnsavedNotes::restore(sandbox(), db, created, replayInto(db)), 0);
     EXPECT_EQ(queryRows(*db, "SELECT body FROM notes"), std::vector<Row>{{"- [ ] Call Bob"}});
     EXPECT_THAT(setAsideIn(sandbox()), ElementsAre(added, tick));
+}
+
+// Sets TZ for one test and puts back what was there.
+class ScopedTz {
+public:
+    explicit ScopedTz(const char* value)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_saved = old;
+        ::setenv("TZ", value, 1);
+    }
+    ~ScopedTz()
+    {
+        if (m_saved)
+            ::setenv("TZ", m_saved->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+    }
+    ScopedTz(const ScopedTz&) = delete;
+    ScopedTz& operator=(const ScopedTz&) = delete;
+
+private:
+    std::optional<std::string> m_saved;
+};
+
+// Each record names what the person made and where, as it reads back from the unsaved-notes file; a
+// record of an earlier version, without the title its sentence names, says it plainly.
+TEST(UserWriteRecordTest, describesWhatThePersonMadeAndWhere)
+{
+    const DefaultLocale english("en_GB");
+    // Five hours behind UTC: a moment says the time of its own offset, a record without one the zone's.
+    const ScopedTz newYork("America/New_York");
+    const Instant sevenPastSevenUtc = created - Seconds(6 * 3600 + 58 * 60);
+    NewScreenshot moment = shot;
+    moment.takenAt = sevenPastSevenUtc;
+    moment.tzOffset = 3600;
+    const auto tick = [](TodoSource source, std::u16string text, std::optional<std::u16string> title) {
+        return UserWrite{UserWrite::TodoTick{source, created, 0, std::move(text), false, created, std::move(title)}};
+    };
+    const std::pair<UserWrite, std::string> cases[] = {
+        {tick(TodoSource::note(1), u"Call Bob", u"Calls"), "the tick of 'Call Bob' in the note 'Calls'"},
+        {tick(TodoSource::meeting(7), u"Send minutes", u"Standup"), "the tick of 'Send minutes' in the meeting 'Standup'"},
+        {tick(TodoSource::note(1), u"Call Bob", std::nullopt), "the tick of 'Call Bob' in a note"},
+        {tick(TodoSource::note(1), u"Call Bob", u" "), "the tick of 'Call Bob' in a note"},
+        {tick(TodoSource::note(1), u"Call Bob", u"Quarterly planning with the whole design team"),
+         "the tick of 'Call Bob' in the note 'Quarterly planning with\u2026'"},
+        // Cut before a character outside the basic plane, never between its halves.
+        {tick(TodoSource::note(1), u"aaaaaaaaaaaaaaaaaaaaaa\U0001F600 and more", u"Calls"),
+         "the tick of 'aaaaaaaaaaaaaaaaaaaaaa\u2026' in the note 'Calls'"},
+        {UserWrite{UserWrite::NewTodo{u"  Call Bob\n", day, created}}, "a new todo 'Call Bob'"},
+        {UserWrite{UserWrite::NoteDeletion{1, created, u"Calls"}}, "the deletion of the note 'Calls'"},
+        {UserWrite{UserWrite::NoteDeletion{1, created}}, "the deletion of a note"},
+        {UserWrite{UserWrite::ClipDeletion{1, created, "Bread recipes"}}, "the deletion of the clip 'Bread recipes'"},
+        {UserWrite{UserWrite::ClipDeletion{1, created}}, "the deletion of a clip"},
+        {UserWrite{UserWrite::MarkedMoment{moment}}, "a marked moment of 08:07"},
+        {UserWrite{UserWrite::MomentNote{std::nullopt, sevenPastSevenUtc, shot.path, "x"}},
+         "the note of the marked moment of 02:07"},
+        {UserWrite{UserWrite::MeetingEnd{7, created, created + Seconds(900)}}, "the end of the meeting of 09:05"},
+        {UserWrite{UserWrite::MeetingEnd{7, std::nullopt, created + Seconds(900)}}, "the end of a meeting"},
+        {UserWrite{UserWrite::MeetingTitle{7, created, "Design review", "Teams meeting 13:45"}},
+         "the title 'Design review' of a meeting"},
+        {UserWrite{UserWrite::MeetingNotes{7, created, "Standup", "- decided on B"}}, "the notes of the meeting 'Standup'"},
+    };
+    for (const auto& [write, description] : cases) {
+        const auto kept = UserWrite::fromJson(write.toJson());
+        ASSERT_TRUE(kept.has_value()) << write.toJson().dump();
+        EXPECT_EQ(kept->description(), description) << write.toJson().dump();
+    }
 }
 
 TEST(UserWriteRecordTest, eachRecordFailsWithTheLineOfItsOwnWork)

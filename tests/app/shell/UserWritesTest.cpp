@@ -31,6 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 namespace fs = std::filesystem;
 
 const Instant addedAt = instantFromEpochSeconds(1'765'029'900);
@@ -175,10 +176,12 @@ TEST_F(UserWritesTest, aWriteTheStoreRefusesIsSetAsideAfterAFewTriesAndTheWrites
               (std::vector<Row>{{"Plan", "- [ ] call Anna"}, {"Todos", "- [ ] behind it"}}));
     const fs::path aside = sandbox() / "unsaved-notes.json.unreadable";
     EXPECT_EQ(failures.size(), static_cast<std::size_t>(UserWrites::refusedTries));
-    EXPECT_EQ(failures.back(), std::pair("a todo's tick was set aside in " + aside.string() + ": " + refusedWrite, true));
+    EXPECT_EQ(failures.back(),
+              std::pair("the tick of 'call Anna' in a note, set aside in " + aside.string() + ": " + refusedWrite, true));
     EXPECT_FALSE(tickLanded);
     EXPECT_EQ(UserWrite::fromJson(readJson(aside).at(0)), tick);
-    EXPECT_THAT(log.lines(), Contains("Quillmere: set a todo's tick that cannot be stored aside in " + aside.string()));
+    EXPECT_THAT(log.lines(),
+                Contains("Quillmere: set the tick of 'call Anna' in a note that cannot be stored aside in " + aside.string()));
     EXPECT_EQ(road->stop(), std::vector<UserWrite>());
 }
 
@@ -211,8 +214,9 @@ TEST_F(UserWritesTest, theNoteOfAMarkedMomentSetAsideGoesAsideWithIt)
     EXPECT_THAT(setAside(), ElementsAre(moment, early, late));
     EXPECT_FALSE(fs::exists(sandbox() / "unsaved-notes.json.unreadable.2"));
     ASSERT_EQ(givenUp.size(), 3u);
-    EXPECT_EQ(givenUp[2], "a marked moment's note was set aside in " + (sandbox() / "unsaved-notes.json.unreadable").string()
-                              + ": it was made for a marked moment, which was set aside");
+    EXPECT_THAT(givenUp[2], StartsWith("the note of the marked moment of "));
+    EXPECT_THAT(givenUp[2], EndsWith(", set aside in " + (sandbox() / "unsaved-notes.json.unreadable").string()
+                                     + ": it was made for a marked moment, which was set aside"));
 }
 
 // A store that cannot be written at all (here a read-only file) fails each write alike: nothing is set
@@ -295,7 +299,7 @@ TEST_F(UserWritesTest, typedTextWhoseRowIsGoneIsSetAsideAndAWriteWithNothingLeft
         loop.runPending();
         return givenUp && deletionLanded;
     }));
-    EXPECT_EQ(*givenUp, "a meeting's notes was set aside in " + (sandbox() / "unsaved-notes.json.unreadable").string()
+    EXPECT_EQ(*givenUp, "the notes of the meeting 'Design review', set aside in " + (sandbox() / "unsaved-notes.json.unreadable").string()
                             + ": what it was typed for is gone");
     EXPECT_THAT(setAside(), ElementsAre(notes));
     EXPECT_THAT(log.lines(), Contains("Quillmere: deleting note found no row to change"));
@@ -317,7 +321,7 @@ TEST_F(UserWritesTest, aRefusedWriteThatCannotBeSetAsideIsHandedBackAtTheStop)
         loop.runPending();
         return givenUp && road->pending().size() == 1;
     }));
-    EXPECT_EQ(*givenUp, "a new todo is kept for the next start: " + refusedWrite);
+    EXPECT_EQ(*givenUp, "a new todo 'refused', kept for the next start: " + refusedWrite);
     EXPECT_EQ(todos(), "- [ ] behind it");
     EXPECT_THAT(road->stop(), ElementsAre(newTodo(u"refused")));
 }

@@ -220,11 +220,15 @@ TEST(NoteWindowsLook, aNoteWhoseTextCouldNotBeStored)
     QTest::qWait(300);
     const QImage image = screenArea(window->frameGeometry().adjusted(-10, -10, 10, 10));
     save(image, QStringLiteral("note-save-failed.png"));
-    // The window stays open with its text, and its status ends in the line that says why.
+    // The window stays open with its text, and its status says why, alone.
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->editorView().body()->toPlainText(), "Call the bank about the card");
-    ASSERT_GE(window->statusView().texts().size(), 2);
-    EXPECT_FALSE(window->statusView().texts().back().startsWith("Created "));
+    ASSERT_EQ(window->statusView().texts().size(), 1);
+    EXPECT_TRUE(window->statusView().texts().back().startsWith("Could not save this note"));
+    // At the window's smallest width the line is cut at its end.
+    window->resize(window->minimumWidth(), window->height());
+    QTest::qWait(300);
+    save(screenArea(window->frameGeometry().adjusted(-10, -10, 10, 10)), QStringLiteral("note-save-failed-narrow.png"));
     records.failing = false;
     EXPECT_TRUE(windows.closeAll());
 }

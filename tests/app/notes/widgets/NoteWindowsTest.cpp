@@ -6,6 +6,7 @@
 #include "app/notes/NoteWindow.h"
 #include "app/notes/NoteWindows.h"
 #include "app/notes/SlashMenuPanel.h"
+#include "app/widgets/LineLimitedLabel.h"
 #include "tests/support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -170,6 +171,50 @@ TEST_F(NoteWindowsTest, aWindowWhoseTextCannotBeStoredStaysOpenUntilTheStoreReco
     EXPECT_EQ(didClose, 1);
     ASSERT_EQ(records->rows.size(), 1u);
     EXPECT_EQ(records->rows.begin()->second.body, u"Call the bank");
+}
+
+// At the window's smallest width, the line that says why the text is not stored stands alone in the
+// status line's place, on one line cut at its end and whole in its tooltip: the text below stays put.
+TEST_F(NoteWindowsTest, aTextNotStoredIsSaidAloneOnTheStatusLineAndMovesNothingBelowIt)
+{
+    meeting = DayMeeting{3, created, created + Seconds(600), false, "Design review", {}};
+    windows->open(storedNote(u"Plan", u"Body", created + Seconds(120)));
+    NoteWindow& window = *windows->windows().front();
+    window.resize(window.minimumWidth(), window.height());
+    activate(window);
+    const QWidget* body = window.editorView().body();
+    const int bodyTop = body->mapTo(&window, QPoint()).y();
+
+    records->failing = true;
+    QTest::keyClicks(window.editorView().body(), QStringLiteral(" and more"));
+    EXPECT_FALSE(windows->closeAll());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QString error = QStringLiteral("Could not save this note, so its window stays open: disk I/O error");
+    EXPECT_THAT(window.statusView().texts(), ElementsAre(error));
+    const auto* line = window.statusView().findChild<LineLimitedLabel*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->text().contains('\n'));
+    EXPECT_TRUE(line->text().endsWith(QStringLiteral("\u2026"))) << line->text().toStdString();
+    EXPECT_EQ(line->toolTip(), error);
+    EXPECT_LE(line->mapTo(&window, QPoint(line->width(), 0)).x(), window.width());
+    EXPECT_EQ(body->mapTo(&window, QPoint()).y(), bodyTop);
+}
+
+// Where the status line has no room for the hint whole, it gives way instead of being cut short.
+TEST_F(NoteWindowsTest, theHintGivesWayWholeWhereTheStatusLineHasNoRoomForIt)
+{
+    meeting = DayMeeting{3, created, created + Seconds(600), false, "Design review", {}};
+    windows->open(storedNote(u"Plan", u"Body", created + Seconds(120)));
+    NoteWindow& window = *windows->windows().front();
+    activate(window);
+    EXPECT_THAT(window.statusView().texts(),
+                ElementsAre("Created 14:05", "Edited 14:07", "▶ Design review", "Markdown, saved while you type"));
+    window.resize(window.minimumWidth(), window.height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_THAT(window.statusView().texts(), ElementsAre("Created 14:05", "Edited 14:07", "▶ Design review"));
+    window.resize(700, window.height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(window.statusView().texts().size(), 4);
 }
 
 TEST_F(NoteWindowsTest, aDiscardedWindowClosesWithoutSaving)

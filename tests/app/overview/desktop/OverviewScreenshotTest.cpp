@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace quillmere::test {
 namespace {
@@ -192,32 +193,38 @@ TEST_F(OverviewScreenshotTest, savesTodaysActivityAfterTwoReloadsAndTheNotesWith
     EXPECT_FALSE(notes.findChildren<MarkdownView*>("notePreview").isEmpty());
 }
 
-// A write given up and set aside, as the overview says it under the day's title at a small laptop's size:
-// the line, which names a file, takes two lines at most with both its ends, and the toolbar keeps its
-// controls in view.
+// A write given up and set aside, as the overview says it beside the day's range at a small laptop's size
+// and at the window's smallest width: one line that keeps its beginning, what was not saved, and the
+// toolbar keeps its controls in view.
 TEST_F(OverviewScreenshotTest, savesTheWindowSayingAWriteWasNotSaved)
 {
     ASSERT_NE(qgetenv("DISPLAY"), "");
     makeWindow();
-    window->resize(1366, 768);
-    window->show();
-    settle();
-    const std::string told = "the disk is on fire; a clip's deletion was set aside in "
-                             "/home/ada/.local/share/quillmere/unsaved-notes.json.unreadable";
-    host->unsaved = told;
-    model->pendingWritesChanged();
-    settle();
-    save("overview-write-not-saved.png");
+    const std::string told = "the deletion of the clip 'Bread recipes', set aside in "
+                             "/home/ada.lovelace/Documents/Diaries/quillmere/unsaved-notes.json.unreadable: "
+                             "database or disk is full while writing to the journal of the notes table, "
+                             "and the quota of the home folder is used up";
+    for (const auto& [width, name] : {std::pair(1366, "overview-write-not-saved.png"),
+                                      std::pair(window->minimumWidth(), "overview-write-not-saved-narrow.png")}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 768);
+        window->show();
+        host->unsaved = told;
+        model->pendingWritesChanged();
+        settle();
+        save(name);
 
-    EXPECT_EQ(window->unsavedText().toStdString(), "Not saved: " + told);
-    const auto* line = window->findChild<QLabel*>("unsavedWrite");
-    ASSERT_NE(line, nullptr);
-    EXPECT_TRUE(line->isVisible());
-    EXPECT_LE(line->text().count('\n'), 1) << line->text().toStdString();
-    EXPECT_TRUE(line->text().startsWith("Not saved: the disk is on fire")) << line->text().toStdString();
-    EXPECT_TRUE(line->text().endsWith("unsaved-notes.json.unreadable")) << line->text().toStdString();
-    for (const char* control : {"picker", "inspectorToggle", "searchField"})
-        EXPECT_TRUE(window->findChild<QWidget*>(control)->isVisible()) << control;
+        EXPECT_EQ(window->unsavedText().toStdString(), "Not saved: " + told);
+        const auto* line = window->findChild<QLabel*>("unsavedWrite");
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_FALSE(line->text().contains('\n')) << line->text().toStdString();
+        EXPECT_TRUE(line->text().startsWith("Not saved: the deletion of the clip")) << line->text().toStdString();
+        EXPECT_TRUE(line->text().endsWith(QStringLiteral("\u2026"))) << line->text().toStdString();
+        EXPECT_EQ(line->toolTip().toStdString(), "Not saved: " + told);
+        for (const char* control : {"picker", "inspectorToggle", "searchField"})
+            EXPECT_TRUE(window->findChild<QWidget*>(control)->isVisible()) << control;
+    }
 }
 
 } // namespace

@@ -144,7 +144,7 @@ TEST_F(OverviewWindowTest, aFailedLoadShowsNoneOfTheDaysRecordsUntilTheNextSucce
     EXPECT_EQ(window->content(), Content::activity);
 }
 
-TEST_F(OverviewWindowTest, aWriteThatFailsToLandSaysNotSavedUnderTheTitleUntilItLands)
+TEST_F(OverviewWindowTest, aWriteThatFailsToLandSaysNotSavedUntilItLands)
 {
     makeWindow();
     showWindow();
@@ -157,6 +157,49 @@ TEST_F(OverviewWindowTest, aWriteThatFailsToLandSaysNotSavedUnderTheTitleUntilIt
     host->unsaved.reset();
     model->pendingWritesChanged();
     EXPECT_EQ(window->unsavedText(), "");
+}
+
+// Shown, short or long, the line of a write not saved moves nothing the person may be about to click:
+// the toolbar's controls and the pages stand where they stood. It stays one line inside the window.
+TEST_F(OverviewWindowTest, aNotSavedLineMovesNothingAtTheSmallestWidthOrAtALaptopsWidth)
+{
+    makeWindow();
+    showWindow();
+    const auto places = [this] {
+        std::vector<QRect> shown;
+        for (const char* name : {"picker", "inspectorToggle", "searchField"}) {
+            const auto* control = window->findChild<QWidget*>(name);
+            shown.emplace_back(control->mapTo(window.get(), QPoint()), control->size());
+        }
+        shown.emplace_back(window->centralWidget()->geometry());
+        return shown;
+    };
+    const std::string long_ = "the tick of 'Call Bob' in the note 'Calls', set aside in "
+                              "/home/ada/.local/share/quillmere/unsaved-notes.json.unreadable: the disk is on fire";
+    for (const bool todos : {false, true}) {
+        if (todos)
+            model->showTodos();
+        for (const int width : {window->minimumWidth(), 1366}) {
+            SCOPED_TRACE(std::to_string(width) + (todos ? " todos" : " day"));
+            window->resize(width, 768);
+            host->unsaved.reset();
+            model->pendingWritesChanged();
+            settle();
+            const auto before = places();
+            for (const std::string& told : {std::string("disk I/O error"), long_}) {
+                host->unsaved = told;
+                model->pendingWritesChanged();
+                settle();
+                EXPECT_EQ(places(), before) << told;
+                const auto* line = window->findChild<QLabel*>("unsavedWrite");
+                EXPECT_TRUE(line->isVisible());
+                EXPECT_FALSE(line->text().contains('\n')) << line->text().toStdString();
+                EXPECT_TRUE(line->text().startsWith("Not saved: ")) << line->text().toStdString();
+                EXPECT_LE(line->mapTo(window.get(), QPoint(line->width(), 0)).x(), width);
+            }
+            EXPECT_EQ(window->unsavedText().toStdString(), "Not saved: " + long_);
+        }
+    }
 }
 
 TEST_F(OverviewWindowTest, movesBetweenDaysWithTheKeyboard)
