@@ -64,7 +64,7 @@ public:
     SummaryService::State summaryState() const override { return {}; }
     bool summarize(const DayRange&) override { return false; }
     std::optional<Clip> clip(std::int64_t) const override { return std::nullopt; }
-    void toggleTodo(const Todo&, const TodoSource&, Instant) override {}
+    void toggleTodo(const Todo&, const TodoSource&, Instant, const std::u16string&) override {}
     Subscription observe(std::function<void()>) override { return {}; }
 
 private:
