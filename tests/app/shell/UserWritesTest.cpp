@@ -32,6 +32,7 @@ using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
+using ::testing::StartsWith;
 namespace fs = std::filesystem;
 
 const Instant addedAt = instantFromEpochSeconds(1'765'029'900);
