@@ -69,7 +69,11 @@ HostManifest HostManifest::forCurrentUser()
 
 std::string HostManifest::allowedOrigin()
 {
-    return "chrome-extension://" + std::string(extensionID) + "/";
+    // Built in place: GCC 12 takes the moves of a chain of string temporaries for reads past their end
+    // (-Warray-bounds) when it inlines them.
+    std::string origin = "chrome-extension://";
+    origin.append(extensionID).append("/");
+    return origin;
 }
 
 std::string HostManifest::manifest(const std::filesystem::path& hostPath)
@@ -99,7 +103,10 @@ std::filesystem::path HostManifest::manifestURL(Browser browser) const
         folder = m_configFolder / "BraveSoftware" / "Brave-Browser";
         break;
     }
-    return folder / "NativeMessagingHosts" / (std::string(hostName) + ".json");
+    // The name's ending added in place, not through a string temporary (see allowedOrigin).
+    std::filesystem::path file = folder / "NativeMessagingHosts" / hostName;
+    file += ".json";
+    return file;
 }
 
 std::vector<std::filesystem::path> HostManifest::manifestURLs() const
