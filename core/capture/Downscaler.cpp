@@ -349,7 +349,8 @@ private:
 };
 
 template <typename Across, typename SumAcross>
-bool shrinkDown(SumAcross& sumAcross, const Axis& columns, const Axis& rows, Bitmap& result, const std::stop_token& stop)
+bool shrinkDown(SumAcross& sumAcross, const Axis& columns, const Axis& rows, Bitmap& result,
+                const std::stop_token& stop)
 {
     const std::size_t values = static_cast<std::size_t>(result.width) * Bitmap::bytesPerPixel;
     if constexpr (std::is_same_v<Across, std::uint16_t>) {

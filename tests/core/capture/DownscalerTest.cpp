@@ -236,7 +236,8 @@ TEST(Downscaler, endsWithoutAnImageOnceItsStopIsRequestedAndShrinksWholeWhileItI
         ASSERT_TRUE(whole.has_value()) << name;
         EXPECT_EQ(whole->height, size.toHeight) << name;
         quit.request_stop();
-        EXPECT_FALSE(Downscaler::downscale(lent, size.toWidth, size.toHeight, {}, quit.get_token()).has_value()) << name;
+        EXPECT_FALSE(Downscaler::downscale(lent, size.toWidth, size.toHeight, {}, quit.get_token()).has_value())
+            << name;
     }
 }
 
