@@ -276,8 +276,8 @@ private:
     std::vector<Down> m_sums;
 };
 
-// Output rows between two looks at the stop: a look is one atomic read, a band of rows many thousand
-// pixels' work, and a stop is seen within a few milliseconds.
+// Output rows between two looks at the stop: a look is one atomic read beside a band's thousands of
+// pixels, and a stop ends the shrink within a small part of its work.
 constexpr int rowsBetweenStopChecks = 8;
 
 // The whole shrink: `sumAcross(r, out)` puts source row r's sums across in `out`, and
