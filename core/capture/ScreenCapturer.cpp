@@ -94,6 +94,7 @@ std::optional<Screenshot> ScreenCapturer::capture(int maxEdge, bool windowOnly,
     const std::optional<NewScreenshot> row = take(options, maxEdge, window, timeZone);
     if (!row)
         return std::nullopt;
+    // Stopped as its file was written: no row, and the file goes.
     if (m_stop.stop_requested()) {
         std::error_code ignored;
         std::filesystem::remove(m_dataDirectory / row->path, ignored);
