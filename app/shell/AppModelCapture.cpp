@@ -7,7 +7,6 @@
 #include "core/base/OwnFile.h"
 #include "core/base/TimeZone.h"
 #include "core/capture/AnalysisWorker.h"
-#include "core/capture/CaptureError.h"
 #include "core/capture/ScreenCapturer.h"
 #include "core/capture/ScreenshotFiles.h"
 #include "core/capture/ScreenshotStore.h"
@@ -64,13 +63,15 @@ void AppModel::markMoment()
 
 void AppModel::markedMomentTaken(const std::optional<NewScreenshot>& shot, const std::optional<std::string>& error)
 {
-    if (error || !shot) {
-        const std::string reason = error.value_or(CaptureError(CaptureError::Kind::noDisplay).what());
-        Log::failure("marked capture", reason);
+    if (error) {
+        Log::failure("marked capture", *error);
         flash(IconFlash::warning, warningFlash);
-        showMomentNotSaved(reason);
+        showMomentNotSaved(*error);
         return;
     }
+    // The quit stopped the capture: nothing was taken.
+    if (!shot)
+        return;
     flash(IconFlash::star, markedFlash);
     // The panel asks for the note at once; the row lands when the database lets it, and the note after it.
     const UserWrite::MarkedMoment moment{*shot};

@@ -5,6 +5,7 @@
 #include "app/shell/UserWrites.h"
 #include "core/base/Folders.h"
 #include "core/base/Log.h"
+#include "core/capture/ScreenCapturer.h"
 #include "core/storage/AppDatabase.h"
 #include "core/lifecycle/RelaunchCommand.h"
 #include "core/llm/StoppableClient.h"
@@ -71,6 +72,9 @@ void AppModel::stopForQuit()
     m_quitAsked->store(true);
     if (m_modelCalls)
         m_modelCalls->stop();
+    // A capture under way ends where it is, leaving no file: the model's end does not wait for its shrink.
+    if (m_capturer)
+        m_capturer->stop();
     if (m_settingsStore)
         m_settingsStore->stopWaitingForKey();
     // The person's writes stop at once; what has not landed is kept as the quit ends.

@@ -13,6 +13,7 @@
 #include <numeric>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -275,10 +276,15 @@ private:
     std::vector<Down> m_sums;
 };
 
+// Output rows between two looks at the stop: a look is one atomic read beside a band's thousands of
+// pixels, and a stop ends the shrink within a small part of its work.
+constexpr int rowsBetweenStopChecks = 8;
+
 // The whole shrink: `sumAcross(r, out)` puts source row r's sums across in `out`, and
 // `means.average(rows, weights, count, out)` one output row's means of the `count` rows it reads.
+// False when it ended early, at a band of rows, because `stop` was requested.
 template <typename Across, typename SumAcross, typename Means>
-void shrink(SumAcross& sumAcross, const Axis& rows, Bitmap& result, Means& means)
+bool shrink(SumAcross& sumAcross, const Axis& rows, Bitmap& result, Means& means, const std::stop_token& stop)
 {
     const std::size_t outValues = static_cast<std::size_t>(result.width) * Bitmap::bytesPerPixel;
     // The rows summed across that the current output row reads, row r in slot r % taps: the rows an
@@ -289,6 +295,8 @@ void shrink(SumAcross& sumAcross, const Axis& rows, Bitmap& result, Means& means
     std::vector<const Across*> read(slots);
     std::vector<std::uint16_t> readWeights(slots);
     for (int y = 0; y < result.height; ++y) {
+        if (y % rowsBetweenStopChecks == 0 && stop.stop_requested())
+            return false;
         const std::uint16_t* weight = rows.weightsOf(y);
         int count = 0;
         for (int tap = 0; tap < rows.taps; ++tap) {
@@ -307,6 +315,7 @@ void shrink(SumAcross& sumAcross, const Axis& rows, Bitmap& result, Means& means
         }
         means.average(read.data(), readWeights.data(), count, result.pixel(0, y));
     }
+    return true;
 }
 
 // A sum across is at most 255 × the columns' span, a sum down 255 × both spans; a signed 32-bit
@@ -340,7 +349,8 @@ private:
 };
 
 template <typename Across, typename SumAcross>
-void shrinkDown(SumAcross& sumAcross, const Axis& columns, const Axis& rows, Bitmap& result)
+bool shrinkDown(SumAcross& sumAcross, const Axis& columns, const Axis& rows, Bitmap& result,
+                const std::stop_token& stop)
 {
     const std::size_t values = static_cast<std::size_t>(result.width) * Bitmap::bytesPerPixel;
     if constexpr (std::is_same_v<Across, std::uint16_t>) {
@@ -350,15 +360,15 @@ void shrinkDown(SumAcross& sumAcross, const Axis& columns, const Axis& rows, Bit
             : std::nullopt;
         if (paired) {
             PairedMeansDown means(*paired, values);
-            return shrink<Across>(sumAcross, rows, result, means);
+            return shrink<Across>(sumAcross, rows, result, means, stop);
         }
     }
     if (columns.span * rows.span > maxDown32) {
         MeansDown<Across, std::uint64_t> means(columns.span, rows, values);
-        return shrink<Across>(sumAcross, rows, result, means);
+        return shrink<Across>(sumAcross, rows, result, means, stop);
     }
     MeansDown<Across, std::uint32_t> means(columns.span, rows, values);
-    shrink<Across>(sumAcross, rows, result, means);
+    return shrink<Across>(sumAcross, rows, result, means, stop);
 }
 
 void checkSizes(int sourceWidth, int sourceHeight, int width, int height)
@@ -370,11 +380,12 @@ void checkSizes(int sourceWidth, int sourceHeight, int width, int height)
 
 // The shrink of a source `sourceWidth` pixels wide. Where the processor and the shrink allow it, rows
 // are summed across as `sourceRow(r)` gives them, with red, green and blue at `colourBytes`; otherwise
-// as `bitmapRow(r)` gives them in Bitmap's order. Each row is asked for once.
+// as `bitmapRow(r)` gives them in Bitmap's order. Each row is asked for once. Nothing once `stop` is
+// requested.
 template <typename SourceRow, typename BitmapRow>
-Bitmap shrinkRows(int sourceWidth, int sourceHeight, int width, int height,
-                  std::optional<std::array<int, 3>> colourBytes, const SourceRow& sourceRow,
-                  const BitmapRow& bitmapRow)
+std::optional<Bitmap> shrinkRows(int sourceWidth, int sourceHeight, int width, int height,
+                                 std::optional<std::array<int, 3>> colourBytes, const SourceRow& sourceRow,
+                                 const BitmapRow& bitmapRow, const std::stop_token& stop)
 {
     const Axis rows(sourceHeight, height);
     Bitmap result = Bitmap::uninitialised(width, height);
@@ -385,20 +396,24 @@ Bitmap shrinkRows(int sourceWidth, int sourceHeight, int width, int height,
         if (four.taps == shuffledTaps)
             if (auto shuffled = ShuffledRowSums::make(four.first, four.weights, *colourBytes)) {
                 auto sumAcross = [&](int r, std::uint16_t* out) { shuffled->sum(sourceRow(r), out); };
-                shrinkDown<std::uint16_t>(sumAcross, four, rows, result);
+                if (!shrinkDown<std::uint16_t>(sumAcross, four, rows, result, stop))
+                    return std::nullopt;
                 return result;
             }
     }
     const Axis columns(sourceWidth, width);
+    bool done = false;
     if (columns.span > maxAcross16) {
         WeightedAcross<std::uint32_t> across(columns);
         auto sumAcross = [&](int r, std::uint32_t* out) { across(bitmapRow(r), out); };
-        shrinkDown<std::uint32_t>(sumAcross, columns, rows, result);
+        done = shrinkDown<std::uint32_t>(sumAcross, columns, rows, result, stop);
     } else {
         WeightedAcross<std::uint16_t> across(columns);
         auto sumAcross = [&](int r, std::uint16_t* out) { across(bitmapRow(r), out); };
-        shrinkDown<std::uint16_t>(sumAcross, columns, rows, result);
+        done = shrinkDown<std::uint16_t>(sumAcross, columns, rows, result, stop);
     }
+    if (!done)
+        return std::nullopt;
     return result;
 }
 
@@ -423,11 +438,13 @@ Bitmap Downscaler::downscale(const Bitmap& source, int width, int height)
     if (width == source.width && height == source.height)
         return source;
     const auto row = [&source](int r) { return static_cast<const std::uint8_t*>(source.pixel(0, r)); };
-    return shrinkRows(source.width, source.height, width, height, std::array<int, 3>{0, 1, 2}, row, row);
+    // A token that can never be stopped: the shrink always ends with its image.
+    return *shrinkRows(source.width, source.height, width, height, std::array<int, 3>{0, 1, 2}, row, row,
+                       std::stop_token());
 }
 
-Bitmap Downscaler::downscale(const ScreenGrabber::Pixels& source, int width, int height,
-                             const std::vector<OwnWindowMask::Span>& grey)
+std::optional<Bitmap> Downscaler::downscale(const ScreenGrabber::Pixels& source, int width, int height,
+                                            const std::vector<OwnWindowMask::Span>& grey, std::stop_token stop)
 {
     checkSizes(source.width, source.height, width, height);
     const std::size_t rowBytes = static_cast<std::size_t>(source.width) * Bitmap::bytesPerPixel;
@@ -447,8 +464,11 @@ Bitmap Downscaler::downscale(const ScreenGrabber::Pixels& source, int width, int
     };
     if (width == source.width && height == source.height) {
         Bitmap copy = Bitmap::uninitialised(width, height);
-        for (int row = 0; row < height; ++row)
+        for (int row = 0; row < height; ++row) {
+            if (row % rowsBetweenStopChecks == 0 && stop.stop_requested())
+                return std::nullopt;
             ScreenGrabber::Pixels{sourceRow(row), width, 1, source.shift}.convertRows(0, 1, copy.pixel(0, row));
+        }
         return copy;
     }
     const auto bitmapRow = [&](int row) {
@@ -456,7 +476,8 @@ Bitmap Downscaler::downscale(const ScreenGrabber::Pixels& source, int width, int
         OwnWindowMask::paintRow(scratch.data(), row, grey);
         return static_cast<const std::uint8_t*>(scratch.data());
     };
-    return shrinkRows(source.width, source.height, width, height, colourBytesOf(source.shift), sourceRow, bitmapRow);
+    return shrinkRows(source.width, source.height, width, height, colourBytesOf(source.shift), sourceRow, bitmapRow,
+                      stop);
 }
 
 } // namespace quillmere

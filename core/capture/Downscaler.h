@@ -4,6 +4,8 @@
 #include "core/platform/Bitmap.h"
 #include "core/platform/ScreenGrabber.h"
 
+#include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace quillmere {
@@ -19,9 +21,11 @@ public:
     static Bitmap downscale(const Bitmap& source, int width, int height);
 
     // The same of pixels a screen grabber lends, the pixels of `grey` (as OwnWindowMask::spans gives
-    // them) read as OwnWindowMask::grey, with no converted or painted copy of the whole image. Fails as above.
-    static Bitmap downscale(const ScreenGrabber::Pixels& source, int width, int height,
-                            const std::vector<OwnWindowMask::Span>& grey);
+    // them) read as OwnWindowMask::grey, with no converted or painted copy of the whole image. Nothing
+    // once `stop` is requested: it looks every few rows, and ends there. Fails as above.
+    static std::optional<Bitmap> downscale(const ScreenGrabber::Pixels& source, int width, int height,
+                                           const std::vector<OwnWindowMask::Span>& grey,
+                                           std::stop_token stop = {});
 };
 
 } // namespace quillmere

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string_view>
 
 namespace quillmere {
@@ -93,15 +94,26 @@ std::optional<Screenshot> ScreenCapturer::capture(int maxEdge, bool windowOnly,
     const std::optional<NewScreenshot> row = take(options, maxEdge, window, timeZone);
     if (!row)
         return std::nullopt;
+    // Stopped as its file was written: no row, and the file goes.
+    if (m_stop.stop_requested()) {
+        std::error_code ignored;
+        std::filesystem::remove(m_dataDirectory / row->path, ignored);
+        return std::nullopt;
+    }
     return store(*row);
 }
 
-NewScreenshot ScreenCapturer::takeMarked(int maxEdge, const std::optional<ForegroundState>& window,
-                                         const TimeZone& timeZone)
+std::optional<NewScreenshot> ScreenCapturer::takeMarked(int maxEdge, const std::optional<ForegroundState>& window,
+                                                        const TimeZone& timeZone)
 {
-    // Without a check, the picture is always taken.
+    // Without a check, the picture is taken unless the capturer stops.
     const Options options{ScreenshotKind::marked, ScreenshotFiles::markedFolder, true, std::nullopt, nullptr};
-    return *take(options, maxEdge, window, timeZone);
+    return take(options, maxEdge, window, timeZone);
+}
+
+void ScreenCapturer::stop()
+{
+    m_stop.request_stop();
 }
 
 ScreenCapturer::Size ScreenCapturer::targetSize(Size native, int maxEdge)
@@ -154,20 +166,29 @@ std::optional<NewScreenshot> ScreenCapturer::take(const Options& options, int ma
 
     // The last step before the screen is read: whatever was chosen above, nothing is read once the
     // capture is no longer wanted.
-    if (options.stillWanted && !(*options.stillWanted)())
+    const std::stop_token stop = m_stop.get_token();
+    if (stop.stop_requested() || (options.stillWanted && !(*options.stillWanted)()))
         return std::nullopt;
     // This application's windows are painted over as the downscale reads the grabber's pixels: the
     // full-size image is never copied out whole.
     Size size;
-    Bitmap image(0, 0);
+    std::optional<Bitmap> image;
     m_grabber.read(shot->area, [&](const ScreenGrabber::Pixels& pixels) {
+        // A stop that came while the screen was read ends the capture before the shrink, and the shrink
+        // looks again as it goes.
+        if (stop.stop_requested())
+            return;
         const std::vector<OwnWindowMask::Span> grey =
             OwnWindowMask::spans(pixels.width, pixels.height, shot->area.x, shot->area.y, onScreen,
                                  static_cast<std::int32_t>(::getpid()));
         size = targetSize({pixels.width, pixels.height}, maxEdge);
-        image = Downscaler::downscale(pixels, size.width, size.height, grey);
+        image = Downscaler::downscale(pixels, size.width, size.height, grey, stop);
     });
-    const std::string jpeg = JpegEncoder::encode(image, jpegQuality);
+    if (!image)
+        return std::nullopt;
+    const std::string jpeg = JpegEncoder::encode(*image, jpegQuality);
+    if (stop.stop_requested())
+        return std::nullopt;
     const std::string path = ScreenshotFiles::write(jpeg, takenAt, timeZone, m_dataDirectory, options.folder);
 
     const NewScreenshot row{

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace quillmere {
@@ -19,7 +20,8 @@ namespace quillmere {
 // shows most of its focused window, with this application's windows painted over (OwnWindowMask).
 // The image is scaled down to a longest side, written as a JPEG under the day folder of its capture
 // (ScreenshotFiles) and inserted into the screenshot store, which queues it for analysis.
-// Keeps no state between captures: periodic and marked captures may run at once, from any thread.
+// Keeps no state between captures but its stop: periodic and marked captures may run at once, from any
+// thread.
 class ScreenCapturer {
 public:
     struct Size {
@@ -44,7 +46,8 @@ public:
     // window covers a tenth of its display, else a display. `window` is recorded with the row as given;
     // `timeZone` names the day folder and gives the row's offset. `stillWanted`, when given, is asked
     // last, just before the screen is read: false reads and writes nothing. Returns the stored row as
-    // read back (nothing when the read finds no row or `stillWanted` said no). Fails with CaptureError,
+    // read back (nothing when the read finds no row, `stillWanted` said no or the capturer was stopped
+    // before the row was stored, which leaves no file). Fails with CaptureError,
     // the grabber's error, a file error (std::system_error, OwnFile::Refused for a folder that is a link)
     // or a database error; the image is removed only when no row was stored.
     std::optional<Screenshot> capture(int maxEdge, bool windowOnly, const std::optional<ForegroundState>& window,
@@ -52,8 +55,15 @@ public:
     // The picture of a marked moment, into "marked": the front window whatever its size; with this
     // application in front the display as a periodic capture takes it, recorded without `window` (the
     // program in front is this one). Written to its file, without its row: the caller stores the row
-    // (ScreenshotStore::insertOnce) when the database lets it. Fails as capture does, the database aside.
-    NewScreenshot takeMarked(int maxEdge, const std::optional<ForegroundState>& window, const TimeZone& timeZone);
+    // (ScreenshotStore::insertOnce) when the database lets it; nothing, and no file, when the capturer was
+    // stopped before the file was written. Fails as capture does, the database aside.
+    std::optional<NewScreenshot> takeMarked(int maxEdge, const std::optional<ForegroundState>& window,
+                                            const TimeZone& timeZone);
+
+    // For the quit: a capture under way ends at its next look (before the screen is read, before and
+    // while its picture shrinks, before its file is written, before its row is stored), leaving no file,
+    // and later captures take nothing. Any thread.
+    void stop();
 
     // The output size for a native size: the longest side at most `maxEdge` (below 1 counts as 1),
     // the aspect kept, sides rounded half away from zero and at least 1; never enlarged.
@@ -62,7 +72,8 @@ public:
 private:
     struct Options;
 
-    // Nothing only when the options' check said no before the screen was read.
+    // Nothing when the options' check said no before the screen was read, or the capturer was stopped
+    // before the file was written.
     std::optional<NewScreenshot> take(const Options& options, int maxEdge, const std::optional<ForegroundState>& window,
                                       const TimeZone& timeZone);
     // Inserts the row; the image is removed when it cannot be stored.
@@ -74,6 +85,7 @@ private:
     ScreenGrabber& m_grabber;
     const AppClock& m_clock;
     const std::optional<std::string> m_ownBundleId;
+    std::stop_source m_stop;
 };
 
 } // namespace quillmere

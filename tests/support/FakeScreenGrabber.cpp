@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace quillmere::test {
 
@@ -29,6 +30,12 @@ void FakeScreenGrabber::failGrabs()
     m_failing = true;
 }
 
+void FakeScreenGrabber::whileGrabbing(std::function<void()> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_whileGrabbing = std::move(hook);
+}
+
 std::vector<ScreenGrabber::Area> FakeScreenGrabber::grabs() const
 {
     std::lock_guard lock(m_mutex);
@@ -37,6 +44,14 @@ std::vector<ScreenGrabber::Area> FakeScreenGrabber::grabs() const
 
 Bitmap FakeScreenGrabber::grab(const Area& area)
 {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(m_mutex);
+        hook = m_whileGrabbing;
+    }
+    // Outside the lock: the hook may wait for the test, which may ask for the grabs meanwhile.
+    if (hook)
+        hook();
     std::lock_guard lock(m_mutex);
     m_grabs.push_back(area);
     if (m_failing)

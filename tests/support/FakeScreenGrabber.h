@@ -2,6 +2,7 @@
 
 #include "core/platform/ScreenGrabber.h"
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -16,6 +17,9 @@ public:
     // Paints a rectangle of the screen in one colour.
     void paint(const Area& area, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     void failGrabs();
+    // Runs in every grab from now on, on the grabbing thread, before the screen is read: what happens
+    // while a capture reads the screen.
+    void whileGrabbing(std::function<void()> hook);
     // The areas asked for, in order.
     std::vector<Area> grabs() const;
 
@@ -25,6 +29,7 @@ private:
     mutable std::mutex m_mutex;
     Bitmap m_screen;
     bool m_failing = false;
+    std::function<void()> m_whileGrabbing;
     std::vector<Area> m_grabs;
 };
 

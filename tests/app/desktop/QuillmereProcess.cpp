@@ -10,7 +10,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace quillmere::test {
@@ -88,11 +90,28 @@ bool QuillmereProcess::hasExited()
 {
     if (m_status)
         return true;
+    // Ended but not reaped yet: its figures can still be read.
+    siginfo_t ended{};
+    if (::waitid(P_PID, static_cast<id_t>(m_pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != m_pid)
+        return false;
+    m_queuedAtEnd = queuedTime();
     int status = 0;
-    if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+    if (::waitpid(m_pid, &status, 0) != m_pid)
         return false;
     m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return true;
+}
+
+std::chrono::nanoseconds QuillmereProcess::queuedTime()
+{
+    if (m_status)
+        return m_queuedAtEnd;
+    // The fields: time on a core, time waiting in the run queue, slices run.
+    std::ifstream schedstat("/proc/" + std::to_string(m_pid) + "/schedstat");
+    long long onCore = 0;
+    long long queued = 0;
+    schedstat >> onCore >> queued;
+    return std::chrono::nanoseconds(queued);
 }
 
 void QuillmereProcess::readOutput(std::stop_token stop)

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ public:
     // Waits for the end: the exit code, or 128 plus the signal that ended it; nothing after the timeout.
     std::optional<int> waitForExit(Seconds timeout = patience);
     bool hasExited();
+    // How long the program's main thread has waited for a core since it began (its time in the run
+    // queue, /proc/<pid>/schedstat), read as it ended once it has: the share of a stretch of its life
+    // that a busy machine adds.
+    std::chrono::nanoseconds queuedTime();
 
 private:
     void readOutput(std::stop_token stop);
@@ -43,6 +48,7 @@ private:
 
     pid_t m_pid = -1;
     std::optional<int> m_status;
+    std::chrono::nanoseconds m_queuedAtEnd{0};
     int m_terminal = -1; // the test's end
     int m_terminalSide = -1; // the program's end, kept open so that reading never sees a hang-up
     mutable std::mutex m_mutex;

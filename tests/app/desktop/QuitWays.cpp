@@ -80,11 +80,14 @@ std::vector<QuitWay> quitWays()
 QuitEnd quitAndTime(QuillmereProcess& program, const QuitWay& way, Seconds wait)
 {
     const auto asked = std::chrono::steady_clock::now();
+    const auto queuedBefore = program.queuedTime();
     way.ask(program);
     QuitEnd end;
     end.status = program.waitForExit(wait);
-    end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
-    std::cout << way.name << ": ended " << end.seconds << " s after the request\n";
+    const auto wall = std::chrono::steady_clock::now() - asked;
+    end.seconds = std::chrono::duration<double>(wall - (program.queuedTime() - queuedBefore)).count();
+    std::cout << way.name << ": ended " << std::chrono::duration<double>(wall).count() << " s after the request, "
+              << end.seconds << " s of it the program's own\n";
     return end;
 }
 

@@ -32,7 +32,8 @@ struct QuitWay {
 std::vector<QuitWay> quitWays();
 
 // How a quit ended: the exit status (none while the program still ran at the end of the wait) and
-// the seconds from the request to the end.
+// the seconds from the request to the end, less those its main thread waited for a core (see
+// QuillmereProcess::queuedTime): the program's own time.
 struct QuitEnd {
     std::optional<int> status;
     double seconds = 0;

@@ -4,6 +4,7 @@
 #include "app/shell/SerialQueue.h"
 #include "tests/app/settings/SettingsFixture.h"
 #include "tests/app/settings/SlowSystemAccess.h"
+#include "tests/support/UnqueuedTime.h"
 
 #include <QCoreApplication>
 
@@ -146,12 +147,13 @@ TEST_F(PermissionMonitorTest, neverWaitsForTheSoundServerOnTheMainThread)
 {
     SlowSystemAccess slow(SlowSystemAccess::Slow::microphone);
     SerialQueue checks;
-    const auto started = std::chrono::steady_clock::now();
+    // The main thread's own time: a busy machine's delays in giving it a core are not waits of its own.
+    const auto started = unqueuedTime();
     PermissionMonitor monitor(slow, checks);
     const SlowSystemAccess::Answers answerBeforeTheEnd(slow);
     monitor.run();
     monitor.refresh();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_LT(unqueuedTime() - started, std::chrono::milliseconds(500));
     ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
     EXPECT_EQ(monitor.microphone(), PermissionState::unknown);
     EXPECT_TRUE(monitor.isChecking());
@@ -211,9 +213,9 @@ TEST_F(PermissionMonitorTest, goingDuringASlowCheckReturnsAtOnceAndDropsTheLateA
     monitor->run();
     ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
 
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = unqueuedTime();
     monitor.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+    EXPECT_LT(unqueuedTime() - started, std::chrono::milliseconds(100));
 
     slow.release();
     // Once the queue has run past the check, its answer is posted; then it is delivered to nobody.

@@ -10,6 +10,7 @@
 #include "core/settings/SettingsStore.h"
 #include "tests/app/settings/SettingsFixture.h"
 #include "tests/app/settings/SlowSystemAccess.h"
+#include "tests/support/UnqueuedTime.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -278,10 +279,11 @@ TEST_F(SettingsWindowWidgetTest, closesAtOnceWhileItsPermissionCheckWaitsForTheS
     window->show();
     ASSERT_TRUE(settleUntil([&slow] { return slow.checks == 1; }));
 
-    const auto started = std::chrono::steady_clock::now();
+    // The main thread's own time: a busy machine's delays in giving it a core are not waits of its own.
+    const auto started = unqueuedTime();
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+    EXPECT_LT(unqueuedTime() - started, std::chrono::milliseconds(100));
     EXPECT_TRUE(window.isNull());
 }
 

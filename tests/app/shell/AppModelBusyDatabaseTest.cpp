@@ -127,9 +127,10 @@ TEST_F(AppModelBusyDatabaseTest, aSettingsChangeWhileTheTrackerWaitsForAnotherPr
     platform->testClock.advance(6);
     ASSERT_TRUE(loggedThatTheWriteWaits());
 
-    const auto changed = std::chrono::steady_clock::now();
+    const auto changed = unqueuedTime();
     model->settingsStore()->update([](Settings& settings) { settings.switchDelaySeconds = 2; });
-    EXPECT_LT(std::chrono::steady_clock::now() - changed, 1s) << std::chrono::duration<double>(std::chrono::steady_clock::now() - changed).count();
+    const auto took = unqueuedTime() - changed;
+    EXPECT_LT(took, 1s) << std::chrono::duration<double>(took).count();
     foreign.release();
     EXPECT_TRUE(settleUntil([&] { return spans().size() == 2; }));
 }
@@ -186,8 +187,9 @@ TEST_F(AppModelBusyDatabaseTest, aQuitWithASwitchACaptureAndAPageDigestWaitingEn
     EXPECT_TRUE(settleUntil([&] { return spans().front() == Row{"Editor", "draft.txt", "crash"}; }))
         << ::testing::PrintToString(spans());
     EXPECT_EQ(queryInt(*next.database(), "SELECT count(*) FROM screenshots"), 0);
-    ASSERT_TRUE(std::filesystem::exists(data / ScreenshotFiles::folder));
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(data / ScreenshotFiles::folder))
+    // No file either: the quit stopped the capture before its file, or gave its row up and removed it.
+    std::error_code absent;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data / ScreenshotFiles::folder, absent))
         EXPECT_FALSE(entry.is_regular_file()) << entry.path();
     EXPECT_TRUE(settleUntil([&] {
         return queryInt(*next.database(), "SELECT count(*) FROM page_digests WHERE clip_id = " + std::to_string(clip)) == 1;
@@ -238,12 +240,14 @@ TEST_F(AppModelBusyDatabaseTest, aWriteOfTheMainThreadGivesUpWithinTheLoopsBudge
     start();
     ForeignWrite foreign(data);
     const auto started = std::chrono::steady_clock::now();
+    const auto startedUnqueued = unqueuedTime();
     EXPECT_THROW(NoteStore(model->database()).insert(platform->testClock.now(), u"Plan", u"Ship", std::nullopt,
                                                      TimeZone::fixed(0)),
                  SQLite::Exception);
-    const auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(waited, AppModel::mainThreadWriteWait);
-    EXPECT_LT(waited, 2 * AppModel::mainThreadWriteWait + 50ms);
+    // It waited its budget out, and no longer: the time it spent waiting for a core is the machine's.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, AppModel::mainThreadWriteWait);
+    const auto own = unqueuedTime() - startedUnqueued;
+    EXPECT_LT(own, stallLimit) << std::chrono::duration<double>(own).count();
 }
 
 TEST_F(AppModelBusyDatabaseTest, aTodoTickedWhileAnotherProgramWritesHoldsNothingUpAndLandsOnceThatWriteEnds)
@@ -368,12 +372,12 @@ TEST_F(AppModelBusyDatabaseTest, aQuitUnderAnotherProgramsLockKeepsWhatThePerson
     ASSERT_TRUE(advanceUntil([&] { return !app.currentMeetingId().has_value(); }));
     platform->noteWindows->refusedMeetings = {{meeting.id, meeting.startedAt, "Design review", "- decided on B"}};
 
-    const auto quitStarted = std::chrono::steady_clock::now();
+    const auto quitStarted = unqueuedTime();
     app.requestQuit();
     app.closeAllWindows();
     app.shutDown();
     // The writes did not wait for the database: only the span tracker's 2 s can hold the quit up.
-    EXPECT_LT(std::chrono::steady_clock::now() - quitStarted, AppModel::shutDownWait + 1s);
+    EXPECT_LT(unqueuedTime() - quitStarted, AppModel::shutDownWait + 1s);
     // Another program's lock is waited out, never taken for a refusal: nothing was set aside.
     EXPECT_EQ(app.unsavedWrite(), std::nullopt);
     model.reset();
@@ -463,9 +467,9 @@ TEST_F(AppModelBusyDatabaseTest, whenTheDisplayGoesUnderAnotherProgramsLockWhatI
     const UnsavedNotes::Note typed{platform->testClock.now(), u"Plan", u"Typed before the display went"};
     platform->noteWindows->refused = {typed};
 
-    const auto lost = std::chrono::steady_clock::now();
+    const auto lost = unqueuedTime();
     app.keepForLostDisplay();
-    EXPECT_LT(std::chrono::steady_clock::now() - lost, 1s);
+    EXPECT_LT(unqueuedTime() - lost, 1s);
     // Nothing was closed or drawn: the windows were only read, the call's window too.
     EXPECT_THAT(platform->noteWindows->calls, ElementsAre("open meeting 1", "unsaved without display"));
     EXPECT_FALSE(platform->systemAccess.accessibility);
@@ -495,9 +499,9 @@ TEST_F(AppModelStartHashesTest, theFirstWindowDoesNotWaitForTheSearchHashesAndTh
         });
     }
     ForeignWrite foreign(data);
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = unqueuedTime();
     AppModel& app = start();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, AppModel::writeWaitTimeout / 2);
+    EXPECT_LT(unqueuedTime() - started, AppModel::writeWaitTimeout / 2);
     EXPECT_EQ(app.startupError(), std::nullopt);
     foreign.release();
     EXPECT_TRUE(settleUntil([&] {

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,7 @@ using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace {
@@ -76,8 +78,44 @@ protected:
         return settleUntil([&] { return platform->noteWindows->panelsOpened == panels + 1; });
     }
 
+    // The first grab waits until the test has asked for the quit: the quit comes while a capture reads
+    // the screen (see quitWhileTheScreenIsRead).
+    void holdTheFirstGrab()
+    {
+        platform->desktop.grabber.whileGrabbing([this, asked = quitAsked.get_future().share()] {
+            if (grabHeld.exchange(true))
+                return;
+            grabbing.set_value();
+            asked.wait_for(patience);
+        });
+    }
+
+    // Asks for the quit once the held grab has begun, then lets it go on.
+    bool quitWhileTheScreenIsRead(AppModel& app)
+    {
+        const std::future<void> began = grabbing.get_future();
+        if (!settleUntil([&] { return began.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
+            return false;
+        app.requestQuit();
+        quitAsked.set_value();
+        return true;
+    }
+
+    static std::vector<std::filesystem::path> filesBelow(const std::filesystem::path& folder)
+    {
+        std::vector<std::filesystem::path> files;
+        if (std::filesystem::exists(folder))
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+                if (entry.is_regular_file())
+                    files.push_back(entry.path());
+        return files;
+    }
+
     std::optional<Flash> shown;
     std::vector<std::optional<Flash>> flashes;
+    std::atomic<bool> grabHeld{false};
+    std::promise<void> grabbing;
+    std::promise<void> quitAsked;
 };
 
 TEST_F(AppModelCaptureTest, aCaptureDueWhileThePersonIsPresentIsTakenWithACameraFlash)
@@ -114,6 +152,20 @@ TEST_F(AppModelCaptureTest, noCaptureIsTakenOnceTheQuitIsAskedFor)
     settleUntil([&] { return !screenshots().empty() || std::chrono::steady_clock::now() > deadline; });
     EXPECT_THAT(screenshots(), IsEmpty());
     EXPECT_THAT(platform->desktop.grabber.grabs(), IsEmpty());
+}
+
+TEST_F(AppModelCaptureTest, aQuitWhileACaptureReadsTheScreenEndsItThereLeavingNoFileAndNoRow)
+{
+    holdTheFirstGrab();
+    AppModel& app = start();
+    ASSERT_TRUE(recordFirstSpan());
+    platform->testClock.advance(301);
+    ASSERT_TRUE(quitWhileTheScreenIsRead(app));
+    // The model's end waits for the capture's thread.
+    model.reset();
+    EXPECT_THAT(filesBelow(data / ScreenshotFiles::folder), IsEmpty());
+    EXPECT_EQ(queryInt(*AppDatabase::open(data), "SELECT count(*) FROM screenshots"), 0);
+    EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("capture failed"))));
 }
 
 TEST_F(AppModelCaptureTest, whileTheScreenshotFolderIsALinkTheTraySaysScreenshotsCannotBeStoredUntilOneIs)
@@ -466,6 +518,20 @@ TEST_F(AppModelMarkedMomentTest, aFailedMarkedCaptureIsLoggedWithAWarningAndNoPa
     EXPECT_THAT(log.lines(), Contains(HasSubstr("Quillmere: marked capture failed: ")));
 }
 
+TEST_F(AppModelMarkedMomentTest, aQuitWhileAMarkedCaptureReadsTheScreenEndsItQuietlyLeavingNoFile)
+{
+    holdTheFirstGrab();
+    AppModel& app = startRecordingFlashes();
+    ASSERT_TRUE(platform->shortcuts.press(std::string(AppModel::markMomentShortcut)));
+    ASSERT_TRUE(quitWhileTheScreenIsRead(app));
+    // A capture the quit stopped is no failure: no warning comes while its end reaches the main thread.
+    EXPECT_FALSE(settleUntil([&] { return !flashes.empty(); }, std::chrono::milliseconds(500)));
+    EXPECT_EQ(platform->noteWindows->panelsOpened, 0);
+    model.reset();
+    EXPECT_THAT(filesBelow(data / ScreenshotFiles::markedFolder), IsEmpty());
+    EXPECT_THAT(log.lines(), Not(Contains(HasSubstr("marked capture failed"))));
+}
+
 struct NotSavedCase {
     std::string name;
     // Breaks what the moment needs; returns why it cannot be saved, as the person is to read it.
@@ -546,7 +612,9 @@ TEST_F(AppModelMarkedMomentTest, editingANoteLaterAnalysesTheMomentAgain)
     ASSERT_TRUE(markAMoment());
     platform->noteWindows->finishNotePanel();
     ASSERT_TRUE(settleUntil([&] { return !screenshots().empty() && screenshots().front().at(1) == "pending"; }));
-    model->database()->write([](SQLite::Database& db) { db.exec("UPDATE screenshots SET status = 'done'"); });
+    patiently([&] {
+        model->database()->write([](SQLite::Database& db) { db.exec("UPDATE screenshots SET status = 'done'"); });
+    });
     const DayScreenshot shown = shownMoment(app);
     const auto version = app.dataVersion();
     app.overview().updateScreenshotNote(shown, "  The real cause ");

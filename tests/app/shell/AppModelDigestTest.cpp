@@ -89,7 +89,8 @@ TEST_F(AppModelDigestTest, retriesAFailedPageDigestOnlyOnceThePageIsClippedAgain
     EXPECT_EQ(app.pageDigestActivities().at(first).kind, DigestActivity::Kind::failed);
 
     // Another clip arrives: only it is digested, the failed one waits.
-    const std::int64_t second = storeClip(*app.database(), "https://example.org/b", "Page B", now());
+    const std::int64_t second =
+        patiently([&] { return storeClip(*app.database(), "https://example.org/b", "Page B", now()); });
     const auto version = app.dataVersion();
     app.handleMessage(AppModel::clipStoredHint());
     EXPECT_GE(app.dataVersion(), version + 1);
@@ -99,7 +100,8 @@ TEST_F(AppModelDigestTest, retriesAFailedPageDigestOnlyOnceThePageIsClippedAgain
 
     // The same page clipped again moves its clip time, and its digest is tried once more.
     platform->testClock.advance(120);
-    ASSERT_EQ(storeClip(*app.database(), "https://example.org/a", "Page A again", now()), first);
+    ASSERT_EQ(patiently([&] { return storeClip(*app.database(), "https://example.org/a", "Page A again", now()); }),
+              first);
     app.clipStored();
     ASSERT_TRUE(settleUntil([&] { return pageDigests(first) == 1 && app.pageDigestActivities().empty(); }));
     EXPECT_THAT(app.failedClipTimes(), IsEmpty());
@@ -139,7 +141,7 @@ TEST_F(AppModelDigestTest, showsEachClipsDigestStateAndHidesPrivateClips)
     EXPECT_EQ(app.pageDigestStates({*shown}).at(failing).kind, PageDigestState::Kind::failed);
 
     platform->testClock.advance(60);
-    storeClip(*app.database(), "https://example.org/a", "Page A, longer", now());
+    patiently([&] { return storeClip(*app.database(), "https://example.org/a", "Page A, longer", now()); });
     app.clipStored();
     ASSERT_TRUE(settleUntil([&] { return pageDigests(failing) == 1 && app.pageDigestActivities().empty(); }));
     EXPECT_EQ(app.pageDigestStates({*app.clip(failing)}).at(failing).kind, PageDigestState::Kind::ready);

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -74,6 +75,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;
+    }
+
+    // Runs a step of the test's set-up off the main thread, where a write waits for its turn behind the
+    // program's own writes and for another program's with full patience, instead of giving up within the
+    // main thread's budget: the set-up never races the program. Returns what the step returns.
+    template <typename Step>
+    static auto patiently(Step step)
+    {
+        return std::async(std::launch::async, std::move(step)).get();
     }
 
     // Runs the statement on the main thread, again while a write of the model's own holds the database

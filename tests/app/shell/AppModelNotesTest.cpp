@@ -81,7 +81,8 @@ protected:
 
     std::int64_t storeNote(const std::u16string& title, const std::u16string& body)
     {
-        return NoteStore(model->database()).insert(now(), title, body, std::nullopt, TimeZone::current());
+        return patiently(
+            [&] { return NoteStore(model->database()).insert(now(), title, body, std::nullopt, TimeZone::current()); });
     }
 
     std::u16string storedBody(std::int64_t id) { return NoteStore(model->database()).get(id).value().body; }
@@ -353,7 +354,9 @@ TEST_F(AppModelNotesTest, togglesATodoOfAStoredNoteOrMeeting)
 {
     AppModel& app = start();
     const std::int64_t note = storeNote(u"Plan", u"Intro\n- [ ] Ship it\n- [x] Test it");
-    insertMeeting(*app.database(), 5, now() - Seconds(600), now() - Seconds(60), "Review", "- [ ] Send minutes");
+    patiently([&] {
+        insertMeeting(*app.database(), 5, now() - Seconds(600), now() - Seconds(60), "Review", "- [ ] Send minutes");
+    });
     const auto version = app.dataVersion();
 
     app.toggleTodo(todoOf(u"Intro\n- [ ] Ship it\n- [x] Test it", 1), TodoSource::note(note), now());
@@ -370,7 +373,7 @@ TEST_F(AppModelNotesTest, aTickLeavesANoteThatTookTheIdOfTheNoteTheListShowedAlo
     AppModel& app = start();
     const Instant shownCreation = now();
     const std::int64_t shown = storeNote(u"Plan", u"- [ ] Ship it");
-    app.database()->write([](SQLite::Database& db) { db.exec("DELETE FROM notes"); });
+    patiently([&] { app.database()->write([](SQLite::Database& db) { db.exec("DELETE FROM notes"); }); });
     platform->testClock.advance(60);
     ASSERT_EQ(storeNote(u"Later", u"- [ ] Ship it"), shown);
 
@@ -535,9 +538,13 @@ TEST_F(AppModelNotesTest, quittingWhileTheTrackerIsStuckStillClosesTheNoteWindow
     holder.setBusyTimeout(5000);
     holder.exec("BEGIN IMMEDIATE");
 
-    app.shutDown();
+    // Its close gives up within the quit's limit, and so ends inside the wait for it: the quit goes on
+    // to its end, the span left to the next start.
+    EXPECT_TRUE(app.shutDown());
     holder.exec("ROLLBACK");
     EXPECT_THAT(windows().calls, Contains("close all"));
+    EXPECT_THAT(spans(), ElementsAre(Row{"Editor", "draft.txt", "NULL"}));
+    EXPECT_THAT(log.lines(), Contains(HasSubstr("writing span failed")));
 }
 
 TEST_F(AppModelNotesTest, aNoteTheStoreRefusedAtQuitIsANoteAfterTheNextStart)

@@ -181,10 +181,12 @@ TEST_F(AppModelSettingsTest, theNextPageDigestUsesTheChangedPromptAndModel)
         settings.pagePrompt = "Say what {{title}} is about.";
         settings.llmModel = "another-model";
     });
-    const auto clip = ClipStore(app.database())
-                          .upsert("https://example.org/a", "Cache notes", "Text", "org.chromium.Chromium",
-                                  platform->testClock.now(), DayRange::defaultStartMinutes, TimeZone::current())
-                          .clipId;
+    const auto clip = patiently([&] {
+        return ClipStore(app.database())
+            .upsert("https://example.org/a", "Cache notes", "Text", "org.chromium.Chromium", platform->testClock.now(),
+                    DayRange::defaultStartMinutes, TimeZone::current())
+            .clipId;
+    });
     app.clipStored();
     ASSERT_TRUE(settleUntil([&] {
         return queryInt(*app.database(), "SELECT count(*) FROM page_digests WHERE clip_id = " + std::to_string(clip)) == 1;

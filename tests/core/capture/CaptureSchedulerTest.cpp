@@ -1,5 +1,6 @@
 #include "core/capture/CaptureScheduler.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/UnqueuedTime.h"
 
 #include <gtest/gtest.h>
 
@@ -215,9 +216,9 @@ TEST_F(CaptureSchedulerTest, theLoopDoesNotTickAtStartAndStopsAtOnce)
     scheduler.stop();  // without a loop: nothing happens
     scheduler.start();
     scheduler.start();
-    const auto before = std::chrono::steady_clock::now();
+    const auto before = test::unqueuedTime();
     scheduler.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+    EXPECT_LT(test::unqueuedTime() - before, std::chrono::milliseconds(500));
     // A capture was due, but the first tick would come only a second after start.
     EXPECT_EQ(captures, 0);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -197,7 +198,7 @@ TEST(Downscaler, shrinksLentPixelsInAnyLayoutAsTheConvertedAndPaintedImage)
             const std::vector<std::uint8_t> lentBefore = stored;
             const ScreenGrabber::Pixels lent{stored.data(), size.width, size.height, layout.shift};
             const std::vector<OwnWindowMask::Span> grey = greyFirstHalves(size.width, size.height);
-            const Bitmap scaled = Downscaler::downscale(lent, size.toWidth, size.toHeight, grey);
+            const Bitmap scaled = Downscaler::downscale(lent, size.toWidth, size.toHeight, grey).value();
 
             Bitmap expected = image;
             for (int y = 0; y < expected.height; ++y)
@@ -217,6 +218,27 @@ TEST(Downscaler, shrinksLentPixelsInAnyLayoutAsTheConvertedAndPaintedImage)
             EXPECT_TRUE(scaled.pixels == expected.pixels) << name;
             EXPECT_TRUE(stored == lentBefore) << name << ": the lent pixels were painted";
         }
+}
+
+TEST(Downscaler, endsWithoutAnImageOnceItsStopIsRequestedAndShrinksWholeWhileItIsNot)
+{
+    struct Size {
+        int width, height, toWidth, toHeight;
+    };
+    // Each way of summing across (four taps, 16 and 32 bits), and no shrink at all.
+    const std::vector<Size> sizes{{1920, 1080, 1500, 844}, {45, 17, 23, 9}, {640, 9, 500, 7}, {64, 40, 64, 40}};
+    for (const Size& size : sizes) {
+        const Bitmap image(size.width, size.height);
+        const ScreenGrabber::Pixels lent{image.pixels.data(), size.width, size.height};
+        const std::string name = std::to_string(size.width) + " to " + std::to_string(size.toWidth);
+        std::stop_source quit;
+        const auto whole = Downscaler::downscale(lent, size.toWidth, size.toHeight, {}, quit.get_token());
+        ASSERT_TRUE(whole.has_value()) << name;
+        EXPECT_EQ(whole->height, size.toHeight) << name;
+        quit.request_stop();
+        EXPECT_FALSE(Downscaler::downscale(lent, size.toWidth, size.toHeight, {}, quit.get_token()).has_value())
+            << name;
+    }
 }
 
 TEST(Downscaler, returnsTheImageUnchangedAtItsOwnSize)

@@ -68,7 +68,7 @@ protected:
     std::optional<Screenshot> markAMoment()
     {
         ScreenshotStore store(db);
-        return store.get(store.insertOnce(capturer->takeMarked(ScreenCapturer::markedMaxEdge, editor, zone)));
+        return store.get(store.insertOnce(capturer->takeMarked(ScreenCapturer::markedMaxEdge, editor, zone).value()));
     }
 
     Bitmap imageOf(const Screenshot& shot)
@@ -264,6 +264,18 @@ TEST_F(ScreenCapturerTest, readsAndStoresNothingWhenTheCaptureIsNoLongerWantedAt
 
     EXPECT_TRUE(capturer->capture(1500, true, editor, zone, [] { return true; }).has_value());
     EXPECT_EQ(grabber.grabs().size(), 1u);
+}
+
+TEST_F(ScreenCapturerTest, aStopWhileTheScreenIsReadEndsTheCaptureWithoutAFileAndLaterOnesTakeNothing)
+{
+    grabber.whileGrabbing([&] { capturer->stop(); });
+    EXPECT_FALSE(capture().has_value());
+    EXPECT_EQ(grabber.grabs().size(), 1u);
+    EXPECT_FALSE(capturer->takeMarked(ScreenCapturer::markedMaxEdge, editor, zone).has_value());
+    EXPECT_FALSE(capture().has_value());
+    EXPECT_EQ(grabber.grabs().size(), 1u);
+    EXPECT_TRUE(filesBelow(sandbox()).empty());
+    EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM screenshots"), 0);
 }
 
 TEST_F(ScreenCapturerTest, passesOnAFailedGrabAndWritesNothing)

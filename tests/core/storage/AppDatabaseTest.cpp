@@ -7,6 +7,7 @@
 #include "tests/support/DatabaseQueries.h"
 #include "tests/support/ForeignWrite.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/UnqueuedTime.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <gmock/gmock.h>
@@ -479,10 +480,11 @@ TEST_F(AppDatabaseTest, theImpatientThreadWaitsOnlyItsShortTimeoutWhereAnotherTh
     std::jthread background([&] { SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0)); });
 
     const auto started = std::chrono::steady_clock::now();
+    const auto startedUnqueued = unqueuedTime();
     EXPECT_EQ(busyCode([&] { SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0)); }), SQLITE_BUSY);
-    const auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(waited, 30ms);
-    EXPECT_LT(waited, 200ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 30ms);
+    // Its own time: a busy machine's delays in giving it a core are not its waits.
+    EXPECT_LT(unqueuedTime() - startedUnqueued, 200ms);
     background.join(); // its write lands once the other program's ends
     EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM focus_spans"), 1);
 }
@@ -584,9 +586,9 @@ TEST_F(AppDatabaseTest, theImpatientThreadGivesUpInTimeBehindABackgroundWriteTha
     std::jthread background([&] { SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0)); });
     std::this_thread::sleep_for(20ms); // the background write takes its turn first
 
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = unqueuedTime();
     EXPECT_EQ(busyCode([&] { SpanStore(db).open(editor, Instant{}, TimeZone::fixed(0)); }), SQLITE_BUSY);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 300ms + 200ms);
+    EXPECT_LT(unqueuedTime() - started, 300ms + 200ms);
     release.request_stop(); // the other program's write ends, and the background one lands
     background.join();
     EXPECT_EQ(queryInt(*db, "SELECT count(*) FROM focus_spans"), 1);

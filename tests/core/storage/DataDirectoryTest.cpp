@@ -4,6 +4,7 @@
 #include "core/platform/HomeFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/UnqueuedTime.h"
 
 #include <gmock/gmock.h>
 
@@ -214,9 +215,10 @@ TEST_F(DataDirectoryTest, waitForLockWithNoTimeOutTriesOnce)
 {
     DataDirectory::prepare(folder());
     const DataDirectoryLock held = DataDirectory::lock(folder());
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = test::unqueuedTime();
     EXPECT_THROW(DataDirectory::waitForLock(folder(), Seconds(0), {}), DataDirectoryError);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(150));
+    // Its own time: one try and no wait, however long a busy machine keeps it from a core.
+    EXPECT_LT(test::unqueuedTime() - started, std::chrono::milliseconds(150));
 }
 
 TEST_F(DataDirectoryTest, waitForLockTakesTheLockOnceItIsReleased)

@@ -260,7 +260,7 @@ TEST_F(X11ScreenCaptureTest, capturesOnlyTheVisiblePartOfAWindowReachingBeyondTh
     ASSERT_GT(window->bounds.maxX(), 1920) << "the window manager kept the window on screen";
 
     // A marked moment takes the window whatever its size, as the program takes it: the picture first.
-    const NewScreenshot shot = capturer->takeMarked(ScreenCapturer::markedMaxEdge, std::nullopt, zone);
+    const NewScreenshot shot = capturer->takeMarked(ScreenCapturer::markedMaxEdge, std::nullopt, zone).value();
     EXPECT_EQ(shot.scope, ScreenshotScope::window);
     EXPECT_EQ(shot.width, 1920 - int(window->bounds.x));
     EXPECT_EQ(shot.height, int(window->bounds.height));

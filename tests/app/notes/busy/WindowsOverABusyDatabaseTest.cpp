@@ -280,6 +280,38 @@ TEST_F(WindowsOverABusyDatabaseTest, aMeetingTodoTickedUnderTheLockShowsInItsWin
     EXPECT_EQ(window.session().saveError(), QString());
 }
 
+TEST_F(WindowsOverABusyDatabaseTest, aMeetingWindowSavesNothingWhileATickOfItsMeetingIsOnItsWaySoALaterChangeStands)
+{
+    platform->systemAccess.display = false;
+    {
+        const auto database = AppDatabase::open(data);
+        meetingStart = platform->testClock.now() - Seconds(1800);
+        insertMeeting(*database, meetingId, meetingStart, platform->testClock.now() - Seconds(60), "Weekly sync",
+                      "- [ ] Call Anna\n- [ ] Book room");
+        NoteStore(database).insert(platform->testClock.now(), u"Todos", u"- [ ] Call Bob", std::nullopt,
+                                   TimeZone::current());
+    }
+    start();
+    // The store refuses a todo's append for its few tries, and only that: the tick behind it waits on
+    // the road while the database is free for the window's saves.
+    ASSERT_TRUE(executeWhenFree("CREATE TRIGGER refuse BEFORE UPDATE ON notes WHEN NEW.body LIKE '%- [ ] Buy milk' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ASSERT_TRUE(model->addTodo(u"Buy milk"));
+    model->toggleTodo(TodoParser::todos(u"- [ ] Call Anna").at(0), TodoSource::meeting(meetingId), meetingStart);
+    MeetingNotesWindow& window = openMeeting();
+    ASSERT_EQ(window.editor().committedBody(), QStringLiteral("- [x] Call Anna\n- [ ] Book room"));
+    // The person takes the tick back in the window and writes on: that is what the meeting keeps, once
+    // the tick on its way has landed under it.
+    model->toggleTodo(TodoParser::todos(u"- [x] Call Anna").at(0), TodoSource::meeting(meetingId), meetingStart);
+    QTest::keyClicks(window.editorView().body(), QStringLiteral(" today"));
+    ASSERT_EQ(window.editor().committedBody(), QStringLiteral("- [ ] Call Anna\n- [ ] Book room today"));
+
+    turnUntil([&] { return model->pendingWrites().empty() && !window.session().isSavePending(); }, 10s);
+    EXPECT_TRUE(model->pendingWrites().empty());
+    EXPECT_EQ(MeetingStore(model->database()).get(meetingId).value().notes, "- [ ] Call Anna\n- [ ] Book room today");
+    EXPECT_EQ(window.session().saveError(), QString());
+}
+
 TEST_F(WindowsOverABusyDatabaseTest, aMeetingTitleFoundUnderTheLockShowsInItsWindowOpenedMeanwhileAndLands)
 {
     platform->systemAccess.display = false;
@@ -391,9 +423,9 @@ TEST_F(WindowsOverABusyDatabaseTest, aQuitUnderAnotherProgramsLockEndsInTimeTake
     QTimer pump;
     QObject::connect(&pump, &QTimer::timeout, [&] { platform->loop.runPending(); });
     pump.start(5);
-    std::chrono::steady_clock::time_point asked;
+    std::chrono::nanoseconds asked{0};
     QTimer::singleShot(0, [&] {
-        asked = std::chrono::steady_clock::now();
+        asked = unqueuedTime();
         model->requestQuit();
         platform->testClock.advance(301);
     });
@@ -407,7 +439,8 @@ TEST_F(WindowsOverABusyDatabaseTest, aQuitUnderAnotherProgramsLockEndsInTimeTake
     model->closeAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     model->shutDown();
-    const auto quitTook = std::chrono::steady_clock::now() - asked;
+    // The main thread's own time: a busy machine's delays in giving it a core are not the quit's.
+    const auto quitTook = unqueuedTime() - asked;
     pump.stop();
 
     EXPECT_EQ(status, 0) << "a window held the quit up";
