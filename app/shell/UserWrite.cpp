@@ -108,7 +108,11 @@ std::optional<std::string> shortQuote(std::u16string_view text)
             --cut;
         line = std::u16string(Utf16::trimmedWhiteSpace(std::u16string_view(line).substr(0, cut))) + u"\u2026";
     }
-    return "'" + Utf16::toUtf8(line) + "'";
+    // Appended in place: GCC 12 warns (-Wrestrict) on "'" + a string temporary in the Release build.
+    std::string quote = "'";
+    quote += Utf16::toUtf8(line);
+    quote += '\'';
+    return quote;
 }
 
 std::string utf8(const std::u16string& text)
