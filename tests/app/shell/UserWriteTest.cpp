@@ -10,6 +10,7 @@
 #include "tests/support/DigestRecords.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/ScopedTz.h"
 #include "tests/support/ScreenshotRows.h"
 
 #include <gmock/gmock.h>
@@ -627,29 +628,6 @@ TEST_F(KeptRecordTest, aTickOfANewTodoTheStoreRefusesGoesAsideWithItAndTicksNoOt
     EXPECT_EQ(queryRows(*db, "SELECT body FROM notes"), std::vector<Row>{{"- [ ] Call Bob"}});
     EXPECT_THAT(setAsideIn(sandbox()), ElementsAre(added, tick));
 }
-
-// Sets TZ for one test and puts back what was there.
-class ScopedTz {
-public:
-    explicit ScopedTz(const char* value)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_saved = old;
-        ::setenv("TZ", value, 1);
-    }
-    ~ScopedTz()
-    {
-        if (m_saved)
-            ::setenv("TZ", m_saved->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-    }
-    ScopedTz(const ScopedTz&) = delete;
-    ScopedTz& operator=(const ScopedTz&) = delete;
-
-private:
-    std::optional<std::string> m_saved;
-};
 
 // Each record names what the person made and where, as it reads back from the unsaved-notes file; a
 // record of an earlier version, without the title its sentence names, says it plainly.

@@ -32,7 +32,6 @@ using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
-using ::testing::StartsWith;
 namespace fs = std::filesystem;
 
 const Instant addedAt = instantFromEpochSeconds(1'765'029'900);
@@ -215,9 +214,8 @@ TEST_F(UserWritesTest, theNoteOfAMarkedMomentSetAsideGoesAsideWithIt)
     EXPECT_THAT(setAside(), ElementsAre(moment, early, late));
     EXPECT_FALSE(fs::exists(sandbox() / "unsaved-notes.json.unreadable.2"));
     ASSERT_EQ(givenUp.size(), 3u);
-    EXPECT_THAT(givenUp[2], StartsWith("the note of the marked moment of "));
-    EXPECT_THAT(givenUp[2], EndsWith(", set aside in " + (sandbox() / "unsaved-notes.json.unreadable").string()
-                                     + ": it was made for a marked moment, which was set aside"));
+    EXPECT_EQ(givenUp[2], late.description() + ", set aside in " + (sandbox() / "unsaved-notes.json.unreadable").string()
+                              + ": it was made for " + moment.description() + ", which was set aside");
 }
 
 // A store that cannot be written at all (here a read-only file) fails each write alike: nothing is set

@@ -1,39 +1,14 @@
 #include "core/base/TimeZone.h"
+#include "tests/support/ScopedTz.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 using namespace quillmere;
-
-namespace {
-
-// Sets TZ for one test and puts back what was there.
-class ScopedTz {
-public:
-    explicit ScopedTz(const char* value)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_saved = old;
-        ::setenv("TZ", value, 1);
-    }
-    ~ScopedTz()
-    {
-        if (m_saved)
-            ::setenv("TZ", m_saved->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-    }
-
-private:
-    std::optional<std::string> m_saved;
-};
-
-} // namespace
+using quillmere::test::ScopedTz;
 
 TEST(TimeZone, givesEveryThreadAtOnceTheZoneOneThreadAloneGets)
 {

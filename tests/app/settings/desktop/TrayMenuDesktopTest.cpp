@@ -94,7 +94,7 @@ TEST_F(TrayMenuDesktopTest, saysWhereAWriteTheStoreRefusedWasSetAside)
     // The path makes the line far wider than the menu: it is cut at its end and whole in its tooltip.
     const QAction* status = tray.menu()->actions().front();
     EXPECT_EQ(status->toolTip().toStdString(), AppStatus::writeNotSavedText(*model->unsavedWrite()));
-    EXPECT_TRUE(status->text().startsWith("Not saved: the disk is on fire")) << status->text().toStdString();
+    EXPECT_TRUE(status->text().startsWith("Not saved: a new todo 'Buy milk', set aside in ")) << status->text().toStdString();
     EXPECT_TRUE(status->text().endsWith(QStringLiteral("\u2026"))) << status->text().toStdString();
     EXPECT_LE(QFontMetrics(tray.menu()->font()).horizontalAdvance(status->text()), TrayIcon::textLineWidth);
     tray.menu()->hide();
