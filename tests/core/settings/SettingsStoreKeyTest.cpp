@@ -284,7 +284,9 @@ TEST_F(SettingsStoreKeyTest, aKeyChangeShowsAtOnceAndIsWrittenInTheBackgroundAft
     }, Seconds(0.05)));
 
     credentials.releaseCalls();
-    EXPECT_TRUE(settleUntil([&] { return credentials.callThreads().size() == 3 && credentials.callsRunning() == 0; }));
+    // The store hears the answer on its loop, after the credential store's calls have ended.
+    EXPECT_TRUE(settleUntil([&] { return credentials.callThreads().size() == 3 && !store.keyWriteUnanswered(); }));
+    EXPECT_EQ(credentials.callsRunning(), 0);
     EXPECT_EQ(storedKey(), "sk-second");
     EXPECT_FALSE(store.apiKeyInMemoryOnly());
     EXPECT_THAT(credentials.callThreads(), Each(Ne(std::this_thread::get_id())));
@@ -319,7 +321,8 @@ TEST_P(SettingsStoreKeyRunTest, onlyTheNewestKeyFollowsTheWriteUnderWayEvenWhile
     // No turn of the main loop, as through a quit.
     ASSERT_TRUE(waitUntil([&] { return credentials.callsRunning() == 0 && storedKey() == GetParam().stored; }));
     EXPECT_EQ(credentials.secretsStored(), GetParam().secretsStored);
-    loop.runPending();
+    // The answer reaches the store on its loop once the credential store's last call has ended.
+    ASSERT_TRUE(settleUntil([&] { return !store.keyWriteUnanswered(); }));
     EXPECT_EQ(store.settings().llmAPIKey, GetParam().keys.back());
     EXPECT_FALSE(store.apiKeyInMemoryOnly());
     EXPECT_EQ(credentials.callThreads().size(), GetParam().calls);
