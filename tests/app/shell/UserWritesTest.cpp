@@ -101,8 +101,11 @@ TEST_F(UserWritesTest, writesLandInOrderPastAnotherProgramsLongWriteAndThenTellT
     ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
     EXPECT_EQ(todos(), "- [ ] first\n- [ ] second");
     EXPECT_EQ(landed, 0); // on the main loop only
-    loop.runPending();
-    EXPECT_EQ(landed, 2);
+    // Posted to it once each write is off the road.
+    EXPECT_TRUE(waitUntil([&] {
+        loop.runPending();
+        return landed == 2;
+    }));
 }
 
 TEST_F(UserWritesTest, aStopUnderAnotherProgramsLockEndsAtOnceAndHandsBackWhatHasNotLanded)
@@ -151,9 +154,11 @@ TEST_F(UserWritesTest, aWriteThatMeetsAFullDiskIsToldAndTriedAgainUntilItLandsAh
                             [](const std::string& line) { return line.starts_with("Quillmere: adding todo failed: "); }));
 
     freeTheDisk(*db);
-    ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
-    loop.runPending();
-    EXPECT_EQ(landed, 2);
+    ASSERT_TRUE(waitUntil([&] {
+        loop.runPending();
+        return landed == 2;
+    }));
+    EXPECT_TRUE(road->pending().empty());
     EXPECT_EQ(todos(), "- [ ] " + std::string(large.begin(), large.end()) + "\n- [ ] behind it");
     EXPECT_FALSE(std::filesystem::exists(sandbox() / "unsaved-notes.json.unreadable"));
 }
@@ -170,7 +175,11 @@ TEST_F(UserWritesTest, aWriteTheStoreRefusesIsSetAsideAfterAFewTriesAndTheWrites
     road->post(newTodo(u"behind it"));
     road->post(UserWrite{UserWrite::NoteDeletion{old, addedAt}});
     ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
-    loop.runPending();
+    // The last failure is told once the tick is off the road.
+    ASSERT_TRUE(waitUntil([&] {
+        loop.runPending();
+        return !failures.empty() && failures.back().second;
+    }));
 
     EXPECT_EQ(queryRows(*db, "SELECT title, body FROM notes ORDER BY id"),
               (std::vector<Row>{{"Plan", "- [ ] call Anna"}, {"Todos", "- [ ] behind it"}}));
@@ -206,8 +215,10 @@ TEST_F(UserWritesTest, theNoteOfAMarkedMomentSetAsideGoesAsideWithIt)
     road->post(newTodo(u"behind it"));
     ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
     road->post(late, {}, told);
-    ASSERT_TRUE(waitUntil([&] { return road->pending().empty(); }));
-    loop.runPending();
+    ASSERT_TRUE(waitUntil([&] {
+        loop.runPending();
+        return road->pending().empty() && givenUp.size() == 3;
+    }));
 
     EXPECT_EQ(todos(), "- [ ] behind it");
     // One file for the run's writes set aside.
